@@ -1,0 +1,75 @@
+#include "platform/db_settings.h"
+
+#include "platform/sql_error.h"
+
+#include <QSqlQuery>
+#include <QThread>
+
+namespace mossbank {
+
+namespace {
+QString env(const char *name, const char *fallback)
+{
+    const QByteArray value = qgetenv(name);
+    return value.isEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(value);
+}
+} // namespace
+
+DbSettings DbSettings::fromEnvironment()
+{
+    DbSettings s;
+    s.host = env("MOSSBANK_DB_HOST", "127.0.0.1");
+    s.port = env("MOSSBANK_DB_PORT", "3306").toInt();
+    s.name = env("MOSSBANK_DB_NAME", "mossbank");
+    s.user = env("MOSSBANK_DB_USER", "mossbank");
+    s.password = env("MOSSBANK_DB_PASSWORD", "mossbank");
+    return s;
+}
+
+QSqlDatabase addMysqlConnection(const QString &connectionName, const DbSettings &s)
+{
+    if (QSqlDatabase::contains(connectionName)) {
+        QSqlDatabase old = QSqlDatabase::database(connectionName, false);
+        old.close();
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName);
+    db.setHostName(s.host);
+    db.setPort(s.port);
+    db.setDatabaseName(s.name);
+    db.setUserName(s.user);
+    db.setPassword(s.password);
+    // Matched rows, not changed rows: an update that found its row counts it even when nothing changed.
+    db.setConnectOptions(QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_CONNECT_TIMEOUT=%1")
+                             .arg(s.connectTimeoutSeconds));
+    return db;
+}
+
+void ensureOpen(QSqlDatabase &db)
+{
+    if (db.isOpen())
+        return;
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        db.close();
+        throw SqlError(error);
+    }
+    // The connection always talks utf8mb4: Hangul and 4-byte characters survive.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_general_ci"))) {
+        const QSqlError error = q.lastError();
+        db.close();
+        throw SqlError(error);
+    }
+}
+
+QSqlDatabase threadConnection(const QString &baseName, const DbSettings &settings)
+{
+    const QString name = QStringLiteral("%1-%2").arg(baseName).arg(
+        reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                   : addMysqlConnection(name, settings);
+    ensureOpen(db);
+    return db;
+}
+
+} // namespace mossbank

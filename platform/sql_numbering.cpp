@@ -1,0 +1,45 @@
+#include "platform/sql_numbering.h"
+
+#include "platform/sql_error.h"
+#include "platform/sql_statement.h"
+
+#include <QThread>
+
+namespace mossbank {
+
+qint64 insertNumbered(const QSqlDatabase &db, const QString &table, const QString &column,
+                      const std::function<void(qint64)> &insert, int attempts)
+{
+    // Table and column are the caller's constants, never typed text.
+    const QString sql = QStringLiteral("SELECT COALESCE(MAX(%1),0)+1 FROM %2").arg(column, table);
+    for (int attempt = 1;; ++attempt) {
+        SqlStatement next(db, sql);
+        next.exec();
+        const qint64 number = next.next() ? next.value(0).toLongLong() : 1;
+        try {
+            insert(number);
+            return number;
+        } catch (const SqlError &e) {
+            if (!e.isDuplicateKey() || attempt >= attempts)
+                throw;
+        }
+    }
+}
+
+QString insertWithFreshKey(const std::function<QString()> &makeKey,
+                           const std::function<void(const QString &)> &insert, int attempts)
+{
+    for (int attempt = 1;; ++attempt) {
+        const QString key = makeKey();
+        try {
+            insert(key);
+            return key;
+        } catch (const SqlError &e) {
+            if (!e.isDuplicateKey() || attempt >= attempts)
+                throw;
+            QThread::msleep(1); // clock keys change each millisecond
+        }
+    }
+}
+
+} // namespace mossbank

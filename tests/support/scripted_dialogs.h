@@ -1,0 +1,59 @@
+#pragma once
+// A dialogs service for tests: answers in the order scripted, records everything shown, and fails
+// the running test (never blocks) when a dialog comes that nobody scripted.
+#include "platform/widgets/dialogs.h"
+
+#include <QList>
+#include <QVariant>
+
+namespace mossbank::test {
+
+struct ShownDialog {
+    DialogKind kind;
+    QString text;    // message or question text, or the label of an input box
+    QString caption; // caption of the box or chooser
+};
+
+class ScriptedDialogs : public Dialogs {
+public:
+    // Answers, consumed in order by the dialogs that need one (messages need none).
+    void answerQuestion(Button button) { m_answers.append({DialogKind::Question, button}); }
+    void answerYes() { answerQuestion(QMessageBox::Yes); }
+    void answerNo() { answerQuestion(QMessageBox::No); }
+    void answerOpenFile(const QString &path) { m_answers.append({DialogKind::OpenFile, path}); }
+    void answerOpenFiles(const QStringList &paths) { m_answers.append({DialogKind::OpenFiles, paths}); }
+    void answerSaveFile(const QString &path) { m_answers.append({DialogKind::SaveFile, path}); }
+    void answerFolder(const QString &path) { m_answers.append({DialogKind::Folder, path}); }
+    // An input box answered with text, or cancelled with an empty optional.
+    void answerInput(std::optional<QString> text) { m_answers.append({DialogKind::Input, text ? QVariant(*text) : QVariant()}); }
+
+    const QList<ShownDialog> &shown() const { return m_shown; }
+    QStringList messages() const; // texts of every box shown, in order
+    QString lastText() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
+    int pendingAnswers() const { return int(m_answers.size()); }
+    void reset();
+
+    void message(QWidget *parent, const QString &text, Icon icon, const QString &caption) override;
+    Button question(QWidget *parent, const QString &text, Buttons buttons, Button defaultButton,
+                    const QString &caption, Icon icon) override;
+    QString openFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override;
+    QStringList openFiles(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override;
+    QString saveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override;
+    QString folder(QWidget *parent, const QString &caption, const QString &dir) override;
+    std::optional<QString> input(QWidget *parent, const QString &caption, const QString &label, const QString &text) override;
+
+private:
+    struct Answer {
+        DialogKind kind;
+        QVariant value;
+    };
+    QVariant take(DialogKind kind, const QString &text);
+
+    QList<Answer> m_answers;
+    QList<ShownDialog> m_shown;
+};
+
+// The service the test main installed; reset before every test.
+ScriptedDialogs &scriptedDialogs();
+
+} // namespace mossbank::test
