@@ -1,0 +1,16 @@
+#pragma once
+// The program's version, compiled in as "MOSSBANK_FILEVERSION:" + "a.b.c.d" + NUL so that it can be
+// read from the program file without running it (the updater reads it the same way).
+#include <QString>
+#include <optional>
+
+namespace mossbank {
+
+// This program's own version, "a.b.c.d".
+QString programVersion();
+
+// The version stamped into a program file, or none when the file holds no valid stamp.
+// Only a marker followed by four dot-separated numbers and a NUL counts.
+std::optional<QString> readVersionStamp(const QString &path);
+
+} // namespace mossbank
