@@ -1,0 +1,161 @@
+// Version stamp, program-file names, process termination and safe writes.
+#include "platform/process.h"
+#include "platform/program_files.h"
+#include "platform/safe_file.h"
+#include "platform/version_stamp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+
+using namespace mossbank;
+
+namespace {
+
+TEST(VersionStamp, ReadFromStampedProgram)
+{
+    EXPECT_EQ(programVersion(), QStringLiteral(MOSSBANK_TEST_VERSION));
+    const auto v = readVersionStamp(QStringLiteral(STAMPED_PROGRAM));
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(*v, QStringLiteral(MOSSBANK_TEST_VERSION));
+}
+
+TEST(VersionStamp, OnlyFourNumbersAndNulCount)
+{
+    QTemporaryDir dir;
+    const struct {
+        QByteArray bytes;
+        std::optional<QString> want;
+    } cases[] = {
+        {QByteArray("xx MOSSBANK_FILEVERSION:", 24) + '\0' + "MOSSBANK_FILEVERSION:2.3.4.5" + '\0', QStringLiteral("2.3.4.5")},
+        {QByteArray("MOSSBANK_FILEVERSION:1.2.3") + '\0', std::nullopt},
+        {QByteArray("MOSSBANK_FILEVERSION:1.2.3.4x") + '\0', std::nullopt},
+        {QByteArray("MOSSBANK_FILEVERSION:1..2.3") + '\0', std::nullopt},
+        {QByteArray("MOSSBANK_FILEVERSION:10.20.30.400") + '\0', QStringLiteral("10.20.30.400")},
+        {QByteArray("nothing here"), std::nullopt},
+    };
+    int i = 0;
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QString::number(i++));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_EQ(readVersionStamp(path), c.want) << c.bytes.toStdString();
+    }
+    EXPECT_FALSE(readVersionStamp(dir.filePath(QStringLiteral("missing"))).has_value());
+}
+
+TEST(ProgramFiles, ExeNamesMapToOurPrograms)
+{
+    const struct {
+        const char *in, *out;
+    } cases[] = {
+        {"MossbankUpdate_marc.exe", "MossbankUpdate_marc"},
+        {"Mossbank_Marc.exe", "Mossbank_MARC"},
+        {"MOSSBANK_MARC.EXE", "Mossbank_MARC"},
+        {"MossbankUpdate_marc.exe.temp", "MossbankUpdate_marc.temp"},
+        {"backLabel.eti", "backLabel.eti"},
+        {"other.exe", "other.exe"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(localProgramName(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+// A copy of /bin/sleep under the updater's name (a script would show as its interpreter).
+class KillProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        program = dir.filePath(QStringLiteral("MossbankUpdate_marc"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
+        QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    void TearDown() override
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    void start()
+    {
+        process.start(program, {QStringLiteral("30")});
+        ASSERT_TRUE(process.waitForStarted(5000));
+    }
+    bool killedBySignal()
+    {
+        return process.waitForFinished(5000) && process.exitStatus() == QProcess::CrashExit;
+    }
+    QTemporaryDir dir;
+    QString program;
+    QProcess process;
+};
+
+TEST_F(KillProcessTest, FindsByNameIgnoringCaseAndBlanks)
+{
+    for (const char *name : {"mossbankupdate_MARC", "  MossbankUpdate_marc \t", "MossbankUpdate_marc.exe"}) {
+        SCOPED_TRACE(name);
+        start();
+        EXPECT_TRUE(KillProcess(QString::fromUtf8(name)));
+        EXPECT_TRUE(killedBySignal());
+    }
+}
+
+TEST_F(KillProcessTest, FindsAProgramWhoseFileWasSwapped)
+{
+    start();
+    ASSERT_TRUE(QFile::remove(program)); // /proc/PID/exe now ends in " (deleted)"
+    EXPECT_TRUE(KillProcess(QStringLiteral("MossbankUpdate_marc")));
+    EXPECT_TRUE(killedBySignal());
+}
+
+TEST_F(KillProcessTest, UnknownNameTerminatesNothing)
+{
+    start();
+    EXPECT_FALSE(KillProcess(QStringLiteral("MossbankUpdate")));
+    EXPECT_FALSE(KillProcess(QStringLiteral("   ")));
+    EXPECT_EQ(process.state(), QProcess::Running);
+}
+
+TEST(SafeFile, FailedWriteNamesFileAndLeavesNothing)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("no-such-folder/out.mrc"));
+    try {
+        writeFileAtomically(missing, "data");
+        FAIL() << "write into a missing folder succeeded";
+    } catch (const FileError &e) {
+        EXPECT_EQ(e.path(), missing);
+        EXPECT_FALSE(e.reason().isEmpty());
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+TEST(SafeFile, WriteReplacesWholeAndSwapIsOneRename)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("frontLabel.eti"));
+    writeFileAtomically(target, "old");
+    writeFileAtomically(target, "new contents");
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("new contents"));
+    f.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+
+    writeFileAtomically(target + QStringLiteral(".temp"), "staged");
+    EXPECT_TRUE(swapInStaged(target + QStringLiteral(".temp"), target));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("staged"));
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral(".temp")));
+    EXPECT_FALSE(swapInStaged(target + QStringLiteral(".temp"), target)); // nothing staged
+}
+
+} // namespace
