@@ -1,8 +1,322 @@
--- Tables of the shared server. Default collation is case-insensitive (logins match ids that way).
+-- Tables of the shared server. Loaded by scripts/db on every start, so every statement must be
+-- safe to repeat.
+--
+-- Collations: the default is case-insensitive (the login finds an id whatever its letter case and
+-- then compares the password exactly); the author-mark keys and the MARC text are binary, so that
+-- keys differing only in case stay apart and a record comes back byte for byte.
+-- Record text is MEDIUMTEXT: a record longer than 64 KiB must come back whole.
+-- Date-times the program stamps are DATETIME and NULL while "not yet"; dates kept as digit text
+-- ("yyyymmdd", "YYYYMMDDHHMMSS") stay text because they are compared as text.
+-- Text columns are nullable (NULL reads as empty): writers that leave a column out, or bind an
+-- empty value, never trip over NOT NULL. Length limits are generous but real: strict mode refuses
+-- an over-long value instead of cutting it.
 SET NAMES utf8mb4;
 
+-- ---------------------------------------------------------------------------------------------
+-- Versions of the maker's tools; the updater compares the "marc" row with the program's stamp.
 CREATE TABLE IF NOT EXISTS VERSION (
   TARGET VARCHAR(20) NOT NULL PRIMARY KEY,
   VERSION VARCHAR(40) NOT NULL DEFAULT '',
   EDITDATE DATETIME NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- ---------------------------------------------------------------------------------------------
+-- Author-mark tables: one code per key. Read whole in gubun order (nearest-key lookups) or one
+-- key at a time.
+CREATE TABLE IF NOT EXISTS CARTER_AUTHORCODE (
+  gubun VARCHAR(100) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL,
+  code VARCHAR(50) NULL,
+  UNIQUE KEY idx_CARTER_AUTHORCODE_gubun (gubun)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+CREATE TABLE IF NOT EXISTS JANGILSE_AUTHORCODE (
+  gubun VARCHAR(100) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL,
+  code VARCHAR(50) NULL,
+  UNIQUE KEY idx_JANGILSE_AUTHORCODE_gubun (gubun)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+CREATE TABLE IF NOT EXISTS ORIENT_AUTHORCODE (
+  gubun VARCHAR(100) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL,
+  code VARCHAR(50) NULL,
+  UNIQUE KEY idx_ORIENT_AUTHORCODE_gubun (gubun)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+CREATE TABLE IF NOT EXISTS LEEJAESHUL2_AUTHORCODE (
+  gubun VARCHAR(100) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL,
+  code VARCHAR(50) NULL,
+  UNIQUE KEY idx_LEEJAESHUL2_AUTHORCODE_gubun (gubun)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+CREATE TABLE IF NOT EXISTS LEEJAESHUL5_AUTHORCODE (
+  gubun VARCHAR(100) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL,
+  code VARCHAR(50) NULL,
+  UNIQUE KEY idx_LEEJAESHUL5_AUTHORCODE_gubun (gubun)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+CREATE TABLE IF NOT EXISTS LEEJAESHUL6_AUTHORCODE (
+  gubun VARCHAR(100) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL,
+  code VARCHAR(50) NULL,
+  UNIQUE KEY idx_LEEJAESHUL6_AUTHORCODE_gubun (gubun)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+CREATE TABLE IF NOT EXISTS FIRST_CHAR_AUTHORCODE (
+  gubun VARCHAR(100) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL,
+  code VARCHAR(50) NULL,
+  UNIQUE KEY idx_FIRST_CHAR_AUTHORCODE_gubun (gubun)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- ---------------------------------------------------------------------------------------------
+-- Customer companies. NO is "largest + 1" (numbering helper: the key makes a second user's
+-- insert of the same number fail and retry). ADMIN_LEVEL gates the main menu.
+CREATE TABLE IF NOT EXISTS MOSSBANK_USER (
+  NO INT NOT NULL PRIMARY KEY,
+  OFFICECODE VARCHAR(50) NULL,
+  OFFICEDEPT VARCHAR(200) NULL,
+  ZIP VARCHAR(20) NULL,
+  ADDRESS1 VARCHAR(300) NULL,
+  ADDRESS2 VARCHAR(300) NULL,
+  PHONE VARCHAR(50) NULL,
+  GRADE VARCHAR(10) NULL,
+  ADMIN_LEVEL VARCHAR(10) NULL,
+  REGDATE VARCHAR(8) NULL,
+  MONTHLY_PAY VARCHAR(20) NULL,
+  MENU1 VARCHAR(1) NULL,
+  MENU2 VARCHAR(1) NULL,
+  MENU3 VARCHAR(1) NULL,
+  MENU4 VARCHAR(1) NULL,
+  MENU5 VARCHAR(1) NULL,
+  MENU6 VARCHAR(1) NULL,
+  MENU7 VARCHAR(1) NULL,
+  MENU8 VARCHAR(1) NULL,
+  MENU9 VARCHAR(1) NULL,
+  MEMO TEXT NULL,
+  CONTRACT_UNIT VARCHAR(20) NULL,
+  KEY idx_MOSSBANK_USER_OFFICECODE (OFFICECODE),
+  KEY idx_MOSSBANK_USER_OFFICEDEPT (OFFICEDEPT),
+  KEY idx_MOSSBANK_USER_REGDATE (REGDATE)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- Program user accounts of three tools (TOOLNAME "M" is this program). The login matches ID
+-- case-insensitively (default collation), then compares PASSWORD exactly in the program.
+CREATE TABLE IF NOT EXISTS MOSSBANK_USER_PRG (
+  NO INT NOT NULL PRIMARY KEY,
+  ID VARCHAR(50) NULL,
+  NAME VARCHAR(100) NULL,
+  PASSWORD VARCHAR(100) NULL,
+  EMAIL VARCHAR(200) NULL,
+  HANDPHONE VARCHAR(50) NULL,
+  OFFICEDEPT VARCHAR(200) NULL,
+  OFFICECODE VARCHAR(50) NULL,
+  TOOLNAME VARCHAR(10) NULL,
+  PRG_REGDATE VARCHAR(8) NULL,
+  LASTLOGIN DATETIME NULL,
+  REMARK TEXT NULL,
+  KEY idx_MOSSBANK_USER_PRG_ID (ID),
+  KEY idx_MOSSBANK_USER_PRG_OFFICECODE (OFFICECODE),
+  KEY idx_MOSSBANK_USER_PRG_NAME (NAME),
+  KEY idx_MOSSBANK_USER_PRG_REGDATE (PRG_REGDATE)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- Sales notes; the server numbers them.
+CREATE TABLE IF NOT EXISTS MOSSBANK_USER_HISTORY (
+  NO INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  OFFICEDEPT VARCHAR(200) NULL,
+  OFFICECODE VARCHAR(50) NULL,
+  HISTORY TEXT NULL,
+  INSDATE DATETIME NULL,
+  EDITDATE DATETIME NULL,
+  KEY idx_MOSSBANK_USER_HISTORY_OFFICECODE (OFFICECODE, INSDATE),
+  KEY idx_MOSSBANK_USER_HISTORY_INSDATE (INSDATE),
+  KEY idx_MOSSBANK_USER_HISTORY_EDITDATE (EDITDATE)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- Customer requests, written by another tool; this program only flips Complete ("Y"/"N").
+CREATE TABLE IF NOT EXISTS MOSSBANK_Req_User (
+  no INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  Request TEXT NULL,
+  Regdate DATETIME NULL,
+  Complete VARCHAR(1) NULL DEFAULT 'N',
+  KEY idx_MOSSBANK_Req_User_Complete (Complete, Regdate)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- The older account table. REGDATE and REGDATE_D hold what was typed; the logins are stamped by
+-- other tools.
+CREATE TABLE IF NOT EXISTS USER_INFO_C (
+  NO INT NOT NULL PRIMARY KEY,
+  ID VARCHAR(50) NULL,
+  NAME VARCHAR(100) NULL,
+  PASSWORD VARCHAR(100) NULL,
+  EMAIL VARCHAR(200) NULL,
+  OFFICEDEPT VARCHAR(200) NULL,
+  OFFICECODE VARCHAR(50) NULL,
+  GRADE VARCHAR(10) NULL,
+  ADMIN_LEVEL VARCHAR(10) NULL,
+  REGDATE VARCHAR(20) NULL,
+  LASTLOGIN DATETIME NULL,
+  MONTHLY_PAY VARCHAR(20) NULL,
+  PHONE VARCHAR(50) NULL,
+  HANDPHONE VARCHAR(50) NULL,
+  ZIP VARCHAR(20) NULL,
+  ADDRESS1 VARCHAR(300) NULL,
+  ADDRESS2 VARCHAR(300) NULL,
+  REMARK TEXT NULL,
+  REGDATE_D VARCHAR(20) NULL,
+  LASTLOGIN_D DATETIME NULL,
+  MENU1 VARCHAR(1) NULL,
+  MENU2 VARCHAR(1) NULL,
+  MENU3 VARCHAR(1) NULL,
+  MENU4 VARCHAR(1) NULL,
+  MENU5 VARCHAR(1) NULL,
+  MENU6 VARCHAR(1) NULL,
+  MENU7 VARCHAR(1) NULL,
+  MENU8 VARCHAR(1) NULL,
+  MENU9 VARCHAR(1) NULL,
+  KEY idx_USER_INFO_C_ID (ID),
+  KEY idx_USER_INFO_C_OFFICECODE (OFFICECODE, REGDATE),
+  KEY idx_USER_INFO_C_OFFICEDEPT (OFFICEDEPT),
+  KEY idx_USER_INFO_C_NAME (NAME)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- School register of the supplier companies; the server numbers the rows.
+CREATE TABLE IF NOT EXISTS DLSMng (
+  idx INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  school VARCHAR(200) NULL,
+  tel VARCHAR(50) NULL,
+  fax VARCHAR(50) NULL,
+  damdangja VARCHAR(100) NULL,
+  damdang_tel VARCHAR(50) NULL,
+  kyuljae_damdangja VARCHAR(100) NULL,
+  yonggikansu VARCHAR(20) NULL,
+  tirabel VARCHAR(100) NULL,
+  regnumprint VARCHAR(1) NULL,
+  gauraegubun VARCHAR(20) NULL,
+  use_program VARCHAR(50) NULL,
+  jiyuek VARCHAR(20) NULL,
+  dls_id VARCHAR(100) NULL,
+  dls_pass VARCHAR(100) NULL,
+  zipcode VARCHAR(20) NULL,
+  juso VARCHAR(300) NULL,
+  bigo TEXT NULL,
+  officecode VARCHAR(50) NULL,
+  KEY idx_DLSMng_officecode (officecode, idx)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- ---------------------------------------------------------------------------------------------
+-- The shared MARC store. NO is "largest + 1" (numbering helper). REGDATE/EDITDATE are digit
+-- texts ("yyyymmdd" or "YYYYMMDDHHMMSS") compared as text. COMPANY is left unset by the record
+-- editor and the batch converter. TITLE, AUTHOR and PUBLISHER are cut to 400/100 characters on
+-- insert but some updates write them uncut, hence the room.
+CREATE TABLE IF NOT EXISTS MARCTEXT (
+  NO INT NOT NULL PRIMARY KEY,
+  GUBUN VARCHAR(4) NULL,
+  ISBN VARCHAR(100) NULL,
+  ISBN_ETC VARCHAR(200) NULL,
+  TITLE VARCHAR(2000) NULL,
+  ITITLE VARCHAR(400) NULL,
+  AUTHOR VARCHAR(1000) NULL,
+  PUBLISHER VARCHAR(1000) NULL,
+  PUBYEAR VARCHAR(100) NULL,
+  REGDATE VARCHAR(14) NULL,
+  EDITDATE VARCHAR(14) NULL,
+  COMPANY VARCHAR(50) NULL,
+  MARCFILE MEDIUMTEXT CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL,
+  KEY idx_MARCTEXT_ISBN (ISBN, COMPANY),
+  KEY idx_MARCTEXT_COMPANY (COMPANY),
+  KEY idx_MARCTEXT_REGDATE (REGDATE),
+  KEY idx_MARCTEXT_PUBYEAR (PUBYEAR)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- Work lists (OFFICECODE, LISTNUM 1..50, LISTNAME) and per-user scratch copies of the upload
+-- grid (LISTNUM NULL, NO and the FILELEN..TOTTITLE columns). Rows of one list share a number,
+-- so the key is a surrogate. The scratch copy must give back the grid's texts exactly: no
+-- limits below those of the grid's sources.
+CREATE TABLE IF NOT EXISTS MARCTEMP (
+  id BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  NO INT NULL,
+  NUM INT NULL,
+  SNO INT NULL,
+  ISBN VARCHAR(100) NULL,
+  SRH_ISBN VARCHAR(100) NULL,
+  GUBUN VARCHAR(20) NULL,
+  TITLE TEXT NULL,
+  AUTHOR TEXT NULL,
+  PUBLISHER TEXT NULL,
+  PUBYEAR VARCHAR(200) NULL,
+  MARCFILE MEDIUMTEXT CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL,
+  FILELEN VARCHAR(200) NULL,
+  DDC VARCHAR(200) NULL,
+  KDC VARCHAR(200) NULL,
+  LAN1 VARCHAR(200) NULL,
+  LAN2 VARCHAR(200) NULL,
+  PAGE VARCHAR(200) NULL,
+  TOTTITLE TEXT NULL,
+  REGDATE VARCHAR(8) NULL,
+  USERID VARCHAR(50) NULL,
+  OFFICECODE VARCHAR(50) NULL,
+  LISTNAME VARCHAR(200) NULL,
+  LISTNUM INT NULL,
+  KEY idx_MARCTEMP_OFFICECODE (OFFICECODE, LISTNUM),
+  KEY idx_MARCTEMP_LISTNAME (OFFICECODE, LISTNAME),
+  KEY idx_MARCTEMP_LISTNUM (LISTNUM),
+  KEY idx_MARCTEMP_USERID (USERID, LISTNUM, NO),
+  KEY idx_MARCTEMP_REGDATE (REGDATE)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- Joint-work projects: one row per project ("largest no + 1"; the code names it everywhere).
+CREATE TABLE IF NOT EXISTS projectMng (
+  no INT NOT NULL PRIMARY KEY,
+  projectCode VARCHAR(50) NOT NULL,
+  ProjectName VARCHAR(200) NULL,
+  regManager VARCHAR(50) NULL,
+  regdate DATETIME NULL,
+  completeYn VARCHAR(1) NULL,
+  nappumYn VARCHAR(1) NULL,
+  companycode VARCHAR(50) NULL,
+  UNIQUE KEY idx_projectMng_projectCode (projectCode),
+  KEY idx_projectMng_companycode (companycode, regdate),
+  KEY idx_projectMng_regdate (regdate)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- Order-sheet lines of a project; "no" comes from the sheet and repeats across projects.
+CREATE TABLE IF NOT EXISTS project_excel (
+  id BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  no INT NULL,
+  projectcode VARCHAR(50) NULL,
+  isbn VARCHAR(100) NULL,
+  title TEXT NULL,
+  author TEXT NULL,
+  publisher TEXT NULL,
+  pubyear VARCHAR(200) NULL,
+  price VARCHAR(100) NULL,
+  unit VARCHAR(100) NULL,
+  KEY idx_project_excel_projectcode (projectcode, no)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- Records of a project, replaced whole by each project save; "no" is the grid's running number.
+CREATE TABLE IF NOT EXISTS project_tmpMarc (
+  id BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  no INT NULL,
+  projectcode VARCHAR(50) NULL,
+  isbn VARCHAR(100) NULL,
+  title TEXT NULL,
+  author TEXT NULL,
+  publisher TEXT NULL,
+  pubyear VARCHAR(200) NULL,
+  marctext MEDIUMTEXT CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL,
+  firstregid VARCHAR(50) NULL,
+  firstregdate DATETIME NULL,
+  modifyid VARCHAR(50) NULL,
+  modifydate DATETIME NULL,
+  sno INT NULL DEFAULT 0,
+  KEY idx_project_tmpMarc_projectcode (projectcode, no)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- DDC / LC class / subject heading pairs (read only).
+CREATE TABLE IF NOT EXISTS CONVERT_DDC_LC (
+  NO INT NOT NULL PRIMARY KEY,
+  DDC VARCHAR(50) NULL,
+  LC VARCHAR(50) NULL,
+  SUBJECT VARCHAR(500) NULL,
+  KEY idx_CONVERT_DDC_LC_DDC (DDC),
+  KEY idx_CONVERT_DDC_LC_LC (LC)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;

@@ -1,0 +1,54 @@
+-- Demo data for trying the program on a throwaway server: scripts/db load db/demo.sql.
+-- Safe to load again: every row is keyed and a repeated load rewrites it with the same values.
+-- Log in as "demo" / "demo1234" (the login boxes force lower case).
+SET NAMES utf8mb4;
+
+-- The maker's own company at level 9: every menu, the administration windows included.
+INSERT INTO MOSSBANK_USER (NO, OFFICECODE, OFFICEDEPT, ZIP, ADDRESS1, ADDRESS2, PHONE, GRADE, ADMIN_LEVEL,
+  REGDATE, MONTHLY_PAY, MENU1, MENU2, MENU3, MENU4, MENU5, MENU6, MENU7, MENU8, MENU9, MEMO, CONTRACT_UNIT)
+VALUES (1, 'pelmar', '모스뱅크 데모', '04524', '서울 중구 세종대로 1', '데모빌딩 3층', '02-000-0000', 'A', '9',
+  '20260101', '0', 'y', 'y', 'y', 'y', 'y', 'y', 'y', 'y', 'y', '데모 업체', 'MONTHLY')
+ON DUPLICATE KEY UPDATE OFFICECODE = VALUES(OFFICECODE), OFFICEDEPT = VALUES(OFFICEDEPT),
+  ADMIN_LEVEL = VALUES(ADMIN_LEVEL), GRADE = VALUES(GRADE);
+
+INSERT INTO MOSSBANK_USER_PRG (NO, ID, NAME, PASSWORD, EMAIL, HANDPHONE, OFFICEDEPT, OFFICECODE, TOOLNAME,
+  PRG_REGDATE, LASTLOGIN, REMARK)
+VALUES (1, 'demo', '데모 사용자', 'demo1234', 'demo@example.com', '010-0000-0000', '모스뱅크 데모', 'pelmar', 'M',
+  '20260101', NULL, '데모 계정')
+ON DUPLICATE KEY UPDATE ID = VALUES(ID), PASSWORD = VALUES(PASSWORD), OFFICECODE = VALUES(OFFICECODE),
+  OFFICEDEPT = VALUES(OFFICEDEPT), TOOLNAME = VALUES(TOOLNAME);
+
+-- "marc" is the program's build stamp without dots (1.0.0.1); the updater starts no download
+-- while the server's text is not greater.
+INSERT INTO VERSION (TARGET, VERSION, EDITDATE) VALUES
+  ('marc', '1001', NOW()),
+  ('dupchk', '1000', NOW()),
+  ('stockmng', '1000', NOW())
+ON DUPLICATE KEY UPDATE VERSION = VALUES(VERSION);
+
+-- A few made-up author-mark rows (not the published tables) so that the author-mark tools have
+-- something to find.
+INSERT INTO FIRST_CHAR_AUTHORCODE (gubun, code) VALUES
+  ('가', 'ㄱ'), ('나', 'ㄴ'), ('다', 'ㄷ'), ('라', 'ㄹ'), ('마', 'ㅁ'), ('바', 'ㅂ'), ('사', 'ㅅ'),
+  ('아', 'ㅇ'), ('자', 'ㅈ'), ('차', 'ㅊ'), ('카', 'ㅋ'), ('타', 'ㅌ'), ('파', 'ㅍ'), ('하', 'ㅎ')
+ON DUPLICATE KEY UPDATE code = VALUES(code);
+
+INSERT INTO LEEJAESHUL2_AUTHORCODE (gubun, code) VALUES ('가', '1'), ('길', '6'), ('동', '17'), ('수', '55')
+ON DUPLICATE KEY UPDATE code = VALUES(code);
+INSERT INTO LEEJAESHUL5_AUTHORCODE (gubun, code) VALUES ('가', '11'), ('길', '64'), ('동', '172'), ('수', '551')
+ON DUPLICATE KEY UPDATE code = VALUES(code);
+INSERT INTO LEEJAESHUL6_AUTHORCODE (gubun, code) VALUES ('가', '111'), ('길', '648'), ('동', '1725'), ('수', '5514')
+ON DUPLICATE KEY UPDATE code = VALUES(code);
+INSERT INTO JANGILSE_AUTHORCODE (gubun, code) VALUES ('김', '21'), ('박', '44'), ('이', '67'), ('홍', '91')
+ON DUPLICATE KEY UPDATE code = VALUES(code);
+INSERT INTO ORIENT_AUTHORCODE (gubun, code) VALUES ('김', '12'), ('박', '34'), ('이', '56'), ('홍', '78')
+ON DUPLICATE KEY UPDATE code = VALUES(code);
+INSERT INTO CARTER_AUTHORCODE (gubun, code) VALUES ('Smi', '642'), ('Smith', '643'), ('Smith J', '655'), ('Sn', '67')
+ON DUPLICATE KEY UPDATE code = VALUES(code);
+
+INSERT INTO CONVERT_DDC_LC (NO, DDC, LC, SUBJECT) VALUES
+  (1, '004', 'QA76', 'Computer science'),
+  (2, '005.133', 'QA76.73', 'Programming languages (Electronic computers)'),
+  (3, '951', 'DS701', 'China--History'),
+  (4, '951.9', 'DS907', 'Korea--History')
+ON DUPLICATE KEY UPDATE DDC = VALUES(DDC), LC = VALUES(LC), SUBJECT = VALUES(SUBJECT);
