@@ -1,0 +1,110 @@
+#include "core/string_helpers.h"
+
+namespace mossbank {
+
+QString MarcDelimToVisible(const QString &text)
+{
+    QString out = text;
+    char16_t *p = nullptr;
+    const qsizetype n = out.size();
+    const char16_t *src = reinterpret_cast<const char16_t *>(text.constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = src[i];
+        if (c == 0x1F || c == 0x1E || c == 0x1D) {
+            if (!p)
+                p = reinterpret_cast<char16_t *>(out.data()); // detach only when something changes
+            p[i] = c == 0x1F ? u'$' : c == 0x1E ? u'%' : u'&';
+        }
+    }
+    return out;
+}
+
+QString DisplayToMarcText(const QString &text)
+{
+    QString out = text;
+    out.replace(QChar(0x25BC), QChar(u'$'));
+    out.replace(QChar(0x25B2), QChar(u'%'));
+    out.replace(QChar(0x2194), QChar(u'&'));
+    return out;
+}
+
+QString StrTrimLeadingChar(const QString &text, QChar c)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == c)
+        ++i;
+    return text.mid(i);
+}
+
+QString StrLeft(const QString &text, qint64 n)
+{
+    if (n <= 0)
+        return QString();
+    if (n >= text.size())
+        return text;
+    return text.left(qsizetype(n));
+}
+
+QString StrRight(const QString &text, qint64 n)
+{
+    if (n <= 0)
+        return QString();
+    if (n >= text.size())
+        return text;
+    return text.right(qsizetype(n));
+}
+
+QString StrFrom(const QString &text, qint64 n)
+{
+    if (n <= 1)
+        return text;
+    return StrRight(text, qint64(text.size()) - n + 1);
+}
+
+bool IsAllDigits(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() < u'0' || c.unicode() > u'9')
+            return false;
+    return true;
+}
+
+bool IsAllDigits(QByteArrayView text)
+{
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+QString StrReplaceAll(const QString &text, const QString &pattern, const QString &replacement)
+{
+    if (pattern.isEmpty())
+        return text;
+    QString out;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(pattern, from, Qt::CaseSensitive);
+        if (at < 0)
+            break;
+        out.append(QStringView(text).mid(from, at - from));
+        out.append(replacement);
+        from = at + pattern.size();
+    }
+    if (from == 0)
+        return text;
+    out.append(QStringView(text).mid(from));
+    return out;
+}
+
+QString StrTrim(QStringView text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && text[e - 1].unicode() <= 0x20)
+        --e;
+    return text.mid(b, e - b).toString();
+}
+
+} // namespace mossbank
