@@ -1,0 +1,107 @@
+#pragma once
+// The record grid of the windows: a table view over a GridModel, numbered as the windows number
+// it (row 0 is the header row, data rows count from 1). Column 0 carries a check box in every
+// row and in its header; a click on a column title sorts the rows themselves (Shift adds a
+// key), so row numbers always mean the rows as shown. Columns may be moved on screen only:
+// every call here takes the column's own (logical) number.
+#include "platform/widgets/grid_model.h"
+
+#include <QTableView>
+
+namespace mossbank {
+
+class GridHeader;
+
+class Grid : public QTableView {
+    Q_OBJECT
+public:
+    explicit Grid(QWidget *parent = nullptr);
+    Grid(int colCount, QWidget *parent = nullptr);
+
+    GridModel *gridModel() const { return m_model; }
+    GridHeader *gridHeader() const { return m_header; }
+
+    // Rows including the header row: an empty grid has 1. Setting it adds empty rows at the
+    // end or drops rows from the end.
+    int rowCount() const { return m_model->gridRowCount(); }
+    void setRowCount(int rows) { m_model->setGridRowCount(rows); }
+    int colCount() const { return m_model->colCount(); }
+    void setColCount(int cols);
+
+    // Row 0 is the header. Reading outside the grid gives ""; writing there throws.
+    QString cell(int col, int row) const { return m_model->cell(col, row); }
+    void setCell(int col, int row, const QString &text) { m_model->setCell(col, row, text); }
+    QStringList headerTexts() const { return m_model->headerTexts(); }
+    void setHeaderTexts(const QStringList &texts) { m_model->setHeaderTexts(texts); }
+
+    // Inserts an empty, unticked row that becomes row `row` (rowCount() appends).
+    void insertRow(int row) { m_model->insertGridRow(row); }
+    void removeRow(int row) { m_model->removeGridRow(row); }
+    // An empty chunk as wide as the grid, for appendRows().
+    GridChunk newChunk(int reserveRows = 0) const { return GridChunk(colCount(), reserveRows); }
+    void appendRows(GridChunk &&chunk) { m_model->appendRows(std::move(chunk)); }
+    void appendRows(const GridChunk &chunk) { m_model->appendRows(chunk); }
+    void clearRows() { m_model->clearRows(); }
+
+    // Ticks (column 0).
+    bool isChecked(int row) const { return m_model->isChecked(row); }
+    void setChecked(int row, bool checked) { m_model->setChecked(row, checked); }
+    int checkedCount() const { return m_model->checkedCount(); }
+    QList<int> checkedRows() const { return m_model->checkedRows(); }
+    void checkAll(bool checked) { m_model->setAllChecked(checked); }
+    void setChecks(const std::vector<quint8> &ticks) { m_model->setChecks(ticks); }
+    // Removes the ticked rows in one pass; the current row stays on its record, or moves to
+    // the next one kept. Returns how many rows went.
+    int removeChecked();
+    void renumber(int col) { m_model->renumber(col); }
+
+    quint64 rowId(int row) const { return m_model->rowId(row); }
+    int rowOfId(quint64 id) const { return m_model->rowOfId(id); }
+
+    // The current data row, or 0 when none.
+    int currentRow() const;
+    void setCurrentRow(int row);
+
+    // Sorting.
+    GridSortStyle sortStyle(int col) const { return m_model->sortStyle(col); }
+    void setSortStyle(int col, GridSortStyle style) { m_model->setSortStyle(col, style); }
+    QList<GridSortKey> sortKeys() const { return m_sortKeys; }
+    void sortBy(const QList<GridSortKey> &keys);
+    // What a click on a column title does: the same column again turns the order round,
+    // another column sorts by it alone; with `addKey` (Shift) the column is added as the next
+    // key (or, when already a key, turned round).
+    void clickSort(int col, bool addKey);
+
+    bool hasCheckColumn() const { return m_model->hasCheckColumn(); }
+    void setCheckColumn(bool on);
+    bool isEditable() const { return m_model->isEditable(); }
+    void setEditable(bool on);
+    void setColumnsMovable(bool on);
+    int rowHeight() const;
+    void setRowHeight(int pixels);
+
+    // Sizes every column to its widest text, measured on at most `sampleRows` rows (the rows
+    // on screen, the first ones and an even spread of the rest), never wider than `maxWidth`.
+    void fitColumns(int sampleRows = 1000, int maxWidth = 480);
+
+signals:
+    // The user changed a cell's text (logical column, grid row).
+    void cellEdited(int col, int row);
+    // The ticks changed: one per click or per bulk change.
+    void checksChanged();
+    // The header box was clicked and every row ticked (`checked`) or unticked.
+    void headerCheckClicked(bool checked);
+    void rowsCompacted(int removed);
+    void sorted();
+    void cellClicked(int col, int row);
+
+private:
+    void init(int colCount);
+    void updateHeaderCheck();
+
+    GridModel *m_model = nullptr;
+    GridHeader *m_header = nullptr;
+    QList<GridSortKey> m_sortKeys;
+};
+
+} // namespace mossbank

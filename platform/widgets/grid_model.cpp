@@ -1,0 +1,585 @@
+#include "platform/widgets/grid_model.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <optional>
+#include <stdexcept>
+
+namespace mossbank {
+
+namespace {
+// Long cells (a record's MARC text) are shown cut: the view never draws more than this, and
+// cutting keeps painting cheap.
+constexpr qsizetype DisplayLimit = 300;
+// Cells longer than this get no collation key (it would cost several bytes per character);
+// they are compared directly, which gives the same order.
+constexpr qsizetype KeyLimit = 512;
+
+[[noreturn]] void outOfRange(const char *what, int value)
+{
+    throw std::out_of_range(std::string("grid: ") + what + " " + std::to_string(value) + " out of range");
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+GridChunk::GridChunk(int colCount, int reserveRows) : m_cols(std::max(1, colCount))
+{
+    if (reserveRows > 0) {
+        m_cells.reserve(std::size_t(reserveRows) * m_cols);
+        m_ticks.reserve(std::size_t(reserveRows));
+    }
+}
+
+int GridChunk::addRow()
+{
+    m_cells.resize(m_cells.size() + m_cols);
+    m_ticks.push_back(0);
+    return size();
+}
+
+std::size_t GridChunk::at(int col, int row) const
+{
+    if (col < 0 || col >= m_cols)
+        outOfRange("column", col);
+    if (row < 1 || row > size())
+        outOfRange("chunk row", row);
+    return std::size_t(row - 1) * m_cols + col;
+}
+
+QString GridChunk::cell(int col, int row) const
+{
+    return m_cells[at(col, row)];
+}
+
+void GridChunk::setCell(int col, int row, const QString &text)
+{
+    m_cells[at(col, row)] = text;
+}
+
+void GridChunk::setCell(int col, int row, QString &&text)
+{
+    m_cells[at(col, row)] = std::move(text);
+}
+
+bool GridChunk::isChecked(int row) const
+{
+    if (row < 1 || row > size())
+        outOfRange("chunk row", row);
+    return m_ticks[row - 1] != 0;
+}
+
+void GridChunk::setChecked(int row, bool checked)
+{
+    if (row < 1 || row > size())
+        outOfRange("chunk row", row);
+    m_ticks[row - 1] = checked ? 1 : 0;
+}
+
+void GridChunk::clear()
+{
+    m_cells.clear();
+    m_ticks.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+GridModel::GridModel(int colCount, QObject *parent)
+    : QAbstractTableModel(parent), m_cols(std::max(1, colCount))
+{
+    m_headers.resize(m_cols);
+    m_styles.resize(m_cols, GridSortStyle::Auto);
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : dataRows();
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_cols;
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole: {
+        const QString &text = m_cells[at(index.column(), index.row() + 1)];
+        return text.size() > DisplayLimit ? text.left(DisplayLimit) : text;
+    }
+    case Qt::EditRole:
+        return m_cells[at(index.column(), index.row() + 1)];
+    case Qt::CheckStateRole:
+        if (m_checkColumn && index.column() == 0)
+            return m_ticks[index.row()] ? Qt::Checked : Qt::Unchecked;
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid())
+        return false;
+    const int row = index.row() + 1;
+    if (role == Qt::CheckStateRole) {
+        if (!m_checkColumn || index.column() != 0)
+            return false;
+        const bool checked = value.toInt() == Qt::Checked;
+        if (bool(m_ticks[index.row()]) == checked)
+            return true;
+        setChecked(row, checked);
+        return true;
+    }
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    QString &cell = m_cells[at(index.column(), row)];
+    const QString text = value.toString();
+    if (cell == text)
+        return true;
+    cell = text;
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    emit cellEdited(index.column(), row);
+    return true;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < m_cols ? m_headers[section] : QString();
+    return section + 1;
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (m_checkColumn && index.column() == 0)
+        return f | Qt::ItemIsUserCheckable;
+    if (m_editable)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+void GridModel::checkRow(int row, bool allowHeader) const
+{
+    if (row < (allowHeader ? 0 : 1) || row > dataRows())
+        outOfRange("row", row);
+}
+
+void GridModel::checkCol(int col) const
+{
+    if (col < 0 || col >= m_cols)
+        outOfRange("column", col);
+}
+
+void GridModel::setColCount(int cols)
+{
+    cols = std::max(1, cols);
+    if (cols == m_cols)
+        return;
+    const int rows = dataRows();
+    const int keep = std::min(cols, m_cols);
+    if (cols > m_cols)
+        beginInsertColumns({}, m_cols, cols - 1);
+    else
+        beginRemoveColumns({}, cols, m_cols - 1);
+    std::vector<QString> cells(std::size_t(rows) * cols);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < keep; ++c)
+            cells[std::size_t(r) * cols + c] = std::move(m_cells[std::size_t(r) * m_cols + c]);
+    m_cells = std::move(cells);
+    m_cols = cols;
+    m_headers.resize(cols);
+    m_styles.resize(cols, GridSortStyle::Auto);
+    if (cols > keep)
+        endInsertColumns();
+    else
+        endRemoveColumns();
+}
+
+void GridModel::setGridRowCount(int rows)
+{
+    const int wanted = std::max(0, rows - 1);
+    const int have = dataRows();
+    if (wanted > have) {
+        GridChunk chunk(m_cols, wanted - have);
+        for (int i = have; i < wanted; ++i)
+            chunk.addRow();
+        appendRows(std::move(chunk));
+    } else if (wanted < have) {
+        beginRemoveRows({}, wanted, have - 1);
+        for (int i = wanted; i < have; ++i)
+            m_ticked -= m_ticks[i];
+        m_cells.resize(std::size_t(wanted) * m_cols);
+        m_ticks.resize(wanted);
+        m_ids.resize(wanted);
+        endRemoveRows();
+        emit checksChanged();
+    }
+}
+
+QString GridModel::cell(int col, int row) const
+{
+    if (col < 0 || col >= m_cols || row < 0 || row > dataRows())
+        return {};
+    return row == 0 ? m_headers[col] : m_cells[at(col, row)];
+}
+
+void GridModel::setCell(int col, int row, const QString &text)
+{
+    checkCol(col);
+    checkRow(row, true);
+    if (row == 0) {
+        m_headers[col] = text;
+        emit headerDataChanged(Qt::Horizontal, col, col);
+        return;
+    }
+    m_cells[at(col, row)] = text;
+    const QModelIndex i = index(row - 1, col);
+    emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
+}
+
+void GridModel::setHeaderTexts(const QStringList &texts)
+{
+    for (int c = 0; c < m_cols; ++c)
+        m_headers[c] = c < texts.size() ? texts[c] : QString();
+    emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
+}
+
+void GridModel::setCheckColumn(bool on)
+{
+    if (on == m_checkColumn)
+        return;
+    m_checkColumn = on;
+    if (dataRows() > 0)
+        emit dataChanged(index(0, 0), index(dataRows() - 1, 0));
+    emit headerDataChanged(Qt::Horizontal, 0, 0);
+}
+
+void GridModel::insertGridRow(int row)
+{
+    if (row < 1 || row > dataRows() + 1)
+        outOfRange("row", row);
+    beginInsertRows({}, row - 1, row - 1);
+    m_cells.insert(m_cells.begin() + std::ptrdiff_t(row - 1) * m_cols, std::size_t(m_cols), QString());
+    m_ticks.insert(m_ticks.begin() + (row - 1), quint8(0));
+    m_ids.insert(m_ids.begin() + (row - 1), m_nextId++);
+    endInsertRows();
+}
+
+void GridModel::removeGridRow(int row)
+{
+    checkRow(row, false);
+    const bool wasTicked = m_ticks[row - 1];
+    beginRemoveRows({}, row - 1, row - 1);
+    const auto first = m_cells.begin() + std::ptrdiff_t(row - 1) * m_cols;
+    m_cells.erase(first, first + m_cols);
+    m_ticks.erase(m_ticks.begin() + (row - 1));
+    m_ids.erase(m_ids.begin() + (row - 1));
+    m_ticked -= wasTicked;
+    endRemoveRows();
+    if (wasTicked)
+        emit checksChanged();
+}
+
+void GridModel::appendChunk(GridChunk &chunk)
+{
+    const int n = chunk.size();
+    if (n == 0)
+        return;
+    const int first = dataRows();
+    beginInsertRows({}, first, first + n - 1);
+    if (chunk.m_cols == m_cols) {
+        m_cells.insert(m_cells.end(), std::make_move_iterator(chunk.m_cells.begin()),
+                       std::make_move_iterator(chunk.m_cells.end()));
+    } else {
+        // Narrower chunks are padded, wider ones cut to the grid's columns.
+        const int keep = std::min(chunk.m_cols, m_cols);
+        m_cells.resize(m_cells.size() + std::size_t(n) * m_cols);
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < keep; ++c)
+                m_cells[at(c, first + r + 1)] = std::move(chunk.m_cells[std::size_t(r) * chunk.m_cols + c]);
+    }
+    int ticked = 0;
+    for (quint8 t : chunk.m_ticks) {
+        m_ticks.push_back(t ? 1 : 0);
+        ticked += t ? 1 : 0;
+        m_ids.push_back(m_nextId++);
+    }
+    m_ticked += ticked;
+    endInsertRows();
+    if (ticked)
+        emit checksChanged();
+}
+
+void GridModel::appendRows(GridChunk &&chunk)
+{
+    appendChunk(chunk);
+    chunk.clear();
+}
+
+void GridModel::appendRows(const GridChunk &chunk)
+{
+    GridChunk copy = chunk; // cells are shared, not copied
+    appendChunk(copy);
+}
+
+void GridModel::clearRows()
+{
+    if (dataRows() == 0)
+        return;
+    const bool hadTicks = m_ticked > 0;
+    beginResetModel();
+    std::vector<QString>().swap(m_cells);
+    m_ticks.clear();
+    m_ids.clear();
+    m_ticked = 0;
+    endResetModel();
+    if (hadTicks)
+        emit checksChanged();
+}
+
+void GridModel::reserveRows(int rows)
+{
+    m_cells.reserve(std::size_t(std::max(0, rows)) * m_cols);
+    m_ticks.reserve(std::size_t(std::max(0, rows)));
+    m_ids.reserve(std::size_t(std::max(0, rows)));
+}
+
+bool GridModel::isChecked(int row) const
+{
+    return row >= 1 && row <= dataRows() && m_ticks[row - 1];
+}
+
+void GridModel::setChecked(int row, bool checked)
+{
+    checkRow(row, false);
+    quint8 &tick = m_ticks[row - 1];
+    if (bool(tick) == checked)
+        return;
+    tick = checked ? 1 : 0;
+    m_ticked += checked ? 1 : -1;
+    emitChecksChanged(row, row);
+}
+
+void GridModel::emitChecksChanged(int firstRow, int lastRow)
+{
+    if (m_checkColumn && firstRow <= lastRow)
+        emit dataChanged(index(firstRow - 1, 0), index(lastRow - 1, 0), {Qt::CheckStateRole});
+    emit checksChanged();
+}
+
+QList<int> GridModel::checkedRows() const
+{
+    QList<int> rows;
+    rows.reserve(m_ticked);
+    for (int i = 0; i < dataRows(); ++i)
+        if (m_ticks[i])
+            rows.append(i + 1);
+    return rows;
+}
+
+void GridModel::setAllChecked(bool checked)
+{
+    std::fill(m_ticks.begin(), m_ticks.end(), checked ? 1 : 0);
+    m_ticked = checked ? dataRows() : 0;
+    emitChecksChanged(1, dataRows());
+}
+
+void GridModel::setChecks(const std::vector<quint8> &ticks)
+{
+    if (int(ticks.size()) != dataRows())
+        throw std::invalid_argument("grid: tick vector does not match the rows");
+    int count = 0;
+    for (int i = 0; i < dataRows(); ++i) {
+        m_ticks[i] = ticks[i] ? 1 : 0;
+        count += m_ticks[i];
+    }
+    m_ticked = count;
+    emitChecksChanged(1, dataRows());
+}
+
+int GridModel::removeChecked()
+{
+    if (m_ticked == 0)
+        return 0;
+    const int rows = dataRows();
+    beginResetModel();
+    int kept = 0;
+    for (int r = 0; r < rows; ++r) {
+        if (m_ticks[r])
+            continue;
+        if (kept != r) {
+            std::move(m_cells.begin() + std::ptrdiff_t(r) * m_cols, m_cells.begin() + std::ptrdiff_t(r + 1) * m_cols,
+                      m_cells.begin() + std::ptrdiff_t(kept) * m_cols);
+            m_ticks[kept] = 0;
+            m_ids[kept] = m_ids[r];
+        }
+        ++kept;
+    }
+    m_cells.resize(std::size_t(kept) * m_cols);
+    m_ticks.resize(kept);
+    m_ids.resize(kept);
+    m_ticked = 0;
+    endResetModel();
+    const int removed = rows - kept;
+    emit rowsCompacted(removed);
+    emit checksChanged();
+    return removed;
+}
+
+void GridModel::renumber(int col)
+{
+    checkCol(col);
+    for (int r = 1; r <= dataRows(); ++r)
+        m_cells[at(col, r)] = QString::number(r);
+    if (dataRows() > 0)
+        emit dataChanged(index(0, col), index(dataRows() - 1, col), {Qt::DisplayRole, Qt::EditRole});
+}
+
+quint64 GridModel::rowId(int row) const
+{
+    checkRow(row, false);
+    return m_ids[row - 1];
+}
+
+int GridModel::rowOfId(quint64 id) const
+{
+    const auto it = std::find(m_ids.begin(), m_ids.end(), id);
+    return it == m_ids.end() ? 0 : int(it - m_ids.begin()) + 1;
+}
+
+GridSortStyle GridModel::sortStyle(int col) const
+{
+    return col >= 0 && col < m_cols ? m_styles[col] : GridSortStyle::Auto;
+}
+
+void GridModel::setSortStyle(int col, GridSortStyle style)
+{
+    checkCol(col);
+    m_styles[col] = style;
+}
+
+namespace {
+// One column's sort keys, made once per sort.
+struct ColumnKeys {
+    enum Rank : quint8 { Empty, Number, Text };
+    std::vector<quint8> rank;
+    std::vector<double> number;
+    std::vector<std::optional<QCollatorSortKey>> text;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    int col = 0;
+};
+
+bool readNumber(const QString &text, double &value)
+{
+    bool ok = false;
+    value = QLocale::c().toDouble(QStringView(text).trimmed(), &ok);
+    return ok && std::isfinite(value);
+}
+} // namespace
+
+void GridModel::sort(const QList<GridSortKey> &keys)
+{
+    const int rows = dataRows();
+    QList<GridSortKey> valid;
+    for (const GridSortKey &k : keys)
+        if (k.col >= 0 && k.col < m_cols)
+            valid.append(k);
+    if (rows < 2 || valid.isEmpty()) {
+        emit sorted();
+        return;
+    }
+
+    QCollator collator{QLocale(QLocale::Korean, QLocale::SouthKorea)};
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    collator.setNumericMode(false);
+
+    std::vector<ColumnKeys> columns(valid.size());
+    for (qsizetype k = 0; k < valid.size(); ++k) {
+        ColumnKeys &ck = columns[k];
+        ck.col = valid[k].col;
+        ck.order = valid[k].order;
+        ck.rank.resize(rows);
+        ck.number.resize(rows);
+        ck.text.resize(rows);
+        const bool autoStyle = m_styles[ck.col] == GridSortStyle::Auto;
+        for (int r = 0; r < rows; ++r) {
+            const QString &cell = m_cells[std::size_t(r) * m_cols + ck.col];
+            if (cell.isEmpty()) {
+                ck.rank[r] = ColumnKeys::Empty;
+            } else if (autoStyle && readNumber(cell, ck.number[r])) {
+                ck.rank[r] = ColumnKeys::Number;
+            } else {
+                ck.rank[r] = ColumnKeys::Text;
+                if (cell.size() <= KeyLimit)
+                    ck.text[r].emplace(collator.sortKey(cell));
+            }
+        }
+    }
+
+    auto compare = [&](const ColumnKeys &ck, int a, int b) -> int {
+        if (ck.rank[a] != ck.rank[b])
+            return ck.rank[a] < ck.rank[b] ? -1 : 1;
+        switch (ck.rank[a]) {
+        case ColumnKeys::Number:
+            return ck.number[a] < ck.number[b] ? -1 : ck.number[b] < ck.number[a] ? 1 : 0;
+        case ColumnKeys::Text:
+            if (ck.text[a] && ck.text[b])
+                return ck.text[a]->compare(*ck.text[b]);
+            return collator.compare(m_cells[std::size_t(a) * m_cols + ck.col],
+                                    m_cells[std::size_t(b) * m_cols + ck.col]);
+        default:
+            return 0;
+        }
+    };
+
+    std::vector<int> order(rows);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (const ColumnKeys &ck : columns) {
+            const int c = compare(ck, a, b);
+            if (c != 0)
+                return ck.order == Qt::AscendingOrder ? c < 0 : c > 0;
+        }
+        return false;
+    });
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<QString> cells;
+    cells.reserve(m_cells.size());
+    std::vector<quint8> ticks(rows);
+    std::vector<quint64> ids(rows);
+    std::vector<int> newRowOf(rows);
+    for (int n = 0; n < rows; ++n) {
+        const int old = order[n];
+        newRowOf[old] = n;
+        const auto from = m_cells.begin() + std::ptrdiff_t(old) * m_cols;
+        cells.insert(cells.end(), std::make_move_iterator(from), std::make_move_iterator(from + m_cols));
+        ticks[n] = m_ticks[old];
+        ids[n] = m_ids[old];
+    }
+    m_cells = std::move(cells);
+    m_ticks = std::move(ticks);
+    m_ids = std::move(ids);
+
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &i : before)
+        after.append(index(newRowOf[i.row()], i.column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    emit sorted();
+}
+
+} // namespace mossbank

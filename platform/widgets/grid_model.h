@@ -1,0 +1,151 @@
+#pragma once
+// The cells behind a record grid: QString cells in one row-major vector, a tick byte per row
+// with a running count, and a stable id per row. Rows are numbered as the windows number them:
+// row 0 is the header row, data rows count from 1. The Qt side (rowCount(QModelIndex), index
+// rows) sees only the data rows, 0-based.
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace mossbank {
+
+// How a column compares when sorted. Auto: cells that read as numbers compare as numbers
+// (and come before text); everything else compares as text through the collator.
+enum class GridSortStyle { Auto, Text };
+
+struct GridSortKey {
+    int col = 0;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    friend bool operator==(const GridSortKey &, const GridSortKey &) = default;
+};
+
+// Rows built away from the grid and appended in one go (one insert notification per chunk).
+// Its rows count from 1, like the grid's data rows, so the same fill code serves both.
+class GridChunk {
+public:
+    explicit GridChunk(int colCount, int reserveRows = 0);
+
+    int colCount() const { return m_cols; }
+    int size() const { return int(m_ticks.size()); }
+    bool isEmpty() const { return m_ticks.empty(); }
+    // Adds an empty, unticked row and returns its number.
+    int addRow();
+    QString cell(int col, int row) const;
+    void setCell(int col, int row, const QString &text);
+    void setCell(int col, int row, QString &&text);
+    bool isChecked(int row) const;
+    void setChecked(int row, bool checked);
+    void clear();
+
+private:
+    friend class GridModel;
+    std::size_t at(int col, int row) const; // throws std::out_of_range
+
+    int m_cols;
+    std::vector<QString> m_cells;
+    std::vector<quint8> m_ticks;
+};
+
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(int colCount = 1, QObject *parent = nullptr);
+
+    // --- Qt model (data rows only, 0-based) ---
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // --- grid numbering: row 0 is the header ---
+    // Rows including the header row: an empty grid has 1.
+    int gridRowCount() const { return dataRows() + 1; }
+    int dataRows() const { return int(m_ticks.size()); }
+    int colCount() const { return m_cols; }
+    void setColCount(int cols);
+    // Adds empty rows at the end or drops rows from the end (never the header row).
+    void setGridRowCount(int rows);
+
+    // Row 0 reads and writes the header texts. Reading outside the grid gives an empty text;
+    // writing outside it throws std::out_of_range.
+    QString cell(int col, int row) const;
+    void setCell(int col, int row, const QString &text);
+    QStringList headerTexts() const { return m_headers; }
+    void setHeaderTexts(const QStringList &texts);
+
+    // Column 0 shows a check box in each row (and the view one in its header).
+    bool hasCheckColumn() const { return m_checkColumn; }
+    void setCheckColumn(bool on);
+    bool isEditable() const { return m_editable; }
+    void setEditable(bool on) { m_editable = on; }
+
+    // Inserts an empty, unticked row so that it becomes row `row` (1..gridRowCount()).
+    void insertGridRow(int row);
+    void removeGridRow(int row);
+    void appendRows(GridChunk &&chunk);
+    void appendRows(const GridChunk &chunk);
+    // Drops every data row; the header stays.
+    void clearRows();
+    void reserveRows(int rows);
+
+    // --- ticks ---
+    bool isChecked(int row) const;
+    void setChecked(int row, bool checked);
+    int checkedCount() const { return m_ticked; }
+    QList<int> checkedRows() const;
+    // Ticks or unticks every row: one notification.
+    void setAllChecked(bool checked);
+    // Sets every row's tick from a vector of dataRows() flags (index 0 = row 1): one notification.
+    void setChecks(const std::vector<quint8> &ticks);
+    const std::vector<quint8> &checks() const { return m_ticks; }
+    // Removes every ticked row in one pass; returns how many went.
+    int removeChecked();
+
+    // Writes 1, 2, 3 ... into column `col` of the data rows: one notification.
+    void renumber(int col);
+
+    // --- ids: a row keeps its id through sorts, inserts and removals ---
+    quint64 rowId(int row) const;
+    // The row now holding the id, or 0 when it is gone.
+    int rowOfId(quint64 id) const;
+
+    // --- sorting: moves the rows themselves (with their ticks and ids) ---
+    GridSortStyle sortStyle(int col) const;
+    void setSortStyle(int col, GridSortStyle style);
+    // A stable sort by the keys, first key first.
+    void sort(const QList<GridSortKey> &keys);
+    void sort(int column, Qt::SortOrder order) override { sort(QList<GridSortKey>{{column, order}}); }
+
+signals:
+    // A cell changed through the view (a user's edit); grid numbering.
+    void cellEdited(int col, int row);
+    // The ticks changed (one per user click or per bulk change).
+    void checksChanged();
+    // removeChecked() took `removed` rows out.
+    void rowsCompacted(int removed);
+    void sorted();
+
+private:
+    std::size_t at(int col, int row) const { return std::size_t(row - 1) * m_cols + col; }
+    void checkRow(int row, bool allowHeader) const;
+    void checkCol(int col) const;
+    void emitChecksChanged(int firstRow, int lastRow);
+    void appendChunk(GridChunk &chunk); // leaves the chunk's cells moved from
+
+    int m_cols;
+    std::vector<QString> m_cells;  // row-major, data rows only
+    std::vector<quint8> m_ticks;   // one per data row
+    std::vector<quint64> m_ids;    // one per data row
+    quint64 m_nextId = 1;
+    int m_ticked = 0;
+    QStringList m_headers;
+    std::vector<GridSortStyle> m_styles;
+    bool m_checkColumn = true;
+    bool m_editable = true;
+};
+
+} // namespace mossbank

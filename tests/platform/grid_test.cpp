@@ -1,0 +1,393 @@
+// The record grid, driven offscreen as a user drives it: header clicks, Shift-clicks, the header
+// check box, a moved column, edits through the view's editor.
+#include "platform/widgets/grid.h"
+#include "platform/widgets/grid_header.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using mossbank::Grid;
+using mossbank::GridChunk;
+using mossbank::GridSortKey;
+using mossbank::GridSortStyle;
+
+namespace {
+
+// Counts the emissions of one signal.
+struct Counter {
+    int count = 0;
+    template <typename Sender, typename Signal>
+    Counter(Sender *sender, Signal signal)
+    {
+        QObject::connect(sender, signal, sender, [this] { ++count; });
+    }
+};
+
+void click(QWidget *widget, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPointF global = widget->mapToGlobal(QPointF(pos));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(pos), global, Qt::LeftButton, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(pos), global, Qt::LeftButton, Qt::NoButton,
+                        modifiers);
+    QApplication::sendEvent(widget, &release);
+}
+
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        grid.setColCount(5);
+        grid.setHeaderTexts({"", "No", "Sno", "서명", "가격"});
+        grid.resize(900, 400);
+        grid.show();
+        QApplication::processEvents();
+    }
+
+    // Appends rows of (Sno, title, price) in one chunk; No is the running number.
+    void fill(const QList<QStringList> &rows)
+    {
+        GridChunk chunk = grid.newChunk();
+        for (const QStringList &values : rows) {
+            const int r = chunk.addRow();
+            chunk.setCell(1, r, QString::number(grid.rowCount() - 1 + r));
+            for (int i = 0; i < values.size(); ++i)
+                chunk.setCell(2 + i, r, values[i]);
+        }
+        grid.appendRows(std::move(chunk));
+    }
+
+    QStringList column(int col) const
+    {
+        QStringList texts;
+        for (int r = 1; r < grid.rowCount(); ++r)
+            texts << grid.cell(col, r);
+        return texts;
+    }
+
+    void clickTitle(int col, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        auto *header = grid.gridHeader();
+        const QPoint pos(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
+        click(header->viewport(), pos, modifiers);
+    }
+
+    void clickHeaderBox() { click(grid.gridHeader()->viewport(), grid.gridHeader()->checkBoxRect().center()); }
+
+    Grid grid;
+};
+
+TEST_F(GridTest, RowZeroIsTheHeaderAndDataRowsCountFromOne)
+{
+    EXPECT_EQ(grid.rowCount(), 1);
+    EXPECT_EQ(grid.cell(3, 0), "서명");
+    EXPECT_EQ(grid.gridModel()->headerData(3, Qt::Horizontal).toString(), "서명");
+
+    grid.setCell(3, 0, "제목");
+    EXPECT_EQ(grid.gridModel()->headerData(3, Qt::Horizontal).toString(), "제목");
+
+    // Inserting into a header-only grid makes row 1; the header is never a data row.
+    grid.insertRow(1);
+    grid.setCell(3, 1, "하나");
+    EXPECT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.cell(3, 0), "제목");
+    EXPECT_EQ(grid.cell(3, 1), "하나");
+
+    // Above row 1, then below the last.
+    grid.insertRow(1);
+    grid.setCell(3, 1, "영");
+    grid.insertRow(grid.rowCount());
+    grid.setCell(3, 3, "둘");
+    EXPECT_EQ(column(3), QStringList({"영", "하나", "둘"}));
+
+    grid.removeRow(2);
+    EXPECT_EQ(column(3), QStringList({"영", "둘"}));
+
+    // Outside the grid: reading gives nothing, writing is refused.
+    EXPECT_EQ(grid.cell(3, 3), "");
+    EXPECT_EQ(grid.cell(9, 1), "");
+    EXPECT_THROW(grid.setCell(3, 3, "x"), std::out_of_range);
+    EXPECT_THROW(grid.setCell(5, 1, "x"), std::out_of_range);
+    EXPECT_THROW(grid.removeRow(0), std::out_of_range);
+    EXPECT_THROW(grid.insertRow(0), std::out_of_range);
+
+    grid.setRowCount(4);
+    EXPECT_EQ(grid.rowCount(), 4);
+    EXPECT_EQ(grid.cell(3, 3), "");
+    grid.clearRows();
+    EXPECT_EQ(grid.rowCount(), 1);
+    EXPECT_EQ(grid.cell(3, 0), "제목");
+}
+
+TEST_F(GridTest, ChunksArriveWithOneInsertEachAndKeepTheirTicks)
+{
+    int inserts = 0;
+    QList<std::pair<int, int>> ranges;
+    QObject::connect(grid.gridModel(), &QAbstractItemModel::rowsInserted, &grid,
+                     [&](const QModelIndex &, int first, int last) {
+                         ++inserts;
+                         ranges.append({first, last});
+                     });
+
+    GridChunk first = grid.newChunk(3);
+    for (int i = 0; i < 3; ++i)
+        first.setCell(2, first.addRow(), QString("a%1").arg(i));
+    first.setChecked(2, true);
+    grid.appendRows(std::move(first));
+
+    // A narrower chunk is padded to the grid's width.
+    GridChunk narrow(3);
+    narrow.setCell(2, narrow.addRow(), "b0");
+    narrow.setCell(2, narrow.addRow(), "b1");
+    grid.appendRows(narrow);
+
+    EXPECT_EQ(inserts, 2);
+    EXPECT_EQ(ranges, (QList<std::pair<int, int>>{{0, 2}, {3, 4}}));
+    EXPECT_EQ(grid.rowCount(), 6);
+    EXPECT_EQ(column(2), QStringList({"a0", "a1", "a2", "b0", "b1"}));
+    EXPECT_EQ(grid.cell(4, 5), "");
+    EXPECT_EQ(grid.checkedRows(), QList<int>({2}));
+    EXPECT_EQ(grid.checkedCount(), 1);
+
+    // Every row has its own id.
+    QSet<quint64> ids;
+    for (int r = 1; r < grid.rowCount(); ++r)
+        ids.insert(grid.rowId(r));
+    EXPECT_EQ(ids.size(), 5);
+
+    EXPECT_THROW(narrow.setCell(3, 1, "x"), std::out_of_range);
+}
+
+TEST_F(GridTest, HeaderCheckBoxTicksAndUnticksEveryRowWithOneSignal)
+{
+    fill({{"1", "가"}, {"2", "나"}, {"3", "다"}});
+    Counter checks(&grid, &Grid::checksChanged);
+    Counter cellChanges(grid.gridModel(), &QAbstractItemModel::dataChanged);
+    bool lastClicked = false;
+    QObject::connect(&grid, &Grid::headerCheckClicked, &grid, [&](bool on) { lastClicked = on; });
+
+    clickHeaderBox();
+    EXPECT_TRUE(lastClicked);
+    EXPECT_EQ(grid.checkedCount(), 3);
+    EXPECT_EQ(grid.gridHeader()->checkState(), Qt::Checked);
+    EXPECT_EQ(checks.count, 1);
+    EXPECT_EQ(cellChanges.count, 1);
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(grid.gridModel()->index(r - 1, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+
+    // A click on a row's box (through the view) unticks it; the header box shows a mix.
+    const QModelIndex second = grid.gridModel()->index(1, 0);
+    grid.gridModel()->setData(second, Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_EQ(grid.checkedRows(), QList<int>({1, 3}));
+    EXPECT_EQ(grid.gridHeader()->checkState(), Qt::PartiallyChecked);
+
+    // From a mix the box ticks everything; clicked again it unticks everything.
+    clickHeaderBox();
+    EXPECT_EQ(grid.checkedCount(), 3);
+    clickHeaderBox();
+    EXPECT_FALSE(lastClicked);
+    EXPECT_EQ(grid.checkedCount(), 0);
+    EXPECT_EQ(grid.gridHeader()->checkState(), Qt::Unchecked);
+
+    // Clicking the box does not sort.
+    EXPECT_TRUE(grid.sortKeys().isEmpty());
+}
+
+struct SortCase {
+    const char *name;
+    GridSortStyle style;
+    QStringList cells;
+    QStringList ascending;
+};
+
+TEST_F(GridTest, SortStylesOrderTheCells)
+{
+    const SortCase cases[] = {
+        {"numbers as numbers", GridSortStyle::Auto, {"10", "9", "100", "2.5"}, {"2.5", "9", "10", "100"}},
+        {"numbers as text", GridSortStyle::Text, {"10", "9", "100", "2.5"}, {"10", "100", "2.5", "9"}},
+        {"empty, numbers, then text", GridSortStyle::Auto, {"나", "", "12", "가", "3"}, {"", "3", "12", "가", "나"}},
+        {"Hangul in syllable order", GridSortStyle::Text, {"하늘", "가을", "나무", "가방"}, {"가방", "가을", "나무", "하늘"}},
+        {"negative and blanks around", GridSortStyle::Auto, {" 5 ", "-1", "0"}, {"-1", "0", " 5 "}},
+    };
+    for (const SortCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.clearRows();
+        QList<QStringList> rows;
+        for (const QString &cell : c.cells)
+            rows.append({cell});
+        fill(rows);
+        grid.setSortStyle(2, c.style);
+        grid.sortBy({{2, Qt::AscendingOrder}});
+        EXPECT_EQ(column(2), c.ascending);
+        grid.sortBy({{2, Qt::DescendingOrder}});
+        QStringList descending = c.ascending;
+        std::reverse(descending.begin(), descending.end());
+        EXPECT_EQ(column(2), descending);
+    }
+}
+
+TEST_F(GridTest, ClickSortsMoveRowsWithTheirTicksAndShiftAddsAKey)
+{
+    grid.setSortStyle(2, GridSortStyle::Text);
+    // Sno, title, price
+    fill({{"10", "나", "300"}, {"9", "가", "100"}, {"10", "가", "200"}, {"2", "나", "100"}, {"9", "가", "50"}});
+    grid.setChecked(2, true); // Sno 9, 가, 100
+    grid.setChecked(4, true); // Sno 2, 나, 100
+    const quint64 idOfSecond = grid.rowId(2);
+    grid.setCurrentIndex(grid.gridModel()->index(2, 3)); // row 3: 10, 가, 200
+    Counter checks(&grid, &Grid::checksChanged);
+
+    clickTitle(2); // Sno as text
+    EXPECT_EQ(column(2), QStringList({"10", "10", "2", "9", "9"}));
+    EXPECT_EQ(column(1), QStringList({"1", "3", "4", "2", "5"})); // stable: equal keys keep their order
+    EXPECT_EQ(grid.checkedRows(), QList<int>({3, 4}));
+    EXPECT_EQ(grid.cell(1, grid.rowOfId(idOfSecond)), "2");
+    EXPECT_TRUE(grid.isChecked(grid.rowOfId(idOfSecond)));
+    EXPECT_EQ(grid.currentRow(), 2); // the current row followed its record
+    EXPECT_EQ(grid.cell(3, grid.currentRow()), "가");
+    EXPECT_EQ(checks.count, 0);
+
+    clickTitle(4, Qt::ShiftModifier); // then price, as numbers
+    EXPECT_EQ(column(1), QStringList({"3", "1", "4", "5", "2"}));
+    EXPECT_EQ(grid.sortKeys(), (QList<GridSortKey>{{2, Qt::AscendingOrder}, {4, Qt::AscendingOrder}}));
+    EXPECT_EQ(grid.checkedRows(), QList<int>({3, 5}));
+
+    clickTitle(4, Qt::ShiftModifier); // the same key again turns round
+    EXPECT_EQ(column(1), QStringList({"1", "3", "4", "2", "5"}));
+
+    clickTitle(3); // a plain click starts over with one key
+    EXPECT_EQ(grid.sortKeys(), (QList<GridSortKey>{{3, Qt::AscendingOrder}}));
+    EXPECT_EQ(column(3), QStringList({"가", "가", "가", "나", "나"}));
+    clickTitle(3);
+    EXPECT_EQ(grid.sortKeys(), (QList<GridSortKey>{{3, Qt::DescendingOrder}}));
+    EXPECT_EQ(column(3), QStringList({"나", "나", "가", "가", "가"}));
+
+    // Whatever the order, each tick stayed with its record.
+    for (int r = 1; r < grid.rowCount(); ++r)
+        EXPECT_EQ(grid.isChecked(r), grid.cell(1, r) == "2" || grid.cell(1, r) == "4") << r;
+}
+
+TEST_F(GridTest, AMovedColumnMovesOnScreenOnly)
+{
+    fill({{"7", "나", "300"}, {"8", "가", "100"}});
+    auto *header = grid.gridHeader();
+    header->moveSection(header->visualIndex(3), 1); // the title shown second
+    QApplication::processEvents();
+    ASSERT_EQ(header->logicalIndex(1), 3);
+
+    // Calls still take the column's own number.
+    EXPECT_EQ(grid.cell(3, 1), "나");
+    EXPECT_EQ(grid.cell(2, 1), "7");
+    EXPECT_EQ(grid.cell(3, 0), "서명");
+
+    // A click on the moved title sorts by that column.
+    clickTitle(3);
+    EXPECT_EQ(column(3), QStringList({"가", "나"}));
+    EXPECT_EQ(column(2), QStringList({"8", "7"}));
+
+    // An edit in the moved column reports the column's own number.
+    QList<std::pair<int, int>> edits;
+    QObject::connect(&grid, &Grid::cellEdited, &grid, [&](int col, int row) { edits.append({col, row}); });
+    const QModelIndex target = grid.gridModel()->index(1, 3);
+    grid.setCurrentIndex(target);
+    grid.edit(target);
+    auto *editor = grid.viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("다");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.cell(3, 2), "다");
+    EXPECT_EQ(edits, (QList<std::pair<int, int>>{{3, 2}}));
+
+    // Writing from code is no user edit.
+    grid.setCell(3, 1, "라");
+    EXPECT_EQ(edits.size(), 1);
+}
+
+TEST_F(GridTest, DeleteTickedRemovesThemInOnePass)
+{
+    fill({{"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}});
+    for (int r : {2, 3, 5})
+        grid.setChecked(r, true);
+    const quint64 idOfSix = grid.rowId(6);
+    grid.setCurrentIndex(grid.gridModel()->index(2, 2)); // row 3, ticked: the current moves to row 4's record
+    const quint64 idOfFour = grid.rowId(4);
+
+    Counter resets(grid.gridModel(), &QAbstractItemModel::modelReset);
+    Counter checks(&grid, &Grid::checksChanged);
+    int removedSignal = -1;
+    QObject::connect(&grid, &Grid::rowsCompacted, &grid, [&](int n) { removedSignal = n; });
+
+    EXPECT_EQ(grid.removeChecked(), 3);
+    EXPECT_EQ(removedSignal, 3);
+    EXPECT_EQ(resets.count, 1);
+    EXPECT_EQ(checks.count, 1);
+    EXPECT_EQ(column(2), QStringList({"1", "4", "6"}));
+    EXPECT_EQ(grid.checkedCount(), 0);
+    EXPECT_EQ(grid.rowOfId(idOfSix), 3);
+    EXPECT_EQ(grid.currentRow(), grid.rowOfId(idOfFour));
+    EXPECT_EQ(grid.gridHeader()->checkState(), Qt::Unchecked);
+
+    grid.renumber(1);
+    EXPECT_EQ(column(1), QStringList({"1", "2", "3"}));
+
+    // Nothing ticked: nothing happens.
+    EXPECT_EQ(grid.removeChecked(), 0);
+    EXPECT_EQ(resets.count, 1);
+
+    // Everything ticked: a header-only grid is left.
+    grid.checkAll(true);
+    EXPECT_EQ(grid.removeChecked(), 3);
+    EXPECT_EQ(grid.rowCount(), 1);
+    EXPECT_EQ(grid.currentRow(), 0);
+}
+
+TEST_F(GridTest, RowIdsSurviveInsertsAndRemovals)
+{
+    fill({{"a"}, {"b"}, {"c"}});
+    const quint64 b = grid.rowId(2);
+    const quint64 c = grid.rowId(3);
+    grid.insertRow(1);
+    EXPECT_EQ(grid.rowOfId(b), 3);
+    grid.removeRow(3);
+    EXPECT_EQ(grid.rowOfId(b), 0);
+    EXPECT_EQ(grid.rowOfId(c), 3);
+    EXPECT_NE(grid.rowId(1), b); // a new row never reuses an id
+    EXPECT_THROW(grid.rowId(4), std::out_of_range);
+}
+
+TEST_F(GridTest, TickVectorAndFixedRowHeight)
+{
+    fill({{"a"}, {"b"}, {"c"}});
+    Counter checks(&grid, &Grid::checksChanged);
+    grid.setChecks({1, 0, 1});
+    EXPECT_EQ(checks.count, 1);
+    EXPECT_EQ(grid.checkedRows(), QList<int>({1, 3}));
+    EXPECT_THROW(grid.setChecks({1}), std::invalid_argument);
+
+    grid.setCell(3, 2, "여러\n줄의\n글");
+    QApplication::processEvents();
+    EXPECT_EQ(grid.rowViewportPosition(1) - grid.rowViewportPosition(0), grid.rowHeight());
+    EXPECT_EQ(grid.rowViewportPosition(2) - grid.rowViewportPosition(1), grid.rowHeight());
+}
+
+TEST_F(GridTest, FitColumnsSizesToTextWithinALimit)
+{
+    const QString marc = QString("=245  10$a가나다라마바사").repeated(60) + "\n=LDR  00000nam  2200000 c 4500";
+    fill({{"1", "짧은 서명", marc}, {"2", "조금 더 긴 서명입니다", "1"}});
+    grid.fitColumns(1000, 300);
+    const QFontMetrics fm(grid.font());
+    EXPECT_GE(grid.columnWidth(3), fm.horizontalAdvance("조금 더 긴 서명입니다"));
+    EXPECT_LT(grid.columnWidth(3), fm.horizontalAdvance("조금 더 긴 서명입니다") + 60);
+    EXPECT_EQ(grid.columnWidth(4), 300);
+    EXPECT_EQ(grid.columnWidth(0), 28); // the check column keeps its width
+    // The header text counts too.
+    EXPECT_GE(grid.columnWidth(2), QFontMetrics(grid.gridHeader()->font()).horizontalAdvance("Sno"));
+}
+
+} // namespace
