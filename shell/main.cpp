@@ -1,0 +1,22 @@
+// Mossbank_MARC: the entry registers the tool windows of every folder built into the program, then
+// runs the start-up (hand-off to the updater, or login and main window).
+#include "platform/program_files.h"
+#include "platform/widgets/application.h"
+#include "platform/widgets/window_opener.h"
+#include "shell/entry.h"
+#include "shell/shell_windows.h"
+
+namespace {
+// One line per folder: its windows' openers by menu item objectName. Items without one stay disabled.
+void registerWindows(mossbank::WindowOpeners &openers)
+{
+    mossbank::registerShellWindows(openers);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    mossbank::Application app(argc, argv);
+    registerWindows(mossbank::windowOpeners());
+    return mossbank::runEntry(app.arguments().mid(1), mossbank::programFolder());
+}

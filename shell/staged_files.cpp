@@ -1,0 +1,34 @@
+#include "shell/staged_files.h"
+
+#include "platform/process.h"
+#include "platform/program_files.h"
+#include "platform/safe_file.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace mossbank {
+
+QStringList stagedFileNames()
+{
+    return {QString::fromLatin1(kUpdaterProgramFile), QStringLiteral("backLabel.eti"),
+            QStringLiteral("frontLabel.eti")};
+}
+
+void swapStagedFiles(const QString &folder)
+{
+    const QDir dir(folder.isEmpty() ? QDir::currentPath() : folder);
+    const QString updater = QString::fromLatin1(kUpdaterProgramFile);
+    for (const QString &name : stagedFileNames()) {
+        const QString target = dir.filePath(name);
+        const QString staged = target + QLatin1String(kStagedSuffix);
+        if (!QFile::exists(staged))
+            continue;
+        // A running updater still has its file open; it is done with it once it started us.
+        if (name == updater)
+            KillProcess(updater);
+        swapInStaged(staged, target); // on failure both files stay and the next start retries
+    }
+}
+
+} // namespace mossbank

@@ -1,0 +1,236 @@
+// The launch handshake, the hand-off to the updater (in-process and by the built program), the
+// staged-file swap and the main window's version text.
+#include "platform/program_files.h"
+#include "platform/widgets/window_opener.h"
+#include "shell/data_module.h"
+#include "shell/entry.h"
+#include "shell/login_window.h"
+#include "shell/main_window.h"
+#include "shell/staged_files.h"
+#include "tests/shell/shell_support.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using mossbank::LaunchKind;
+using mossbank::test::scriptedDialogs;
+
+namespace {
+
+const QString kNotFound = QStringLiteral("응용 프로그램을 찾을수가 없습니다.");
+
+QString readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+TEST(LaunchHandshake, FirstArgumentDecidesWholeAndCaseSensitive)
+{
+    const struct {
+        QStringList args;
+        LaunchKind kind;
+    } cases[] = {
+        {{}, LaunchKind::HandOff},
+        {{QStringLiteral("4417")}, LaunchKind::Normal},
+        {{QStringLiteral("4417up")}, LaunchKind::Updated},
+        {{QStringLiteral("4417UP")}, LaunchKind::HandOff},
+        {{QStringLiteral("4417Up")}, LaunchKind::HandOff},
+        {{QStringLiteral(" 4417")}, LaunchKind::HandOff},
+        {{QStringLiteral("44170")}, LaunchKind::HandOff},
+        {{QStringLiteral("")}, LaunchKind::HandOff},
+        {{QStringLiteral("4417"), QStringLiteral("anything")}, LaunchKind::Normal},
+        {{QStringLiteral("4417up"), QStringLiteral("4417")}, LaunchKind::Updated},
+        {{QStringLiteral("other"), QStringLiteral("4417")}, LaunchKind::HandOff},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(mossbank::launchKind(c.args), c.kind) << c.args.join(QLatin1Char('|')).toStdString();
+}
+
+class HandOff : public ::testing::Test {
+protected:
+    QTemporaryDir folder;
+    QString updater() const { return folder.path() + QStringLiteral("/MossbankUpdate_marc"); }
+};
+
+TEST_F(HandOff, WithoutValidTokenStartsUpdaterInItsFolderWithoutArguments)
+{
+    for (const QStringList &args : {QStringList{}, QStringList{QStringLiteral("4417UP")},
+                                    QStringList{QStringLiteral("x"), QStringLiteral("4417")}}) {
+        QFile::remove(updater() + QStringLiteral(".log"));
+        ASSERT_TRUE(shelltest::placeFakeProgram(folder.path(), QStringLiteral("MossbankUpdate_marc")));
+        EXPECT_EQ(mossbank::runEntry(args, folder.path()), 0);
+        const QStringList record = shelltest::waitForRecord(updater());
+        ASSERT_EQ(record.size(), 2) << args.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(record[0], QStringLiteral("0"));
+        EXPECT_EQ(QDir(record[1]).canonicalPath(), QDir(folder.path()).canonicalPath());
+        EXPECT_TRUE(scriptedDialogs().shown().isEmpty());
+        EXPECT_EQ(DataModule2, nullptr); // no data module, so no connection
+    }
+}
+
+TEST_F(HandOff, MissingOrUnstartableUpdaterShowsPathAndNotFound)
+{
+    // Missing.
+    EXPECT_EQ(mossbank::runEntry({}, folder.path()), 1);
+    // Present but not startable (no execute permission).
+    ASSERT_TRUE(writeFile(updater(), "#!/bin/sh\n"));
+    QFile::setPermissions(updater(), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(mossbank::runEntry({QStringLiteral("4417x")}, folder.path()), 1);
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList({updater() + kNotFound, updater() + kNotFound}));
+}
+
+TEST_F(HandOff, ValidTokenWithExtraArgumentsGoesToLoginAndNotToUpdater)
+{
+    ASSERT_TRUE(shelltest::placeFakeProgram(folder.path(), QStringLiteral("MossbankUpdate_marc")));
+    for (const QString &token : {QStringLiteral("4417"), QStringLiteral("4417up")}) {
+        bool loginShown = false;
+        // Closing the login dialog without signing in ends the run quietly.
+        QTimer::singleShot(0, [&] {
+            if (auto *login = qobject_cast<TLogin *>(QApplication::activeModalWidget())) {
+                loginShown = true;
+                login->close();
+            }
+        });
+        EXPECT_EQ(mossbank::runEntry({token, QStringLiteral("extra")}, folder.path()), 0);
+        EXPECT_TRUE(loginShown) << token.toStdString();
+        EXPECT_EQ(QApplication::applicationName(), QStringLiteral("Mossbank MARC Solution"));
+        EXPECT_EQ(mossbank::findOpenWindow<TfrmMain>(), nullptr);
+    }
+    QTest::qWait(50);
+    EXPECT_FALSE(QFile::exists(updater() + QStringLiteral(".log")));
+    EXPECT_EQ(DataModule2, nullptr);
+    qApp->setStyleSheet(QString());
+}
+
+#ifdef MOSSBANK_MAIN_PROGRAM
+TEST_F(HandOff, BuiltProgramHandsOffToUpdaterBesideIt)
+{
+    const QString program = folder.path() + QStringLiteral("/Mossbank_MARC");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MOSSBANK_MAIN_PROGRAM), program));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(shelltest::placeFakeProgram(folder.path(), QStringLiteral("MossbankUpdate_marc")));
+    QTemporaryDir elsewhere; // started as a user would, from another folder
+    QProcess run;
+    run.setWorkingDirectory(elsewhere.path());
+    run.start(program, {QStringLiteral("4417UP")});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    const QStringList record = shelltest::waitForRecord(updater());
+    ASSERT_EQ(record.size(), 2);
+    EXPECT_EQ(record[0], QStringLiteral("0"));
+    EXPECT_EQ(QDir(record[1]).canonicalPath(), QDir(folder.path()).canonicalPath());
+}
+
+TEST(VersionText, StampOfProgramFile)
+{
+    EXPECT_EQ(TfrmMain::GetFileVersionText(QStringLiteral(MOSSBANK_MAIN_PROGRAM)), QStringLiteral("v1.0.0 build 1"));
+}
+#endif
+
+TEST(VersionText, MissingFileAndFileWithoutStamp)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(TfrmMain::GetFileVersionText(dir.path() + QStringLiteral("/nothing")),
+              QStringLiteral("GetFileVersionInfo failed: (2) No such file or directory"));
+    ASSERT_TRUE(writeFile(dir.path() + QStringLiteral("/plain"), "no stamp here MOSSBANK_FILEVERSION:1.2"));
+    EXPECT_EQ(TfrmMain::GetFileVersionText(dir.path() + QStringLiteral("/plain")), QString());
+}
+
+class StagedSwap : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        for (const QString &name : mossbank::stagedFileNames()) {
+            ASSERT_TRUE(writeFile(path(name), "old " + name.toUtf8()));
+            ASSERT_TRUE(writeFile(path(name) + QStringLiteral(".temp"), "new " + name.toUtf8()));
+        }
+    }
+    void TearDown() override
+    {
+        if (sleeper.state() != QProcess::NotRunning) {
+            sleeper.kill();
+            sleeper.waitForFinished();
+        }
+    }
+    QString path(const QString &name) const { return folder.path() + QLatin1Char('/') + name; }
+    // A running /bin/sleep whose file is named like the updater.
+    void startUpdaterLookalike()
+    {
+        const QString copy = sleeperDir.path() + QStringLiteral("/MossbankUpdate_marc");
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        sleeper.start(copy, {QStringLiteral("60")});
+        ASSERT_TRUE(sleeper.waitForStarted());
+    }
+    QTemporaryDir folder;
+    QTemporaryDir sleeperDir;
+    QProcess sleeper;
+};
+
+TEST_F(StagedSwap, EachStagedFileReplacesItsFileAndARunningUpdaterIsEndedFirst)
+{
+    startUpdaterLookalike();
+    mossbank::swapStagedFiles(folder.path());
+    for (const QString &name : mossbank::stagedFileNames()) {
+        EXPECT_EQ(readAll(path(name)), QStringLiteral("new ") + name);
+        EXPECT_FALSE(QFile::exists(path(name) + QStringLiteral(".temp")));
+    }
+    EXPECT_TRUE(sleeper.waitForFinished(10000));
+    EXPECT_EQ(sleeper.exitStatus(), QProcess::CrashExit);
+}
+
+TEST_F(StagedSwap, LabelSwapsEndNothing)
+{
+    QFile::remove(path(QStringLiteral("MossbankUpdate_marc.temp")));
+    startUpdaterLookalike();
+    mossbank::swapStagedFiles(folder.path());
+    EXPECT_EQ(readAll(path(QStringLiteral("backLabel.eti"))), QStringLiteral("new backLabel.eti"));
+    EXPECT_EQ(readAll(path(QStringLiteral("MossbankUpdate_marc"))), QStringLiteral("old MossbankUpdate_marc"));
+    EXPECT_FALSE(sleeper.waitForFinished(300));
+    EXPECT_EQ(sleeper.state(), QProcess::Running);
+}
+
+TEST_F(StagedSwap, CopyThatCannotBeRenamedLeavesBothForTheNextStart)
+{
+    // A folder under the target's name cannot be replaced by a file.
+    QFile::remove(path(QStringLiteral("frontLabel.eti")));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("frontLabel.eti/inside")));
+    mossbank::swapStagedFiles(folder.path());
+    EXPECT_EQ(readAll(path(QStringLiteral("frontLabel.eti.temp"))), QStringLiteral("new frontLabel.eti"));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("frontLabel.eti"))).isDir());
+    EXPECT_EQ(readAll(path(QStringLiteral("backLabel.eti"))), QStringLiteral("new backLabel.eti"));
+}
+
+TEST_F(StagedSwap, LoginDialogSwapsInTheWorkingFolderOnly)
+{
+    // Only the labels: ending a process named like the updater is tested above.
+    QFile::remove(path(QStringLiteral("MossbankUpdate_marc.temp")));
+    const QString before = QDir::currentPath();
+    QTemporaryDir other;
+    ASSERT_TRUE(QDir::setCurrent(other.path()));
+    { TLogin login; }
+    EXPECT_EQ(readAll(path(QStringLiteral("backLabel.eti"))), QStringLiteral("old backLabel.eti"));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("backLabel.eti.temp"))));
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    { TLogin login; }
+    QDir::setCurrent(before);
+    EXPECT_EQ(readAll(path(QStringLiteral("backLabel.eti"))), QStringLiteral("new backLabel.eti"));
+    EXPECT_EQ(readAll(path(QStringLiteral("frontLabel.eti"))), QStringLiteral("new frontLabel.eti"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("frontLabel.eti.temp"))));
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+// The version editor on the test server.
+#include "platform/widgets/window_opener.h"
+#include "shell/data_module.h"
+#include "shell/main_window.h"
+#include "shell/shell_windows.h"
+#include "shell/version_window.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_database.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+
+using mossbank::test::scriptedDialogs;
+
+namespace {
+
+class VersionEditor : public mossbank::test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        clearTables({QStringLiteral("VERSION")});
+        exec(QStringLiteral("insert into VERSION (TARGET, VERSION) values ('marc', '1001'), ('stockmng', '2000')"));
+        module = std::make_unique<TDataModule2>();
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->parentWidget())
+                delete w;
+        }
+        module.reset();
+        DatabaseTest::TearDown();
+    }
+    QString stored(const char *target)
+    {
+        return scalar(QStringLiteral("select VERSION from VERSION where TARGET = '%1'").arg(QLatin1String(target))).toString();
+    }
+    std::unique_ptr<TDataModule2> module;
+};
+
+TEST_F(VersionEditor, OpensWithTheStoredVersionsAndAMissingRowEmpty)
+{
+    TfrmVersion w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("프로그램 버전관리"));
+    EXPECT_EQ(w.Edit1->text(), QStringLiteral("1001"));
+    EXPECT_EQ(w.Edit2->text(), QString());
+    EXPECT_EQ(w.Edit3->text(), QStringLiteral("2000"));
+    EXPECT_EQ(w.Button2->text(), QStringLiteral("Dupchek 수정"));
+    EXPECT_TRUE(w.testAttribute(Qt::WA_DeleteOnClose));
+}
+
+TEST_F(VersionEditor, ButtonsStoreTrimmedTextAndTellAMissingRow)
+{
+    TfrmVersion w;
+    const struct {
+        QLineEdit *edit;
+        QPushButton *button;
+        QString typed;
+        QString message;
+        const char *target;
+        QString storedAfter;
+    } cases[] = {
+        {w.Edit1, w.Button1, QStringLiteral(" 123 "), TfrmVersion::kUpdateOk, "marc", QStringLiteral("123")},
+        {w.Edit1, w.Button1, QStringLiteral("123"), TfrmVersion::kUpdateOk, "marc", QStringLiteral("123")}, // unchanged still matches
+        {w.Edit1, w.Button1, QStringLiteral("   "), QStringLiteral("마크프로그램 버전 입력란이 비었습니다!"), "marc", QStringLiteral("123")},
+        {w.Edit2, w.Button2, QStringLiteral("5"), TfrmVersion::kNoRow, "dupchk", QString()},
+        {w.Edit2, w.Button2, QString(), QStringLiteral("복본검색프로그램 버전 입력란이 비었습니다!"), "dupchk", QString()},
+        {w.Edit3, w.Button3, QStringLiteral("2001"), TfrmVersion::kUpdateOk, "stockmng", QStringLiteral("2001")},
+        {w.Edit3, w.Button3, QStringLiteral(" "), QStringLiteral("재고관리프로그램 버전 입력란이 비었습니다!"), "stockmng", QStringLiteral("2001")},
+    };
+    for (const auto &c : cases) {
+        scriptedDialogs().reset();
+        c.edit->setText(c.typed);
+        c.button->click();
+        EXPECT_EQ(scriptedDialogs().messages(), QStringList{c.message}) << c.typed.toStdString();
+        EXPECT_EQ(stored(c.target), c.storedAfter);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from VERSION")).toInt(), 2);
+}
+
+TEST_F(VersionEditor, ServerDownAtCreationOpensNoWindowAndLaterIsReportedInQuotes)
+{
+    TfrmVersion *w = new TfrmVersion();
+    mossbank::DbSettings down = mossbank::DbSettings::fromEnvironment();
+    down.port = 1;
+    module.reset();
+    module = std::make_unique<TDataModule2>(nullptr, down);
+
+    w->Edit1->setText(QStringLiteral("7"));
+    w->Button1->click();
+    ASSERT_EQ(scriptedDialogs().messages().size(), 1);
+    EXPECT_TRUE(scriptedDialogs().lastText().startsWith(QLatin1Char('"')));
+    EXPECT_TRUE(scriptedDialogs().lastText().endsWith(QStringLiteral("\" 오류 발생")));
+    EXPECT_EQ(stored("marc"), QStringLiteral("1001"));
+
+    // From the menu: the failure is reported and no window opens.
+    delete w;
+    scriptedDialogs().reset();
+    mossbank::WindowOpeners openers;
+    mossbank::registerShellWindows(openers);
+    TfrmMain main(openers);
+    main.item(QStringLiteral("N68"))->trigger();
+    EXPECT_EQ(scriptedDialogs().messages().size(), 1);
+    EXPECT_EQ(mossbank::findOpenWindow<TfrmVersion>(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(VersionEditor, ExitWithAnOpenConnectionDisconnectsAndCloses)
+{
+    TfrmMain main{mossbank::WindowOpeners()};
+    main.show();
+    module->SQLConnection1();
+    ASSERT_TRUE(module->connected());
+    main.item(QStringLiteral("N39"))->trigger();
+    EXPECT_FALSE(module->connected());
+    EXPECT_FALSE(main.isVisible());
+}
+
+} // namespace

@@ -1,0 +1,362 @@
+// The main window's menu and gate, the opener, the update history and the statistics window.
+#include "platform/process.h"
+#include "platform/sql_error.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/window_opener.h"
+#include "shell/login_state.h"
+#include "shell/main_menu.h"
+#include "shell/main_window.h"
+#include "shell/shell_windows.h"
+#include "shell/statistics_window.h"
+#include "shell/update_history_window.h"
+#include "tests/shell/shell_support.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QAction>
+#include <QBarCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QValueAxis>
+#include <gtest/gtest.h>
+#include <memory>
+
+using mossbank::test::scriptedDialogs;
+
+namespace {
+
+void setLevel(const QString &level)
+{
+    mossbank::LoginState &s = mossbank::loginState();
+    s.LoginOK = true;
+    s.UserID = QStringLiteral("kim");
+    s.AdminLevel = level;
+    s.UserName = QStringLiteral("김사서");
+    s.OfficeCode = QStringLiteral("office1");
+    s.OfficeDept = QStringLiteral("한빛도서");
+}
+
+// Captions of the menu-bar items shown.
+QStringList barMenus(const TfrmMain &w)
+{
+    QStringList shown;
+    for (QAction *a : w.menuBar()->actions()) {
+        if (a->isVisible())
+            shown << a->text();
+    }
+    return shown;
+}
+
+// Captions of the items shown inside a first-level menu.
+QStringList shownIn(const TfrmMain &w, const char *menu)
+{
+    QStringList shown;
+    for (QAction *a : w.item(QString::fromLatin1(menu))->menu()->actions()) {
+        if (a->isVisible() && !a->isSeparator())
+            shown << a->objectName();
+    }
+    return shown;
+}
+
+// True while a process runs from that program file.
+bool runningFrom(const QString &program)
+{
+    const QString wanted = QFileInfo(program).canonicalFilePath();
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)) == wanted)
+            return true;
+    }
+    return false;
+}
+
+void closeAllWindows()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->parentWidget())
+            delete w;
+    }
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { setLevel(QStringLiteral("9")); }
+    void TearDown() override { closeAllWindows(); }
+};
+
+TEST_F(MainWindowTest, EveryItemExistsWithItsCaption)
+{
+    TfrmMain w{mossbank::WindowOpeners()};
+    int items = 0;
+    for (const mossbank::MainMenuItem &spec : mossbank::mainMenuItems()) {
+        if (spec.isSeparator())
+            continue;
+        ++items;
+        QAction *a = w.findChild<QAction *>(spec.name);
+        ASSERT_NE(a, nullptr) << spec.name.toStdString();
+        EXPECT_EQ(a->text(), spec.caption);
+    }
+    EXPECT_EQ(items, 55);
+    EXPECT_EQ(w.item(QStringLiteral("bestwebbuyscom1"))->text(), QStringLiteral("bestwebbuys.com 표지"));
+    EXPECT_EQ(w.item(QStringLiteral("Amazonde2"))->text(), QStringLiteral("Amazon.de(독일) 표지"));
+    EXPECT_EQ(w.item(QStringLiteral("N2"))->parent(), w.item(QStringLiteral("N1"))->menu());
+    EXPECT_EQ(w.objectName(), QStringLiteral("frmMain"));
+    EXPECT_EQ(w.menuBar()->font().family(), QStringLiteral("NanumGothic"));
+    EXPECT_EQ(w.menuBar()->font().pointSize(), 10);
+    EXPECT_EQ(w.centralWidget()->findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Mossbank MARC 및 검수관리"));
+}
+
+TEST_F(MainWindowTest, CaptionCarriesCompanyUserAndVersionText)
+{
+    TfrmMain w{mossbank::WindowOpeners()};
+    // No program file beside the test: the caption carries the failure text.
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Mossbank MARC Solution [사용처 : 한빛도서 ] [사용자 : 김사서 ][") +
+                                   TfrmMain::GetFileVersionText(QStringLiteral("Mossbank_MARC")) + QStringLiteral("]"));
+    EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("][GetFileVersionInfo failed: (2) ")));
+}
+
+TEST_F(MainWindowTest, GateShowsFirstTwoLevelsByCompanyLevel)
+{
+    const QStringList level0 = {QStringLiteral("메인"), QStringLiteral("검수(입/출고)관리"), QStringLiteral("업데이트내역"),
+                                QStringLiteral("통계")};
+    const QStringList level1 = {QStringLiteral("메인"), QStringLiteral("데이타추출관리"), QStringLiteral("마크관리"),
+                                QStringLiteral("십진분류"), QStringLiteral("검수(입/출고)관리"),
+                                QStringLiteral("업데이트내역"), QStringLiteral("통계")};
+    const QStringList level5 = {QStringLiteral("메인"), QStringLiteral("데이타추출관리"), QStringLiteral("마크관리"),
+                                QStringLiteral("십진분류"), QStringLiteral("검수(입/출고)관리"),
+                                QStringLiteral("신간도서주문"), QStringLiteral("업데이트내역"), QStringLiteral("통계")};
+    const QStringList level9 = {QStringLiteral("메인"), QStringLiteral("데이타추출관리"), QStringLiteral("마크관리"),
+                                QStringLiteral("십진분류"), QStringLiteral("서지데이타관리"),
+                                QStringLiteral("검수(입/출고)관리"), QStringLiteral("신간도서주문"),
+                                QStringLiteral("라벨출력"), QStringLiteral("업데이트내역"), QStringLiteral("DLS"),
+                                QStringLiteral("관리자모드"), QStringLiteral("통계")};
+    const QStringList marcBase = {QStringLiteral("ImportMARC1"), QStringLiteral("ExportMARC1"),
+                                  QStringLiteral("NewCreateMARC1"), QStringLiteral("marcto2"), QStringLiteral("DB3"),
+                                  QStringLiteral("ExtractMARCLC1")};
+    const QStringList marcAll = {QStringLiteral("ImportMARC1"), QStringLiteral("ExportMARC1"),
+                                 QStringLiteral("NewCreateMARC1"), QStringLiteral("marcto2"), QStringLiteral("DB3"),
+                                 QStringLiteral("ConvertDatatoMARC1"), QStringLiteral("tomarc3"),
+                                 QStringLiteral("ExtractMARCLC1"), QStringLiteral("marcLC3"), QStringLiteral("marckv2")};
+    const struct {
+        QString level;
+        QStringList bar;
+        bool naver;      // level-5 item of 데이타추출관리, hidden in the form
+        bool childLib;   // level-8 item N16
+        QStringList marc;
+    } cases[] = {
+        {QStringLiteral("0"), level0, false, false, marcBase},
+        {QStringLiteral("1"), level1, false, false, marcBase},
+        {QStringLiteral("3"), level1, false, false, marcBase},
+        {QStringLiteral("5"), level5, true, false, marcBase},
+        {QStringLiteral("9"), level9, true, true, marcAll},
+        {QStringLiteral("abc"), level0, false, false, marcBase}, // not a whole number: 0
+        {QString(), level0, false, false, marcBase},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.level.toStdString());
+        setLevel(c.level);
+        TfrmMain w{mossbank::WindowOpeners()};
+        EXPECT_EQ(barMenus(w), c.bar);
+        EXPECT_EQ(w.item(QStringLiteral("Isbnnaver1"))->isVisible(), c.naver);
+        EXPECT_EQ(w.item(QStringLiteral("N16"))->isVisible(), c.childLib);
+        EXPECT_EQ(shownIn(w, "N40"), c.marc);
+        // Below the second level the form's visibility stands, whatever the level tags.
+        EXPECT_TRUE(w.item(QStringLiteral("N63"))->isVisible());
+        EXPECT_TRUE(w.item(QStringLiteral("N2"))->isVisible());
+        EXPECT_EQ(shownIn(w, "N43"), QStringList({QStringLiteral("N7"), QStringLiteral("N1")}));
+    }
+    setLevel(QStringLiteral("9"));
+    TfrmMain w{mossbank::WindowOpeners()};
+    EXPECT_EQ(shownIn(w, "N46"), QStringList({QStringLiteral("N66"), QStringLiteral("N21"), QStringLiteral("N17"),
+                                              QStringLiteral("N68")}));
+    EXPECT_EQ(shownIn(w, "N42"), QStringList({QStringLiteral("N53"), QStringLiteral("N54")}));
+}
+
+TEST_F(MainWindowTest, ItemsWithoutAWindowAreDisabled)
+{
+    mossbank::WindowOpeners openers;
+    mossbank::registerShellWindows(openers);
+    TfrmMain w(openers);
+    const QStringList working = {QStringLiteral("N39"), QStringLiteral("N45"), QStringLiteral("N68"),
+                                 QStringLiteral("N23"), QStringLiteral("marcLC3")};
+    for (const mossbank::MainMenuItem &spec : mossbank::mainMenuItems()) {
+        if (spec.isSeparator())
+            continue;
+        QAction *a = w.item(spec.name);
+        const bool submenu = a->menu() != nullptr;
+        EXPECT_EQ(a->isEnabled(), submenu || working.contains(spec.name)) << spec.name.toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, OpenerKeepsOneInstanceAndNeverFindsAFreedOne)
+{
+    mossbank::WindowOpeners openers;
+    mossbank::registerShellWindows(openers);
+    TfrmMain w(openers);
+    w.item(QStringLiteral("N45"))->trigger();
+    w.item(QStringLiteral("N45"))->trigger();
+    QList<TfrmUphistory *> open = w.findChildren<TfrmUphistory *>(); // none: no parent
+    EXPECT_TRUE(open.isEmpty());
+    int count = 0;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        count += qobject_cast<TfrmUphistory *>(t) != nullptr;
+    EXPECT_EQ(count, 1);
+    TfrmUphistory *first = mossbank::findOpenWindow<TfrmUphistory>();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(first->isModal());
+    EXPECT_EQ(first->parentWidget(), nullptr);
+
+    // Closed, it frees itself; before its deletion runs, a click builds a new one.
+    QPointer<TfrmUphistory> closed = first;
+    first->close();
+    w.item(QStringLiteral("N45"))->trigger();
+    TfrmUphistory *second = mossbank::findOpenWindow<TfrmUphistory>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_NE(second, closed.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+    EXPECT_NE(mossbank::findOpenWindow<TfrmUphistory>(), nullptr);
+}
+
+TEST_F(MainWindowTest, StatisticsHidesOnCloseAndComesBackWithWhatWasTyped)
+{
+    mossbank::WindowOpeners openers;
+    mossbank::registerShellWindows(openers);
+    TfrmMain w(openers);
+    w.item(QStringLiteral("N23"))->trigger();
+    TfrmStatistics *stats = mossbank::findOpenWindow<TfrmStatistics>();
+    ASSERT_NE(stats, nullptr);
+    QTest::keyClicks(stats->Edit1, QStringLiteral("321"));
+    stats->AdvStringGrid2->setCell(1, 3, QStringLiteral("9999"));
+    EXPECT_TRUE(stats->close());
+    EXPECT_FALSE(stats->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w.item(QStringLiteral("N23"))->trigger();
+    EXPECT_EQ(mossbank::findOpenWindow<TfrmStatistics>(), stats);
+    EXPECT_TRUE(stats->isVisible());
+    EXPECT_EQ(stats->Edit1->text(), QStringLiteral("321"));
+    EXPECT_EQ(stats->AdvStringGrid2->cell(1, 3), QStringLiteral("9999"));
+}
+
+TEST_F(MainWindowTest, FailedCreationIsReportedAndTheCursorRestored)
+{
+    struct Broken : QWidget {
+        Broken() { throw mossbank::SqlError(QStringLiteral("Can't connect to server"), 2003); }
+    };
+    mossbank::WindowOpeners openers;
+    openers.add(QStringLiteral("N66"), [] { mossbank::openWindow<Broken>(); });
+    TfrmMain w(openers);
+    w.item(QStringLiteral("N66"))->trigger();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList{QStringLiteral("Can't connect to server")});
+    EXPECT_EQ(mossbank::findOpenWindow<Broken>(), nullptr);
+}
+
+TEST(Statistics, GridsAndChartHoldTheCounts)
+{
+    TfrmStatistics s;
+    EXPECT_EQ(s.objectName(), QStringLiteral("frmStatistics"));
+    EXPECT_EQ(s.windowTitle(), QStringLiteral("MARC 데이타 통걔"));
+    EXPECT_FALSE(s.testAttribute(Qt::WA_DeleteOnClose));
+    const struct {
+        mossbank::Grid *grid;
+        QStringList headers;
+        int rows;
+        QStringList first;
+        QStringList last;
+    } grids[] = {
+        {s.AdvStringGrid1, {QStringLiteral("년도"), QStringLiteral("국내MARC"), QStringLiteral("해외MARC")}, 14,
+         {QStringLiteral("2017"), QStringLiteral("24098"), QStringLiteral("34097")},
+         {QStringLiteral("2005"), QStringLiteral("61983"), QStringLiteral("83908")}},
+        {s.AdvStringGrid2, {QStringLiteral("월"), QStringLiteral("수량")}, 13, {QStringLiteral("1월"), QStringLiteral("4920")},
+         {QStringLiteral("12월"), QStringLiteral("4902")}},
+        {s.AdvStringGrid3, {QStringLiteral("월"), QStringLiteral("수량")}, 13, {QStringLiteral("1월"), QStringLiteral("8983")},
+         {QStringLiteral("12월"), QStringLiteral("6893")}},
+    };
+    for (const auto &g : grids) {
+        EXPECT_FALSE(g.grid->hasCheckColumn());
+        EXPECT_TRUE(g.grid->isEditable());
+        EXPECT_EQ(g.grid->headerTexts(), g.headers);
+        ASSERT_EQ(g.grid->rowCount(), g.rows);
+        for (int c = 0; c < g.first.size(); ++c) {
+            EXPECT_EQ(g.grid->cell(c, 1), g.first[c]);
+            EXPECT_EQ(g.grid->cell(c, g.rows - 1), g.last[c]);
+        }
+    }
+    EXPECT_TRUE(s.Edit1->text().isEmpty());
+
+    QChart *chart = s.Chart1->chart();
+    EXPECT_EQ(chart->title(), QStringLiteral("MARC 연간 데이타 통계"));
+    ASSERT_EQ(chart->series().size(), 2);
+    EXPECT_EQ(s.Series1->name(), QStringLiteral("국내MARC"));
+    EXPECT_EQ(s.Series2->name(), QStringLiteral("해외MARC"));
+    ASSERT_EQ(s.Series1->count(), 8);
+    EXPECT_EQ(s.Series1->at(0).y(), 67065); // 2010
+    EXPECT_EQ(s.Series1->at(7).y(), 24098); // 2017
+    EXPECT_EQ(s.Series2->at(7).y(), 34097);
+    EXPECT_TRUE(s.Series1->pointsVisible());
+    EXPECT_TRUE(s.Series1->pointLabelsVisible());
+    auto *years = qobject_cast<QBarCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(years, nullptr);
+    EXPECT_EQ(years->titleText(), QStringLiteral("년도"));
+    EXPECT_EQ(years->categories().first(), QStringLiteral("2010"));
+    EXPECT_EQ(years->categories().last(), QStringLiteral("2017"));
+    auto *counts = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0));
+    ASSERT_NE(counts, nullptr);
+    EXPECT_EQ(counts->titleText(), QStringLiteral("건수"));
+    EXPECT_EQ(counts->min(), 0);
+    EXPECT_EQ(counts->max(), 150000);
+    EXPECT_EQ(counts->tickCount(), 4);
+}
+
+TEST(UpdateHistory, NewestEntryFirstOldestLast)
+{
+    TfrmUphistory h;
+    EXPECT_EQ(h.windowTitle(), QStringLiteral("업데이트 내역"));
+    const QString text = h.Memo1->toPlainText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("2017.05.15 라벨출력 : 라벨출력 설정파일명 수정\n")));
+    EXPECT_TRUE(text.trimmed().section(QLatin1Char('\n'), -1).startsWith(QStringLiteral("2014.10.21")));
+    EXPECT_FALSE(h.Memo1->isReadOnly());
+    EXPECT_EQ(h.Memo1->font().pixelSize(), 17);
+    EXPECT_TRUE(h.testAttribute(Qt::WA_DeleteOnClose));
+}
+
+TEST_F(MainWindowTest, OutsideProgramStartsDetachedAndTheCloseEndsIt)
+{
+    QTemporaryDir dir;
+    const QString zclient = dir.path() + QStringLiteral("/MossbankZClient");
+    ASSERT_TRUE(shelltest::placeFakeProgram(dir.path(), QStringLiteral("MossbankZClient"), true));
+    qputenv("MOSSBANK_ZCLIENT", zclient.toLocal8Bit());
+    auto w = std::make_unique<TfrmMain>(mossbank::WindowOpeners());
+    w->item(QStringLiteral("marcLC3"))->trigger();
+    const QStringList record = shelltest::waitForRecord(zclient);
+    ASSERT_EQ(record.size(), 2);
+    EXPECT_EQ(record[0], QStringLiteral("0"));
+    EXPECT_TRUE(runningFrom(zclient));
+    // The close ends it.
+    w->show();
+    EXPECT_TRUE(w->close());
+    QDeadlineTimer deadline(10000);
+    while (runningFrom(zclient) && !deadline.hasExpired())
+        QTest::qWait(20);
+    EXPECT_FALSE(runningFrom(zclient));
+
+    // Missing: nothing happens, nothing is shown.
+    qputenv("MOSSBANK_ZCLIENT", (dir.path() + QStringLiteral("/missing")).toLocal8Bit());
+    TfrmMain other{mossbank::WindowOpeners()};
+    other.item(QStringLiteral("marcLC3"))->trigger();
+    EXPECT_TRUE(scriptedDialogs().shown().isEmpty());
+    qunsetenv("MOSSBANK_ZCLIENT");
+}
+
+} // namespace
