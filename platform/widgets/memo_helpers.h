@@ -1,0 +1,16 @@
+#pragma once
+// Memo scrolling and caret line on QPlainTextEdit, in logical lines (paragraphs), not wrapped ones.
+
+class QPlainTextEdit;
+
+namespace mossbank {
+
+// Scrolls the memo by `characters` average character widths horizontally and `lines` lines
+// vertically; true when there was a memo to scroll.
+bool MemoLineScroll(QPlainTextEdit *memo, int characters, int lines);
+
+// Zero-based number of the line holding the start of the selection; behind a final line break it is
+// the line count.
+int MemoCurrentLine(const QPlainTextEdit *memo);
+
+} // namespace mossbank
