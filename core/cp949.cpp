@@ -148,7 +148,7 @@ QByteArray cp949Encode(QStringView text, qsizetype *substitutions)
     return out;
 }
 
-qsizetype cp949Length(QStringView text)
+qsizetype cp949Length(QStringView text, qsizetype *substitutions)
 {
     qsizetype length = 0;
     const char16_t *p = text.utf16();
@@ -159,7 +159,9 @@ qsizetype cp949Length(QStringView text)
     if (i == n)
         return n;
     length = i;
-    encodeWith(text.mid(i), [&length](quint16, int bytes) { length += bytes; });
+    const qsizetype subs = encodeWith(text.mid(i), [&length](quint16, int bytes) { length += bytes; });
+    if (substitutions)
+        *substitutions += subs;
     return length;
 }
 

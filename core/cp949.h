@@ -19,8 +19,9 @@ QByteArray cp949Encode(QStringView text, qsizetype *substitutions = nullptr);
 // Appends the CP949 bytes of `text` to `out`; returns the number of substitutions.
 qsizetype cp949Append(QByteArray &out, QStringView text);
 
-// The number of bytes cp949Encode would produce for `text`.
-qsizetype cp949Length(QStringView text);
+// The number of bytes cp949Encode would produce for `text`; `substitutions` is increased by the
+// number of "?" it would write.
+qsizetype cp949Length(QStringView text, qsizetype *substitutions = nullptr);
 
 // Text of CP949 `bytes`. `badSequences` (when given) receives the number of U+FFFD written for
 // bytes that form no CP949 character.
