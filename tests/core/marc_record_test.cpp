@@ -124,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                       lines({u"000nam k", u"245  $aA?B?%"})},
             BuildCase{"HangulHanjaAndExtendedHangul", QStringLiteral("000nam k\r\n245  $a똠漢字$b한글%"),
                       lines({u"000nam k", u"245  $a똠漢字$b한글%"}), {}},
-            BuildCase{"NoFields", QStringLiteral("000nam k"), lines({u"000nam k"}), {}}),
+            BuildCase{"NoFields", QStringLiteral("000nam k"), lines({u"000nam k"}), {}},
+            BuildCase{"MarksOutsideTheDataAreaStay", QStringLiteral("000n$m%k\r\n24$  $a가%"),
+                      lines({u"000n$m%k", u"24$  $a가%"}), {}}),
         ::testing::Range(0, 3)),
     [](const auto &info) {
         return std::string(std::get<0>(info.param).name) + "_" + kFlavors[std::get<1>(info.param)].name;
