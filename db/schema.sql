@@ -22,9 +22,10 @@ CREATE TABLE IF NOT EXISTS VERSION (
 
 -- ---------------------------------------------------------------------------------------------
 -- Author-mark tables: one code per key. Read whole in gubun order (nearest-key lookups) or one
--- key at a time.
+-- key at a time. Keys are binary (code-point order is the dictionary order of Hangul syllables),
+-- except the Cutter-Sanborn keys, which ignore letter case ("Smith J" and "SMITH J" are one key).
 CREATE TABLE IF NOT EXISTS CARTER_AUTHORCODE (
-  gubun VARCHAR(100) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL,
+  gubun VARCHAR(100) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci NOT NULL,
   code VARCHAR(50) NULL,
   UNIQUE KEY idx_CARTER_AUTHORCODE_gubun (gubun)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
