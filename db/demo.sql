@@ -52,3 +52,13 @@ INSERT INTO CONVERT_DDC_LC (NO, DDC, LC, SUBJECT) VALUES
   (3, '951', 'DS701', 'China--History'),
   (4, '951.9', 'DS907', 'Korea--History')
 ON DUPLICATE KEY UPDATE DDC = VALUES(DDC), LC = VALUES(LC), SUBJECT = VALUES(SUBJECT);
+
+-- ---------------------------------------------------------------------------------------------
+-- Author marks: more made-up sample rows (not the published tables) so that the demo records get
+-- marks from every table. A site loads its own tables (see README).
+INSERT IGNORE INTO LEEJAESHUL2_AUTHORCODE (gubun, code) VALUES ('영', '77'), ('철', '84'), ('현', '96');
+INSERT IGNORE INTO LEEJAESHUL5_AUTHORCODE (gubun, code) VALUES ('영', '772'), ('철', '845'), ('현', '963');
+INSERT IGNORE INTO LEEJAESHUL6_AUTHORCODE (gubun, code) VALUES ('영', '7726'), ('철', '8451'), ('현', '9634');
+INSERT IGNORE INTO JANGILSE_AUTHORCODE (gubun, code) VALUES ('강', '11'), ('정', '81'), ('최', '86');
+INSERT IGNORE INTO ORIENT_AUTHORCODE (gubun, code) VALUES ('강', '10'), ('정', '80'), ('최', '85');
+INSERT IGNORE INTO CARTER_AUTHORCODE (gubun, code) VALUES ('Brown', '879'), ('Jones', '78'), ('Kim', '49');
