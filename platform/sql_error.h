@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/error_kinds.h"
+
 #include <QSqlError>
 #include <QString>
 #include <stdexcept>
@@ -21,10 +23,14 @@ private:
     int m_code = 0;
 };
 
-// Thrown for a programming error in a statement (unknown or unbound parameter name).
-class SqlUsageError : public std::logic_error {
+// The name the error report knows the server's errors by.
+using SqlServerError = SqlError;
+
+// Thrown for a programming error in a statement (unknown or unbound parameter name): a
+// data-access error, not one of the server's.
+class SqlUsageError : public DbError {
 public:
-    explicit SqlUsageError(const QString &message) : std::logic_error(message.toStdString()) {}
+    explicit SqlUsageError(const QString &message) : DbError(message) {}
 };
 
 } // namespace mossbank

@@ -3,6 +3,7 @@
 #include "platform/sql_error.h"
 
 #include <QSqlError>
+#include <QSqlRecord>
 
 namespace mossbank {
 
@@ -92,6 +93,14 @@ SqlStatement &SqlStatement::exec()
     if (!m_query.exec())
         throw SqlError(m_query.lastError());
     return *this;
+}
+
+int SqlStatement::fieldIndex(const QString &column) const
+{
+    const int i = m_query.record().indexOf(column);
+    if (i < 0)
+        throw DbError(QStringLiteral("Field '%1' not found").arg(column));
+    return i;
 }
 
 SqlStatement SqlStatement::run(const QSqlDatabase &db, const QString &sql)

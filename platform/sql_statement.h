@@ -25,8 +25,9 @@ public:
     QVariant lastInsertId() const { return m_query.lastInsertId(); }
     bool next() { return m_query.next(); }
     QVariant value(int column) const { return m_query.value(column); }
-    QVariant value(const QString &column) const { return m_query.value(column); }
-    QString text(const QString &column) const { return m_query.value(column).toString(); }
+    // A field by name; a name the result does not hold throws DbError.
+    QVariant value(const QString &column) const { return m_query.value(fieldIndex(column)); }
+    QString text(const QString &column) const { return value(column).toString(); }
     QSqlQuery &query() { return m_query; }
 
     // The parameter names in order of appearance (for tests and error texts).
@@ -37,6 +38,8 @@ public:
     static SqlStatement run(const QSqlDatabase &db, const QString &sql);
 
 private:
+    int fieldIndex(const QString &column) const;
+
     QSqlQuery m_query;
     QString m_sql;
     QString m_positional;

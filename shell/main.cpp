@@ -5,12 +5,18 @@
 #include "platform/widgets/window_opener.h"
 #include "shell/entry.h"
 #include "shell/shell_windows.h"
+#ifdef MOSSBANK_WITH_MARCLIST
+#include "marclist/marclist_windows.h"
+#endif
 
 namespace {
 // One line per folder: its windows' openers by menu item objectName. Items without one stay disabled.
 void registerWindows(mossbank::WindowOpeners &openers)
 {
     mossbank::registerShellWindows(openers);
+#ifdef MOSSBANK_WITH_MARCLIST
+    mossbank::registerMarcListWindows(openers);
+#endif
 }
 } // namespace
 

@@ -15,6 +15,25 @@ void reportException(std::exception_ptr error);
 // The message the default reporter shows for an exception.
 QString exceptionMessage(std::exception_ptr error);
 
+// Runs an event handler so that no exception crosses Qt's frames: one that escapes goes to the
+// error reporter, and the handler is abandoned where it threw. Wrap every slot body in it.
+template <class F>
+void guarded(F &&handler) noexcept
+{
+    try {
+        handler();
+    } catch (...) {
+        reportException(std::current_exception());
+    }
+}
+
+// The slot form: connect(button, &QPushButton::clicked, this, guardedSlot([this] { ... })).
+template <class F>
+auto guardedSlot(F handler)
+{
+    return [handler = std::move(handler)](auto &&...) { guarded(handler); };
+}
+
 class Application : public QApplication {
     Q_OBJECT
 public:

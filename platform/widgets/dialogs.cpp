@@ -30,6 +30,11 @@ void setDialogs(Dialogs *service)
     current = service;
 }
 
+void Dialogs::beep()
+{
+    QApplication::beep();
+}
+
 void WidgetDialogs::message(QWidget *parent, const QString &text, Icon icon, const QString &caption)
 {
     QMessageBox box(icon, captionOr(caption), text, QMessageBox::Ok, parent);

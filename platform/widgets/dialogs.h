@@ -39,6 +39,8 @@ public:
     // An input box; no value when cancelled.
     virtual std::optional<QString> input(QWidget *parent, const QString &caption, const QString &label,
                                          const QString &text = {}) = 0;
+    // The system's default beep.
+    virtual void beep();
 };
 
 // The service in use. Defaults to the real, modal one.

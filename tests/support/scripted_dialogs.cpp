@@ -32,6 +32,7 @@ void ScriptedDialogs::reset()
 {
     m_answers.clear();
     m_shown.clear();
+    m_beeps = 0;
 }
 
 QVariant ScriptedDialogs::take(DialogKind kind, const QString &text)
@@ -44,15 +45,15 @@ QVariant ScriptedDialogs::take(DialogKind kind, const QString &text)
     return m_answers.takeFirst().value;
 }
 
-void ScriptedDialogs::message(QWidget *, const QString &text, Icon, const QString &caption)
+void ScriptedDialogs::message(QWidget *, const QString &text, Icon icon, const QString &caption)
 {
-    m_shown.append({DialogKind::Message, text, caption});
+    m_shown.append({DialogKind::Message, text, caption, icon, m_beeps});
 }
 
 Dialogs::Button ScriptedDialogs::question(QWidget *, const QString &text, Buttons, Button,
-                                          const QString &caption, Icon)
+                                          const QString &caption, Icon icon)
 {
-    m_shown.append({DialogKind::Question, text, caption});
+    m_shown.append({DialogKind::Question, text, caption, icon, m_beeps});
     const QVariant v = take(DialogKind::Question, text);
     return v.isValid() ? static_cast<Button>(v.toInt()) : QMessageBox::Cancel;
 }

@@ -12,6 +12,8 @@ struct ShownDialog {
     DialogKind kind;
     QString text;    // message or question text, or the label of an input box
     QString caption; // caption of the box or chooser
+    QMessageBox::Icon icon = QMessageBox::NoIcon; // of messages and questions
+    int beepsBefore = 0; // beeps sounded before this dialog since the last reset
 };
 
 class ScriptedDialogs : public Dialogs {
@@ -31,6 +33,7 @@ public:
     QStringList messages() const; // texts of every box shown, in order
     QString lastText() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
     int pendingAnswers() const { return int(m_answers.size()); }
+    int beeps() const { return m_beeps; }
     void reset();
 
     void message(QWidget *parent, const QString &text, Icon icon, const QString &caption) override;
@@ -41,6 +44,7 @@ public:
     QString saveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override;
     QString folder(QWidget *parent, const QString &caption, const QString &dir) override;
     std::optional<QString> input(QWidget *parent, const QString &caption, const QString &label, const QString &text) override;
+    void beep() override { ++m_beeps; }
 
 private:
     struct Answer {
@@ -51,6 +55,7 @@ private:
 
     QList<Answer> m_answers;
     QList<ShownDialog> m_shown;
+    int m_beeps = 0;
 };
 
 // The service the test main installed; reset before every test.

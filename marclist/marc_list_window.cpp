@@ -1,0 +1,634 @@
+#include "marclist/marc_list_window.h"
+
+#include "core/record_check.h"
+#include "marclist/marc_selection_rules.h"
+#include "platform/widgets/application.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/window_opener.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTimer>
+
+using namespace mossbank;
+
+QPointer<TfrmMarcDown> frmMarcDown;
+
+namespace {
+
+const QString kAskDelete = QStringLiteral("선택한 행을 삭제할까요?.");
+const QString kNothingToDelete = QStringLiteral("삭제할 행을 선택하지 않았습니다.");
+const QString kDeleteFailed = QStringLiteral("삭제중 에러발생. Data확인요망-");
+const QString kNewMarcMenuItem = QStringLiteral("NewCreateMARC1");
+
+struct PageNames {
+    const char *caption;
+    const char *grid;
+    const char *memo;
+    const char *storeBox;
+    const char *fileType;
+    const char *authorCombo;
+};
+constexpr PageNames kPages[TfrmMarcDown::kPageCount] = {
+    {"상세검색", "AdvStringGrid2", "Memo2", "Chk_DBUP", "RadioGroup1", "Author_code_combo"},
+    {"ISBN일괄검색", "AdvStringGrid1", "Memo7", "Chk_DBUP2", "RadioGroup3", "Author_code_combo1"},
+    {"공동작업등록", "AdvStringGrid3", "Memo8", "Chk_DBUP3", "RadioGroup4", "Author_code_combo2"},
+    {"공동작업목록조회", "AdvStringGrid4", "Memo6", "Chk_DBUP4", "RadioGroup5", "Author_code_combo3"},
+};
+
+const QStringList kAuthorTables = {
+    QStringLiteral("이재철 2표"), QStringLiteral("이재철 5표"), QStringLiteral("이재철 6표"),
+    QStringLiteral("장일세"),     QStringLiteral("CURTER_SANBORN"), QStringLiteral("동양서저자기호"),
+};
+
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// A memo holds lines, whatever ended them in the text it was given.
+QString asMemoLines(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QWidget *openNewMarcWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->inherits("TfrmNewMarc") && isLiveWindow(w))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+TfrmMarcDown::TfrmMarcDown(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("frmMarcDown"));
+    setWindowTitle(QStringLiteral("마크다운로드"));
+    resize(1280, 820);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 0);
+    layout->setSpacing(0);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { height: 30px; width: 200px; }"));
+    for (int i = 0; i < kPageCount; ++i)
+        PageControl1->addTab(buildPage(i), u(kPages[i].caption));
+    layout->addWidget(PageControl1, 1);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    for (int i = 0; i < 3; ++i) {
+        m_statusPanels[i] = new QLabel(StatusBar1);
+        m_statusPanels[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
+        m_statusPanels[i]->setMinimumWidth(i == 2 ? 100 : 240);
+        StatusBar1->addWidget(m_statusPanels[i], i == 2 ? 1 : 0);
+    }
+    m_statusPanels[0]->setText(QStringLiteral("마크다운로드"));
+    layout->addWidget(StatusBar1);
+
+    buildCheckPanel();
+    buildBusyPanel();
+
+    // Start-up state: page 0's author table on "이재철 6표", the other combos on no item, page 1 shown.
+    m_pages[0].controls.authorCombo->setCurrentIndex(2);
+    PageControl1->setCurrentIndex(1);
+
+    frmMarcDown = this;
+    setMarcListAccess(this, this);
+}
+
+TfrmMarcDown::~TfrmMarcDown()
+{
+    if (marclist_detail::window == this)
+        setMarcListAccess(nullptr, nullptr);
+}
+
+QWidget *TfrmMarcDown::buildPage(int index)
+{
+    const PageNames &names = kPages[index];
+    PageWidgets &pw = m_pages[index];
+    pw.controls.index = index;
+
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheet%1").arg(index + 1));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(buildButtons(index));
+
+    // Record grid: columns 26..29 belong to the project-list page only.
+    const int cols = index == 3 ? kMarcGridColCount : mgcDone + 1;
+    auto *grid = new Grid(cols, page);
+    grid->setObjectName(u(names.grid));
+    grid->setHeaderTexts(marcGridHeaderTexts(index).mid(0, cols));
+    grid->setSortStyle(mgcSno, GridSortStyle::Text);
+    grid->setColumnsMovable(index <= 2);
+    grid->setToolTip(QStringLiteral("분류,저자기호,페이지,삽도,크기,가격,총서명,총서번호 cell을 수정하면 마크에 반영됩니다."));
+    pw.controls.grid = grid;
+
+    auto *memo = new QPlainTextEdit(page);
+    memo->setObjectName(u(names.memo));
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The selection stays visible when the memo loses the focus.
+    QPalette pal = memo->palette();
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
+    memo->setPalette(pal);
+    pw.controls.memo = memo;
+
+    auto *split = new QSplitter(Qt::Horizontal, page);
+    split->addWidget(grid);
+    split->addWidget(memo);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    layout->addWidget(split, 1);
+
+    connect(grid, &Grid::cellClicked, this, [this, index](int, int row) {
+        guarded([&] {
+            if (index <= 2) // the project-list page handles its clicks itself
+                showRowInMemo(index, row);
+        });
+    });
+    connect(grid, &Grid::cellEdited, this, [this, index](int, int row) {
+        m_pages[index].dirtyRows.insert(m_pages[index].controls.grid->rowId(row));
+    });
+    return page;
+}
+
+QPushButton *TfrmMarcDown::addButton(QWidget *parent, const QString &caption, const QString &objectName, bool enabled)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(objectName);
+    b->setEnabled(enabled);
+    b->setMinimumHeight(caption.contains(QLatin1Char('\n')) ? 40 : 28);
+    m_startButtons << b;
+    return b;
+}
+
+QWidget *TfrmMarcDown::buildButtons(int index)
+{
+    const PageNames &names = kPages[index];
+    PageWidgets &pw = m_pages[index];
+    const QString p = QString::number(index);
+
+    auto *box = new QWidget;
+    auto *outer = new QHBoxLayout(box);
+    outer->setContentsMargins(0, 0, 0, 0);
+
+    // The page's settings: store box, file type, author-mark table.
+    auto *settings = new QVBoxLayout;
+    pw.controls.storeBox = new QCheckBox(QStringLiteral("DB저장"), box);
+    pw.controls.storeBox->setObjectName(u(names.storeBox));
+    pw.controls.storeBox->setChecked(false);
+    pw.controls.storeBox->setVisible(index <= 1);
+    settings->addWidget(pw.controls.storeBox);
+    const QStringList fileTypes = index == 1
+        ? QStringList{QStringLiteral("ANSI"), QStringLiteral("UNICODE(UTF8)"), QStringLiteral("UTF-16")}
+        : QStringList{QStringLiteral("ANSI"), QStringLiteral("UNICODE(default)"), QStringLiteral("UTF-16")};
+    pw.controls.fileType = new MarcRadioGroup(QStringLiteral("Down파일 형태"), fileTypes, box);
+    pw.controls.fileType->setObjectName(u(names.fileType));
+    pw.controls.fileType->setItemIndex(1);
+    settings->addWidget(pw.controls.fileType);
+    pw.controls.authorCombo = new QComboBox(box);
+    pw.controls.authorCombo->setObjectName(u(names.authorCombo));
+    pw.controls.authorCombo->addItems(kAuthorTables);
+    pw.controls.authorCombo->setCurrentIndex(-1);
+    settings->addWidget(pw.controls.authorCombo);
+    settings->addStretch();
+    outer->addLayout(settings);
+
+    auto *buttons = new QGridLayout;
+    buttons->setSpacing(3);
+    outer->addLayout(buttons, 1);
+    int slot = 0;
+    const auto place = [&](QPushButton *b) {
+        buttons->addWidget(b, slot / 8, slot % 8);
+        ++slot;
+        return b;
+    };
+    // Buttons of actions built elsewhere are laid out now and enabled when their action exists.
+    const auto later = [&](const QString &caption, const QString &name) {
+        return place(addButton(box, caption, name, false));
+    };
+    const auto hidden = [](QPushButton *b) {
+        b->setVisible(false);
+        return b;
+    };
+
+    if (index <= 1)
+        later(QStringLiteral("검색실행"), index == 0 ? QStringLiteral("AdvSearch2EXE") : QStringLiteral("AdvSearchEXE"));
+    if (index == 1)
+        later(QStringLiteral("미검색목록 저장"), QStringLiteral("AdvNsave"));
+    if (index <= 2) {
+        QPushButton *apply = later(index == 1 ? QStringLiteral("수정Marc업데이트") : QStringLiteral("수정Marc적용"),
+                                   QStringLiteral("Adv_marcUpdate") + p);
+        if (index == 2)
+            hidden(apply);
+    }
+    // The new-record editor opens through the menu's opener; without one the button stays off.
+    QPushButton *newMarc = place(addButton(box, QStringLiteral("신규마크"), QStringLiteral("Btn_NewMarc") + p,
+                                           windowOpeners().contains(kNewMarcMenuItem)));
+    if (index == 2)
+        hidden(newMarc);
+    m_newMarcButtons << newMarc;
+    connect(newMarc, &QPushButton::clicked, this, guardedSlot([this] { Btn_NewMarcClick(); }));
+    later(index == 1 ? QStringLiteral("교열지형태 MARC\n다운로드") : QStringLiteral("교열지 type 다운로드"),
+          QStringLiteral("advbtn_kyoYulgi_down") + p);
+    later(index == 1 ? QStringLiteral("MARC 다운로드") : QStringLiteral("Mrc   type 다운로드"),
+          QStringLiteral("advbtn_mrc_down") + p);
+    static const char *checkNames[] = {"AdvGlassButton23", "advbtn_error_check", "AdvGlassButton27", "AdvGlassButton31"};
+    QPushButton *check = place(addButton(box, QStringLiteral("오류체크"), u(checkNames[index]), true));
+    connect(check, &QPushButton::clicked, this, guardedSlot([this] { advbtn_error_checkClick(); }));
+    later(QStringLiteral("일괄저자기호삽입"), QStringLiteral("advbtn_batchauthorcodeinsert") + p);
+
+    const QString delCaption = index == 0 ? QStringLiteral("선택한 행 삭제")
+        : index == 1                      ? QStringLiteral("선택한 행 삭제(다수)")
+                                          : QStringLiteral("체크된 행 제거(다수)");
+    QPushButton *del = place(addButton(box, delCaption, QStringLiteral("AdvDelrow") + p, true));
+    if (index == 2)
+        hidden(del);
+    connect(del, &QPushButton::clicked, this, guardedSlot([this] { AdvDelrowClick(); }));
+    if (index == 1 || index == 3) {
+        QPushButton *add = place(addButton(box, QStringLiteral("행 추가"), QStringLiteral("AdvAddrow") + p, true));
+        connect(add, &QPushButton::clicked, this, guardedSlot([this] { AddRowClick(); }));
+        QPushButton *remove =
+            place(addButton(box, QStringLiteral("선택한 행 제거(1개)"), QStringLiteral("AdvRemoverow") + p, true));
+        connect(remove, &QPushButton::clicked, this, guardedSlot([this] { RemoveCurrentRowClick(); }));
+    }
+    QPushButton *fit = place(addButton(box, QStringLiteral("auto sizing"), QStringLiteral("AdvAutoSize") + p, true));
+    connect(fit, &QPushButton::clicked, this, guardedSlot([this] { AutoSizeClick(); }));
+
+    later(QStringLiteral("일괄변환 고정장"), QStringLiteral("AdvBatchNonFlexable") + p);
+    static const char *iccdNames[] = {"AdvGlassButton10", "AdvGlassButton2", "AdvGlassButton15", "AdvGlassButton20"};
+    later(index == 1 ? QStringLiteral("일괄변환\n추가/수정/복사/삭제  DLS로변환") : QStringLiteral("일괄변환\n추가/수정/복사/삭제"),
+          u(iccdNames[index]));
+    static const char *spaceNames[] = {"AdvGlassButton7", "AdvGlassButton3", "AdvGlassButton12", "AdvGlassButton17"};
+    later(QStringLiteral("일괄변환\n띄어쓰기 ,점 추가/삭제"), u(spaceNames[index]));
+    later(index == 1 ? QStringLiteral("등록번호,수서번호, 별치기호, 가격수정") : QStringLiteral("등록번호,수서번호,   가격업데이트"),
+          QStringLiteral("AdvGlassButton4_") + p);
+    later(QStringLiteral("태그정렬(tag sort)"), QStringLiteral("AdvTagSort") + p);
+    if (index == 1 || index == 3)
+        later(QStringLiteral("엑셀다운로드"), index == 1 ? QStringLiteral("AdvGlassButton42") : QStringLiteral("AdvGlassButton44"));
+    if (index == 1) {
+        later(QStringLiteral("MARC 삭제(MY DB)"), QStringLiteral("AdvGlassButton49"));
+        later(QStringLiteral("작업목록 Save"), QStringLiteral("AdvGlassButton46"));
+        later(QStringLiteral("작업목록 Load"), QStringLiteral("AdvTmpopen"));
+        later(QStringLiteral("MARC파일\n읽어오기"), QStringLiteral("Adv_marcfileOpen"));
+    }
+
+    if (index == 1) {
+        cbSelect = new QComboBox(box);
+        cbSelect->setObjectName(QStringLiteral("cbSelect"));
+        cbSelect->addItems({QStringLiteral("전체행(ISBN)선택"), QStringLiteral("검색된행(ISBN)선택"),
+                            QStringLiteral("Not Search 행(ISBN)선택"), QStringLiteral("중복되지않은 행(ISBN)선택"),
+                            QStringLiteral("중복된 행(ISBN) 중 첫번째행을제외한 나머지행 선택")});
+        cbSelect->setCurrentIndex(0);
+        // activated, not currentIndexChanged: choosing the shown item again runs it again.
+        connect(cbSelect, &QComboBox::activated, this, [this](int item) { guarded([&] { cbSelectChange(item); }); });
+        buttons->addWidget(cbSelect, slot / 8 + 1, 0, 1, 3);
+    }
+    auto *hint = new QLabel(index == 1
+                                ? QStringLiteral("* Sorting : 컬럼의 타이틀을 left click, 복합 Sorting 하려면 Shift + left click 하세요.")
+                                : QStringLiteral("* Sorting : 타이틀 click, 복합 Sorting  Shift + left click "),
+                            box);
+    buttons->addWidget(hint, slot / 8 + 1, 3, 1, 5);
+    return box;
+}
+
+void TfrmMarcDown::buildCheckPanel()
+{
+    Panel6 = new QFrame(this);
+    Panel6->setObjectName(QStringLiteral("Panel6"));
+    Panel6->setFrameShape(QFrame::Panel);
+    Panel6->setFrameShadow(QFrame::Raised);
+    Panel6->setAutoFillBackground(true);
+    Panel6->resize(640, 360);
+    auto *layout = new QVBoxLayout(Panel6);
+    auto *title = new QLabel(QStringLiteral("에러체크"), Panel6);
+    title->setAlignment(Qt::AlignCenter);
+    title->setAttribute(Qt::WA_TransparentForMouseEvents); // a press on the title drags the panel
+    layout->addWidget(title);
+    Memo5 = new QPlainTextEdit(Panel6);
+    Memo5->setObjectName(QStringLiteral("Memo5"));
+    Memo5->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo5->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout->addWidget(Memo5, 1);
+    Button63 = new QPushButton(QStringLiteral("닫기(X)"), Panel6);
+    Button63->setObjectName(QStringLiteral("Button63"));
+    layout->addWidget(Button63, 0, Qt::AlignRight);
+    connect(Button63, &QPushButton::clicked, this, guardedSlot([this] { Button63Click(); }));
+    Panel6->installEventFilter(this);
+    Panel6->hide();
+}
+
+void TfrmMarcDown::buildBusyPanel()
+{
+    m_busyPanel = new QLabel(QStringLiteral("처리중입니다....."), this);
+    m_busyPanel->setObjectName(QStringLiteral("PanelBusy"));
+    m_busyPanel->setAlignment(Qt::AlignCenter);
+    m_busyPanel->setFrameShape(QFrame::Panel);
+    m_busyPanel->setFrameShadow(QFrame::Raised);
+    m_busyPanel->setAutoFillBackground(true);
+    m_busyPanel->resize(320, 80);
+    m_busyPanel->hide();
+}
+
+int TfrmMarcDown::pageIndex() const
+{
+    return PageControl1->currentIndex();
+}
+
+TMarcListPage TfrmMarcDown::page(int index) const
+{
+    if (index < 0 || index >= kPageCount)
+        throw std::out_of_range("MARC list page " + std::to_string(index));
+    return m_pages[std::size_t(index)].controls;
+}
+
+void TfrmMarcDown::setStatusText(int panel, const QString &text)
+{
+    if (panel >= 0 && panel < int(m_statusPanels.size()))
+        m_statusPanels[std::size_t(panel)]->setText(text);
+}
+
+int TfrmMarcDown::pageOf(const Grid &grid) const
+{
+    for (int i = 0; i < kPageCount; ++i)
+        if (m_pages[std::size_t(i)].controls.grid == &grid)
+            return i;
+    return -1;
+}
+
+void TfrmMarcDown::markRowClean(const Grid &grid, int row)
+{
+    const int p = pageOf(grid);
+    if (p >= 0 && row >= 1 && row < grid.rowCount())
+        m_pages[std::size_t(p)].dirtyRows.remove(grid.rowId(row));
+}
+
+bool TfrmMarcDown::writeRecordById(int pageNo, quint64 rowId, const QString &marcText)
+{
+    PageWidgets &pw = m_pages.at(std::size_t(pageNo));
+    const int row = rowId ? pw.controls.grid->rowOfId(rowId) : 0;
+    if (row == 0)
+        return false;
+    pw.controls.grid->setCell(mgcMarc, row, marcText);
+    pw.dirtyRows.remove(rowId);
+    if (pw.memoRowId == rowId)
+        setMemoText(pageNo, marcText, rowId);
+    return true;
+}
+
+void TfrmMarcDown::setMemoText(int pageNo, const QString &text, quint64 rowId)
+{
+    PageWidgets &pw = m_pages.at(std::size_t(pageNo));
+    pw.controls.memo->setPlainText(text);
+    pw.controls.memo->document()->setModified(false);
+    pw.memoRowId = rowId;
+}
+
+void TfrmMarcDown::showRowInMemo(int pageNo, int row)
+{
+    const Grid *grid = m_pages.at(std::size_t(pageNo)).controls.grid;
+    if (row < 1 || row >= grid->rowCount())
+        return;
+    setMemoText(pageNo, grid->cell(mgcMarc, row), grid->rowId(row));
+}
+
+bool TfrmMarcDown::hasUnsavedChanges() const
+{
+    for (const PageWidgets &pw : m_pages) {
+        const Grid *grid = pw.controls.grid;
+        for (quint64 id : pw.dirtyRows)
+            if (grid->rowOfId(id) > 0)
+                return true;
+        if (!pw.controls.memo->document()->isModified())
+            continue;
+        const int row = pw.memoRowId ? grid->rowOfId(pw.memoRowId) : 0;
+        const QString text = pw.controls.memo->toPlainText();
+        if (row > 0 ? text != asMemoLines(grid->cell(mgcMarc, row)) : !text.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void TfrmMarcDown::beginBusy()
+{
+    if (m_busy++ > 0)
+        return;
+    m_disabledByBusy.clear();
+    for (QPushButton *b : std::as_const(m_startButtons)) {
+        if (b->isEnabled()) {
+            b->setEnabled(false);
+            m_disabledByBusy << b;
+        }
+    }
+    m_busyPanel->move((width() - m_busyPanel->width()) / 2, (height() - m_busyPanel->height()) / 2);
+    m_busyPanel->show();
+    m_busyPanel->raise();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TfrmMarcDown::endBusy()
+{
+    if (m_busy == 0 || --m_busy > 0)
+        return;
+    for (QPushButton *b : std::as_const(m_disabledByBusy))
+        b->setEnabled(true);
+    m_disabledByBusy.clear();
+    m_busyPanel->hide();
+    QApplication::restoreOverrideCursor();
+    if (m_closeWanted) {
+        m_closeWanted = false;
+        // The close the user asked for while the action ran, now that nothing runs under it.
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+void TfrmMarcDown::closeEvent(QCloseEvent *event)
+{
+    if (m_busy > 0) {
+        m_closeWanted = true;
+        event->ignore();
+        return;
+    }
+    bool close = true;
+    guarded([&] {
+        close = false;
+        if (hasUnsavedChanges()
+            && dialogs().question(this, QStringLiteral("저장하지 않은 변경 내용이 있습니다. 창을 닫으시겠습니까?"))
+                   != QMessageBox::Yes)
+            return;
+        close = true;
+    });
+    if (!close) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // From now on no other window reaches this one, though it is freed a moment later.
+    if (frmMarcDown == this)
+        frmMarcDown = nullptr;
+    if (marclist_detail::window == this)
+        setMarcListAccess(nullptr, nullptr);
+}
+
+bool TfrmMarcDown::eventFilter(QObject *watched, QEvent *event)
+{
+    // The check panel moves with the left button held on it, as if by a title bar.
+    if (watched == Panel6) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *me = static_cast<QMouseEvent *>(event);
+            if (me->button() == Qt::LeftButton) {
+                m_dragging = true;
+                m_dragFrom = me->globalPosition().toPoint() - Panel6->pos();
+                return true;
+            }
+            break;
+        }
+        case QEvent::MouseMove:
+            if (m_dragging) {
+                Panel6->move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - m_dragFrom);
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (m_dragging && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+                m_dragging = false;
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- handlers ---
+
+void TfrmMarcDown::AdvDelrowClick()
+{
+    Grid *grid = activePage().grid;
+    if (dialogs().question(this, kAskDelete) != QMessageBox::Yes)
+        return;
+    if (grid->checkedCount() == 0) {
+        dialogs().message(this, kNothingToDelete);
+        return;
+    }
+    try {
+        grid->removeChecked();
+        grid->renumber(mgcNo);
+    } catch (const std::exception &) {
+        dialogs().message(this, kDeleteFailed + exceptionMessage(std::current_exception()));
+        return;
+    }
+    dialogs().message(this, QStringLiteral("삭제완료"));
+}
+
+void TfrmMarcDown::AddRowClick()
+{
+    Grid *grid = activePage().grid;
+    const auto answer = dialogs().question(
+        this, QStringLiteral("선택한 행 위에 추가 [예],   아래에 추가 [아니오],   추가 취소 [취소]   "),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton, QStringLiteral("알림"));
+    dialogs().beep();
+    if (answer != QMessageBox::Yes && answer != QMessageBox::No) {
+        dialogs().message(this, QStringLiteral("취소되었습니다.          "), QMessageBox::Warning, QStringLiteral("알림"));
+        return;
+    }
+    try {
+        // With no current row the grid behaves as if row 1 were current; a grid of only the header
+        // row gets its first row (never a row above the header).
+        int current = grid->currentRow();
+        if (current == 0 && grid->rowCount() > 1)
+            current = 1;
+        const int at = current == 0 ? 1 : (answer == QMessageBox::Yes ? current : current + 1);
+        grid->insertRow(at);
+        grid->renumber(mgcNo);
+        grid->setCurrentRow(at);
+    } catch (const std::exception &) {
+        dialogs().message(this, QStringLiteral("Row 추가 에러발생. Data확인요망-") + exceptionMessage(std::current_exception()));
+    }
+}
+
+void TfrmMarcDown::RemoveCurrentRowClick()
+{
+    Grid *grid = activePage().grid;
+    if (dialogs().question(this, kAskDelete) != QMessageBox::Yes)
+        return;
+    const int row = grid->currentRow();
+    if (row < 1) {
+        dialogs().message(this, kNothingToDelete);
+        return;
+    }
+    try {
+        grid->removeRow(row);
+        grid->renumber(mgcNo);
+    } catch (const std::exception &) {
+        dialogs().message(this, kDeleteFailed + exceptionMessage(std::current_exception()));
+    }
+}
+
+void TfrmMarcDown::AutoSizeClick()
+{
+    activePage().grid->fitColumns();
+}
+
+void TfrmMarcDown::cbSelectChange(int item)
+{
+    if (item < 0 || item > 4)
+        return;
+    Grid *grid = m_pages[1].controls.grid;
+    const GridModel *model = grid->gridModel();
+    grid->setChecks(marcSelectionTicks(
+        MarcSelectionRule(item), model->dataRows(), [model](int row) { return model->cell(mgcIsbn, row); },
+        [model](int row) { return model->cell(mgcSearchIsbn, row); }));
+}
+
+void TfrmMarcDown::advbtn_error_checkClick()
+{
+    Memo5->clear();
+    if (!Panel6->isVisible())
+        Panel6->move((width() - Panel6->width()) / 2, (height() - Panel6->height()) / 3);
+    Panel6->show();
+    Panel6->raise();
+    Memo5->setPlainText(CheckMarcErrors(activePage().memo->toPlainText()));
+}
+
+void TfrmMarcDown::Button63Click()
+{
+    Panel6->hide();
+}
+
+void TfrmMarcDown::Btn_NewMarcClick()
+{
+    const WindowOpeners::Opener open = windowOpeners().find(kNewMarcMenuItem);
+    if (!open)
+        return;
+    if (QWidget *editor = openNewMarcWindow()) {
+        editor->show();
+        editor->raise();
+        editor->activateWindow();
+        return;
+    }
+    open();
+    if (QWidget *editor = openNewMarcWindow())
+        editor->resize(912, 688);
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The MARC list window ("마크다운로드"): four pages, each with a record grid, a memo showing the
+// current row's record and the buttons that act on the grid. Other windows reach it only through
+// MarcListAccess (marc_list_access.h).
+#include "marclist/marc_list_access.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QWidget>
+#include <array>
+
+class TfrmMarcDown : public QWidget, public mossbank::MarcListAccess {
+    Q_OBJECT
+public:
+    explicit TfrmMarcDown(QWidget *parent = nullptr);
+    ~TfrmMarcDown() override;
+
+    static constexpr int kPageCount = 4;
+
+    // --- MarcListAccess ---
+    QWidget *listWindow() override { return this; }
+    int pageIndex() const override;
+    mossbank::TMarcListPage page(int index) const override;
+    void setStatusText(int panel, const QString &text) override;
+    void markRowClean(const mossbank::Grid &grid, int row) override;
+    bool writeRecordById(int page, quint64 rowId, const QString &marcText) override;
+    void beginBusy() override;
+    void endBusy() override;
+
+    bool isBusy() const { return m_busy > 0; }
+    // True when a row was edited and not saved since, or a memo differs from the row it shows.
+    bool hasUnsavedChanges() const;
+
+    // Handlers (public so the other parts of this window can run them too).
+    void AdvDelrowClick();       // remove the ticked rows
+    void AddRowClick();          // "행 추가"
+    void RemoveCurrentRowClick(); // "선택한 행 제거(1개)"
+    void AutoSizeClick();        // "auto sizing"
+    void cbSelectChange(int item);
+    void advbtn_error_checkClick();
+    void Button63Click();
+    void Btn_NewMarcClick();
+    // Shows the record of a row of the active page in its memo.
+    void showRowInMemo(int page, int row);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct PageWidgets {
+        mossbank::TMarcListPage controls;
+        QSet<quint64> dirtyRows;  // ids of rows edited since filled or saved
+        quint64 memoRowId = 0;    // the row whose record the memo shows
+    };
+
+    QWidget *buildPage(int index);
+    QWidget *buildButtons(int index);
+    QPushButton *addButton(QWidget *parent, const QString &caption, const QString &objectName, bool enabled);
+    void buildCheckPanel();
+    void buildBusyPanel();
+    void setMemoText(int page, const QString &text, quint64 rowId);
+    int pageOf(const mossbank::Grid &grid) const;
+
+    QTabWidget *PageControl1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    std::array<QLabel *, 3> m_statusPanels{};
+    std::array<PageWidgets, kPageCount> m_pages;
+    QComboBox *cbSelect = nullptr;
+    QFrame *Panel6 = nullptr;
+    QPlainTextEdit *Memo5 = nullptr;
+    QPushButton *Button63 = nullptr;
+    QLabel *m_busyPanel = nullptr;
+    QList<QPushButton *> m_startButtons;
+    QList<QPushButton *> m_disabledByBusy;
+    QList<QPushButton *> m_newMarcButtons;
+    int m_busy = 0;
+    bool m_closeWanted = false;
+    QPoint m_dragFrom;
+    bool m_dragging = false;
+};
+
+// The one open MARC list window, or null (cleared when the window closes).
+extern QPointer<TfrmMarcDown> frmMarcDown;

@@ -1,0 +1,10 @@
+#pragma once
+// The openers of this folder's windows, for the program's entry to register.
+#include "platform/widgets/window_opener.h"
+
+namespace mossbank {
+
+// "MARC 반출" (ExportMARC1): the MARC list window.
+void registerMarcListWindows(WindowOpeners &openers);
+
+} // namespace mossbank
