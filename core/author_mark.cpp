@@ -159,6 +159,12 @@ AuthorCodeLookup firstCharAuthorCode(AuthorCodeSource &source, const QString &c)
     return lookup;
 }
 
+QString authorMarkName(const QString &marcText, AuthorCodeTable table, AuthorMarkForm form)
+{
+    return chooseName(TMARC(marcText), splitMarcLines(marcText), table == AuthorCodeTable::Cutter,
+                      form == AuthorMarkForm::Editor);
+}
+
 QString cleanAuthorName(const QString &name, AuthorCodeTable table, AuthorMarkForm form)
 {
     QString s = name;

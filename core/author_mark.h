@@ -64,6 +64,11 @@ enum class AuthorMarkForm {
     Editor, // record editors: only 700 added entries, names keep inner blanks, phoneme work mark
 };
 
+// The author name of a record before cleaning: the first of its 100, 110, 111 $a values, its first
+// added entry (700, 710, 711; only 700 in the editor form) and its 900 $a values, in record order,
+// that begins with an ASCII letter for Cutter-Sanborn, with anything else for the other tables.
+QString authorMarkName(const QString &marcText, AuthorCodeTable table, AuthorMarkForm form);
+
 // The name as the table wants it: "%" and "," gone, no leading blanks; without any blank for the
 // Korean tables of the list form; for Cutter-Sanborn cut to surname, blank and first initial.
 QString cleanAuthorName(const QString &name, AuthorCodeTable table, AuthorMarkForm form);

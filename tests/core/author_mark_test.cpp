@@ -195,6 +195,7 @@ TEST_F(AuthorMarkTest, NamesAndTitlesAtTheirEdges)
         {"700 without $a gives no name but ends the added entries",
          lines({u"7001 $e지음%", u"7001 $a김철수%", u"90010$a스미%"}), 5, AuthorMarkStatus::Made, u"스70"},
         {"700 with nothing after $a", lines({u"7001 $a%", u"90010$a스미%"}), 5, AuthorMarkStatus::Made, u"스70"},
+        {"punctuation name", lines({u"1001 $a,%", u"7001 $a-%", u"24500$a가%"}), 0, AuthorMarkStatus::Made, u"-1ㄱ"},
         {"no table", kHangul, -1, AuthorMarkStatus::NoMark, u""},
         {"index beyond the combo", kHangul, 6, AuthorMarkStatus::NoMark, u""},
     };
@@ -205,6 +206,20 @@ TEST_F(AuthorMarkTest, NamesAndTitlesAtTheirEdges)
         if (c.status != AuthorMarkStatus::Made)
             EXPECT_EQ(r.marcText, c.record) << c.name;
     }
+}
+
+TEST(AuthorMarkParts, NameChoiceAndCleaning)
+{
+    EXPECT_EQ(authorMarkName(kLatin, AuthorCodeTable::Cutter, AuthorMarkForm::List), QStringLiteral("Smith John Paul"));
+    EXPECT_EQ(authorMarkName(kLatin, AuthorCodeTable::JangIlSe, AuthorMarkForm::List), QStringLiteral("김철수"));
+    EXPECT_EQ(authorMarkName(kFirstAddedLatin, AuthorCodeTable::Orient, AuthorMarkForm::Editor), QStringLiteral("스미스"));
+    EXPECT_EQ(cleanAuthorName(QStringLiteral("  Smith, John Paul%"), AuthorCodeTable::Cutter, AuthorMarkForm::List),
+              QStringLiteral("Smith J"));
+    EXPECT_EQ(cleanAuthorName(QStringLiteral(" 김 철수,%"), AuthorCodeTable::LeeJaeShul2, AuthorMarkForm::List),
+              QStringLiteral("김철수"));
+    EXPECT_EQ(cleanAuthorName(QStringLiteral(" 김 철수,%"), AuthorCodeTable::LeeJaeShul2, AuthorMarkForm::Editor),
+              QStringLiteral("김 철수"));
+    EXPECT_EQ(authorMarkTitle(QStringLiteral(" (총서) 3월의, 노래 ")), QStringLiteral("3월의 노래"));
 }
 
 TEST_F(AuthorMarkTest, DecomposedHangulCountsAsWholeSyllables)
