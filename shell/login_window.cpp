@@ -7,7 +7,9 @@
 #include "shell/login_store.h"
 #include "shell/staged_files.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,7 +64,7 @@ TLogin::TLogin(QWidget *parent, const QString &stagedFolder) : QDialog(parent)
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setGeometry(150, 190, 200, 26);
     Edit2->setEchoMode(QLineEdit::Password);
-    Edit2->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
+    Edit2->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }")); // "*"
     Edit2->setValidator(new LowerCaseValidator(Edit2));
 
     OKBtn = new QPushButton(QStringLiteral("log in"), this);
@@ -122,6 +124,15 @@ void TLogin::attempt()
 
     store.stampLastLogin(id, row->officeCode, QDateTime::currentDateTime());
     accept();
+}
+
+void TLogin::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Under an application style sheet the box takes its password character from its own sheet only
+    // when told of a style change after it was polished.
+    QEvent styleChange(QEvent::StyleChange);
+    QCoreApplication::sendEvent(Edit2, &styleChange);
 }
 
 void TLogin::done(int result)

@@ -28,6 +28,9 @@ public slots:
     // Every close, with or without success, disconnects the shared connection.
     void done(int result) override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void attempt();
 };

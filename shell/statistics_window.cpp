@@ -140,4 +140,6 @@ void TfrmStatistics::FormCreate()
         AdvStringGrid3->setCell(1, row, QString::number(c.foreign));
         ++row;
     }
+    for (mossbank::Grid *grid : {AdvStringGrid1, AdvStringGrid2, AdvStringGrid3})
+        grid->fitColumns();
 }

@@ -41,13 +41,13 @@ TfrmVersion::TfrmVersion(QWidget *parent) : QWidget(parent, Qt::Window)
     for (const Row &row : rows) {
         auto *label = new QLabel(QString::fromLatin1(row.label), this);
         label->setObjectName(QString::fromLatin1(row.labelName));
-        label->setGeometry(16, top, 96, 26);
+        label->setGeometry(12, top, 92, 26);
         *row.edit = new QLineEdit(this);
         (*row.edit)->setObjectName(QString::fromLatin1(row.editName));
-        (*row.edit)->setGeometry(112, top, 104, 26);
+        (*row.edit)->setGeometry(104, top, 92, 26);
         *row.button = new QPushButton(row.caption, this);
         (*row.button)->setObjectName(QString::fromLatin1(row.buttonName));
-        (*row.button)->setGeometry(224, top - 2, 100, 30);
+        (*row.button)->setGeometry(204, top - 2, 124, 30);
         connect(*row.button, &QPushButton::clicked, this, row.click);
         top += 44;
     }

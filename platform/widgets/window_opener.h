@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <type_traits>
 
 namespace mossbank {
 
@@ -54,7 +55,10 @@ W *openWindow(const std::function<W *()> &create = {}, const std::function<void(
     W *window = nullptr;
     {
         WaitCursor wait;
-        window = create ? create() : new W();
+        if constexpr (std::is_default_constructible_v<W>)
+            window = create ? create() : new W();
+        else
+            window = create(); // a window without a default constructor comes with its creator
         if (before)
             before(*window);
         window->show();

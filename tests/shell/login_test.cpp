@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -96,6 +97,13 @@ TEST_F(LoginTest, BoxesTurnTypingAndPastingIntoLowerCase)
     login->Edit2->insert(QStringLiteral("PASS123")); // as a paste inserts
     EXPECT_EQ(login->Edit2->text(), QStringLiteral("pass123"));
     EXPECT_EQ(login->Edit2->echoMode(), QLineEdit::Password);
+    // Shown under the program's style sheet, the password box shows "*".
+    mossbank::applyLook();
+    TLogin styled(nullptr, staged.path());
+    styled.show();
+    QTest::keyClicks(styled.Edit2, QStringLiteral("abc"));
+    EXPECT_EQ(styled.Edit2->displayText(), QStringLiteral("***"));
+    qApp->setStyleSheet(QString());
     EXPECT_TRUE(login->OKBtn->isDefault());
     EXPECT_EQ(login->objectName(), QStringLiteral("Login"));
     EXPECT_EQ(login->size(), QSize(433, 369));
