@@ -5,7 +5,6 @@
 #include "core/record_check_rules.h"
 #include "core/string_helpers.h"
 
-#include <QHash>
 #include <array>
 
 namespace mossbank {
@@ -17,19 +16,31 @@ struct RuleRange {
     qsizetype end = 0;
 };
 
-// Rows of each tag; the table is grouped by tag.
-const QHash<QString, RuleRange> &rulesByTag()
+// A three-digit tag as a number, -1 for any other text (no rule has such a tag).
+int tagNumber(QStringView tag)
 {
-    static const QHash<QString, RuleRange> index = [] {
-        QHash<QString, RuleRange> out;
+    if (tag.size() != 3)
+        return -1;
+    int n = 0;
+    for (QChar c : tag) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
+
+// Rows of each tag by tag number; the table is grouped by tag.
+const std::array<RuleRange, 1000> &rulesByTag()
+{
+    static const std::array<RuleRange, 1000> index = [] {
+        std::array<RuleRange, 1000> out{};
         const auto rules = checkRules();
         for (qsizetype i = 0; i < qsizetype(rules.size()); ++i) {
-            const QString tag = QString::fromUtf16(rules[i].tag);
-            auto it = out.find(tag);
-            if (it == out.end())
-                out.insert(tag, {i, i + 1});
-            else
-                it->end = i + 1;
+            RuleRange &r = out[tagNumber(QStringView(rules[i].tag))];
+            if (r.begin == r.end)
+                r.begin = i;
+            r.end = i + 1;
         }
         return out;
     }();
@@ -126,7 +137,10 @@ QString CheckMarcErrors(const QString &text)
 {
     const QString normal = DisplayToMarcText(text);
     const QStringList lines = splitMarcLines(normal);
-    const QString key = StrTrim(TMARC(normal).GetTagItem(QStringLiteral("020"), QStringLiteral("a"), false));
+    // The record key as the record model reads it; MARC text needs no ISO record built for that.
+    const QString key = StrTrim(LooksLikeIsoRecord(normal)
+                                    ? TMARC(normal).GetTagItem(QStringLiteral("020"), QStringLiteral("a"), false)
+                                    : marc_detail::subfieldValue(MarcDelimToVisible(normal), u"020", u"a", false));
 
     const auto required = requiredFields();
     std::array<bool, 16> pending{};
@@ -144,9 +158,10 @@ QString CheckMarcErrors(const QString &text)
             if (tag == QStringView(required[i].tag))
                 pending[i] = false;
         }
-        const auto found = index.constFind(tag.toString());
-        if (found == index.constEnd())
+        const int number = tagNumber(tag);
+        if (number < 0 || index[number].begin == index[number].end)
             continue;
+        const RuleRange *found = &index[number];
         const QStringView pair = QStringView(line).mid(3, 2);
         QString work = line;
         for (qsizetype r = found->begin; r < found->end; ++r) {
