@@ -1,6 +1,7 @@
 // The record check: whole outputs for the cataloguing edge lines, a golden file that breaks every
 // rule of every tag, and inputs that are not records at all.
 #include "core/record_check.h"
+#include "core/marc_text_lines.h"
 #include "core/record_check_rules.h"
 
 #include <QFile>
@@ -254,4 +255,35 @@ TEST(RecordCheck, CountOccurrences)
     for (const Count &c : cases)
         EXPECT_EQ(CountOccurrences(c.text, c.sub, c.start), c.expected)
             << QString::fromUtf16(c.text).toStdString() << " / " << QString::fromUtf16(c.sub).toStdString() << " @" << c.start;
+}
+
+TEST(MarcTextLines, SplitJoinInsertAndSpans)
+{
+    EXPECT_EQ(splitMarcLines(u"a\r\nb\rc\nd"), (QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs}));
+    EXPECT_EQ(splitMarcLines(u"a\r\n\r\nb\r\n"), (QStringList{u"a"_qs, QString(), u"b"_qs}));
+    EXPECT_TRUE(splitMarcLines(u"").isEmpty());
+    EXPECT_EQ(joinMarcLines({u"a"_qs, u"b"_qs}), u"a\r\nb\r\n"_qs);
+
+    QStringList lines{u"000x"_qs, u"020  $a1%"_qs, u"100  $a2%"_qs, u"100  $a1%"_qs};
+    EXPECT_EQ(insertLineByTag(lines, u"090  $bx%"_qs), 2);
+    EXPECT_EQ(insertLineByTag(lines, u"100  $a0%"_qs), 5); // after the lines of its own tag
+    EXPECT_EQ(lines, (QStringList{u"000x"_qs, u"020  $a1%"_qs, u"090  $bx%"_qs, u"100  $a2%"_qs, u"100  $a1%"_qs,
+                                  u"100  $a0%"_qs}));
+
+    struct Span {
+        const char16_t *line;
+        char16_t code;
+        qsizetype begin, end;
+    };
+    const Span spans[] = {
+        {u"090  $a813$b김1$c2%", u'b', 12, 14}, {u"090  $a813$b김1%&", u'b', 12, 14},
+        {u"090  $a813$b", u'b', 12, 12},        {u"090  $a813%", u'b', -1, -1},
+    };
+    for (const Span &s : spans) {
+        const SubfieldSpan got = findSubfieldSpan(s.line, QChar(s.code));
+        EXPECT_EQ(got.begin, s.begin) << QString::fromUtf16(s.line).toStdString();
+        EXPECT_EQ(got.end, s.end) << QString::fromUtf16(s.line).toStdString();
+    }
+    EXPECT_EQ(fieldContentEnd(u"abc%&"), 3);
+    EXPECT_EQ(fieldContentEnd(u"abc"), 3);
 }
