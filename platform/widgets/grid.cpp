@@ -1,4 +1,5 @@
 #include "platform/widgets/grid.h"
+#include "platform/widgets/grid_delegate.h"
 #include "platform/widgets/grid_header.h"
 
 #include <QFontMetrics>
@@ -29,12 +30,17 @@ void Grid::init(int colCount)
     m_header = new GridHeader(this);
     setHorizontalHeader(m_header);
     setModel(m_model);
+    setItemDelegate(new GridDelegate(this));
 
     // Every row has the same height and no widgets of its own: a 100,000-row grid costs no
     // more to show than a short one.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->hide();
+    // Rows appended below the screen need no repaint of what is shown: the view would lay out
+    // and repaint everything for each appended chunk.
+    disconnect(verticalHeader(), SIGNAL(sectionCountChanged(int, int)), this, SLOT(rowCountChanged(int, int)));
+    connect(verticalHeader(), &QHeaderView::sectionCountChanged, this, &Grid::onRowCountChanged);
     setWordWrap(false);
     setSortingEnabled(false); // we sort the rows ourselves, without a proxy
     // A click on a column title sorts; it does not select the column (and so moves no current
@@ -64,6 +70,17 @@ void Grid::init(int colCount)
     connect(m_header, &GridHeader::sortClicked, this, &Grid::clickSort);
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { emit cellClicked(index.column(), index.row() + 1); });
+}
+
+void Grid::onRowCountChanged(int oldCount, int newCount)
+{
+    if (newCount < oldCount || oldCount == 0) {
+        rowCountChanged(oldCount, newCount);
+        return;
+    }
+    updateGeometries();
+    if (rowViewportPosition(oldCount) < viewport()->height())
+        viewport()->update();
 }
 
 void Grid::updateHeaderCheck()

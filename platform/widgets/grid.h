@@ -98,6 +98,7 @@ signals:
 private:
     void init(int colCount);
     void updateHeaderCheck();
+    void onRowCountChanged(int oldCount, int newCount);
 
     GridModel *m_model = nullptr;
     GridHeader *m_header = nullptr;

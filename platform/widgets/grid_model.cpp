@@ -11,7 +11,7 @@
 namespace mossbank {
 
 namespace {
-// Long cells (a record's MARC text) are shown cut: the view never draws more than this, and
+// Long cells (a record's MARC text) are shown cut: a column never shows more than this, and
 // cutting keeps painting cheap.
 constexpr qsizetype DisplayLimit = 300;
 // Cells longer than this get no collation key (it would cost several bytes per character);
@@ -28,40 +28,45 @@ constexpr qsizetype KeyLimit = 512;
 GridChunk::GridChunk(int colCount, int reserveRows) : m_cols(std::max(1, colCount))
 {
     if (reserveRows > 0) {
-        m_cells.reserve(std::size_t(reserveRows) * m_cols);
+        m_rows.reserve(std::size_t(reserveRows));
         m_ticks.reserve(std::size_t(reserveRows));
     }
 }
 
 int GridChunk::addRow()
 {
-    m_cells.resize(m_cells.size() + m_cols);
+    m_rows.push_back(std::make_unique<QString[]>(m_cols));
     m_ticks.push_back(0);
     return size();
 }
 
-std::size_t GridChunk::at(int col, int row) const
+const QString &GridChunk::at(int col, int row) const
 {
     if (col < 0 || col >= m_cols)
         outOfRange("column", col);
     if (row < 1 || row > size())
         outOfRange("chunk row", row);
-    return std::size_t(row - 1) * m_cols + col;
+    return m_rows[row - 1][col];
+}
+
+QString &GridChunk::at(int col, int row)
+{
+    return const_cast<QString &>(std::as_const(*this).at(col, row));
 }
 
 QString GridChunk::cell(int col, int row) const
 {
-    return m_cells[at(col, row)];
+    return at(col, row);
 }
 
 void GridChunk::setCell(int col, int row, const QString &text)
 {
-    m_cells[at(col, row)] = text;
+    at(col, row) = text;
 }
 
 void GridChunk::setCell(int col, int row, QString &&text)
 {
-    m_cells[at(col, row)] = std::move(text);
+    at(col, row) = std::move(text);
 }
 
 bool GridChunk::isChecked(int row) const
@@ -80,7 +85,7 @@ void GridChunk::setChecked(int row, bool checked)
 
 void GridChunk::clear()
 {
-    m_cells.clear();
+    m_rows.clear();
     m_ticks.clear();
 }
 
@@ -108,11 +113,18 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole: {
-        const QString &text = m_cells[at(index.column(), index.row() + 1)];
-        return text.size() > DisplayLimit ? text.left(DisplayLimit) : text;
+        const QString &text = at(index.column(), index.row() + 1);
+        QString shown = text.size() > DisplayLimit ? text.left(DisplayLimit) : text;
+        // A row is one line high: several lines are shown as one.
+        if (shown.contains(QLatin1Char('\n')) || shown.contains(QLatin1Char('\r'))) {
+            shown.replace(QLatin1String("\r\n"), QLatin1String(" "));
+            shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            shown.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        }
+        return shown;
     }
     case Qt::EditRole:
-        return m_cells[at(index.column(), index.row() + 1)];
+        return at(index.column(), index.row() + 1);
     case Qt::CheckStateRole:
         if (m_checkColumn && index.column() == 0)
             return m_ticks[index.row()] ? Qt::Checked : Qt::Unchecked;
@@ -138,7 +150,7 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     }
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    QString &cell = m_cells[at(index.column(), row)];
+    QString &cell = at(index.column(), row);
     const QString text = value.toString();
     if (cell == text)
         return true;
@@ -192,11 +204,11 @@ void GridModel::setColCount(int cols)
         beginInsertColumns({}, m_cols, cols - 1);
     else
         beginRemoveColumns({}, cols, m_cols - 1);
-    std::vector<QString> cells(std::size_t(rows) * cols);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < keep; ++c)
-            cells[std::size_t(r) * cols + c] = std::move(m_cells[std::size_t(r) * m_cols + c]);
-    m_cells = std::move(cells);
+    for (int r = 0; r < rows; ++r) {
+        GridRowCells cells = std::make_unique<QString[]>(cols);
+        std::move(m_rows[r].get(), m_rows[r].get() + keep, cells.get());
+        m_rows[r] = std::move(cells);
+    }
     m_cols = cols;
     m_headers.resize(cols);
     m_styles.resize(cols, GridSortStyle::Auto);
@@ -219,7 +231,7 @@ void GridModel::setGridRowCount(int rows)
         beginRemoveRows({}, wanted, have - 1);
         for (int i = wanted; i < have; ++i)
             m_ticked -= m_ticks[i];
-        m_cells.resize(std::size_t(wanted) * m_cols);
+        m_rows.resize(wanted);
         m_ticks.resize(wanted);
         m_ids.resize(wanted);
         endRemoveRows();
@@ -231,7 +243,7 @@ QString GridModel::cell(int col, int row) const
 {
     if (col < 0 || col >= m_cols || row < 0 || row > dataRows())
         return {};
-    return row == 0 ? m_headers[col] : m_cells[at(col, row)];
+    return row == 0 ? m_headers[col] : at(col, row);
 }
 
 void GridModel::setCell(int col, int row, const QString &text)
@@ -243,7 +255,7 @@ void GridModel::setCell(int col, int row, const QString &text)
         emit headerDataChanged(Qt::Horizontal, col, col);
         return;
     }
-    m_cells[at(col, row)] = text;
+    at(col, row) = text;
     const QModelIndex i = index(row - 1, col);
     emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
 }
@@ -270,7 +282,7 @@ void GridModel::insertGridRow(int row)
     if (row < 1 || row > dataRows() + 1)
         outOfRange("row", row);
     beginInsertRows({}, row - 1, row - 1);
-    m_cells.insert(m_cells.begin() + std::ptrdiff_t(row - 1) * m_cols, std::size_t(m_cols), QString());
+    m_rows.insert(m_rows.begin() + (row - 1), std::make_unique<QString[]>(m_cols));
     m_ticks.insert(m_ticks.begin() + (row - 1), quint8(0));
     m_ids.insert(m_ids.begin() + (row - 1), m_nextId++);
     endInsertRows();
@@ -281,8 +293,7 @@ void GridModel::removeGridRow(int row)
     checkRow(row, false);
     const bool wasTicked = m_ticks[row - 1];
     beginRemoveRows({}, row - 1, row - 1);
-    const auto first = m_cells.begin() + std::ptrdiff_t(row - 1) * m_cols;
-    m_cells.erase(first, first + m_cols);
+    m_rows.erase(m_rows.begin() + (row - 1));
     m_ticks.erase(m_ticks.begin() + (row - 1));
     m_ids.erase(m_ids.begin() + (row - 1));
     m_ticked -= wasTicked;
@@ -299,15 +310,16 @@ void GridModel::appendChunk(GridChunk &chunk)
     const int first = dataRows();
     beginInsertRows({}, first, first + n - 1);
     if (chunk.m_cols == m_cols) {
-        m_cells.insert(m_cells.end(), std::make_move_iterator(chunk.m_cells.begin()),
-                       std::make_move_iterator(chunk.m_cells.end()));
+        m_rows.insert(m_rows.end(), std::make_move_iterator(chunk.m_rows.begin()),
+                      std::make_move_iterator(chunk.m_rows.end()));
     } else {
         // Narrower chunks are padded, wider ones cut to the grid's columns.
         const int keep = std::min(chunk.m_cols, m_cols);
-        m_cells.resize(m_cells.size() + std::size_t(n) * m_cols);
-        for (int r = 0; r < n; ++r)
-            for (int c = 0; c < keep; ++c)
-                m_cells[at(c, first + r + 1)] = std::move(chunk.m_cells[std::size_t(r) * chunk.m_cols + c]);
+        for (GridRowCells &from : chunk.m_rows) {
+            GridRowCells cells = std::make_unique<QString[]>(m_cols);
+            std::move(from.get(), from.get() + keep, cells.get());
+            m_rows.push_back(std::move(cells));
+        }
     }
     int ticked = 0;
     for (quint8 t : chunk.m_ticks) {
@@ -329,7 +341,12 @@ void GridModel::appendRows(GridChunk &&chunk)
 
 void GridModel::appendRows(const GridChunk &chunk)
 {
-    GridChunk copy = chunk; // cells are shared, not copied
+    GridChunk copy(chunk.m_cols, chunk.size()); // the texts are shared, not copied
+    for (int r = 1; r <= chunk.size(); ++r) {
+        copy.addRow();
+        std::copy(chunk.m_rows[r - 1].get(), chunk.m_rows[r - 1].get() + chunk.m_cols, copy.m_rows[r - 1].get());
+    }
+    copy.m_ticks = chunk.m_ticks;
     appendChunk(copy);
 }
 
@@ -339,7 +356,7 @@ void GridModel::clearRows()
         return;
     const bool hadTicks = m_ticked > 0;
     beginResetModel();
-    std::vector<QString>().swap(m_cells);
+    m_rows.clear();
     m_ticks.clear();
     m_ids.clear();
     m_ticked = 0;
@@ -350,7 +367,7 @@ void GridModel::clearRows()
 
 void GridModel::reserveRows(int rows)
 {
-    m_cells.reserve(std::size_t(std::max(0, rows)) * m_cols);
+    m_rows.reserve(std::size_t(std::max(0, rows)));
     m_ticks.reserve(std::size_t(std::max(0, rows)));
     m_ids.reserve(std::size_t(std::max(0, rows)));
 }
@@ -419,14 +436,13 @@ int GridModel::removeChecked()
         if (m_ticks[r])
             continue;
         if (kept != r) {
-            std::move(m_cells.begin() + std::ptrdiff_t(r) * m_cols, m_cells.begin() + std::ptrdiff_t(r + 1) * m_cols,
-                      m_cells.begin() + std::ptrdiff_t(kept) * m_cols);
+            m_rows[kept] = std::move(m_rows[r]);
             m_ticks[kept] = 0;
             m_ids[kept] = m_ids[r];
         }
         ++kept;
     }
-    m_cells.resize(std::size_t(kept) * m_cols);
+    m_rows.resize(kept);
     m_ticks.resize(kept);
     m_ids.resize(kept);
     m_ticked = 0;
@@ -441,7 +457,7 @@ void GridModel::renumber(int col)
 {
     checkCol(col);
     for (int r = 1; r <= dataRows(); ++r)
-        m_cells[at(col, r)] = QString::number(r);
+        at(col, r) = QString::number(r);
     if (dataRows() > 0)
         emit dataChanged(index(0, col), index(dataRows() - 1, col), {Qt::DisplayRole, Qt::EditRole});
 }
@@ -514,7 +530,7 @@ void GridModel::sort(const QList<GridSortKey> &keys)
         ck.text.resize(rows);
         const bool autoStyle = m_styles[ck.col] == GridSortStyle::Auto;
         for (int r = 0; r < rows; ++r) {
-            const QString &cell = m_cells[std::size_t(r) * m_cols + ck.col];
+            const QString &cell = m_rows[r][ck.col];
             if (cell.isEmpty()) {
                 ck.rank[r] = ColumnKeys::Empty;
             } else if (autoStyle && readNumber(cell, ck.number[r])) {
@@ -536,8 +552,7 @@ void GridModel::sort(const QList<GridSortKey> &keys)
         case ColumnKeys::Text:
             if (ck.text[a] && ck.text[b])
                 return ck.text[a]->compare(*ck.text[b]);
-            return collator.compare(m_cells[std::size_t(a) * m_cols + ck.col],
-                                    m_cells[std::size_t(b) * m_cols + ck.col]);
+            return collator.compare(m_rows[a][ck.col], m_rows[b][ck.col]);
         default:
             return 0;
         }
@@ -555,20 +570,18 @@ void GridModel::sort(const QList<GridSortKey> &keys)
     });
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<QString> cells;
-    cells.reserve(m_cells.size());
+    std::vector<GridRowCells> cells(rows);
     std::vector<quint8> ticks(rows);
     std::vector<quint64> ids(rows);
     std::vector<int> newRowOf(rows);
     for (int n = 0; n < rows; ++n) {
         const int old = order[n];
         newRowOf[old] = n;
-        const auto from = m_cells.begin() + std::ptrdiff_t(old) * m_cols;
-        cells.insert(cells.end(), std::make_move_iterator(from), std::make_move_iterator(from + m_cols));
+        cells[n] = std::move(m_rows[old]);
         ticks[n] = m_ticks[old];
         ids[n] = m_ids[old];
     }
-    m_cells = std::move(cells);
+    m_rows = std::move(cells);
     m_ticks = std::move(ticks);
     m_ids = std::move(ids);
 

@@ -1,12 +1,14 @@
 #pragma once
-// The cells behind a record grid: QString cells in one row-major vector, a tick byte per row
-// with a running count, and a stable id per row. Rows are numbered as the windows number them:
+// The cells behind a record grid: one array of QString cells per row (so appending, sorting and
+// compacting move row pointers, never cells), a tick byte per row with a running count, and a
+// stable id per row. Rows are numbered as the windows number them:
 // row 0 is the header row, data rows count from 1. The Qt side (rowCount(QModelIndex), index
 // rows) sees only the data rows, 0-based.
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace mossbank {
@@ -14,6 +16,8 @@ namespace mossbank {
 // How a column compares when sorted. Auto: cells that read as numbers compare as numbers
 // (and come before text); everything else compares as text through the collator.
 enum class GridSortStyle { Auto, Text };
+
+using GridRowCells = std::unique_ptr<QString[]>;
 
 struct GridSortKey {
     int col = 0;
@@ -41,10 +45,11 @@ public:
 
 private:
     friend class GridModel;
-    std::size_t at(int col, int row) const; // throws std::out_of_range
+    QString &at(int col, int row); // throws std::out_of_range
+    const QString &at(int col, int row) const;
 
     int m_cols;
-    std::vector<QString> m_cells;
+    std::vector<GridRowCells> m_rows;
     std::vector<quint8> m_ticks;
 };
 
@@ -130,15 +135,17 @@ signals:
     void sorted();
 
 private:
-    std::size_t at(int col, int row) const { return std::size_t(row - 1) * m_cols + col; }
+    // Data row `row` (1-based), column `col`: unchecked.
+    QString &at(int col, int row) { return m_rows[row - 1][col]; }
+    const QString &at(int col, int row) const { return m_rows[row - 1][col]; }
     void checkRow(int row, bool allowHeader) const;
     void checkCol(int col) const;
     void emitChecksChanged(int firstRow, int lastRow);
-    void appendChunk(GridChunk &chunk); // leaves the chunk's cells moved from
+    void appendChunk(GridChunk &chunk); // takes the chunk's rows
 
     int m_cols;
-    std::vector<QString> m_cells;  // row-major, data rows only
-    std::vector<quint8> m_ticks;   // one per data row
+    std::vector<GridRowCells> m_rows; // data rows, m_cols cells each
+    std::vector<quint8> m_ticks;      // one per data row
     std::vector<quint64> m_ids;    // one per data row
     quint64 m_nextId = 1;
     int m_ticked = 0;

@@ -3,9 +3,12 @@
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_header.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -74,6 +77,15 @@ protected:
         auto *header = grid.gridHeader();
         const QPoint pos(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
         click(header->viewport(), pos, modifiers);
+    }
+
+    // The editor the view opened (closed ones are hidden until deleted).
+    QWidget *openEditor() const
+    {
+        for (QWidget *w : grid.viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if ((qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w)) && !w->isHidden())
+                return w;
+        return nullptr;
     }
 
     void clickHeaderBox() { click(grid.gridHeader()->viewport(), grid.gridHeader()->checkBoxRect().center()); }
@@ -160,6 +172,17 @@ TEST_F(GridTest, ChunksArriveWithOneInsertEachAndKeepTheirTicks)
     EXPECT_EQ(ids.size(), 5);
 
     EXPECT_THROW(narrow.setCell(3, 1, "x"), std::out_of_range);
+
+    // Rows appended below the screen still reach the scroll bar.
+    GridChunk many = grid.newChunk();
+    for (int i = 0; i < 500; ++i)
+        many.setCell(2, many.addRow(), QString::number(i));
+    grid.appendRows(std::move(many));
+    QApplication::processEvents();
+    EXPECT_GT(grid.verticalScrollBar()->maximum(), 0);
+    grid.scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.rowAt(grid.viewport()->height() - 2), grid.rowCount() - 2); // the last data row
 }
 
 TEST_F(GridTest, HeaderCheckBoxTicksAndUnticksEveryRowWithOneSignal)
@@ -295,9 +318,12 @@ TEST_F(GridTest, AMovedColumnMovesOnScreenOnly)
     const QModelIndex target = grid.gridModel()->index(1, 3);
     grid.setCurrentIndex(target);
     grid.edit(target);
-    auto *editor = grid.viewport()->findChild<QLineEdit *>();
-    ASSERT_NE(editor, nullptr);
-    editor->setText("다");
+    QWidget *editor = openEditor();
+    ASSERT_NE(qobject_cast<QLineEdit *>(editor), nullptr);
+    QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(editor, &selectAll);
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, "다");
+    QApplication::sendEvent(editor, &typed);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(editor, &enter);
     QApplication::processEvents();
@@ -318,6 +344,9 @@ TEST_F(GridTest, DeleteTickedRemovesThemInOnePass)
     grid.setCurrentIndex(grid.gridModel()->index(2, 2)); // row 3, ticked: the current moves to row 4's record
     const quint64 idOfFour = grid.rowId(4);
 
+    grid.setColumnWidth(3, 222);
+    grid.gridHeader()->moveSection(3, 1);
+
     Counter resets(grid.gridModel(), &QAbstractItemModel::modelReset);
     Counter checks(&grid, &Grid::checksChanged);
     int removedSignal = -1;
@@ -332,6 +361,8 @@ TEST_F(GridTest, DeleteTickedRemovesThemInOnePass)
     EXPECT_EQ(grid.rowOfId(idOfSix), 3);
     EXPECT_EQ(grid.currentRow(), grid.rowOfId(idOfFour));
     EXPECT_EQ(grid.gridHeader()->checkState(), Qt::Unchecked);
+    EXPECT_EQ(grid.columnWidth(3), 222); // the user's layout stays
+    EXPECT_EQ(grid.gridHeader()->visualIndex(3), 1);
 
     grid.renumber(1);
     EXPECT_EQ(column(1), QStringList({"1", "2", "3"}));
@@ -345,6 +376,64 @@ TEST_F(GridTest, DeleteTickedRemovesThemInOnePass)
     EXPECT_EQ(grid.removeChecked(), 3);
     EXPECT_EQ(grid.rowCount(), 1);
     EXPECT_EQ(grid.currentRow(), 0);
+}
+
+struct EditCase {
+    const char *name;
+    QString before;
+    bool change; // the user types into the editor
+    bool multiLine;
+};
+
+TEST_F(GridTest, EditorsNeverAlterACellTheUserLeftUnchanged)
+{
+    const QString marc = QString("=LDR  00000nam  2200000 c 4500\r\n=245  10$a긴 서명$d지은이\r\n").repeated(400);
+    const EditCase cases[] = {
+        {"MARC text left as it was", marc, false, true},
+        {"MARC text changed", marc, true, true},
+        {"a line past the line box's limit", QString("가").repeated(40000), false, false},
+        {"a short text changed", "짧은", true, false},
+    };
+    for (const EditCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.clearRows();
+        fill({{"1", c.before}});
+        int edits = 0;
+        const auto connection = QObject::connect(&grid, &Grid::cellEdited, &grid, [&] { ++edits; });
+        const QModelIndex target = grid.gridModel()->index(0, 3);
+        grid.setCurrentIndex(target);
+        grid.edit(target);
+        QWidget *editor = openEditor();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(qobject_cast<QPlainTextEdit *>(editor) != nullptr, c.multiLine);
+        if (c.change) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_End, c.multiLine ? Qt::ControlModifier : Qt::NoModifier);
+            QApplication::sendEvent(editor, &key);
+            QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+            QApplication::sendEvent(editor, &x);
+        }
+        // What the delegate does when the user leaves the cell.
+        emit grid.itemDelegate()->commitData(editor);
+        emit grid.itemDelegate()->closeEditor(editor);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (c.change) {
+            EXPECT_EQ(edits, 1);
+            EXPECT_TRUE(grid.cell(3, 1).endsWith("x"));
+        } else {
+            EXPECT_EQ(edits, 0);
+            EXPECT_EQ(grid.cell(3, 1), c.before);
+        }
+        QObject::disconnect(connection);
+    }
+
+    // Several lines are shown on the row's one line, cut short.
+    grid.setCell(3, 1, marc);
+    const QString shown = grid.gridModel()->index(0, 3).data(Qt::DisplayRole).toString();
+    EXPECT_FALSE(shown.contains('\n'));
+    EXPECT_FALSE(shown.contains('\r'));
+    EXPECT_LE(shown.size(), 300);
+    EXPECT_EQ(grid.gridModel()->index(0, 3).data(Qt::EditRole).toString(), marc);
 }
 
 TEST_F(GridTest, RowIdsSurviveInsertsAndRemovals)

@@ -1,0 +1,21 @@
+#pragma once
+// Cell editing in the record grid. A cell holding several lines (a record's MARC text) is edited
+// in a multi-line box, and a long one is never cut by the line box's length limit; an editor
+// the user did not change writes nothing back, so opening and leaving a cell never alters it.
+#include <QStyledItemDelegate>
+
+namespace mossbank {
+
+class GridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override;
+};
+
+} // namespace mossbank
