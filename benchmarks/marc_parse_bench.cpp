@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSysInfo>
 
 #include <cstdio>
 #include <cstring>
@@ -77,7 +78,9 @@ int main(int argc, char **argv)
     if (mode == Mode::Utf16) {
         // The byte-order mark decides the byte order.
         QString text;
-        if (bytes.startsWith("\xFF\xFE"))
+        if (bytes.startsWith("\xFF\xFE") && QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+            text = QString::fromRawData(reinterpret_cast<const QChar *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+        else if (bytes.startsWith("\xFF\xFE"))
             text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
         else if (bytes.startsWith("\xFE\xFF")) {
             QByteArray swapped = bytes.mid(2);
