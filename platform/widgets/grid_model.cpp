@@ -234,6 +234,7 @@ void GridModel::setGridRowCount(int rows)
         m_rows.resize(wanted);
         m_ticks.resize(wanted);
         m_ids.resize(wanted);
+        idsMoved();
         endRemoveRows();
         emit checksChanged();
     }
@@ -285,6 +286,7 @@ void GridModel::insertGridRow(int row)
     m_rows.insert(m_rows.begin() + (row - 1), std::make_unique<QString[]>(m_cols));
     m_ticks.insert(m_ticks.begin() + (row - 1), quint8(0));
     m_ids.insert(m_ids.begin() + (row - 1), m_nextId++);
+    idsMoved();
     endInsertRows();
 }
 
@@ -296,6 +298,7 @@ void GridModel::removeGridRow(int row)
     m_rows.erase(m_rows.begin() + (row - 1));
     m_ticks.erase(m_ticks.begin() + (row - 1));
     m_ids.erase(m_ids.begin() + (row - 1));
+    idsMoved();
     m_ticked -= wasTicked;
     endRemoveRows();
     if (wasTicked)
@@ -327,6 +330,7 @@ void GridModel::appendChunk(GridChunk &chunk)
         ticked += t ? 1 : 0;
         m_ids.push_back(m_nextId++);
     }
+    idsMoved();
     m_ticked += ticked;
     endInsertRows();
     if (ticked)
@@ -359,6 +363,7 @@ void GridModel::clearRows()
     m_rows.clear();
     m_ticks.clear();
     m_ids.clear();
+    idsMoved();
     m_ticked = 0;
     endResetModel();
     if (hadTicks)
@@ -445,6 +450,7 @@ int GridModel::removeChecked()
     m_rows.resize(kept);
     m_ticks.resize(kept);
     m_ids.resize(kept);
+    idsMoved();
     m_ticked = 0;
     endResetModel();
     const int removed = rows - kept;
@@ -468,10 +474,29 @@ quint64 GridModel::rowId(int row) const
     return m_ids[row - 1];
 }
 
+void GridModel::idsMoved()
+{
+    m_idIndexValid = false;
+    m_scansSinceMove = 0;
+}
+
 int GridModel::rowOfId(quint64 id) const
 {
-    const auto it = std::find(m_ids.begin(), m_ids.end(), id);
-    return it == m_ids.end() ? 0 : int(it - m_ids.begin()) + 1;
+    // A lookup or two after a change scan the ids; a run of lookups (a window checking its
+    // unsaved rows) builds an index once.
+    if (!m_idIndexValid && ++m_scansSinceMove <= 2) {
+        const auto it = std::find(m_ids.begin(), m_ids.end(), id);
+        return it == m_ids.end() ? 0 : int(it - m_ids.begin()) + 1;
+    }
+    if (!m_idIndexValid) {
+        m_idIndex.clear();
+        m_idIndex.reserve(m_ids.size());
+        for (std::size_t i = 0; i < m_ids.size(); ++i)
+            m_idIndex.emplace(m_ids[i], int(i) + 1);
+        m_idIndexValid = true;
+    }
+    const auto it = m_idIndex.find(id);
+    return it == m_idIndex.end() ? 0 : it->second;
 }
 
 GridSortStyle GridModel::sortStyle(int col) const
@@ -584,6 +609,7 @@ void GridModel::sort(const QList<GridSortKey> &keys)
     m_rows = std::move(cells);
     m_ticks = std::move(ticks);
     m_ids = std::move(ids);
+    idsMoved();
 
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace mossbank {
@@ -142,12 +143,16 @@ private:
     void checkCol(int col) const;
     void emitChecksChanged(int firstRow, int lastRow);
     void appendChunk(GridChunk &chunk); // takes the chunk's rows
+    void idsMoved(); // rows were added, removed or reordered
 
     int m_cols;
     std::vector<GridRowCells> m_rows; // data rows, m_cols cells each
     std::vector<quint8> m_ticks;      // one per data row
     std::vector<quint64> m_ids;    // one per data row
     quint64 m_nextId = 1;
+    mutable std::unordered_map<quint64, int> m_idIndex; // id -> row, built on demand
+    mutable bool m_idIndexValid = false;
+    mutable int m_scansSinceMove = 0;
     int m_ticked = 0;
     QStringList m_headers;
     std::vector<GridSortStyle> m_styles;

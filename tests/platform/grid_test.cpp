@@ -127,6 +127,17 @@ TEST_F(GridTest, RowZeroIsTheHeaderAndDataRowsCountFromOne)
     EXPECT_THROW(grid.removeRow(0), std::out_of_range);
     EXPECT_THROW(grid.insertRow(0), std::out_of_range);
 
+    // Columns added or dropped keep the other cells (and the header).
+    grid.setColCount(7);
+    EXPECT_EQ(grid.cell(3, 2), "둘");
+    EXPECT_EQ(grid.cell(6, 2), "");
+    grid.setCell(6, 2, "끝");
+    grid.setColCount(5);
+    EXPECT_EQ(grid.colCount(), 5);
+    EXPECT_EQ(grid.cell(3, 0), "제목");
+    EXPECT_EQ(column(3), QStringList({"영", "둘"}));
+    EXPECT_EQ(grid.columnWidth(0), 28);
+
     grid.setRowCount(4);
     EXPECT_EQ(grid.rowCount(), 4);
     EXPECT_EQ(grid.cell(3, 3), "");
@@ -448,6 +459,24 @@ TEST_F(GridTest, RowIdsSurviveInsertsAndRemovals)
     EXPECT_EQ(grid.rowOfId(c), 3);
     EXPECT_NE(grid.rowId(1), b); // a new row never reuses an id
     EXPECT_THROW(grid.rowId(4), std::out_of_range);
+
+    // Runs of lookups between changes (answered from an index after the first few).
+    fill({{"d"}, {"e"}, {"f"}, {"g"}});
+    const auto everyRowFindsItself = [&] {
+        for (int r = 1; r < grid.rowCount(); ++r)
+            if (grid.rowOfId(grid.rowId(r)) != r)
+                return false;
+        return grid.rowOfId(b) == 0;
+    };
+    EXPECT_TRUE(everyRowFindsItself());
+    grid.sortBy({{2, Qt::DescendingOrder}});
+    EXPECT_TRUE(everyRowFindsItself());
+    grid.insertRow(2);
+    EXPECT_TRUE(everyRowFindsItself());
+    grid.setChecked(1, true);
+    grid.removeChecked();
+    EXPECT_TRUE(everyRowFindsItself());
+    EXPECT_EQ(grid.rowOfId(c), 5); // g f e d c a "", a row inserted at 2, g removed
 }
 
 TEST_F(GridTest, TickVectorAndFixedRowHeight)
