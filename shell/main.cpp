@@ -3,7 +3,9 @@
 #include "platform/program_files.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/window_opener.h"
+#include "shell/admin_windows.h"
 #include "shell/entry.h"
+#include "shell/portal/dls_work_window.h"
 #include "shell/shell_windows.h"
 #ifdef MOSSBANK_WITH_MARCLIST
 #include "marclist/marclist_windows.h"
@@ -14,6 +16,8 @@ namespace {
 void registerWindows(mossbank::WindowOpeners &openers)
 {
     mossbank::registerShellWindows(openers);
+    mossbank::registerAdminWindows(openers);
+    mossbank::registerPortalWindows();
 #ifdef MOSSBANK_WITH_MARCLIST
     mossbank::registerMarcListWindows(openers);
 #endif
@@ -22,6 +26,8 @@ void registerWindows(mossbank::WindowOpeners &openers)
 
 int main(int argc, char **argv)
 {
+    // The embedded browser shares its GL contexts: set before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     mossbank::Application app(argc, argv);
     registerWindows(mossbank::windowOpeners());
     return mossbank::runEntry(app.arguments().mid(1), mossbank::programFolder());

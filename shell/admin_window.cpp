@@ -1,0 +1,772 @@
+#include "shell/admin_window.h"
+
+#include "platform/widgets/application.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/window_opener.h"
+#include "shell/admin_grid.h"
+#include "shell/company_store.h"
+#include "shell/data_module.h"
+#include "shell/program_user_store.h"
+#include "shell/sales_note_store.h"
+#include "shell/sales_notes_window.h"
+#include "shell/user_request_store.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+using mossbank::AdminRow;
+using mossbank::AdminRows;
+using mossbank::dialogs;
+
+namespace {
+const QStringList kRightCaptions = {
+    QStringLiteral("데이타추출관리"), QStringLiteral("마크관리"), QStringLiteral("십진분류표"),
+    QStringLiteral("서지데이타관리"), QStringLiteral("입출고(검수)관리"), QStringLiteral("도서주문"),
+    QStringLiteral("업데이트내역"), QStringLiteral("DLS"), QStringLiteral("관리자모드")};
+
+const QString kNoTarget = QStringLiteral("수정할 대상이 없습니다.");
+
+std::optional<qint64> numberOf(const QString &text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    return ok && n > 0 ? std::optional<qint64>(n) : std::nullopt;
+}
+
+QLineEdit *lineEdit(QWidget *parent, const char *name, bool readOnly = false)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+QComboBox *comboBox(QWidget *parent, const char *name, const QStringList &items)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->addItems(items);
+    return c;
+}
+
+QPushButton *pushButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+// Label/box pairs, two pairs to a line.
+void addPairs(QGridLayout *layout, QWidget *parent, const QList<QPair<QString, QWidget *>> &pairs)
+{
+    int i = 0;
+    for (const auto &[caption, widget] : pairs) {
+        layout->addWidget(new QLabel(caption, parent), i / 2, (i % 2) * 2);
+        layout->addWidget(widget, i / 2, (i % 2) * 2 + 1);
+        ++i;
+    }
+}
+} // namespace
+
+const QStringList &TfrmAdminMng::companyColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c = {QStringLiteral("NO"), QStringLiteral("OFFICECODE"), QStringLiteral("OFFICEDEPT"),
+                         QStringLiteral("ZIP"), QStringLiteral("ADDRESS1"), QStringLiteral("ADDRESS2"),
+                         QStringLiteral("PHONE"), QStringLiteral("GRADE"), QStringLiteral("ADMIN_LEVEL"),
+                         QStringLiteral("REGDATE"), QStringLiteral("MONTHLY_PAY")};
+        for (int i = 1; i <= 9; ++i)
+            c << QStringLiteral("MENU%1").arg(i);
+        c << QStringLiteral("MEMO") << QStringLiteral("CONTRACT_UNIT");
+        return c;
+    }();
+    return columns;
+}
+
+const QStringList &TfrmAdminMng::userColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("NO"), QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("PASSWORD"),
+        QStringLiteral("OFFICECODE"), QStringLiteral("OFFICEDEPT"), QStringLiteral("EMAIL"),
+        QStringLiteral("HANDPHONE"), QStringLiteral("TOOLNAME"), QStringLiteral("PRG_REGDATE"),
+        QStringLiteral("LASTLOGIN"), QStringLiteral("REMARK")};
+    return columns;
+}
+
+const QStringList &TfrmAdminMng::requestColumns()
+{
+    static const QStringList columns = {QStringLiteral("no"), QStringLiteral("Request"), QStringLiteral("Regdate"),
+                                        QStringLiteral("Complete")};
+    return columns;
+}
+
+TfrmAdminMng::TfrmAdminMng(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    // No WA_DeleteOnClose: closing hides the window and it keeps its lists and panels.
+    setObjectName(QStringLiteral("frmAdminMng"));
+    setWindowTitle(QStringLiteral("관리자모드"));
+    resize(1500, 900);
+
+    // Search bar.
+    Com_Select = comboBox(this, "Com_Select",
+                          {QStringLiteral("업체명"), QStringLiteral("업체코드"), QStringLiteral("담당자명"),
+                           QStringLiteral("아이디")});
+    Ed_Keyword = lineEdit(this, "Ed_Keyword");
+    Ed_FromDate = lineEdit(this, "Ed_FromDate");
+    Ed_ToDate = lineEdit(this, "Ed_ToDate");
+    Btn_Srh = pushButton(this, "Btn_Srh", QStringLiteral("검색"));
+    lblCount = new QLabel(QStringLiteral("0"), this);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    lblTotal = new QLabel(this);
+    lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(Com_Select);
+    bar->addWidget(Ed_Keyword);
+    bar->addWidget(new QLabel(QStringLiteral("등록일"), this));
+    bar->addWidget(Ed_FromDate);
+    bar->addWidget(new QLabel(QStringLiteral("~"), this));
+    bar->addWidget(Ed_ToDate);
+    bar->addWidget(Btn_Srh);
+    bar->addWidget(lblCount);
+    bar->addWidget(new QLabel(QStringLiteral("건 검색"), this));
+    bar->addStretch();
+    bar->addWidget(lblTotal);
+    connect(Btn_Srh, &QPushButton::clicked, this, &TfrmAdminMng::Btn_SrhClick);
+    for (QLineEdit *e : {Ed_Keyword, Ed_FromDate, Ed_ToDate})
+        connect(e, &QLineEdit::returnPressed, this, &TfrmAdminMng::Btn_SrhClick);
+
+    QStringList companyHeaders = {QStringLiteral("NO"), QStringLiteral("업체코드"), QStringLiteral("업체명"),
+                                  QStringLiteral("우편번호"), QStringLiteral("주소1"), QStringLiteral("주소2"),
+                                  QStringLiteral("전화번호"), QStringLiteral("업체구분"), QStringLiteral("레벨"),
+                                  QStringLiteral("등록일"), QStringLiteral("월관리비")};
+    for (int i = 1; i <= 9; ++i)
+        companyHeaders << QStringLiteral("MENU%1").arg(i);
+    companyHeaders << QStringLiteral("메모") << QString();
+    grdCompany = mossbank::makeAdminGrid(this, "grdCompany", companyHeaders);
+    connect(grdCompany, &mossbank::Grid::cellClicked, this, [this](int, int row) { companyRowClick(row); });
+
+    // Company panel.
+    auto *company = new QGroupBox(QStringLiteral("상세정보"), this);
+    company->setObjectName(QStringLiteral("grpCompany"));
+    lblCompanyNo = new QLabel(company);
+    lblCompanyNo->setObjectName(QStringLiteral("lblCompanyNo"));
+    edCompanyName = lineEdit(company, "edCompanyName");
+    edCompanyCode = lineEdit(company, "edCompanyCode");
+    edMonthlyPay = lineEdit(company, "edMonthlyPay");
+    cbGrade = comboBox(company, "cbGrade", {QStringLiteral("G"), QStringLiteral("A")});
+    cbAdminLevel = comboBox(company, "cbAdminLevel",
+                            {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                             QStringLiteral("5"), QStringLiteral("9")});
+    edRegDate = lineEdit(company, "edRegDate", true);
+    edPhone = lineEdit(company, "edPhone");
+    edZip = lineEdit(company, "edZip");
+    edAddress1 = lineEdit(company, "edAddress1");
+    edAddress2 = lineEdit(company, "edAddress2");
+    mmMemo = new QPlainTextEdit(company);
+    mmMemo->setObjectName(QStringLiteral("mmMemo"));
+    mmMemo->setMaximumHeight(60);
+    cbContractUnit = comboBox(company, "cbContractUnit", {QStringLiteral("MONTHLY"), QStringLiteral("YEAR")});
+    auto *companyForm = new QGridLayout;
+    addPairs(companyForm, company,
+             {{QStringLiteral("NO"), lblCompanyNo}, {QStringLiteral("업체명"), edCompanyName},
+              {QStringLiteral("업체코드"), edCompanyCode}, {QStringLiteral("월과금 (만원)"), edMonthlyPay},
+              {QStringLiteral("Grade"), cbGrade}, {QStringLiteral("Admin_Lebel"), cbAdminLevel},
+              {QStringLiteral("등록일"), edRegDate}, {QStringLiteral("전화"), edPhone},
+              {QStringLiteral("ZIP"), edZip}, {QStringLiteral("주소1"), edAddress1},
+              {QStringLiteral("주소2"), edAddress2}, {QStringLiteral("계약단위"), cbContractUnit},
+              {QStringLiteral("비고"), mmMemo}});
+    btnCompanyDelete = pushButton(company, "btnCompanyDelete", QStringLiteral("삭제"));
+    btnCompanyUpdate = pushButton(company, "btnCompanyUpdate", QStringLiteral("수정"));
+    btnCompanyInsert = pushButton(company, "btnCompanyInsert", QStringLiteral("신규저장"));
+    btnHistoryEdit = pushButton(company, "btnHistoryEdit", QStringLiteral("history edit"));
+    connect(btnCompanyDelete, &QPushButton::clicked, this, &TfrmAdminMng::companyDeleteClick);
+    connect(btnCompanyUpdate, &QPushButton::clicked, this, &TfrmAdminMng::companyUpdateClick);
+    connect(btnCompanyInsert, &QPushButton::clicked, this, &TfrmAdminMng::companyInsertClick);
+    connect(btnHistoryEdit, &QPushButton::clicked, this, &TfrmAdminMng::openSalesNotes);
+    auto *companyButtons = new QHBoxLayout;
+    for (QPushButton *b : {btnCompanyDelete, btnCompanyUpdate, btnCompanyInsert, btnHistoryEdit})
+        companyButtons->addWidget(b);
+    grdNotes = mossbank::makeAdminGrid(company, "grdNotes",
+                                       {QStringLiteral("번호"), QStringLiteral("등록일"), QStringLiteral("내용")});
+    grdNotes->setEditable(false);
+    grdNotes->viewport()->installEventFilter(this);
+    mnuNotes = new QMenu(this);
+    mnuNotes->setObjectName(QStringLiteral("mnuNotes"));
+    QAction *editNote = mnuNotes->addAction(QStringLiteral("내용수정"));
+    editNote->setObjectName(QStringLiteral("mnuEditNote"));
+    connect(editNote, &QAction::triggered, this, &TfrmAdminMng::openSalesNotes);
+    auto *companyLayout = new QVBoxLayout(company);
+    companyLayout->addLayout(companyForm);
+    companyLayout->addLayout(companyButtons);
+    companyLayout->addWidget(grdNotes);
+
+    // Service rights.
+    auto *service = new QGroupBox(QStringLiteral("서비스선택"), this);
+    cbSelectServiceMng = new QListWidget(service);
+    cbSelectServiceMng->setObjectName(QStringLiteral("cbSelectServiceMng"));
+    cbSelectServiceMng->setFlow(QListView::LeftToRight);
+    cbSelectServiceMng->setWrapping(true);
+    cbSelectServiceMng->setResizeMode(QListView::Adjust);
+    cbSelectServiceMng->setGridSize(QSize(150, 24)); // three columns
+    cbSelectServiceMng->setMinimumWidth(470);
+    for (const QString &caption : kRightCaptions) {
+        auto *item = new QListWidgetItem(caption, cbSelectServiceMng);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    (new QVBoxLayout(service))->addWidget(cbSelectServiceMng);
+
+    // User list and program panel.
+    grdUsers = mossbank::makeAdminGrid(this, "grdUsers",
+                                       {QStringLiteral("NO"), QStringLiteral("아이디"), QStringLiteral("사용자명"),
+                                        QStringLiteral("패스"), QStringLiteral("업체코드"), QStringLiteral("업체명"),
+                                        QStringLiteral("메일"), QStringLiteral("핸드폰"), QStringLiteral("프로그램"),
+                                        QStringLiteral("프로그램등록일"), QStringLiteral("마지막접속일"),
+                                        QStringLiteral("메모")});
+    connect(grdUsers, &mossbank::Grid::cellClicked, this, [this](int, int row) { userRowClick(row); });
+    auto *program = new QGroupBox(QStringLiteral("프로그램정보"), this);
+    lblUserNo = new QLabel(program);
+    lblUserNo->setObjectName(QStringLiteral("lblUserNo"));
+    edUserCompanyName = lineEdit(program, "edUserCompanyName");
+    edUserCompanyCode = lineEdit(program, "edUserCompanyCode");
+    edUserId = lineEdit(program, "edUserId");
+    edUserPassword = lineEdit(program, "edUserPassword");
+    edUserName = lineEdit(program, "edUserName");
+    edHandphone = lineEdit(program, "edHandphone");
+    edEmail = lineEdit(program, "edEmail");
+    edPrgRegDate = lineEdit(program, "edPrgRegDate", true);
+    cbToolName = comboBox(program, "cbToolName", {QStringLiteral("M"), QStringLiteral("D"), QStringLiteral("S")});
+    edLastLogin = lineEdit(program, "edLastLogin", true);
+    mmRemark = new QPlainTextEdit(program);
+    mmRemark->setObjectName(QStringLiteral("mmRemark"));
+    mmRemark->setMaximumHeight(60);
+    auto *programForm = new QGridLayout;
+    addPairs(programForm, program,
+             {{QStringLiteral("NO"), lblUserNo}, {QStringLiteral("업체명"), edUserCompanyName},
+              {QStringLiteral("업체코드"), edUserCompanyCode}, {QStringLiteral("아이디"), edUserId},
+              {QStringLiteral("비밀번호"), edUserPassword}, {QStringLiteral("담당자이름"), edUserName},
+              {QStringLiteral("휴대폰"), edHandphone}, {QStringLiteral("E-Mail"), edEmail},
+              {QStringLiteral("최초등록일"), edPrgRegDate}, {QStringLiteral("프로그램종류"), cbToolName},
+              {QStringLiteral("최종방문일"), edLastLogin}, {QStringLiteral("비고"), mmRemark}});
+    btnUserDelete = pushButton(program, "btnUserDelete", QStringLiteral("삭제"));
+    btnUserUpdate = pushButton(program, "btnUserUpdate", QStringLiteral("수정"));
+    btnUserInsert = pushButton(program, "btnUserInsert", QStringLiteral("신규저장"));
+    connect(btnUserDelete, &QPushButton::clicked, this, &TfrmAdminMng::userDeleteClick);
+    connect(btnUserUpdate, &QPushButton::clicked, this, &TfrmAdminMng::userUpdateClick);
+    connect(btnUserInsert, &QPushButton::clicked, this, &TfrmAdminMng::userInsertClick);
+    auto *programButtons = new QHBoxLayout;
+    for (QPushButton *b : {btnUserDelete, btnUserUpdate, btnUserInsert})
+        programButtons->addWidget(b);
+    auto *programLayout = new QVBoxLayout(program);
+    programLayout->addLayout(programForm);
+    programLayout->addLayout(programButtons);
+
+    // Requests.
+    grdRequests = mossbank::makeAdminGrid(this, "grdRequests",
+                                          {QStringLiteral("no"), QStringLiteral("요청사항"),
+                                           QStringLiteral("등록일자"), QStringLiteral("등록여부")});
+    connect(grdRequests, &mossbank::Grid::cellClicked, this, [this](int, int row) { requestRowClick(row); });
+    cbComplete = comboBox(this, "cbComplete", {QStringLiteral("Y"), QStringLiteral("N")});
+    // Only a choice made by the user writes; setting the box from a row click does not.
+    connect(cbComplete, &QComboBox::activated, this, &TfrmAdminMng::completeActivated);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(company, 2);
+    top->addWidget(service, 1);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(grdUsers, 3);
+    bottom->addWidget(program, 2);
+    auto *requests = new QHBoxLayout;
+    requests->addWidget(grdRequests, 1);
+    requests->addWidget(cbComplete, 0, Qt::AlignTop);
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(bar);
+    main->addWidget(grdCompany, 2);
+    main->addLayout(top, 2);
+    main->addLayout(bottom, 2);
+    main->addLayout(requests, 1);
+
+    blankGrid(grdCompany);
+    blankGrid(grdUsers);
+    blankGrid(grdRequests);
+    clearCompanyPanel();
+    clearProgramPanel();
+}
+
+QString TfrmAdminMng::connectionName()
+{
+    return DataModule2->SQLConnection1().connectionName();
+}
+
+QString TfrmAdminMng::selectedCompanyName() const
+{
+    return edCompanyName->text().trimmed();
+}
+
+QString TfrmAdminMng::selectedCompanyCode() const
+{
+    return edCompanyCode->text().trimmed();
+}
+
+void TfrmAdminMng::report(const QString &inner)
+{
+    dialogs().message(this, mossbank::errorReport(inner));
+}
+
+void TfrmAdminMng::reportException()
+{
+    report(mossbank::exceptionMessage(std::current_exception()));
+}
+
+QString TfrmAdminMng::missingChoice(const QList<QPair<QComboBox *, QString>> &boxes)
+{
+    for (const auto &[box, caption] : boxes)
+        if (box->currentIndex() < 0)
+            return QStringLiteral("선택 항목이 없습니다: ") + caption;
+    return {};
+}
+
+void TfrmAdminMng::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    Com_Select->setCurrentIndex(0);
+    // A panel showing a row keeps that row's choices; resetting them would make the next "수정"
+    // store the first items.
+    if (lblCompanyNo->text().trimmed().isEmpty()) {
+        cbGrade->setCurrentIndex(0);
+        cbAdminLevel->setCurrentIndex(0);
+    }
+    if (lblUserNo->text().trimmed().isEmpty())
+        cbToolName->setCurrentIndex(0);
+    loadRequests();
+}
+
+void TfrmAdminMng::clearCompanyPanel()
+{
+    companyRowClick(0);
+}
+
+void TfrmAdminMng::clearProgramPanel()
+{
+    for (QLineEdit *e : {edUserCompanyName, edUserCompanyCode, edUserId, edUserPassword, edUserName, edHandphone,
+                         edEmail, edPrgRegDate, edLastLogin})
+        e->clear();
+    lblUserNo->clear();
+    mmRemark->clear();
+    cbToolName->setCurrentIndex(-1);
+}
+
+void TfrmAdminMng::Btn_SrhClick()
+{
+    if (Com_Select->currentIndex() < 0) {
+        dialogs().message(this, QStringLiteral("검색항목을 선택"));
+        return;
+    }
+    if (Ed_Keyword->text().trimmed().isEmpty() && Ed_FromDate->text().trimmed().isEmpty() &&
+        Ed_ToDate->text().trimmed().isEmpty()) {
+        dialogs().message(this, QStringLiteral("최소한 1곳에 검색키워드 입력"));
+        return;
+    }
+    blankGrid(grdCompany);
+    clearCompanyPanel();
+    blankGrid(grdUsers);
+    clearProgramPanel();
+
+    mossbank::CompanySearch search;
+    search.item = mossbank::CompanySearchItem(Com_Select->currentIndex());
+    search.keyword = Ed_Keyword->text();
+    search.fromDate = Ed_FromDate->text();
+    search.toDate = Ed_ToDate->text();
+    AdminRows rows;
+    try {
+        rows = mossbank::CompanyStore(connectionName()).search(search);
+    } catch (...) {
+        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), QMessageBox::Critical);
+        return;
+    }
+    if (rows.isEmpty()) {
+        dialogs().message(this, kEmpty);
+        return;
+    }
+    mossbank::fillGridByName(grdCompany, rows, companyColumns());
+    lblCount->setText(QString::number(rows.size()));
+    lblTotal->setText(QStringLiteral("월관리비 합계 ") + QString::number(mossbank::CompanyStore::feeTotal(rows)) +
+                      QStringLiteral(" 만원"));
+}
+
+void TfrmAdminMng::companyRowClick(int row)
+{
+    // Row 0 is the header row: clearing the panel reads no row.
+    const AdminRow r = row > 0 ? mossbank::gridRowByName(grdCompany, row, companyColumns()) : AdminRow{};
+    lblCompanyNo->setText(r.value(QStringLiteral("NO")));
+    edCompanyName->setText(r.value(QStringLiteral("OFFICEDEPT")));
+    edCompanyCode->setText(r.value(QStringLiteral("OFFICECODE")));
+    edMonthlyPay->setText(r.value(QStringLiteral("MONTHLY_PAY")));
+    mossbank::selectItem(cbGrade, r.value(QStringLiteral("GRADE")));
+    mossbank::selectItem(cbAdminLevel, r.value(QStringLiteral("ADMIN_LEVEL")));
+    edRegDate->setText(r.value(QStringLiteral("REGDATE")));
+    edPhone->setText(r.value(QStringLiteral("PHONE")));
+    edZip->setText(r.value(QStringLiteral("ZIP")));
+    edAddress1->setText(r.value(QStringLiteral("ADDRESS1")));
+    edAddress2->setText(r.value(QStringLiteral("ADDRESS2")));
+    mmMemo->setPlainText(r.value(QStringLiteral("MEMO")));
+    mossbank::selectItem(cbContractUnit, r.value(QStringLiteral("CONTRACT_UNIT")));
+    for (int i = 0; i < 9; ++i)
+        cbSelectServiceMng->item(i)->setCheckState(r.value(QStringLiteral("MENU%1").arg(i + 1)) == QLatin1String("y")
+                                                      ? Qt::Checked
+                                                      : Qt::Unchecked);
+    clearProgramPanel();
+    const QString code = r.value(QStringLiteral("OFFICECODE")).trimmed();
+    grdNotes->clearRows();
+    if (code.isEmpty())
+        return;
+    loadUsers(code);
+    loadNotes(code);
+}
+
+void TfrmAdminMng::loadUsers(const QString &officeCode)
+{
+    AdminRows users;
+    try {
+        if (!officeCode.isEmpty())
+            users = mossbank::ProgramUserStore(connectionName()).ofCompany(officeCode);
+    } catch (...) {
+        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), QMessageBox::Critical);
+        return;
+    }
+    if (users.isEmpty()) {
+        blankGrid(grdUsers);
+        clearProgramPanel();
+        dialogs().message(this, kEmpty);
+        return;
+    }
+    mossbank::fillGridByName(grdUsers, users, userColumns());
+    lblCount->setText(QString::number(users.size()));
+}
+
+void TfrmAdminMng::loadNotes(const QString &officeCode)
+{
+    AdminRows notes;
+    try {
+        notes = mossbank::SalesNoteStore(connectionName()).ofCompany(officeCode);
+    } catch (...) {
+        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), QMessageBox::Critical);
+        return;
+    }
+    mossbank::fillGridByName(grdNotes, notes,
+                             {QStringLiteral("NO"), QStringLiteral("INSDATE"), QStringLiteral("HISTORY")});
+}
+
+void TfrmAdminMng::userRowClick(int row)
+{
+    const AdminRow r = row > 0 ? mossbank::gridRowByName(grdUsers, row, userColumns()) : AdminRow{};
+    lblUserNo->setText(r.value(QStringLiteral("NO")));
+    edUserCompanyName->setText(r.value(QStringLiteral("OFFICEDEPT")));
+    edUserCompanyCode->setText(r.value(QStringLiteral("OFFICECODE")));
+    edUserId->setText(r.value(QStringLiteral("ID")));
+    edUserPassword->setText(r.value(QStringLiteral("PASSWORD")));
+    edUserName->setText(r.value(QStringLiteral("NAME")));
+    edHandphone->setText(r.value(QStringLiteral("HANDPHONE")));
+    edEmail->setText(r.value(QStringLiteral("EMAIL")));
+    edPrgRegDate->setText(r.value(QStringLiteral("PRG_REGDATE")));
+    mossbank::selectItem(cbToolName, r.value(QStringLiteral("TOOLNAME")));
+    edLastLogin->setText(r.value(QStringLiteral("LASTLOGIN")));
+    mmRemark->setPlainText(r.value(QStringLiteral("REMARK")));
+}
+
+namespace {
+mossbank::CompanyValues companyValues(const TfrmAdminMng &w)
+{
+    mossbank::CompanyValues v;
+    v.OFFICEDEPT = w.edCompanyName->text().trimmed();
+    v.OFFICECODE = w.edCompanyCode->text().trimmed();
+    v.GRADE = w.cbGrade->currentText();
+    v.ADMIN_LEVEL = w.cbAdminLevel->currentText();
+    v.MONTHLY_PAY = w.edMonthlyPay->text().trimmed();
+    v.PHONE = w.edPhone->text().trimmed();
+    v.ZIP = w.edZip->text().trimmed();
+    v.ADDRESS1 = w.edAddress1->text().trimmed();
+    v.ADDRESS2 = w.edAddress2->text().trimmed();
+    v.MEMO = w.mmMemo->toPlainText().trimmed();
+    v.CONTRACT_UNIT = w.cbContractUnit->currentText();
+    for (int i = 0; i < 9; ++i)
+        v.MENU[i] = w.cbSelectServiceMng->item(i)->checkState() == Qt::Checked ? QStringLiteral("y") : QString();
+    return v;
+}
+
+mossbank::ProgramUserValues userValues(const TfrmAdminMng &w)
+{
+    mossbank::ProgramUserValues v;
+    v.ID = w.edUserId->text().trimmed();
+    v.NAME = w.edUserName->text().trimmed();
+    v.PASSWORD = w.edUserPassword->text().trimmed();
+    v.EMAIL = w.edEmail->text().trimmed();
+    v.OFFICEDEPT = w.edUserCompanyName->text().trimmed();
+    v.OFFICECODE = w.edUserCompanyCode->text().trimmed();
+    v.HANDPHONE = w.edHandphone->text().trimmed();
+    v.REMARK = w.mmRemark->toPlainText().trimmed();
+    v.TOOLNAME = w.cbToolName->currentText();
+    return v;
+}
+} // namespace
+
+void TfrmAdminMng::companyUpdateClick()
+{
+    if (lblCompanyNo->text().trimmed().isEmpty()) {
+        dialogs().message(this, kNoTarget);
+        return;
+    }
+    if (edCompanyName->text().trimmed().isEmpty()) {
+        dialogs().message(this, QStringLiteral("업체명을 입력하세요!"));
+        return;
+    }
+    if (edCompanyCode->text().trimmed().isEmpty()) {
+        dialogs().message(this, QStringLiteral("업체코드를 입력하세요!"));
+        return;
+    }
+    const std::optional<qint64> no = numberOf(lblCompanyNo->text());
+    if (!no) {
+        report(kNoRow);
+        return;
+    }
+    if (const QString missing = missingChoice({{cbGrade, QStringLiteral("Grade")},
+                                               {cbAdminLevel, QStringLiteral("Admin_Lebel")},
+                                               {cbContractUnit, QStringLiteral("계약단위")}});
+        !missing.isEmpty()) {
+        report(missing);
+        return;
+    }
+    try {
+        if (mossbank::CompanyStore(connectionName()).update(*no, companyValues(*this)) == 0) {
+            report(kNoRow);
+            return;
+        }
+    } catch (...) {
+        reportException();
+        return;
+    }
+    dialogs().message(this, QStringLiteral("update ok!"));
+}
+
+void TfrmAdminMng::companyInsertClick()
+{
+    if (edCompanyName->text().trimmed().isEmpty()) {
+        dialogs().message(this, QStringLiteral("업체명을 입력하세요!"));
+        return;
+    }
+    if (edCompanyCode->text().trimmed().isEmpty()) {
+        dialogs().message(this, QStringLiteral("업체코드를 입력하세요!"));
+        return;
+    }
+    if (const QString missing = missingChoice({{cbGrade, QStringLiteral("Grade")},
+                                               {cbAdminLevel, QStringLiteral("Admin_Lebel")},
+                                               {cbContractUnit, QStringLiteral("계약단위")}});
+        !missing.isEmpty()) {
+        report(missing);
+        return;
+    }
+    try {
+        mossbank::CompanyStore(connectionName()).insert(companyValues(*this));
+    } catch (...) {
+        reportException();
+        return;
+    }
+    dialogs().message(this, QStringLiteral("insert ok!"));
+}
+
+void TfrmAdminMng::companyDeleteClick()
+{
+    if (!mossbank::askYesNo(QStringLiteral("선택한 아이디를 삭제할까요?."), this))
+        return;
+    if (lblCompanyNo->text().trimmed().isEmpty()) {
+        dialogs().message(this, QStringLiteral("삭제할 대상이 없습니다."));
+        return;
+    }
+    const std::optional<qint64> no = numberOf(lblCompanyNo->text());
+    try {
+        if (!no || !mossbank::CompanyStore(connectionName()).removeWithAccounts(*no)) {
+            report(kNoRow);
+            return;
+        }
+    } catch (...) {
+        reportException();
+        return;
+    }
+    dialogs().message(this, QStringLiteral("delete ok!"));
+}
+
+void TfrmAdminMng::userUpdateClick()
+{
+    if (lblUserNo->text().trimmed().isEmpty()) {
+        dialogs().message(this, kNoTarget);
+        return;
+    }
+    const QList<QPair<QLineEdit *, QString>> checks = {
+        {edUserId, QStringLiteral("아이디를 입력하세요!")},
+        {edUserName, QStringLiteral("담당자 이름을 입력하세요!")},
+        {edUserPassword, QStringLiteral("비밀번호를 입력하세요!")},
+        {edUserCompanyName, QStringLiteral("업체명을 입력하세요!")},
+        {edUserCompanyCode, QStringLiteral("업체코드를 입력하세요!")}};
+    for (const auto &[edit, message] : checks) {
+        if (edit->text().trimmed().isEmpty()) {
+            dialogs().message(this, message);
+            return;
+        }
+    }
+    const std::optional<qint64> no = numberOf(lblUserNo->text());
+    const QString missing = missingChoice({{cbToolName, QStringLiteral("프로그램종류")}});
+    if (!no) {
+        report(kNoRow);
+    } else if (!missing.isEmpty()) {
+        report(missing);
+    } else {
+        try {
+            if (mossbank::ProgramUserStore(connectionName()).update(*no, userValues(*this)) == 0)
+                report(kNoRow);
+            else
+                dialogs().message(this, QStringLiteral("update ok!"));
+        } catch (...) {
+            reportException();
+        }
+    }
+    // Reloaded whatever the outcome, for the company of the company panel.
+    loadUsers(selectedCompanyCode());
+}
+
+void TfrmAdminMng::userInsertClick()
+{
+    const QList<QPair<QLineEdit *, QString>> checks = {
+        {edUserId, QStringLiteral("아이디를 입력하세요!")},
+        {edUserName, QStringLiteral("담당자 이름을 입력하세요!")},
+        {edUserPassword, QStringLiteral("비밀번호를 입력하세요!")},
+        {edUserCompanyName, QStringLiteral("업체명을 입력하세요!")},
+        {edUserCompanyCode, QStringLiteral("업체코드를 입력하세요!")}};
+    for (const auto &[edit, message] : checks) {
+        if (edit->text().trimmed().isEmpty()) {
+            dialogs().message(this, message);
+            return;
+        }
+    }
+    if (const QString missing = missingChoice({{cbToolName, QStringLiteral("프로그램종류")}}); !missing.isEmpty()) {
+        report(missing);
+        return;
+    }
+    try {
+        mossbank::ProgramUserStore(connectionName()).insert(userValues(*this));
+    } catch (...) {
+        reportException();
+        return;
+    }
+    dialogs().message(this, QStringLiteral("insert ok!"));
+}
+
+void TfrmAdminMng::userDeleteClick()
+{
+    if (!mossbank::askYesNo(QStringLiteral("선택한 프로그램을 삭제할까요?."), this))
+        return;
+    const std::optional<qint64> no = numberOf(lblUserNo->text());
+    if (!no) {
+        report(kNoRow);
+        return;
+    }
+    try {
+        if (mossbank::ProgramUserStore(connectionName()).remove(*no) == 0)
+            report(kNoRow);
+        else
+            dialogs().message(this, QStringLiteral("delete ok!"));
+    } catch (...) {
+        reportException();
+    }
+    loadUsers(selectedCompanyCode());
+}
+
+void TfrmAdminMng::loadRequests()
+{
+    AdminRows rows;
+    try {
+        rows = mossbank::UserRequestStore(connectionName()).list();
+    } catch (...) {
+        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), QMessageBox::Critical);
+        return;
+    }
+    if (rows.isEmpty())
+        blankGrid(grdRequests);
+    else
+        mossbank::fillGridByName(grdRequests, rows, requestColumns());
+}
+
+void TfrmAdminMng::requestRowClick(int row)
+{
+    mossbank::selectItem(cbComplete, row > 0 ? grdRequests->cell(3, row) : QString());
+}
+
+void TfrmAdminMng::completeActivated(int index)
+{
+    const int row = grdRequests->currentRow();
+    const std::optional<qint64> no = row > 0 ? numberOf(grdRequests->cell(0, row)) : std::nullopt;
+    if (!no || index < 0)
+        return; // no request row: nothing to mark
+    try {
+        if (mossbank::UserRequestStore(connectionName()).setComplete(*no, cbComplete->itemText(index)) == 0) {
+            report(kNoRow);
+            return;
+        }
+    } catch (...) {
+        reportException();
+        return;
+    }
+    dialogs().message(this, QStringLiteral("update ok!"));
+    loadRequests();
+}
+
+void TfrmAdminMng::openSalesNotes()
+{
+    mossbank::openSalesNotesWindow();
+}
+
+bool TfrmAdminMng::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grdNotes->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::RightButton) {
+                // The right button selects the row under the pointer as the left one would.
+                const QModelIndex index = grdNotes->indexAt(mouse->position().toPoint());
+                if (index.isValid())
+                    grdNotes->setCurrentIndex(index);
+                return true;
+            }
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::RightButton) {
+                mnuNotes->popup(mouse->globalPosition().toPoint());
+                return true;
+            }
+        } else if (event->type() == QEvent::ContextMenu) {
+            return true; // the release opens the menu
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+namespace mossbank {
+void openSalesNotesWindow()
+{
+    openWindow<TfrmYoungUpMng>();
+}
+} // namespace mossbank

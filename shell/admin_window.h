@@ -1,0 +1,103 @@
+#pragma once
+// The maker's company administration: customer companies, their program accounts of the three
+// tools, service rights, the chosen company's sales notes and the customer requests. Closing only
+// hides it, so it comes back as it was left.
+#include "shell/admin_rows.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace mossbank {
+class Grid;
+}
+
+class TfrmAdminMng : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmAdminMng(QWidget *parent = nullptr);
+
+    // Column names of the lists, in list order.
+    static const QStringList &companyColumns();
+    static const QStringList &userColumns();
+    static const QStringList &requestColumns();
+
+    // Search bar.
+    QComboBox *Com_Select = nullptr;
+    QLineEdit *Ed_Keyword = nullptr, *Ed_FromDate = nullptr, *Ed_ToDate = nullptr;
+    QPushButton *Btn_Srh = nullptr;
+    QLabel *lblCount = nullptr, *lblTotal = nullptr;
+    mossbank::Grid *grdCompany = nullptr;
+    // Company panel.
+    QLabel *lblCompanyNo = nullptr;
+    QLineEdit *edCompanyName = nullptr, *edCompanyCode = nullptr, *edMonthlyPay = nullptr, *edRegDate = nullptr,
+              *edPhone = nullptr, *edZip = nullptr, *edAddress1 = nullptr, *edAddress2 = nullptr;
+    QComboBox *cbGrade = nullptr, *cbAdminLevel = nullptr, *cbContractUnit = nullptr;
+    QPlainTextEdit *mmMemo = nullptr;
+    QPushButton *btnCompanyDelete = nullptr, *btnCompanyUpdate = nullptr, *btnCompanyInsert = nullptr,
+                *btnHistoryEdit = nullptr;
+    mossbank::Grid *grdNotes = nullptr;
+    QMenu *mnuNotes = nullptr;
+    QListWidget *cbSelectServiceMng = nullptr;
+    // User list and program panel.
+    mossbank::Grid *grdUsers = nullptr;
+    QLabel *lblUserNo = nullptr;
+    QLineEdit *edUserCompanyName = nullptr, *edUserCompanyCode = nullptr, *edUserId = nullptr,
+              *edUserPassword = nullptr, *edUserName = nullptr, *edHandphone = nullptr, *edEmail = nullptr,
+              *edPrgRegDate = nullptr, *edLastLogin = nullptr;
+    QComboBox *cbToolName = nullptr;
+    QPlainTextEdit *mmRemark = nullptr;
+    QPushButton *btnUserDelete = nullptr, *btnUserUpdate = nullptr, *btnUserInsert = nullptr;
+    // Requests.
+    mossbank::Grid *grdRequests = nullptr;
+    QComboBox *cbComplete = nullptr;
+
+    // The company panel's name and code, trimmed: which company the sales notes follow.
+    QString selectedCompanyName() const;
+    QString selectedCompanyCode() const;
+
+    void Btn_SrhClick();
+    void companyRowClick(int row);
+    void userRowClick(int row);
+    void requestRowClick(int row);
+    void companyUpdateClick();
+    void companyInsertClick();
+    void companyDeleteClick();
+    void userUpdateClick();
+    void userInsertClick();
+    void userDeleteClick();
+    // A choice made by the user in the "Y"/"N" box.
+    void completeActivated(int index);
+    void loadRequests();
+    // "history edit" and the notes pop-up's "내용수정".
+    void openSalesNotes();
+
+    static inline const QString kEmpty = QStringLiteral("검색결과가 없습니다. ");
+    static inline const QString kNoRow = QStringLiteral("해당 자료가 없습니다.");
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString connectionName();
+    void clearCompanyPanel();
+    void clearProgramPanel();
+    void loadUsers(const QString &officeCode);
+    void loadNotes(const QString &officeCode);
+    // Refusal text when a choice box has nothing chosen, else empty.
+    static QString missingChoice(const QList<QPair<QComboBox *, QString>> &boxes);
+    void report(const QString &inner);
+    void reportException();
+};
+
+namespace mossbank {
+// The sales-notes window, opened as the main menu opens it.
+void openSalesNotesWindow();
+}

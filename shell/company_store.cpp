@@ -1,0 +1,121 @@
+#include "shell/company_store.h"
+
+#include "platform/sql_numbering.h"
+#include "platform/sql_statement.h"
+#include "platform/sql_transaction.h"
+
+namespace mossbank {
+
+namespace {
+const QString kCompanyColumns = QStringLiteral(
+    "A.NO, A.OFFICECODE, A.OFFICEDEPT, A.ADDRESS1, A.ZIP, A.ADDRESS2, A.PHONE, A.GRADE, A.ADMIN_LEVEL, "
+    "A.REGDATE, A.MONTHLY_PAY, A.MENU1, A.MENU2, A.MENU3, A.MENU4, A.MENU5, A.MENU6, A.MENU7, A.MENU8, "
+    "A.MENU9, A.MEMO, A.CONTRACT_UNIT");
+
+void bindValues(SqlStatement &s, const CompanyValues &v)
+{
+    s.bind(QStringLiteral("uOFFICEDEPT"), textParam(v.OFFICEDEPT))
+        .bind(QStringLiteral("uOFFICECODE"), textParam(v.OFFICECODE))
+        .bind(QStringLiteral("uGRADE"), textParam(v.GRADE))
+        .bind(QStringLiteral("uADMIN_LEVEL"), textParam(v.ADMIN_LEVEL))
+        .bind(QStringLiteral("uMONTHLY_PAY"), textParam(v.MONTHLY_PAY))
+        .bind(QStringLiteral("uPHONE"), textParam(v.PHONE))
+        .bind(QStringLiteral("uZIP"), textParam(v.ZIP))
+        .bind(QStringLiteral("uADDRESS1"), textParam(v.ADDRESS1))
+        .bind(QStringLiteral("uADDRESS2"), textParam(v.ADDRESS2))
+        .bind(QStringLiteral("uMEMO"), textParam(v.MEMO))
+        .bind(QStringLiteral("uCONTRACT_UNIT"), textParam(v.CONTRACT_UNIT));
+    for (int i = 0; i < 9; ++i)
+        s.bind(QStringLiteral("uMENU%1").arg(i + 1), textParam(v.MENU[i]));
+}
+} // namespace
+
+AdminRows CompanyStore::search(const CompanySearch &search)
+{
+    QString sql = QStringLiteral("select ") + kCompanyColumns +
+                  QStringLiteral(" from MOSSBANK_USER A,MOSSBANK_USER_PRG B where A.OFFICECODE = B.OFFICECODE");
+    const QString keyword = search.keyword.trimmed();
+    if (!keyword.isEmpty()) {
+        static const char *const columns[] = {"A.OFFICEDEPT", "A.OFFICECODE", "B.NAME", "B.ID"};
+        sql += QStringLiteral(" and %1 like :uKeyword").arg(QLatin1String(columns[int(search.item)]));
+    }
+    if (!search.fromDate.trimmed().isEmpty())
+        sql += QStringLiteral(" and B.PRG_REGDATE >= :uFromDate");
+    if (!search.toDate.trimmed().isEmpty())
+        sql += QStringLiteral(" and B.PRG_REGDATE <= :uToDate");
+    sql += QStringLiteral(" group by ") + kCompanyColumns + QStringLiteral(" order by A.OFFICECODE");
+
+    SqlStatement s(adminConnection(m_connection), sql);
+    if (!keyword.isEmpty())
+        s.bind(QStringLiteral("uKeyword"), QLatin1Char('%') + likeEscape(keyword) + QLatin1Char('%'));
+    if (!search.fromDate.trimmed().isEmpty())
+        s.bind(QStringLiteral("uFromDate"), search.fromDate.trimmed());
+    if (!search.toDate.trimmed().isEmpty())
+        s.bind(QStringLiteral("uToDate"), search.toDate.trimmed());
+    s.exec();
+    return readAdminRows(s);
+}
+
+int CompanyStore::update(qint64 no, const CompanyValues &values)
+{
+    SqlStatement s(adminConnection(m_connection),
+                   QStringLiteral("update MOSSBANK_USER set OFFICEDEPT = :uOFFICEDEPT, OFFICECODE = :uOFFICECODE, "
+                                  "GRADE = :uGRADE, ADMIN_LEVEL = :uADMIN_LEVEL, MONTHLY_PAY = :uMONTHLY_PAY, "
+                                  "PHONE = :uPHONE, ZIP = :uZIP, ADDRESS1 = :uADDRESS1, ADDRESS2 = :uADDRESS2, "
+                                  "MENU1 = :uMENU1, MENU2 = :uMENU2, MENU3 = :uMENU3, MENU4 = :uMENU4, MENU5 = :uMENU5, "
+                                  "MENU6 = :uMENU6, MENU7 = :uMENU7, MENU8 = :uMENU8, MENU9 = :uMENU9, "
+                                  "MEMO = :uMEMO, CONTRACT_UNIT = :uCONTRACT_UNIT where NO = :uNO"));
+    bindValues(s, values);
+    s.bind(QStringLiteral("uNO"), no).exec();
+    return s.rowsAffected();
+}
+
+qint64 CompanyStore::insert(const CompanyValues &values)
+{
+    const QSqlDatabase db = adminConnection(m_connection);
+    return insertNumbered(db, QStringLiteral("MOSSBANK_USER"), QStringLiteral("NO"), [&](qint64 no) {
+        SqlStatement s(db, QStringLiteral(
+                               "insert into MOSSBANK_USER (NO, OFFICEDEPT, OFFICECODE, GRADE, ADMIN_LEVEL, REGDATE, "
+                               "MONTHLY_PAY, PHONE, ZIP, ADDRESS1, ADDRESS2, MENU1, MENU2, MENU3, MENU4, MENU5, MENU6, "
+                               "MENU7, MENU8, MENU9, MEMO, CONTRACT_UNIT) values (:uNO, :uOFFICEDEPT, :uOFFICECODE, "
+                               ":uGRADE, :uADMIN_LEVEL, :uREGDATE, :uMONTHLY_PAY, :uPHONE, :uZIP, :uADDRESS1, "
+                               ":uADDRESS2, :uMENU1, :uMENU2, :uMENU3, :uMENU4, :uMENU5, :uMENU6, :uMENU7, :uMENU8, "
+                               ":uMENU9, :uMEMO, :uCONTRACT_UNIT)"));
+        bindValues(s, values);
+        s.bind(QStringLiteral("uNO"), no).bind(QStringLiteral("uREGDATE"), todayStamp()).exec();
+    });
+}
+
+bool CompanyStore::removeWithAccounts(qint64 no)
+{
+    QSqlDatabase db = adminConnection(m_connection);
+    return inTransaction(db, [&] {
+        // The code as stored, not as the panel shows it: the panel's box may have been edited.
+        SqlStatement read(db, QStringLiteral("select OFFICECODE from MOSSBANK_USER where NO = :uNO for update"));
+        read.bind(QStringLiteral("uNO"), no).exec();
+        if (!read.next())
+            return false;
+        const QString code = adminText(read.value(0));
+        if (!code.isEmpty()) {
+            SqlStatement users(db, QStringLiteral("delete from MOSSBANK_USER_PRG where OFFICECODE = :uOFFICECODE"));
+            users.bind(QStringLiteral("uOFFICECODE"), textParam(code)).exec();
+        }
+        SqlStatement company(db, QStringLiteral("delete from MOSSBANK_USER where NO = :uNO"));
+        company.bind(QStringLiteral("uNO"), no).exec();
+        return company.rowsAffected() > 0;
+    });
+}
+
+qint64 CompanyStore::feeTotal(const AdminRows &companies)
+{
+    qint64 total = 0;
+    for (const AdminRow &row : companies) {
+        bool ok = false;
+        const qint64 fee = row.value(QStringLiteral("MONTHLY_PAY")).trimmed().toLongLong(&ok);
+        if (ok)
+            total += fee;
+    }
+    return total;
+}
+
+} // namespace mossbank

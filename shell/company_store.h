@@ -1,0 +1,45 @@
+#pragma once
+// Customer companies (MOSSBANK_USER): the search over companies and their program users, and the
+// company panel's saves.
+#include "shell/admin_rows.h"
+
+namespace mossbank {
+
+enum class CompanySearchItem { Name, Code, ContactName, Id };
+
+struct CompanySearch {
+    CompanySearchItem item = CompanySearchItem::Name;
+    QString keyword;  // contains-match, as typed; empty: no condition
+    QString fromDate; // program users' registration date "yyyymmdd", text comparison; empty: none
+    QString toDate;
+};
+
+// The columns of the company panel's update and insert, by column name.
+struct CompanyValues {
+    QString OFFICEDEPT, OFFICECODE, GRADE, ADMIN_LEVEL, MONTHLY_PAY, PHONE, ZIP, ADDRESS1, ADDRESS2, MEMO,
+        CONTRACT_UNIT;
+    QString MENU[9]; // "y" or empty
+};
+
+class CompanyStore {
+public:
+    explicit CompanyStore(QString connectionName) : m_connection(std::move(connectionName)) {}
+
+    // One row per company with at least one program user meeting the conditions, by OFFICECODE.
+    AdminRows search(const CompanySearch &search);
+    // Rows matched.
+    int update(qint64 no, const CompanyValues &values);
+    // The company's new NO ("largest + 1", retried when another user took it).
+    qint64 insert(const CompanyValues &values);
+    // Deletes the company of that NO and every program account (all tools) of the code stored in
+    // that row, in one transaction. False when the row is gone.
+    bool removeWithAccounts(qint64 no);
+
+    // Sum of the whole-number fees; a fee that is not one adds nothing.
+    static qint64 feeTotal(const AdminRows &companies);
+
+private:
+    QString m_connection;
+};
+
+} // namespace mossbank

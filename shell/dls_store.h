@@ -1,0 +1,35 @@
+#pragma once
+// The school register of the supplier companies (DLSMng), always limited to one company's rows.
+#include "shell/admin_rows.h"
+
+#include <QString>
+#include <optional>
+
+namespace mossbank {
+
+// One school; `idx` is the server's row key (empty for a new school).
+struct DlsSchool {
+    QString idx, dls_id, dls_pass, school, tel, fax, damdangja, damdang_tel, kyuljae_damdangja,
+        yonggikansu, tirabel, regnumprint, gauraegubun, use_program, jiyuek, zipcode, juso, bigo;
+    friend bool operator==(const DlsSchool &, const DlsSchool &) = default;
+};
+
+class DlsStore {
+public:
+    explicit DlsStore(QString connectionName) : m_connection(std::move(connectionName)) {}
+
+    // The company's schools in idx order. Throws SqlError.
+    QList<DlsSchool> list(const QString &officeCode);
+    // The company's school of that idx, if it still exists.
+    std::optional<DlsSchool> find(const QString &officeCode, qint64 idx);
+    // Inserts the school for the company; returns the new idx.
+    qint64 add(const DlsSchool &school, const QString &officeCode);
+    // Both return the rows matched (0: the school is gone or belongs to another company).
+    int update(const DlsSchool &school, const QString &officeCode, qint64 idx);
+    int remove(const QString &officeCode, qint64 idx);
+
+private:
+    QString m_connection;
+};
+
+} // namespace mossbank

@@ -1,0 +1,346 @@
+#include "shell/older_accounts_window.h"
+
+#include "platform/widgets/application.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/grid.h"
+#include "shell/admin_grid.h"
+#include "shell/data_module.h"
+#include "shell/older_account_store.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using mossbank::AdminRow;
+using mossbank::dialogs;
+
+namespace {
+const QString kNoRow = QStringLiteral("해당 자료가 없습니다.");
+const QStringList kRightCaptions = {
+    QStringLiteral("데이타추출관리"), QStringLiteral("마크관리"), QStringLiteral("십진분류표"),
+    QStringLiteral("서지데이타관리"), QStringLiteral("입출고(검수)관리"), QStringLiteral("도서주문"),
+    QStringLiteral("업데이트내역"), QStringLiteral("DLS"), QStringLiteral("관리자모드")};
+
+QString connectionName()
+{
+    return DataModule2->SQLConnection1().connectionName();
+}
+
+QLineEdit *lineEdit(QWidget *parent, const char *name, bool readOnly = false)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(readOnly);
+    return e;
+}
+} // namespace
+
+const QStringList &TfrmAdmin::listColumns()
+{
+    static const QStringList columns = {QStringLiteral("NO"), QStringLiteral("ID"), QStringLiteral("NAME"),
+                                        QStringLiteral("OFFICEDEPT"), QStringLiteral("REGDATE"),
+                                        QStringLiteral("REGDATE_D"), QStringLiteral("MONTHLY_PAY")};
+    return columns;
+}
+
+TfrmAdmin::TfrmAdmin(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmAdmin"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("관리자모드"));
+    resize(1300, 800);
+
+    Com_Select = new QComboBox(this);
+    Com_Select->setObjectName(QStringLiteral("Com_Select"));
+    Com_Select->addItems({QStringLiteral("업체명"), QStringLiteral("업체코드"), QStringLiteral("담당자명"),
+                          QStringLiteral("아이디")});
+    Ed_Keyword = lineEdit(this, "Ed_Keyword");
+    Btn_Srh = new QPushButton(QStringLiteral("검색"), this);
+    Btn_Srh->setObjectName(QStringLiteral("Btn_Srh"));
+    lblCount = new QLabel(QStringLiteral("0"), this);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    connect(Btn_Srh, &QPushButton::clicked, this, &TfrmAdmin::Btn_SrhClick);
+    connect(Ed_Keyword, &QLineEdit::returnPressed, this, &TfrmAdmin::Btn_SrhClick);
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(Com_Select);
+    bar->addWidget(Ed_Keyword, 1);
+    bar->addWidget(Btn_Srh);
+    bar->addWidget(lblCount);
+    bar->addWidget(new QLabel(QStringLiteral("건 검색"), this));
+
+    grdAccounts = mossbank::makeAdminGrid(this, "grdAccounts",
+                                          {QStringLiteral("NO"), QStringLiteral("아이디"), QStringLiteral("이름"),
+                                           QStringLiteral("업체명"), QStringLiteral("마크등록일"),
+                                           QStringLiteral("D등록일"), QStringLiteral("월과금")});
+    connect(grdAccounts, &mossbank::Grid::cellClicked, this, [this](int, int row) { cellClick(row); });
+
+    auto *detail = new QGroupBox(QStringLiteral("상세정보"), this);
+    edOfficeDept = lineEdit(detail, "edOfficeDept");
+    edOfficeCode = lineEdit(detail, "edOfficeCode");
+    cbGrade = new QComboBox(detail);
+    cbGrade->setObjectName(QStringLiteral("cbGrade"));
+    cbGrade->addItems({QStringLiteral("G"), QStringLiteral("A")});
+    cbAdminLevel = new QComboBox(detail);
+    cbAdminLevel->setObjectName(QStringLiteral("cbAdminLevel"));
+    cbAdminLevel->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                            QStringLiteral("5"), QStringLiteral("9")});
+    edId = lineEdit(detail, "edId");
+    edPassword = lineEdit(detail, "edPassword");
+    edName = lineEdit(detail, "edName");
+    edMonthlyPay = lineEdit(detail, "edMonthlyPay");
+    edPhone = lineEdit(detail, "edPhone");
+    edHandphone = lineEdit(detail, "edHandphone");
+    edEmail = lineEdit(detail, "edEmail");
+    edZip = lineEdit(detail, "edZip");
+    edAddress1 = lineEdit(detail, "edAddress1");
+    edAddress2 = lineEdit(detail, "edAddress2");
+    mmRemark = new QPlainTextEdit(detail);
+    mmRemark->setObjectName(QStringLiteral("mmRemark"));
+    mmRemark->setMaximumHeight(60);
+    btnUpdate = new QPushButton(QStringLiteral("수정"), detail);
+    btnUpdate->setObjectName(QStringLiteral("btnUpdate"));
+    btnInsert = new QPushButton(QStringLiteral("신규저장"), detail);
+    btnInsert->setObjectName(QStringLiteral("btnInsert"));
+    connect(btnUpdate, &QPushButton::clicked, this, &TfrmAdmin::updateClick);
+    connect(btnInsert, &QPushButton::clicked, this, &TfrmAdmin::insertClick);
+    auto *form = new QGridLayout(detail);
+    const QList<QPair<QString, QWidget *>> pairs = {
+        {QStringLiteral("업체명"), edOfficeDept}, {QStringLiteral("업체코드"), edOfficeCode},
+        {QStringLiteral("Grade"), cbGrade}, {QStringLiteral("Admin_Lebel"), cbAdminLevel},
+        {QStringLiteral("아이디"), edId}, {QStringLiteral("비밀번호"), edPassword},
+        {QStringLiteral("담당자이름"), edName}, {QStringLiteral("월과금 (만원)"), edMonthlyPay},
+        {QStringLiteral("전화"), edPhone}, {QStringLiteral("휴대폰"), edHandphone},
+        {QStringLiteral("E-Mail"), edEmail}, {QStringLiteral("ZIP"), edZip},
+        {QStringLiteral("주소1"), edAddress1}, {QStringLiteral("주소2"), edAddress2},
+        {QStringLiteral("비고"), mmRemark}};
+    int i = 0;
+    for (const auto &[caption, widget] : pairs) {
+        form->addWidget(new QLabel(caption, detail), i / 2, (i % 2) * 2);
+        form->addWidget(widget, i / 2, (i % 2) * 2 + 1);
+        ++i;
+    }
+    form->addWidget(btnUpdate, (i + 1) / 2 + 1, 1);
+    form->addWidget(btnInsert, (i + 1) / 2 + 1, 3);
+
+    auto *marc = new QGroupBox(QStringLiteral("MARC"), this);
+    edRegDate = lineEdit(marc, "edRegDate");
+    edLastLogin = lineEdit(marc, "edLastLogin", true);
+    auto *marcForm = new QGridLayout(marc);
+    marcForm->addWidget(new QLabel(QStringLiteral("최초설치일"), marc), 0, 0);
+    marcForm->addWidget(edRegDate, 0, 1);
+    marcForm->addWidget(new QLabel(QStringLiteral("최종방문일"), marc), 1, 0);
+    marcForm->addWidget(edLastLogin, 1, 1);
+    auto *second = new QGroupBox(QStringLiteral("D"), this);
+    edRegDateD = lineEdit(second, "edRegDateD");
+    edLastLoginD = lineEdit(second, "edLastLoginD", true);
+    auto *secondForm = new QGridLayout(second);
+    secondForm->addWidget(new QLabel(QStringLiteral("최초설치일"), second), 0, 0);
+    secondForm->addWidget(edRegDateD, 0, 1);
+    secondForm->addWidget(new QLabel(QStringLiteral("최종방문일"), second), 1, 0);
+    secondForm->addWidget(edLastLoginD, 1, 1);
+
+    auto *service = new QGroupBox(QStringLiteral("서비스선택"), this);
+    cbSelectServiceMng = new QListWidget(service);
+    cbSelectServiceMng->setObjectName(QStringLiteral("cbSelectServiceMng"));
+    for (const QString &caption : kRightCaptions) {
+        auto *item = new QListWidgetItem(caption, cbSelectServiceMng);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    (new QVBoxLayout(service))->addWidget(cbSelectServiceMng);
+
+    mmLegend = new QPlainTextEdit(this);
+    mmLegend->setObjectName(QStringLiteral("mmLegend"));
+    mmLegend->setReadOnly(true);
+    mmLegend->setPlainText(QStringLiteral("Admin Level \n\n0 : \n1 : \n2 : 일반사용자\n3 : 도서관\n4 : 출판사\n"
+                                          "5 : 출판협회, 협력업체\n9 : 관리자"));
+
+    auto *side = new QVBoxLayout;
+    side->addWidget(marc);
+    side->addWidget(second);
+    side->addWidget(service);
+    side->addWidget(mmLegend);
+    auto *panels = new QHBoxLayout;
+    panels->addWidget(grdAccounts, 3);
+    panels->addWidget(detail, 3);
+    panels->addLayout(side, 2);
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(bar);
+    main->addLayout(panels, 1);
+
+    // Creation: the search item and both choice boxes on their first items.
+    Com_Select->setCurrentIndex(0);
+    cbGrade->setCurrentIndex(0);
+    cbAdminLevel->setCurrentIndex(0);
+}
+
+void TfrmAdmin::report(const QString &inner)
+{
+    dialogs().message(this, mossbank::errorReport(inner));
+}
+
+void TfrmAdmin::Btn_SrhClick()
+{
+    if (Com_Select->currentIndex() < 0) {
+        dialogs().message(this, QStringLiteral("검색항목을 선택"));
+        return;
+    }
+    if (Ed_Keyword->text().trimmed().isEmpty()) {
+        dialogs().message(this, QStringLiteral("검색키워드를 입력"));
+        return;
+    }
+    mossbank::AdminRows rows;
+    try {
+        rows = mossbank::OlderAccountStore(connectionName())
+                   .search(mossbank::OlderAccountSearchItem(Com_Select->currentIndex()), Ed_Keyword->text());
+    } catch (...) {
+        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), QMessageBox::Critical);
+        return;
+    }
+    mossbank::fillGridByName(grdAccounts, rows, listColumns());
+    lblCount->setText(QString::number(rows.size()));
+}
+
+void TfrmAdmin::cellClick(int row)
+{
+    bool ok = false;
+    // The NO of the row as shown: the grid sorts its rows, so never a position in the result.
+    const qint64 no = row > 0 ? grdAccounts->cell(0, row).trimmed().toLongLong(&ok) : 0;
+    std::optional<AdminRow> found;
+    if (ok && no > 0) {
+        try {
+            found = mossbank::OlderAccountStore(connectionName()).find(no);
+        } catch (...) {
+            dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), QMessageBox::Critical);
+            return;
+        }
+    }
+    const AdminRow r = found.value_or(AdminRow{});
+    m_no = found ? no : 0;
+    edOfficeDept->setText(r.value(QStringLiteral("OFFICEDEPT")));
+    edOfficeCode->setText(r.value(QStringLiteral("OFFICECODE")));
+    mossbank::selectItem(cbGrade, r.value(QStringLiteral("GRADE")));
+    mossbank::selectItem(cbAdminLevel, r.value(QStringLiteral("ADMIN_LEVEL")));
+    edId->setText(r.value(QStringLiteral("ID")));
+    edPassword->setText(r.value(QStringLiteral("PASSWORD")));
+    edName->setText(r.value(QStringLiteral("NAME")));
+    edMonthlyPay->setText(r.value(QStringLiteral("MONTHLY_PAY")));
+    edPhone->setText(r.value(QStringLiteral("PHONE")));
+    edHandphone->setText(r.value(QStringLiteral("HANDPHONE")));
+    edEmail->setText(r.value(QStringLiteral("EMAIL")));
+    edZip->setText(r.value(QStringLiteral("ZIP")));
+    edAddress1->setText(r.value(QStringLiteral("ADDRESS1")));
+    edAddress2->setText(r.value(QStringLiteral("ADDRESS2")));
+    mmRemark->setPlainText(r.value(QStringLiteral("REMARK")));
+    edRegDate->setText(r.value(QStringLiteral("REGDATE")));
+    edLastLogin->setText(r.value(QStringLiteral("LASTLOGIN")));
+    edRegDateD->setText(r.value(QStringLiteral("REGDATE_D")));
+    edLastLoginD->setText(r.value(QStringLiteral("LASTLOGIN_D")));
+    for (int i = 0; i < 9; ++i)
+        cbSelectServiceMng->item(i)->setCheckState(r.value(QStringLiteral("MENU%1").arg(i + 1)) == QLatin1String("y")
+                                                      ? Qt::Checked
+                                                      : Qt::Unchecked);
+}
+
+bool TfrmAdmin::checkBoxes()
+{
+    const QList<QPair<QLineEdit *, QString>> checks = {
+        {edId, QStringLiteral("아이디를 입력하세요!")},
+        {edName, QStringLiteral("담당자 이름을 입력하세요!")},
+        {edPassword, QStringLiteral("비밀번호를 입력하세요!")},
+        {edOfficeDept, QStringLiteral("업체명을 입력하세요!")},
+        {edOfficeCode, QStringLiteral("업체코드를 입력하세요!")}};
+    for (const auto &[edit, message] : checks) {
+        if (edit->text().trimmed().isEmpty()) {
+            dialogs().message(this, message);
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+std::optional<mossbank::OlderAccountValues> valuesOf(const TfrmAdmin &w, QString *missing)
+{
+    for (const auto &[box, caption] : {std::pair{w.cbGrade, QStringLiteral("Grade")},
+                                       std::pair{w.cbAdminLevel, QStringLiteral("Admin_Lebel")}}) {
+        if (box->currentIndex() < 0) {
+            *missing = QStringLiteral("선택 항목이 없습니다: ") + caption;
+            return std::nullopt;
+        }
+    }
+    mossbank::OlderAccountValues v;
+    v.ID = w.edId->text().trimmed();
+    v.NAME = w.edName->text().trimmed();
+    v.PASSWORD = w.edPassword->text().trimmed();
+    v.EMAIL = w.edEmail->text().trimmed();
+    v.OFFICEDEPT = w.edOfficeDept->text().trimmed();
+    v.OFFICECODE = w.edOfficeCode->text().trimmed();
+    v.GRADE = w.cbGrade->currentText();
+    v.ADMIN_LEVEL = w.cbAdminLevel->currentText();
+    v.REGDATE = w.edRegDate->text().trimmed();
+    v.MONTHLY_PAY = w.edMonthlyPay->text().trimmed();
+    v.PHONE = w.edPhone->text().trimmed();
+    v.HANDPHONE = w.edHandphone->text().trimmed();
+    v.ZIP = w.edZip->text().trimmed();
+    v.ADDRESS1 = w.edAddress1->text().trimmed();
+    v.ADDRESS2 = w.edAddress2->text().trimmed();
+    v.REMARK = w.mmRemark->toPlainText().trimmed();
+    v.REGDATE_D = w.edRegDateD->text().trimmed();
+    for (int i = 0; i < 9; ++i)
+        v.MENU[i] = w.cbSelectServiceMng->item(i)->checkState() == Qt::Checked ? QStringLiteral("y") : QString();
+    return v;
+}
+} // namespace
+
+void TfrmAdmin::updateClick()
+{
+    if (!checkBoxes())
+        return;
+    if (m_no <= 0) {
+        report(kNoRow);
+        return;
+    }
+    QString missing;
+    const std::optional<mossbank::OlderAccountValues> values = valuesOf(*this, &missing);
+    if (!values) {
+        report(missing);
+        return;
+    }
+    try {
+        if (mossbank::OlderAccountStore(connectionName()).update(m_no, *values) == 0) {
+            report(kNoRow);
+            return;
+        }
+    } catch (...) {
+        report(mossbank::exceptionMessage(std::current_exception()));
+        return;
+    }
+    dialogs().message(this, QStringLiteral("update ok!"));
+}
+
+void TfrmAdmin::insertClick()
+{
+    if (!checkBoxes())
+        return;
+    QString missing;
+    const std::optional<mossbank::OlderAccountValues> values = valuesOf(*this, &missing);
+    if (!values) {
+        report(missing);
+        return;
+    }
+    try {
+        mossbank::OlderAccountStore(connectionName()).insert(*values);
+    } catch (...) {
+        report(mossbank::exceptionMessage(std::current_exception()));
+        return;
+    }
+    dialogs().message(this, QStringLiteral("insert ok!"));
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Dated sales notes about customer companies (MOSSBANK_USER_HISTORY); the server numbers them.
+#include "shell/admin_rows.h"
+
+namespace mossbank {
+
+enum class SalesNoteField { CompanyName, Text };
+enum class SalesNoteOrder { InsDesc, InsAsc, EditAsc, EditDesc };
+
+class SalesNoteStore {
+public:
+    explicit SalesNoteStore(QString connectionName) : m_connection(std::move(connectionName)) {}
+
+    // The company's notes (every note when `officeCode` is empty), newest first.
+    AdminRows ofCompany(const QString &officeCode);
+    // Every company's notes, with a contains-match on the field when the keyword is not empty.
+    AdminRows search(SalesNoteField field, const QString &keyword, SalesNoteOrder order);
+    // The new note's NO; INSDATE is now, EDITDATE stays empty.
+    qint64 add(const QString &officeDept, const QString &officeCode, const QString &history);
+    // Rows matched; sets EDITDATE to now.
+    int change(qint64 no, const QString &history);
+    int remove(qint64 no);
+
+private:
+    QString m_connection;
+};
+
+} // namespace mossbank

@@ -1,0 +1,263 @@
+#include "shell/sales_notes_window.h"
+
+#include "platform/widgets/application.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/window_opener.h"
+#include "shell/admin_grid.h"
+#include "shell/admin_window.h"
+#include "shell/data_module.h"
+#include "shell/sales_note_store.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using mossbank::AdminRows;
+
+namespace {
+const QString kNoRow = QStringLiteral("해당 자료가 없습니다.");
+
+QString connectionName()
+{
+    return DataModule2->SQLConnection1().connectionName();
+}
+} // namespace
+
+const QStringList &TfrmYoungUpMng::noteColumns()
+{
+    static const QStringList columns = {QStringLiteral("NO"), QStringLiteral("OFFICEDEPT"),
+                                        QStringLiteral("INSDATE"), QStringLiteral("HISTORY"),
+                                        QStringLiteral("EDITDATE"), QStringLiteral("OFFICECODE")};
+    return columns;
+}
+
+TfrmYoungUpMng::TfrmYoungUpMng(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmYoungUpMng"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("영업관리"));
+    resize(1100, 700);
+
+    cbSearchItem = new QComboBox(this);
+    cbSearchItem->setObjectName(QStringLiteral("cbSearchItem"));
+    cbSearchItem->addItems({QStringLiteral("업체명"), QStringLiteral("내용")});
+    cbSearchItem->setCurrentIndex(0);
+    edKeyword = new QLineEdit(this);
+    edKeyword->setObjectName(QStringLiteral("edKeyword"));
+    cbSort = new QComboBox(this);
+    cbSort->setObjectName(QStringLiteral("cbSort"));
+    cbSort->addItems({QStringLiteral("등록일 Asc"), QStringLiteral("등록일 Desc"), QStringLiteral("수정일 Asc"),
+                      QStringLiteral("수정일 Desc")});
+    cbSort->setCurrentIndex(-1);
+    btnSearch = new QPushButton(QStringLiteral("검색"), this);
+    btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    connect(btnSearch, &QPushButton::clicked, this, &TfrmYoungUpMng::searchClick);
+    lblCompanyName = new QLabel(this);
+    lblCompanyName->setObjectName(QStringLiteral("lblCompanyName"));
+    lblCompanyCode = new QLabel(this);
+    lblCompanyCode->setObjectName(QStringLiteral("lblCompanyCode"));
+
+    grdNotes = mossbank::makeAdminGrid(this, "grdNotes",
+                                       {QStringLiteral("번호"), QStringLiteral("업체명"), QStringLiteral("등록일"),
+                                        QStringLiteral("내용"), QStringLiteral("수정일"), QStringLiteral("업체코드")});
+    connect(grdNotes, &mossbank::Grid::cellClicked, this, [this](int, int row) { rowClick(row); });
+    mmHistory = new QPlainTextEdit(this);
+    mmHistory->setObjectName(QStringLiteral("mmHistory"));
+    btnAdd = new QPushButton(QStringLiteral("등록"), this);
+    btnAdd->setObjectName(QStringLiteral("btnAdd"));
+    btnChange = new QPushButton(QStringLiteral("수정"), this);
+    btnChange->setObjectName(QStringLiteral("btnChange"));
+    btnDelete = new QPushButton(QStringLiteral("삭제"), this);
+    btnDelete->setObjectName(QStringLiteral("btnDelete"));
+    connect(btnAdd, &QPushButton::clicked, this, &TfrmYoungUpMng::addClick);
+    connect(btnChange, &QPushButton::clicked, this, &TfrmYoungUpMng::changeClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TfrmYoungUpMng::deleteClick);
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(cbSearchItem);
+    bar->addWidget(edKeyword, 1);
+    bar->addWidget(cbSort);
+    bar->addWidget(btnSearch);
+    auto *labels = new QHBoxLayout;
+    labels->addWidget(new QLabel(QStringLiteral("업체명"), this));
+    labels->addWidget(lblCompanyName, 1);
+    labels->addWidget(new QLabel(QStringLiteral("업체코드"), this));
+    labels->addWidget(lblCompanyCode, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnAdd);
+    buttons->addWidget(btnChange);
+    buttons->addWidget(btnDelete);
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(bar);
+    main->addLayout(labels);
+    main->addWidget(grdNotes, 3);
+    main->addWidget(mmHistory, 1);
+    main->addLayout(buttons);
+    mossbank::blankGrid(grdNotes);
+}
+
+bool TfrmYoungUpMng::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::WindowDeactivate:
+        if (m_inMessage)
+            m_deactivatedByOwnBox = true;
+        break;
+    case QEvent::WindowActivate: {
+        const bool result = QWidget::event(event);
+        if (m_inMessage)
+            return result;
+        if (m_deactivatedByOwnBox) {
+            // Our own message box closed and handed the activation back.
+            m_deactivatedByOwnBox = false;
+            return result;
+        }
+        FormActivate();
+        return result;
+    }
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void TfrmYoungUpMng::message(const QString &text)
+{
+    m_inMessage = true;
+    mossbank::dialogs().message(this, text);
+    m_inMessage = false;
+}
+
+void TfrmYoungUpMng::FormActivate()
+{
+    if (TfrmAdminMng *admin = mossbank::findOpenWindow<TfrmAdminMng>()) {
+        if (!admin->selectedCompanyCode().isEmpty()) {
+            lblCompanyName->setText(admin->selectedCompanyName());
+            lblCompanyCode->setText(admin->selectedCompanyCode());
+        }
+    }
+    if (lblCompanyCode->text().isEmpty())
+        lblCompanyName->setText(kAll);
+    mossbank::blankGrid(grdNotes);
+    AdminRows rows;
+    try {
+        rows = mossbank::SalesNoteStore(connectionName()).ofCompany(lblCompanyCode->text());
+    } catch (...) {
+        message(mossbank::exceptionMessage(std::current_exception()));
+        return;
+    }
+    if (rows.isEmpty()) {
+        message(kEmpty);
+        return;
+    }
+    mossbank::fillGridByName(grdNotes, rows, noteColumns());
+}
+
+void TfrmYoungUpMng::searchClick()
+{
+    if (cbSearchItem->currentIndex() < 0) {
+        message(QStringLiteral("검색항목을 선택"));
+        return;
+    }
+    mossbank::blankGrid(grdNotes);
+    static const mossbank::SalesNoteOrder orders[] = {mossbank::SalesNoteOrder::InsAsc,
+                                                      mossbank::SalesNoteOrder::InsDesc,
+                                                      mossbank::SalesNoteOrder::EditAsc,
+                                                      mossbank::SalesNoteOrder::EditDesc};
+    const int sort = cbSort->currentIndex();
+    const mossbank::SalesNoteOrder order = sort < 0 ? mossbank::SalesNoteOrder::InsDesc : orders[sort];
+    AdminRows rows;
+    try {
+        rows = mossbank::SalesNoteStore(connectionName())
+                   .search(cbSearchItem->currentIndex() == 0 ? mossbank::SalesNoteField::CompanyName
+                                                             : mossbank::SalesNoteField::Text,
+                           edKeyword->text(), order);
+    } catch (...) {
+        message(mossbank::exceptionMessage(std::current_exception()));
+        return;
+    }
+    if (rows.isEmpty()) {
+        message(kEmpty);
+        return;
+    }
+    mossbank::fillGridByName(grdNotes, rows, noteColumns());
+}
+
+void TfrmYoungUpMng::rowClick(int row)
+{
+    if (row < 1 || grdNotes->cell(1, row).isEmpty())
+        return;
+    mmHistory->setPlainText(grdNotes->cell(3, row));
+    lblCompanyName->setText(grdNotes->cell(1, row));
+    lblCompanyCode->setText(grdNotes->cell(5, row));
+}
+
+std::optional<qint64> TfrmYoungUpMng::selectedNo() const
+{
+    const int row = grdNotes->currentRow();
+    bool ok = false;
+    const qint64 no = row > 0 ? grdNotes->cell(0, row).trimmed().toLongLong(&ok) : 0;
+    return ok && no > 0 ? std::optional<qint64>(no) : std::nullopt;
+}
+
+void TfrmYoungUpMng::addClick()
+{
+    const QString name = lblCompanyName->text().trimmed();
+    const QString code = lblCompanyCode->text().trimmed();
+    if (name.isEmpty() || code.isEmpty()) {
+        message(QStringLiteral("업체코드 또는 업체명이 없어서 내용을 등록할 수 없습니다."));
+        return;
+    }
+    try {
+        mossbank::SalesNoteStore(connectionName()).add(name, code, mmHistory->toPlainText());
+    } catch (...) {
+        message(mossbank::errorReport(mossbank::exceptionMessage(std::current_exception())));
+        return;
+    }
+    message(QStringLiteral("insert ok!"));
+}
+
+void TfrmYoungUpMng::changeClick()
+{
+    const std::optional<qint64> no = selectedNo();
+    if (!no) {
+        message(mossbank::errorReport(kNoRow));
+        return;
+    }
+    try {
+        if (mossbank::SalesNoteStore(connectionName()).change(*no, mmHistory->toPlainText()) == 0) {
+            message(mossbank::errorReport(kNoRow));
+            return;
+        }
+    } catch (...) {
+        message(mossbank::errorReport(mossbank::exceptionMessage(std::current_exception())));
+        return;
+    }
+    message(QStringLiteral("update ok!"));
+}
+
+void TfrmYoungUpMng::deleteClick()
+{
+    const std::optional<qint64> no = selectedNo();
+    if (!no) {
+        message(mossbank::errorReport(kNoRow));
+        return;
+    }
+    try {
+        if (mossbank::SalesNoteStore(connectionName()).remove(*no) == 0) {
+            message(mossbank::errorReport(kNoRow));
+            return;
+        }
+    } catch (...) {
+        message(mossbank::errorReport(mossbank::exceptionMessage(std::current_exception())));
+        return;
+    }
+    message(QStringLiteral("Delete ok!"));
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Dated sales notes about customer companies. Whenever it becomes the active window it lists the
+// notes of the company chosen in the company administration window, or every note.
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace mossbank {
+class Grid;
+}
+
+class TfrmYoungUpMng : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmYoungUpMng(QWidget *parent = nullptr);
+
+    static const QStringList &noteColumns();
+
+    QComboBox *cbSearchItem = nullptr, *cbSort = nullptr;
+    QLineEdit *edKeyword = nullptr;
+    QPushButton *btnSearch = nullptr, *btnAdd = nullptr, *btnChange = nullptr, *btnDelete = nullptr;
+    QLabel *lblCompanyName = nullptr, *lblCompanyCode = nullptr;
+    mossbank::Grid *grdNotes = nullptr;
+    QPlainTextEdit *mmHistory = nullptr;
+
+    // What becoming the active window does.
+    void FormActivate();
+    void searchClick();
+    void rowClick(int row);
+    void addClick();
+    void changeClick();
+    void deleteClick();
+
+    static inline const QString kEmpty = QStringLiteral("검색결과가 없습니다. ");
+    static inline const QString kAll = QStringLiteral("전체");
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void showNotes(const QList<QHash<QString, QString>> &rows);
+    // A message box of this window's own: its closing hands the activation back, which must not
+    // count as a new activation.
+    void message(const QString &text);
+    std::optional<qint64> selectedNo() const;
+
+    bool m_inMessage = false;
+    bool m_deactivatedByOwnBox = false;
+};

@@ -1,0 +1,335 @@
+// Companies and program users on the test server: search, panels, saves that match nothing,
+// the company delete with its accounts, the requests box, and numbering under concurrent inserts.
+#include "platform/db_settings.h"
+#include "platform/sql_error.h"
+#include "platform/widgets/grid.h"
+#include "shell/admin_window.h"
+#include "shell/company_store.h"
+#include "shell/login_store.h"
+#include "shell/program_user_store.h"
+#include "tests/shell/admin_support.h"
+
+#include <QPointer>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class AdminWindowTest : public admintest::AdminTest {
+protected:
+    void SetUp() override
+    {
+        AdminTest::SetUp();
+        exec(QStringLiteral(
+            "insert into MOSSBANK_USER (NO, OFFICECODE, OFFICEDEPT, ZIP, ADDRESS1, GRADE, ADMIN_LEVEL, REGDATE, "
+            "MONTHLY_PAY, MENU1, MENU3, MEMO, CONTRACT_UNIT) values "
+            "(1, 'c100', '가나서점', '111', '서울 1', 'G', '5', '20240101', '10', 'y', 'y', '메모1', 'MONTHLY'),"
+            "(2, 'c200', '100%_도서', '222', '부산 2', 'A', '9', '20240202', '', '', '', NULL, 'YEAR'),"
+            "(3, 'c300', 'O''Neil Books', '333', '대구 3', 'G', '3', '20240303', '7', 'y', NULL, NULL, 'MONTHLY'),"
+            "(4, 'c400', '사용자없음', NULL, NULL, 'G', '1', '20240404', '3', NULL, NULL, NULL, NULL)"));
+        exec(QStringLiteral(
+            "insert into MOSSBANK_USER_PRG (NO, ID, NAME, PASSWORD, OFFICEDEPT, OFFICECODE, TOOLNAME, PRG_REGDATE) values "
+            "(1, 'kim', '김철수', 'pw1', '가나서점', 'c100', 'M', '20240110'),"
+            "(2, 'kimd', '김철수', 'pw1', '가나서점', 'c100', 'D', '20240111'),"
+            "(3, 'kims', '김철수', 'pw1', '가나서점', 'c100', 'S', '20240112'),"
+            "(4, 'lee_1', '이영희', 'pw2', '100%_도서', 'c200', 'M', '20240220'),"
+            "(5, 'park', '박민수', 'pw3', 'O''Neil Books', 'c300', 'M', '20240320')"));
+        exec(QStringLiteral(
+            "insert into MOSSBANK_USER_HISTORY (NO, OFFICEDEPT, OFFICECODE, HISTORY, INSDATE) values "
+            "(1, '가나서점', 'c100', '첫 방문', '2024-01-05 10:00:00'),"
+            "(2, '가나서점', 'c100', '재계약', '2024-03-05 10:00:00'),"
+            "(3, '100%_도서', 'c200', '문의', '2024-02-05 10:00:00')"));
+        w = new TfrmAdminMng;
+    }
+    QStringList column(mossbank::Grid *grid, int col) const
+    {
+        QStringList out;
+        for (int r = 1; r < grid->rowCount(); ++r)
+            out << grid->cell(col, r);
+        return out;
+    }
+    void search(int item, const QString &keyword, const QString &from = {}, const QString &to = {})
+    {
+        w->Com_Select->setCurrentIndex(item);
+        w->Ed_Keyword->setText(keyword);
+        w->Ed_FromDate->setText(from);
+        w->Ed_ToDate->setText(to);
+        w->Btn_SrhClick();
+    }
+    int companyRow(const QString &code) const
+    {
+        for (int r = 1; r < w->grdCompany->rowCount(); ++r)
+            if (w->grdCompany->cell(1, r) == code)
+                return r;
+        return 0;
+    }
+    QPointer<TfrmAdminMng> w; // closed and freed by the fixture
+};
+
+TEST_F(AdminWindowTest, SearchMatchesAsTypedByEachItemAndDate)
+{
+    const struct {
+        int item;
+        QString keyword, from, to;
+        QStringList codes;
+    } cases[] = {
+        {0, QStringLiteral("서점"), {}, {}, {"c100"}},
+        {0, QStringLiteral("%"), {}, {}, {"c200"}},     // a literal percent sign
+        {0, QStringLiteral("_"), {}, {}, {"c200"}},
+        {0, QStringLiteral("O'Neil"), {}, {}, {"c300"}}, // a quote
+        {1, QStringLiteral("c"), {}, {}, {"c100", "c200", "c300"}}, // never c400: no program users
+        {2, QStringLiteral("김철"), {}, {}, {"c100"}},
+        {3, QStringLiteral("e_"), {}, {}, {"c200"}},
+        {3, QStringLiteral("kim"), {}, {}, {"c100"}},  // one row per company though three accounts match
+        {0, {}, {}, QStringLiteral("20240220"), {"c100", "c200"}}, // only a to date
+        {0, {}, QStringLiteral("20240112"), QStringLiteral("20240220"), {"c100", "c200"}},
+    };
+    for (const auto &c : cases) {
+        shown().reset();
+        search(c.item, c.keyword, c.from, c.to);
+        EXPECT_EQ(column(w->grdCompany, 1), c.codes) << c.keyword.toStdString();
+        EXPECT_EQ(w->lblCount->text(), QString::number(c.codes.size()));
+        EXPECT_TRUE(messages().isEmpty());
+    }
+    // Nothing found: one blank row and the message, which ends in a blank.
+    search(0, QStringLiteral("없는회사"));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("검색결과가 없습니다. ")});
+    EXPECT_EQ(w->grdCompany->rowCount(), 2);
+    EXPECT_TRUE(w->grdCompany->cell(1, 1).isEmpty());
+    shown().reset();
+    search(0, QStringLiteral("  "));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("최소한 1곳에 검색키워드 입력")});
+}
+
+TEST_F(AdminWindowTest, AFeeThatIsNotAWholeNumberAddsNothingAndEveryCompanyIsListed)
+{
+    search(1, QStringLiteral("c"));
+    EXPECT_EQ(column(w->grdCompany, 1), (QStringList{"c100", "c200", "c300"}));
+    EXPECT_EQ(w->lblTotal->text(), QStringLiteral("월관리비 합계 17 만원"));
+    // Cells by column name, though the statement selects ADDRESS1 before ZIP.
+    const int r = companyRow(QStringLiteral("c100"));
+    EXPECT_EQ(w->grdCompany->cell(3, r), QStringLiteral("111"));
+    EXPECT_EQ(w->grdCompany->cell(4, r), QStringLiteral("서울 1"));
+}
+
+TEST_F(AdminWindowTest, ClickFillsPanelRightsUsersAndNotes)
+{
+    search(1, QStringLiteral("c"));
+    w->companyRowClick(companyRow(QStringLiteral("c100")));
+    EXPECT_EQ(w->lblCompanyNo->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->edCompanyName->text(), QStringLiteral("가나서점"));
+    EXPECT_EQ(w->cbAdminLevel->currentText(), QStringLiteral("5"));
+    EXPECT_EQ(w->cbContractUnit->currentText(), QStringLiteral("MONTHLY"));
+    EXPECT_EQ(w->cbSelectServiceMng->item(2)->checkState(), Qt::Checked);
+    EXPECT_EQ(column(w->grdUsers, 1), (QStringList{"kim", "kimd", "kims"}));
+    EXPECT_EQ(column(w->grdUsers, 3), (QStringList{"pw1", "pw1", "pw1"})); // the password column
+    EXPECT_EQ(column(w->grdUsers, 8), (QStringList{"M", "D", "S"}));       // the tool column
+    EXPECT_EQ(column(w->grdNotes, 2), (QStringList{QStringLiteral("재계약"), QStringLiteral("첫 방문")}));
+    EXPECT_EQ(w->lblCount->text(), QStringLiteral("3"));
+
+    // MENU3 empty right after a company with it: unticked, and saved empty.
+    w->companyRowClick(companyRow(QStringLiteral("c200")));
+    EXPECT_EQ(w->cbSelectServiceMng->item(2)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(w->cbContractUnit->currentText(), QStringLiteral("YEAR"));
+    w->companyUpdateClick();
+    EXPECT_EQ(shown().lastText(), QStringLiteral("update ok!"));
+    EXPECT_EQ(scalar(QStringLiteral("select coalesce(MENU3,'-') from MOSSBANK_USER where NO=2")).toString(), QString());
+
+    // A user row fills the program panel.
+    w->userRowClick(1);
+    EXPECT_EQ(w->edUserId->text(), QStringLiteral("lee_1"));
+    EXPECT_EQ(w->cbToolName->currentText(), QStringLiteral("M"));
+
+    // A company whose users are all gone still shows its notes, with the message.
+    exec(QStringLiteral("delete from MOSSBANK_USER_PRG where OFFICECODE='c200'"));
+    shown().reset();
+    w->companyRowClick(companyRow(QStringLiteral("c200")));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("검색결과가 없습니다. ")});
+    EXPECT_EQ(w->grdUsers->rowCount(), 2);
+    EXPECT_EQ(column(w->grdNotes, 2), QStringList{QStringLiteral("문의")});
+}
+
+TEST_F(AdminWindowTest, SavesWithNothingMatchedOrNothingChosenAreReported)
+{
+    const QString noRow = QStringLiteral("\"해당 자료가 없습니다.\" 오류 발생");
+    search(1, QStringLiteral("c"));
+    w->companyRowClick(companyRow(QStringLiteral("c300")));
+    // A level that is none of the items: refused before any statement.
+    EXPECT_EQ(w->cbGrade->currentText(), QStringLiteral("G"));
+    w->cbAdminLevel->setCurrentIndex(-1);
+    w->companyUpdateClick();
+    EXPECT_EQ(shown().lastText(), QStringLiteral("\"선택 항목이 없습니다: Admin_Lebel\" 오류 발생"));
+    EXPECT_EQ(scalar(QStringLiteral("select ADMIN_LEVEL from MOSSBANK_USER where NO=3")).toString(), QStringLiteral("3"));
+
+    // Deleted by a second connection after the click.
+    w->cbAdminLevel->setCurrentIndex(1);
+    exec(QStringLiteral("delete from MOSSBANK_USER where NO=3"));
+    w->companyUpdateClick();
+    EXPECT_EQ(shown().lastText(), noRow);
+    w->userRowClick(1);
+    exec(QStringLiteral("delete from MOSSBANK_USER_PRG where NO=5"));
+    shown().reset();
+    w->userUpdateClick();
+    // Reported, then the list reloaded for the panel's company finds nobody.
+    EXPECT_EQ(messages(), (QStringList{noRow, QStringLiteral("검색결과가 없습니다. ")}));
+    w->lblUserNo->setText(QStringLiteral("5"));
+    shown().reset();
+    shown().answerYes();
+    w->userDeleteClick();
+    EXPECT_EQ(messages(), (QStringList{QStringLiteral("선택한 프로그램을 삭제할까요?."), noRow,
+                                       QStringLiteral("검색결과가 없습니다. ")}));
+
+    // No company in the panel.
+    shown().reset();
+    search(0, QStringLiteral("없는회사"));
+    shown().answerYes();
+    w->companyDeleteClick();
+    EXPECT_EQ(shown().lastText(), QStringLiteral("삭제할 대상이 없습니다."));
+    w->companyUpdateClick();
+    EXPECT_EQ(shown().lastText(), QStringLiteral("수정할 대상이 없습니다."));
+}
+
+TEST_F(AdminWindowTest, CompanyDeleteTakesTheStoredCodesAccountsOfEveryToolAndNobodyElses)
+{
+    search(1, QStringLiteral("c"));
+    w->companyRowClick(companyRow(QStringLiteral("c100")));
+    // The code box edited to another company's code: the stored code decides.
+    w->edCompanyCode->setText(QStringLiteral("c300"));
+    shown().answerYes();
+    w->companyDeleteClick();
+    EXPECT_EQ(shown().lastText(), QStringLiteral("delete ok!"));
+    EXPECT_EQ(messages().count(QStringLiteral("delete ok!")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER where NO=1")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER_PRG where OFFICECODE='c100'")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER_PRG")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER_HISTORY where OFFICECODE='c100'")).toInt(), 2);
+    // Again: the row is gone.
+    shown().answerYes();
+    w->companyDeleteClick();
+    EXPECT_EQ(shown().lastText(), QStringLiteral("\"해당 자료가 없습니다.\" 오류 발생"));
+    // "No" deletes nothing.
+    w->companyRowClick(companyRow(QStringLiteral("c200")));
+    shown().answerNo();
+    w->companyDeleteClick();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER where NO=2")).toInt(), 1);
+}
+
+TEST_F(AdminWindowTest, InsertsNumberFromOneAndAPasswordSetHerePassesTheLogin)
+{
+    clearTables({QStringLiteral("MOSSBANK_USER"), QStringLiteral("MOSSBANK_USER_PRG")});
+    w->show();
+    w->edCompanyName->setText(QStringLiteral(" 새회사 "));
+    w->edCompanyCode->setText(QStringLiteral("new1"));
+    w->cbAdminLevel->setCurrentIndex(3); // "3"
+    w->companyInsertClick();
+    EXPECT_EQ(shown().lastText(), QStringLiteral("\"선택 항목이 없습니다: 계약단위\" 오류 발생"));
+    w->cbContractUnit->setCurrentIndex(1);
+    w->companyInsertClick();
+    EXPECT_EQ(shown().lastText(), QStringLiteral("insert ok!"));
+    EXPECT_EQ(scalar(QStringLiteral("select NO from MOSSBANK_USER where OFFICECODE='new1'")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select OFFICEDEPT from MOSSBANK_USER where NO=1")).toString(), QStringLiteral("새회사"));
+    EXPECT_EQ(scalar(QStringLiteral("select REGDATE from MOSSBANK_USER where NO=1")).toString(),
+              mossbank::todayStamp());
+
+    w->edUserCompanyName->setText(QStringLiteral("새회사"));
+    w->edUserCompanyCode->setText(QStringLiteral("new1"));
+    w->edUserId->setText(QStringLiteral("newid"));
+    w->edUserName->setText(QStringLiteral("새사람"));
+    w->edUserPassword->setText(QStringLiteral("S3cret'\"")); // kept as typed, letter case too
+    w->cbToolName->setCurrentIndex(0);
+    w->userInsertClick();
+    EXPECT_EQ(shown().lastText(), QStringLiteral("insert ok!"));
+    EXPECT_EQ(scalar(QStringLiteral("select NO from MOSSBANK_USER_PRG where ID='newid'")).toInt(), 1);
+    const std::optional<mossbank::LoginRow> row =
+        mossbank::LoginStore(db).find(QStringLiteral("newid"), QStringLiteral("S3cret'\""));
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->password, QStringLiteral("S3cret'\""));
+    EXPECT_EQ(row->adminLevel, QStringLiteral("3"));
+}
+
+TEST_F(AdminWindowTest, ShowingAgainKeepsTheShownRowsChoicesAndTheRequestsBoxWritesOnlyOnAChoice)
+{
+    exec(QStringLiteral("insert into MOSSBANK_Req_User (no, Request, Regdate, Complete) values "
+                        "(1, '오래된 요청', '2024-01-01 09:00:00', 'Y'),"
+                        "(2, '새 요청', '2024-05-01 09:00:00', 'N'),"
+                        "(3, '중간 요청', '2024-03-01 09:00:00', 'N')"));
+    w->show();
+    EXPECT_EQ(column(w->grdRequests, 0), (QStringList{"2", "3", "1"}));
+    search(1, QStringLiteral("c"));
+    w->companyRowClick(companyRow(QStringLiteral("c200")));
+    w->userRowClick(1);
+    EXPECT_EQ(w->cbAdminLevel->currentText(), QStringLiteral("9"));
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    w->show();
+    EXPECT_EQ(w->cbAdminLevel->currentText(), QStringLiteral("9"));
+    EXPECT_EQ(w->cbGrade->currentText(), QStringLiteral("A"));
+    EXPECT_EQ(w->edCompanyCode->text(), QStringLiteral("c200"));
+    w->companyUpdateClick();
+    EXPECT_EQ(scalar(QStringLiteral("select ADMIN_LEVEL from MOSSBANK_USER where NO=2")).toString(), QStringLiteral("9"));
+
+    // A row click sets the box without writing; only the user's choice writes.
+    w->grdRequests->setCurrentRow(3);
+    w->requestRowClick(3);
+    EXPECT_EQ(w->cbComplete->currentText(), QStringLiteral("Y"));
+    EXPECT_EQ(scalar(QStringLiteral("select Complete from MOSSBANK_Req_User where no=1")).toString(), QStringLiteral("Y"));
+    shown().reset();
+    w->cbComplete->setCurrentIndex(1);
+    emit w->cbComplete->activated(1);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("update ok!")});
+    EXPECT_EQ(scalar(QStringLiteral("select Complete from MOSSBANK_Req_User where no=1")).toString(), QStringLiteral("N"));
+    // No request row: nothing written, no message.
+    exec(QStringLiteral("delete from MOSSBANK_Req_User"));
+    w->loadRequests();
+    shown().reset();
+    w->grdRequests->setCurrentRow(1);
+    emit w->cbComplete->activated(0);
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(AdminWindowTest, ConcurrentInsertsNeverShareANumber)
+{
+    clearTables({QStringLiteral("MOSSBANK_USER_PRG")});
+    constexpr int perThread = 15;
+    std::atomic<int> failures = 0;
+    auto worker = [&failures](int t) {
+        const QString name = QStringLiteral("race-%1").arg(t);
+        {
+            QSqlDatabase c = mossbank::addMysqlConnection(name, mossbank::DbSettings::fromEnvironment());
+            try {
+                mossbank::ensureOpen(c);
+            } catch (...) {
+                ++failures;
+            }
+            mossbank::ProgramUserStore store(name);
+            for (int i = 0; i < perThread; ++i) {
+                mossbank::ProgramUserValues v;
+                v.ID = QStringLiteral("u%1_%2").arg(t).arg(i);
+                v.TOOLNAME = QStringLiteral("M");
+                try {
+                    store.insert(v);
+                } catch (const mossbank::SqlError &e) {
+                    ADD_FAILURE() << e.message().toStdString();
+                    ++failures;
+                }
+            }
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    std::thread a(worker, 1), b(worker, 2);
+    a.join();
+    b.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(distinct NO) from MOSSBANK_USER_PRG")).toInt(), 2 * perThread);
+    EXPECT_EQ(scalar(QStringLiteral("select max(NO) from MOSSBANK_USER_PRG")).toInt(), 2 * perThread);
+}
+
+} // namespace
