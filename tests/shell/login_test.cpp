@@ -6,6 +6,8 @@
 #include "shell/login_state.h"
 #include "shell/login_window.h"
 #include "shell/main_window.h"
+#include "shell/shell_windows.h"
+#include "shell/statistics_window.h"
 #include "shell/update_history_window.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
@@ -22,6 +24,15 @@
 using mossbank::test::scriptedDialogs;
 
 namespace {
+
+// The widget Tab moves to from `w`.
+QWidget *nextTabStop(QWidget *w)
+{
+    QWidget *next = w->nextInFocusChain();
+    while (next != w && !(next->focusPolicy() & Qt::TabFocus))
+        next = next->nextInFocusChain();
+    return next;
+}
 
 class LoginTest : public mossbank::test::DatabaseTest {
 protected:
@@ -105,6 +116,8 @@ TEST_F(LoginTest, BoxesTurnTypingAndPastingIntoLowerCase)
     EXPECT_EQ(styled.Edit2->displayText(), QStringLiteral("***"));
     qApp->setStyleSheet(QString());
     EXPECT_TRUE(login->OKBtn->isDefault());
+    EXPECT_EQ(nextTabStop(login->OKBtn), login->Edit1);
+    EXPECT_EQ(nextTabStop(login->Edit1), login->Edit2);
     EXPECT_EQ(login->objectName(), QStringLiteral("Login"));
     EXPECT_EQ(login->size(), QSize(433, 369));
 }
@@ -187,13 +200,16 @@ protected:
     {
         mossbank::loginState() = mossbank::LoginState();
         qApp->setStyleSheet(QString());
+        mossbank::windowOpeners().clear();
         DatabaseTest::TearDown();
     }
 };
 
 TEST_F(StartUpRoad, UpdatedTokenShowsHistoryBeforeMainWindowThenExitEndsTheRun)
 {
+    mossbank::registerShellWindows(mossbank::windowOpeners());
     QStringList steps;
+    QStringList freed;
     bool mainHiddenDuringHistory = false;
     bool connectionOpenBeforeExit = false;
     QTimer driver;
@@ -213,6 +229,10 @@ TEST_F(StartUpRoad, UpdatedTokenShowsHistoryBeforeMainWindowThenExitEndsTheRun)
         } else if (TfrmMain *main = mossbank::findOpenWindow<TfrmMain>(); main && main->isVisible() && !modal &&
                                                                         !steps.contains(QStringLiteral("main"))) {
             steps << QStringLiteral("main");
+            main->item(QStringLiteral("N23"))->trigger();
+            if (auto *stats = mossbank::findOpenWindow<TfrmStatistics>())
+                QObject::connect(stats, &QObject::destroyed, [&] { freed << QStringLiteral("statistics"); });
+            QObject::connect(DataModule2, &QObject::destroyed, [&] { freed << QStringLiteral("data module"); });
             DataModule2->SQLConnection1();
             connectionOpenBeforeExit = DataModule2->connected();
             main->item(QStringLiteral("N39"))->trigger();
@@ -226,6 +246,8 @@ TEST_F(StartUpRoad, UpdatedTokenShowsHistoryBeforeMainWindowThenExitEndsTheRun)
     EXPECT_EQ(steps, QStringList({QStringLiteral("login"), QStringLiteral("history"), QStringLiteral("main")}));
     EXPECT_TRUE(mainHiddenDuringHistory);
     EXPECT_TRUE(connectionOpenBeforeExit);
+    // Tool windows go before the data module whose connection they use.
+    EXPECT_EQ(freed, QStringList({QStringLiteral("statistics"), QStringLiteral("data module")}));
     EXPECT_TRUE(scriptedDialogs().shown().isEmpty()) << scriptedDialogs().lastText().toStdString();
     // Every window and the data module are gone.
     EXPECT_EQ(mossbank::findOpenWindow<TfrmMain>(), nullptr);
