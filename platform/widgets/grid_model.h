@@ -28,6 +28,7 @@ struct GridSortKey {
 
 // Rows built away from the grid and appended in one go (one insert notification per chunk).
 // Its rows count from 1, like the grid's data rows, so the same fill code serves both.
+// Move-only: appending moves its rows into the grid.
 class GridChunk {
 public:
     explicit GridChunk(int colCount, int reserveRows = 0);

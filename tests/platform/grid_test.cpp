@@ -213,10 +213,11 @@ TEST_F(GridTest, HeaderCheckBoxTicksAndUnticksEveryRowWithOneSignal)
     for (int r = 1; r <= 3; ++r)
         EXPECT_EQ(grid.gridModel()->index(r - 1, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
 
-    // A click on a row's box (through the view) unticks it; the header box shows a mix.
-    const QModelIndex second = grid.gridModel()->index(1, 0);
-    grid.gridModel()->setData(second, Qt::Unchecked, Qt::CheckStateRole);
+    // A click on a row's box unticks it; the header box shows a mix.
+    const QRect second = grid.visualRect(grid.gridModel()->index(1, 0));
+    click(grid.viewport(), QPoint(second.center().x(), second.center().y()));
     EXPECT_EQ(grid.checkedRows(), QList<int>({1, 3}));
+    EXPECT_EQ(checks.count, 2);
     EXPECT_EQ(grid.gridHeader()->checkState(), Qt::PartiallyChecked);
 
     // From a mix the box ticks everything; clicked again it unticks everything.
