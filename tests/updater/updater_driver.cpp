@@ -2,6 +2,7 @@
 // text on a line of its own (CR and LF shown as \r and \n).
 #include "updater/basic_form.h"
 #include "updater/update_dialogs.h"
+#include "updater/update_look.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -21,8 +22,10 @@ public:
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    mossbank::updater::applyUpdaterLook(app);
     if (argc < 2)
         return 2;
     PrintedDialogs dialogs;

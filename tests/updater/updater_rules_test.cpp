@@ -1,6 +1,7 @@
 // The updater's rules without a server: version order, stamp reading, listing lines, remote names.
 #include "updater/basic_form.h"
 #include "updater/ftp_listing.h"
+#include "updater/update_dialogs.h"
 #include "updater/update_paths.h"
 #include "updater/version_check.h"
 #include "updater/version_info.h"
@@ -194,6 +195,11 @@ TEST(UpdaterBars, NeverBusyNorOverflowing)
         if (c.maximum > 0 && c.value <= c.maximum)
             EXPECT_NEAR(double(bar.value()) / bar.maximum(), double(c.value) / c.maximum, 1e-6);
     }
+}
+
+TEST(UpdaterDialogs, BoxShowsBareCarriageReturnsAsLineBreaks)
+{
+    EXPECT_EQ(displayText(QStringLiteral("a\r\rb\r\nc\r")), QStringLiteral("a\n\nb\nc\n"));
 }
 
 } // namespace

@@ -427,6 +427,43 @@ TEST_F(UpdaterRunTest, FullDiskEndsTheDownloadsAfterOneMessage)
     EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417"), QStringLiteral("old"))});
 }
 
+TEST_F(UpdaterRunTest, StalledTransferFailsAfterTheTimeOut)
+{
+    ASSERT_TRUE(writeFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
+    ASSERT_TRUE(writeFile(tree + QStringLiteral("big.bin"), QByteArray(300000, 'b')));
+    ASSERT_TRUE(writeFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
+    setServerVersion(QStringLiteral("1010"));
+    // The server sends part of a download, then nothing more on an open connection.
+    startSource({QStringLiteral("--stall-after"), QStringLiteral("50000")});
+    EnvOverride timeout("MOSSBANK_FTP_TIMEOUT", "2");
+
+    const auto form = runPass();
+
+    const QStringList shown = scriptedDialogs().messages();
+    ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(shown.at(0), kNewer);
+    EXPECT_TRUE(shown.at(1).startsWith(kFailed));
+    EXPECT_EQ(filesBelow(prog), QStringList{QStringLiteral("Mossbank_MARC")});
+    EXPECT_EQ(readFile(prog + QStringLiteral("Mossbank_MARC")), oldMain());
+    EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417"), QStringLiteral("old"))});
+}
+
+TEST_F(UpdaterRunTest, MainProgramThatCannotStartIsReported)
+{
+    ASSERT_TRUE(writeFile(tree + QStringLiteral("readme.txt"), "read me"));
+    ASSERT_TRUE(writeFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), false)); // not executable
+    setServerVersion(QStringLiteral("10099"));
+    startSource();
+
+    const auto form = runPass();
+
+    const QStringList shown = scriptedDialogs().messages();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.at(0), kNothingNew);
+    EXPECT_TRUE(shown.at(1).startsWith(kFailed + prog + QStringLiteral("Mossbank_MARC: "))) << shown.at(1).toStdString();
+    EXPECT_TRUE(form->startedToken().isEmpty());
+}
+
 class UpdaterProcessTest : public UpdaterRunTest {
 protected:
     // An updater process of its own on the program folder; its messages come on stdout.
