@@ -16,14 +16,14 @@ QByteArray marker()
 constexpr qsizetype kMaxVersionLength = 64;
 constexpr qsizetype kChunk = 1 << 16;
 
-// A version "a.b.c.d" (one to four numbers) ending in NUL right after the marker.
+// A version "a.b.c.d" (four numbers) ending in NUL right after the marker.
 bool versionAt(const QByteArray &buffer, qsizetype pos, QString &version)
 {
     const qsizetype end = buffer.indexOf('\0', pos);
     if (end < 0 || end - pos > kMaxVersionLength)
         return false;
     const QByteArray text = buffer.mid(pos, end - pos);
-    static const QRegularExpression shape(QStringLiteral("^[0-9]+(\\.[0-9]+){0,3}$"));
+    static const QRegularExpression shape(QStringLiteral("^[0-9]+(\\.[0-9]+){3}$"));
     const QString candidate = QString::fromLatin1(text);
     if (!shape.match(candidate).hasMatch())
         return false;

@@ -70,7 +70,9 @@ TEST_F(UpdaterStampFiles, FindsWellFormedStampsOnly)
         // the marker straddles the first read's end (64 KiB)
         {"split marker", QByteArray(65536 - 10, 'y') + key + "1.2.3.4" + '\0', "1.2.3.4"},
         {"split version", QByteArray(65536 - key.size() - 3, 'y') + key + "10.20.30.40" + '\0', "10.20.30.40"},
-        {"garbled", key + "1.x.3" + '\0', ""},
+        {"garbled", key + "1.x.3.4" + '\0', ""},
+        {"three numbers", key + "1.2.3" + '\0', ""},
+        {"empty number", key + "1..2.3" + '\0', ""},
         {"no NUL", key + "1.2.3.4", ""},
         {"empty version", key + QByteArray(1, '\0'), ""},
         {"no stamp", padding, ""},
