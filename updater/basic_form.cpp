@@ -58,11 +58,16 @@ QString pair(qint64 done, qint64 all)
 
 void setBarProgress(QProgressBar *bar, qint64 value, qint64 maximum)
 {
-    // A maximum of 0 draws a busy bar; a total beyond int is scaled down.
+    // A maximum of 0 draws a busy bar: nothing to do shows as done. A total beyond int is scaled down.
+    if (maximum <= 0) {
+        bar->setRange(0, 1);
+        bar->setValue(1);
+        return;
+    }
     int shift = 0;
     while ((maximum >> shift) > INT_MAX)
         ++shift;
-    const int max = int(std::max<qint64>(1, maximum >> shift));
+    const int max = int(maximum >> shift);
     const int pos = int(std::clamp<qint64>(value >> shift, 0, max));
     if (bar->maximum() != max || bar->minimum() != 0)
         bar->setRange(0, max);

@@ -403,6 +403,8 @@ TEST_F(UpdaterRunTest, FullDiskEndsTheDownloadsAfterOneMessage)
     ASSERT_TRUE(writeFile(tree + QStringLiteral("big.bin"), QByteArray(300000, 'b')));
     ASSERT_TRUE(writeFile(tree + QStringLiteral("small.txt"), "small"));
     ASSERT_TRUE(writeFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
+    // A staged copy of an earlier pass is not swapped in by a pass with a failed file.
+    ASSERT_TRUE(writeFile(prog + QStringLiteral("Mossbank_MARC.temp"), newMain(), true));
     setServerVersion(QStringLiteral("1010"));
     startSource();
 
@@ -424,6 +426,7 @@ TEST_F(UpdaterRunTest, FullDiskEndsTheDownloadsAfterOneMessage)
     EXPECT_FALSE(filesBelow(prog).contains(QStringLiteral("big.bin")));
     EXPECT_TRUE(filesBelow(prog).filter(QStringLiteral(".part")).isEmpty());
     EXPECT_EQ(readFile(prog + QStringLiteral("Mossbank_MARC")), oldMain());
+    EXPECT_EQ(readFile(prog + QStringLiteral("Mossbank_MARC.temp")), newMain());
     EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417"), QStringLiteral("old"))});
 }
 
