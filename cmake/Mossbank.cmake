@@ -61,16 +61,20 @@ function(mossbank_forbid_links target)
   endforeach()
 endfunction()
 
-# A GoogleTest program of one folder's tests. DATABASE marks tests that need the test server.
+# A GoogleTest program of one folder's tests. DATABASE marks tests that need the test server;
+# PROCESSES marks tests that start or kill our program files by name: they run alone, since
+# KillProcess would find another test's process of the same name.
 function(mossbank_add_test name)
-  cmake_parse_arguments(T "DATABASE" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DATABASE;PROCESSES" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE mossbank_test_support GTest::gtest GTest::gmock ${T_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(_props TIMEOUT 300)
   if(T_DATABASE)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-      PROPERTIES FIXTURES_REQUIRED mossbank_db RESOURCE_LOCK mossbank_db LABELS database)
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    list(APPEND _props FIXTURES_REQUIRED mossbank_db RESOURCE_LOCK mossbank_db LABELS database)
   endif()
+  if(T_PROCESSES)
+    list(APPEND _props RUN_SERIAL TRUE)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
 endfunction()
