@@ -397,6 +397,30 @@ TEST_F(UpdaterRunTest, ServerKilledMidFileLeavesOldProgramAndNoPartialFile)
     EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417"), QStringLiteral("old"))});
 }
 
+TEST_F(UpdaterRunTest, FileShorterThanListedIsRefused)
+{
+    ASSERT_TRUE(writeFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
+    ASSERT_TRUE(writeFile(tree + QStringLiteral("short.txt"), "12345"));
+    ASSERT_TRUE(writeFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
+    ASSERT_TRUE(writeFile(prog + QStringLiteral("short.txt"), "the old, whole file"));
+    const QString extra = base + QStringLiteral("extra.json");
+    QJsonObject lines;
+    lines.insert(QStringLiteral("/"), QJsonArray{QStringLiteral(
+                                          "-rw-r--r--   1 owner    group         999 Jan 01 12:00 short.txt")});
+    ASSERT_TRUE(writeFile(extra, QJsonDocument(lines).toJson()));
+    setServerVersion(QStringLiteral("1010"));
+    startSource({QStringLiteral("--hide"), QStringLiteral("/short.txt"), QStringLiteral("--extra-lines"), extra});
+
+    const auto form = runPass();
+
+    EXPECT_EQ(scriptedDialogs().messages(),
+              (QStringList{kNewer, kFailed + prog + QStringLiteral("short.txt: 5 / 999 bytes")}));
+    EXPECT_EQ(readFile(prog + QStringLiteral("short.txt")), QByteArray("the old, whole file"));
+    EXPECT_EQ(filesBelow(prog), (QStringList{QStringLiteral("Mossbank_MARC"), QStringLiteral("short.txt")}));
+    EXPECT_EQ(readFile(prog + QStringLiteral("Mossbank_MARC")), oldMain());
+    EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417"), QStringLiteral("old"))});
+}
+
 TEST_F(UpdaterRunTest, FullDiskEndsTheDownloadsAfterOneMessage)
 {
     ASSERT_TRUE(writeFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
