@@ -1,0 +1,81 @@
+#include "platform/widgets/load_excel_to_grid.h"
+
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/grid.h"
+#include "platform/workbook_reader.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace mossbank {
+
+QString ExcelLoadErrorText(const QString &reason)
+{
+    return QStringLiteral("작업이 취소되었습니다. Data확인요망-") + reason;
+}
+
+ExcelLoadResult LoadExcelToGrid(Grid &grid, const ExcelLoadSettings &settings)
+{
+    const QString path = dialogs().openFile(settings.parent, settings.caption, QString(), settings.filter);
+    if (path.isEmpty())
+        return {};
+    return LoadExcelFileToGrid(grid, path, settings);
+}
+
+ExcelLoadResult LoadExcelFileToGrid(Grid &grid, const QString &path, const ExcelLoadSettings &settings)
+{
+    ExcelLoadResult result;
+    result.chosen = true;
+    const WorkbookTable table = ReadFirstWorksheet(path);
+    if (!table.error.isEmpty() && table.rowCount == 0) {
+        // Nothing was read: the grid stays as it was.
+        result.error = table.error;
+        dialogs().message(settings.parent, ExcelLoadErrorText(table.error), QMessageBox::Warning);
+        return result;
+    }
+    // An empty sheet still counts as one row, as the header row the count leaves out.
+    const int n = std::max(table.rowCount, 1);
+    const int shift = settings.behindCheckColumn ? 1 : 0;
+    const int cols = settings.fixedColumns > 0 ? settings.fixedColumns : table.colCount;
+    if (settings.fixedColumns <= 0)
+        grid.setColCount(std::max(cols + shift, 1));
+    grid.clearRows();
+    grid.setRowCount(n);
+    if (settings.onCount)
+        settings.onCount(n - 1);
+    if (settings.onBusy)
+        settings.onBusy(true);
+
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    for (int r = std::max(settings.firstSheetRow, 1); r <= table.rowCount; ++r) {
+        const int gridRow = r - 1;
+        for (int c = 1; c <= cols; ++c) {
+            const int gridCol = c - 1 + shift;
+            if (gridCol < grid.colCount())
+                grid.setCell(gridCol, gridRow, table.cell(r, c));
+        }
+        if (gridRow > 0 && settings.behindCheckColumn)
+            grid.setChecked(gridRow, false);
+        if (gridRow > 0 && settings.constantColumn >= 0 && settings.constantColumn < grid.colCount())
+            grid.setCell(settings.constantColumn, gridRow, settings.constantText);
+        ++result.rowsCopied;
+        if (settings.onRow)
+            settings.onRow(gridRow);
+        if (settings.onProgress && sinceProgress.elapsed() >= 100) {
+            settings.onProgress(r, table.rowCount);
+            sinceProgress.restart();
+        }
+    }
+    if (settings.onProgress)
+        settings.onProgress(table.rowCount, table.rowCount);
+    if (settings.onBusy)
+        settings.onBusy(false);
+    if (!table.error.isEmpty()) {
+        result.error = table.error;
+        dialogs().message(settings.parent, ExcelLoadErrorText(table.error), QMessageBox::Warning);
+    }
+    return result;
+}
+
+} // namespace mossbank

@@ -1,0 +1,37 @@
+#pragma once
+// Reading the first worksheet of a workbook as cell texts: .xlsx (a zip of XML parts, read with
+// minizip and QXmlStreamReader) and .xls (BIFF in an OLE2 file, read with freexl). The kind is
+// told by the file's first bytes, never by its name.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace mossbank {
+
+struct WorkbookTable {
+    // Sheet row r (from 1) is rows[r - 1]; a row may be shorter than colCount (missing cells are "").
+    QList<QStringList> rows;
+    int rowCount = 0; // used range from A1 to the last row holding a value
+    int colCount = 0; // ... and to the last column holding a value
+    QString error;    // why reading stopped ("" when it did not); rows read before stay
+
+    QString cell(int row, int col) const // 1-based, as the sheet counts
+    {
+        if (row < 1 || row > rows.size())
+            return QString();
+        const QStringList &r = rows[row - 1];
+        return col >= 1 && col <= r.size() ? r[col - 1] : QString();
+    }
+};
+
+// The first worksheet of the workbook at `path` (the first in the workbook's sheet list, hidden or
+// not; chart sheets are passed over).
+WorkbookTable ReadFirstWorksheet(const QString &path);
+
+// Cell text of a number as the workbook readers give it: at most 15 significant digits, integers
+// without a point or exponent.
+QString WorkbookNumberText(double value);
+// "yyyy-mm-dd", plus " hh:mm:ss" when the serial has a time of day.
+QString WorkbookDateText(double serial, bool date1904);
+
+} // namespace mossbank

@@ -1,0 +1,213 @@
+// The workbook reader on files written by openpyxl and xlwt (and a few parts written by hand for
+// what those tools never write), and LoadExcelToGrid with its callers' settings.
+#include "platform/widgets/grid.h"
+#include "platform/widgets/load_excel_to_grid.h"
+#include "platform/workbook_reader.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace mossbank;
+
+namespace {
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(MOSSBANK_SOURCE_DIR "/tests/fixtures/workbooks/") + QString::fromUtf8(name);
+}
+
+struct CellCase {
+    const char *file;
+    int row, col;
+    const char *text;
+};
+
+class WorkbookCells : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(WorkbookCells, GiveTheTextTheSheetShows)
+{
+    const CellCase &c = GetParam();
+    const WorkbookTable table = ReadFirstWorksheet(fixture(c.file));
+    ASSERT_EQ(table.error.toStdString(), "");
+    EXPECT_EQ(table.cell(c.row, c.col).toStdString(), c.text) << c.file << " R" << c.row << "C" << c.col;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WorkbookCells,
+    ::testing::Values(
+        // openpyxl: numbers, text that looks like numbers, dates, booleans, errors, merged cells
+        CellCase{"book_list.xlsx", 1, 2, "ISBN"}, CellCase{"book_list.xlsx", 2, 2, "9788983972187"},
+        CellCase{"book_list.xlsx", 3, 2, "9788983972194"}, CellCase{"book_list.xlsx", 2, 4, "000123"},
+        CellCase{"book_list.xlsx", 3, 4, "123"}, CellCase{"book_list.xlsx", 3, 5, "15000.5"},
+        CellCase{"book_list.xlsx", 2, 5, "₩15,000"}, CellCase{"book_list.xlsx", 2, 8, "2024-03-05"},
+        CellCase{"book_list.xlsx", 3, 8, "2024-03-05 13:45:30"}, CellCase{"book_list.xlsx", 2, 9, "TRUE"},
+        CellCase{"book_list.xlsx", 3, 9, "#N/A"}, CellCase{"book_list.xlsx", 2, 10, "0.3"},
+        CellCase{"book_list.xlsx", 3, 10, "123456789012346000"}, CellCase{"book_list.xlsx", 4, 1, ""},
+        CellCase{"book_list.xlsx", 5, 2, "8983972181"}, CellCase{"book_list.xlsx", 7, 1, "병합"},
+        CellCase{"book_list.xlsx", 7, 2, ""}, CellCase{"book_list.xlsx", 8, 1, ""},
+        // written by hand: rich runs without phonetic runs, escapes, inline strings, cached formula
+        // values, date formats built in and custom, a chart sheet listed first
+        CellCase{"handmade.xlsx", 1, 1, "평문"}, CellCase{"handmade.xlsx", 1, 2, "굵은 글씨"},
+        CellCase{"handmade.xlsx", 1, 3, "줄\r바꿈_x0041_"}, CellCase{"handmade.xlsx", 2, 1, "인라인문자"},
+        CellCase{"handmade.xlsx", 2, 2, "인라인문자!"}, CellCase{"handmade.xlsx", 2, 3, "2"},
+        CellCase{"handmade.xlsx", 2, 4, "2024-03-05"}, CellCase{"handmade.xlsx", 2, 5, "2024-03-05 12:00:00"},
+        CellCase{"handmade.xlsx", 2, 6, "1234.5"}, CellCase{"handmade.xlsx", 2, 7, "#DIV/0!"},
+        CellCase{"handmade.xlsx", 2, 8, "FALSE"}, CellCase{"handmade.xlsx", 3, 1, "1000"},
+        CellCase{"handmade.xlsx", 3, 2, "0.3"}, CellCase{"handmade_1904.xlsx", 2, 4, "2028-03-06"},
+        // the first sheet even when hidden; data from C3 read from A1
+        CellCase{"hidden_first.xlsx", 1, 1, "숨긴 시트"}, CellCase{"from_c3.xlsx", 3, 3, "머리"},
+        CellCase{"from_c3.xlsx", 6, 5, "끝"},
+        // xlwt's .xls
+        CellCase{"old_format.xls", 1, 4, "날짜"}, CellCase{"old_format.xls", 2, 1, "1"},
+        CellCase{"old_format.xls", 2, 2, "9788983972187"}, CellCase{"old_format.xls", 2, 3, "첫째 책"},
+        CellCase{"old_format.xls", 2, 4, "2024-03-05"}, CellCase{"old_format.xls", 3, 2, "000123"},
+        CellCase{"old_format.xls", 3, 4, "15000.5"}));
+
+TEST(WorkbookReader, UsedRangeRunsFromA1ToTheLastValue)
+{
+    const struct {
+        const char *file;
+        int rows, cols;
+    } cases[] = {{"book_list.xlsx", 7, 10}, {"from_c3.xlsx", 6, 5}, {"header_only.xlsx", 1, 2},
+                 {"empty_sheet.xlsx", 0, 0}, {"old_format.xls", 3, 4}, {"handmade.xlsx", 3, 8}};
+    for (const auto &c : cases) {
+        const WorkbookTable table = ReadFirstWorksheet(fixture(c.file));
+        EXPECT_EQ(table.error.toStdString(), "") << c.file;
+        EXPECT_EQ(table.rowCount, c.rows) << c.file;
+        EXPECT_EQ(table.colCount, c.cols) << c.file;
+    }
+}
+
+TEST(WorkbookReader, NonWorkbooksGiveAReasonAndNoCrash)
+{
+    for (const char *name : {"text_renamed.xlsx", "broken_zip.xlsx", "broken_ole.xls", "empty.xlsx", "missing.xlsx"}) {
+        const WorkbookTable table = ReadFirstWorksheet(fixture(name));
+        EXPECT_FALSE(table.error.isEmpty()) << name;
+        EXPECT_EQ(table.rowCount, 0) << name;
+    }
+    // Broken XML in the sheet: the rows read before the fault stay.
+    const WorkbookTable broken = ReadFirstWorksheet(fixture("broken_xml.xlsx"));
+    EXPECT_TRUE(broken.error.contains(QStringLiteral("XML"))) << broken.error.toStdString();
+    EXPECT_EQ(broken.cell(1, 1), QStringLiteral("평문"));
+}
+
+TEST(WorkbookReader, KindIsToldByContentNotByName)
+{
+    QTemporaryDir dir;
+    const QString xlsxAsXls = dir.filePath(QStringLiteral("really_xlsx.xls"));
+    const QString xlsAsXlsx = dir.filePath(QStringLiteral("really_xls.xlsx"));
+    ASSERT_TRUE(QFile::copy(fixture("book_list.xlsx"), xlsxAsXls));
+    ASSERT_TRUE(QFile::copy(fixture("old_format.xls"), xlsAsXlsx));
+    EXPECT_EQ(ReadFirstWorksheet(xlsxAsXls).cell(2, 2), QStringLiteral("9788983972187"));
+    EXPECT_EQ(ReadFirstWorksheet(xlsAsXlsx).cell(2, 3), QStringLiteral("첫째 책"));
+}
+
+TEST(WorkbookReader, NumberAndDateTexts)
+{
+    EXPECT_EQ(WorkbookNumberText(15000), QStringLiteral("15000"));
+    EXPECT_EQ(WorkbookNumberText(-0.0), QStringLiteral("0"));
+    EXPECT_EQ(WorkbookNumberText(1e20), QStringLiteral("100000000000000000000"));
+    EXPECT_EQ(WorkbookNumberText(0.1 + 0.7), QStringLiteral("0.8"));
+    EXPECT_EQ(WorkbookNumberText(-12.25), QStringLiteral("-12.25"));
+    EXPECT_EQ(WorkbookDateText(1, false), QStringLiteral("1900-01-01"));
+    EXPECT_EQ(WorkbookDateText(61, false), QStringLiteral("1900-03-01"));
+    EXPECT_EQ(WorkbookDateText(0, true), QStringLiteral("1904-01-01"));
+    EXPECT_EQ(WorkbookDateText(45356.999999999, false), QStringLiteral("2024-03-06"));
+}
+
+// ---- LoadExcelToGrid ----
+
+class LoadExcel : public ::testing::Test {
+protected:
+    test::ScriptedDialogs &dialogs = test::scriptedDialogs();
+    QStringList boxes() const
+    {
+        QStringList out;
+        for (const test::ShownDialog &d : dialogs.shown())
+            if (d.kind == DialogKind::Message)
+                out.append(d.text);
+        return out;
+    }
+};
+
+TEST_F(LoadExcel, ProjectSheetSetsColumnsToTheUsedRange)
+{
+    Grid grid(3);
+    grid.setRowCount(5);
+    grid.setCell(1, 4, QStringLiteral("old"));
+    int count = -1;
+    ExcelLoadSettings s;
+    s.onCount = [&](int n) { count = n; };
+    dialogs.answerOpenFile(fixture("book_list.xlsx"));
+    const ExcelLoadResult r = LoadExcelToGrid(grid, s);
+    EXPECT_TRUE(r.chosen);
+    EXPECT_EQ(count, 6);
+    EXPECT_EQ(grid.colCount(), 10);
+    EXPECT_EQ(grid.rowCount(), 7);
+    EXPECT_EQ(grid.cell(1, 1), QStringLiteral("9788983972187"));
+    EXPECT_EQ(grid.cell(3, 1), QStringLiteral("000123"));
+    EXPECT_EQ(grid.cell(1, 3), QString()); // the empty middle row, and nothing left of the old rows
+    EXPECT_EQ(grid.cell(0, 6), QStringLiteral("병합"));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(LoadExcel, RegistrationSheetKeepsSevenColumnsAndMarksRows)
+{
+    Grid grid(8);
+    grid.setHeaderTexts({"no", "ISBN", "도서명", "수서번호", "가격", "등록번호", "별치기호", "처리여부"});
+    ExcelLoadSettings s;
+    s.fixedColumns = 7;
+    s.constantColumn = 7;
+    s.constantText = QStringLiteral("X");
+    QList<int> hooked;
+    s.onRow = [&](int row) { hooked.append(row); };
+    dialogs.answerOpenFile(fixture("book_list.xlsx"));
+    LoadExcelToGrid(grid, s);
+    EXPECT_EQ(grid.colCount(), 8);
+    EXPECT_EQ(grid.cell(7, 0), QStringLiteral("처리여부")); // the header row keeps its captions
+    EXPECT_EQ(grid.cell(5, 1), QStringLiteral("EM0001"));
+    EXPECT_EQ(grid.cell(7, 1), QStringLiteral("X"));
+    EXPECT_EQ(grid.cell(7, 3), QStringLiteral("X"));
+    EXPECT_EQ(hooked, (QList<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(LoadExcel, BehindACheckColumnAndFromRowOne)
+{
+    Grid grid(2);
+    ExcelLoadSettings s;
+    s.behindCheckColumn = true;
+    s.firstSheetRow = 1;
+    dialogs.answerOpenFile(fixture("from_c3.xlsx"));
+    LoadExcelToGrid(grid, s);
+    EXPECT_EQ(grid.colCount(), 6);
+    EXPECT_EQ(grid.rowCount(), 6);
+    EXPECT_EQ(grid.cell(3, 2), QStringLiteral("머리"));
+    EXPECT_EQ(grid.cell(5, 5), QStringLiteral("끝"));
+    EXPECT_FALSE(grid.isChecked(5));
+}
+
+TEST_F(LoadExcel, CancelAndFailures)
+{
+    Grid grid(3);
+    grid.setRowCount(2);
+    grid.setCell(1, 1, QStringLiteral("kept"));
+    dialogs.answerOpenFile(QString());
+    EXPECT_FALSE(LoadExcelToGrid(grid, {}).chosen);
+    EXPECT_TRUE(boxes().isEmpty());
+
+    dialogs.answerOpenFile(fixture("text_renamed.xlsx"));
+    const ExcelLoadResult r = LoadExcelToGrid(grid, {});
+    EXPECT_FALSE(r.error.isEmpty());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().startsWith(QStringLiteral("작업이 취소되었습니다. Data확인요망-")));
+    EXPECT_EQ(grid.cell(1, 1), QStringLiteral("kept"));
+
+    dialogs.reset();
+    dialogs.answerOpenFile(fixture("broken_xml.xlsx"));
+    LoadExcelToGrid(grid, {.firstSheetRow = 1});
+    EXPECT_EQ(grid.cell(0, 0), QStringLiteral("평문")); // copied before the fault
+    EXPECT_EQ(boxes().size(), 1);
+}
+
+} // namespace
