@@ -78,8 +78,11 @@ void TfrmDlsWork::WebBrowser1DocumentComplete(const QWebEngineLoadingInfo &info)
         return;
     // The top-level document's first completion only; later pages (after the login) are left alone.
     disconnect(m_completion);
-    if (info.status() != QWebEngineLoadingInfo::LoadSucceededStatus ||
-        info.errorDomain() != QWebEngineLoadingInfo::NoErrorDomain) {
+    // A success carries the HTTP status: anything but 2xx is a failure, whatever the page shows.
+    const bool httpOk = info.errorDomain() == QWebEngineLoadingInfo::NoErrorDomain ||
+                        (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain &&
+                         info.errorCode() >= 200 && info.errorCode() < 300);
+    if (info.status() != QWebEngineLoadingInfo::LoadSucceededStatus || !httpOk) {
         finish(QString());
         return;
     }
