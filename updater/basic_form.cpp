@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <climits>
+#include <exception>
 
 namespace mossbank::updater {
 
@@ -204,17 +205,23 @@ void TBasicFrm::FormActivate()
     FileSize = QStringLiteral("0");
     m_downloadFailed = false;
 
-    setStatus(QStringLiteral("서버에 접속중입니다."));
-    if (!ConnectServer()) {
-        showMessage(QStringLiteral("Update서버에 연결할수 없습니다.\r\r인터넷이 연결이 되어 있지 않거나\r\r"
-                            "서버에 접속할수 없는 계정입니다.\r"));
-    } else {
-        setStatus(QStringLiteral("UPDATE를 위해 정보를 수집중에 있습니다."));
-        sPath = QStringLiteral("/");
-        if (ReadFTP(sPath, 0) && !NameList.isEmpty()) {
-            setStatus(QStringLiteral("UPDATE할 파일의 목록을 작성중입니다."));
-            ScanFile_withDB();
+    // Every way out of the pass ends in the closing step, which starts the main program.
+    try {
+        setStatus(QStringLiteral("서버에 접속중입니다."));
+        if (!ConnectServer()) {
+            showMessage(QStringLiteral("Update서버에 연결할수 없습니다.\r\r인터넷이 연결이 되어 있지 않거나\r\r"
+                                       "서버에 접속할수 없는 계정입니다.\r"));
+        } else {
+            setStatus(QStringLiteral("UPDATE를 위해 정보를 수집중에 있습니다."));
+            sPath = QStringLiteral("/");
+            if (ReadFTP(sPath, 0) && !NameList.isEmpty()) {
+                setStatus(QStringLiteral("UPDATE할 파일의 목록을 작성중입니다."));
+                ScanFile_withDB();
+            }
         }
+    } catch (const std::exception &e) {
+        m_downloadFailed = true; // swap nothing: the next start tries again
+        showMessage(kFailed + QString::fromLocal8Bit(e.what()));
     }
 
     if (FTP)
