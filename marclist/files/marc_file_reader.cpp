@@ -1,0 +1,103 @@
+#include "marclist/files/marc_file_reader.h"
+
+#include "platform/safe_file.h"
+
+#include <QFile>
+
+namespace mossbank {
+
+bool HasUtf16Bom(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(2);
+    return head == QByteArrayLiteral("\xFF\xFE") || head == QByteArrayLiteral("\xFE\xFF");
+}
+
+LoadedMarcFile LoadMarcFile(const QString &path, bool utf8Box)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(path, file.errorString());
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(path, file.errorString());
+    return LoadMarcData(data, utf8Box);
+}
+
+LoadedMarcFile LoadMarcData(const QByteArray &data, bool utf8Box)
+{
+    LoadedMarcFile out;
+    const bool le = data.startsWith("\xFF\xFE");
+    const bool be = data.startsWith("\xFE\xFF");
+    if (le || be) {
+        out.unit = MarcFileUnit::Utf16Units;
+        const qsizetype units = (data.size() - 2) / 2;
+        out.badUnits = (data.size() - 2) % 2; // an odd last byte holds no character
+        out.text.resize(units);
+        const auto *src = reinterpret_cast<const uchar *>(data.constData()) + 2;
+        char16_t *dst = reinterpret_cast<char16_t *>(out.text.data());
+        for (qsizetype i = 0; i < units; ++i)
+            dst[i] = le ? char16_t(src[2 * i] | (src[2 * i + 1] << 8)) : char16_t((src[2 * i] << 8) | src[2 * i + 1]);
+        out.spans = MarcRecordSpans(QStringView(out.text), nullptr, MarcWalkMode::Recover);
+    } else {
+        const bool utf8Bom = data.startsWith("\xEF\xBB\xBF");
+        out.unit = MarcFileUnit::Bytes;
+        out.encoding = utf8Box || utf8Bom ? MarcEncoding::Utf8 : MarcEncoding::Cp949;
+        out.bytes = utf8Bom ? data.mid(3) : data;
+        out.spans = MarcRecordSpans(QByteArrayView(out.bytes), nullptr, MarcWalkMode::Recover);
+    }
+    for (const MarcRecordSpan &s : out.spans)
+        out.count += s.hasLength ? 1 : 0;
+    return out;
+}
+
+MarcFileRecord ReadMarcRecord(const LoadedMarcFile &file, const MarcRecordSpan &span)
+{
+    // The records are read in place: a record object lives no longer than the loaded data.
+    if (file.unit == MarcFileUnit::Utf16Units)
+        return MarcFileRecord(std::in_place_type<TMARC>,
+                              QString::fromRawData(reinterpret_cast<const QChar *>(file.text.constData()) + span.offset,
+                                                   span.length));
+    return MarcFileRecord(std::in_place_type<RTMARC>,
+                          QByteArray::fromRawData(file.bytes.constData() + span.offset, span.length), file.encoding);
+}
+
+void MarcReadReport::addRecord(const MarcRecordSpan &span, const MarcFileRecord &record, int row)
+{
+    const auto [status, replaced] =
+        std::visit([](const auto &r) { return std::pair(r.status(), r.substitutions()); }, record);
+    m_replaced += replaced;
+    if (span.damaged || status != MarcStatus::Ok) {
+        ++m_damaged;
+        if (row > 0)
+            m_damagedRows.append(row);
+    }
+}
+
+QString RowList(const QList<int> &rows, int limit)
+{
+    QStringList parts;
+    for (int i = 0; i < rows.size() && i < limit; ++i)
+        parts.append(QString::number(rows[i]));
+    if (rows.size() > limit)
+        parts.append(QStringLiteral("…"));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString MarcReadReport::message() const
+{
+    QStringList lines;
+    if (m_damaged > 0) {
+        QString line = QStringLiteral("손상된 레코드 %1건").arg(m_damaged);
+        if (!m_damagedRows.isEmpty())
+            line += QStringLiteral(" (행: %1)").arg(RowList(m_damagedRows));
+        lines.append(line);
+    }
+    if (m_replaced > 0)
+        lines.append(QStringLiteral("변환할 수 없는 문자 %1개를 대체 문자로 읽었습니다.").arg(m_replaced));
+    return lines.join(u'\n');
+}
+
+} // namespace mossbank
