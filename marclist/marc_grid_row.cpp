@@ -10,14 +10,66 @@ namespace mossbank {
 
 namespace {
 
-QString sub(const TMARC &record, const char *tag, const char *code)
-{
-    return StrTrim(record.GetTagItem(QString::fromLatin1(tag), QString::fromLatin1(code), false));
-}
+// The tags a row reads, and the first line of each in one record.
+constexpr const char16_t *kTags[] = {u"020", u"049", u"056", u"082", u"090", u"245", u"260", u"300", u"440", u"950"};
+enum TagIndex { T020, T049, T056, T082, T090, T245, T260, T300, T440, T950, TagCount };
+
+// One pass over the record's lines instead of one per value: a 100,000-record file fills in
+// a fraction of the time. The values are read from the first line of each tag, as GetTagItem does.
+class FirstLines {
+public:
+    explicit FirstLines(QStringView marcText)
+    {
+        int missing = TagCount;
+        qsizetype i = 0;
+        const qsizetype n = marcText.size();
+        while (i < n && missing > 0) {
+            qsizetype end = i;
+            while (end < n && marcText[end] != u'\r' && marcText[end] != u'\n')
+                ++end;
+            const QStringView line = marcText.mid(i, end - i);
+            if (line.size() >= 3) {
+                const QStringView tag = line.left(3);
+                for (int t = 0; t < TagCount; ++t) {
+                    if (m_lines[t].isNull() && tag == QStringView(kTags[t])) {
+                        m_lines[t] = line;
+                        --missing;
+                        break;
+                    }
+                }
+            }
+            i = end + 1;
+        }
+    }
+
+    // The cleaned value of subfield `code` of the tag's first line, trimmed.
+    QString sub(TagIndex t, char16_t code) const
+    {
+        if (m_lines[t].isNull())
+            return QString();
+        const char16_t sSub[1] = {code};
+        return trimmed(marc_detail::subfieldValue(m_lines[t], QStringView(kTags[t]), QStringView(sSub, 1), false));
+    }
+
+    static QString trimmed(QString text)
+    {
+        qsizetype b = 0, e = text.size();
+        while (b < e && text[b].unicode() <= 0x20)
+            ++b;
+        while (e > b && text[e - 1].unicode() <= 0x20)
+            --e;
+        if (b == 0 && e == text.size())
+            return text;
+        return text.mid(b, e - b);
+    }
+
+private:
+    QStringView m_lines[TagCount];
+};
 
 QString without(const QString &text, const QString &mark)
 {
-    return StrTrim(StrReplaceAll(text, mark, QString()));
+    return FirstLines::trimmed(StrReplaceAll(text, mark, QString()));
 }
 
 QString given(const std::optional<QString> &value)
@@ -25,8 +77,9 @@ QString given(const std::optional<QString> &value)
     return StrTrim(*value);
 }
 
-MarcGridCells cellsOf(const TMARC &record, QString marcText, const MarcGridSource &s)
+MarcGridCells cellsOf(const QString &recordText, QString marcText, const MarcGridSource &s)
 {
+    const FirstLines f(recordText);
     MarcGridCells c;
     if (s.no)
         c[mgcNo] = given(s.no);
@@ -34,28 +87,28 @@ MarcGridCells cellsOf(const TMARC &record, QString marcText, const MarcGridSourc
         c[mgcSno] = given(s.sno);
     if (s.searchIsbn)
         c[mgcSearchIsbn] = given(s.searchIsbn);
-    const QString isbn = sub(record, "020", "a");
+    const QString isbn = f.sub(T020, u'a');
     c[mgcIsbn] = s.isbn ? given(s.isbn) : isbn;
-    c[mgcRegNo] = sub(record, "049", "l");
-    c[mgcTitle] = s.title ? given(s.title) : sub(record, "245", "a");
-    c[mgcAuthor] = s.author ? given(s.author) : sub(record, "245", "d");
-    c[mgcPublisher] = s.publisher ? given(s.publisher) : sub(record, "260", "b");
-    c[mgcPubYear] = s.pubYear ? given(s.pubYear) : sub(record, "260", "c");
-    c[mgcKdc] = sub(record, "056", "a");
-    c[mgcDdc] = sub(record, "082", "a");
-    c[mgcClassNo] = sub(record, "090", "a");
-    c[mgcAuthorMark] = sub(record, "090", "b");
-    c[mgcVolume] = sub(record, "090", "c");
-    c[mgcPages] = without(sub(record, "300", "a"), QStringLiteral("p."));
-    c[mgcIllus] = sub(record, "300", "b");
-    c[mgcSize] = without(sub(record, "300", "c"), QStringLiteral("cm"));
-    c[mgcPrice] = without(sub(record, "950", "b"), QStringLiteral("\\"));
-    c[mgcSeriesTitle] = sub(record, "440", "a");
-    c[mgcSeriesNo] = sub(record, "440", "v");
+    c[mgcRegNo] = f.sub(T049, u'l');
+    c[mgcTitle] = s.title ? given(s.title) : f.sub(T245, u'a');
+    c[mgcAuthor] = s.author ? given(s.author) : f.sub(T245, u'd');
+    c[mgcPublisher] = s.publisher ? given(s.publisher) : f.sub(T260, u'b');
+    c[mgcPubYear] = s.pubYear ? given(s.pubYear) : f.sub(T260, u'c');
+    c[mgcKdc] = f.sub(T056, u'a');
+    c[mgcDdc] = f.sub(T082, u'a');
+    c[mgcClassNo] = f.sub(T090, u'a');
+    c[mgcAuthorMark] = f.sub(T090, u'b');
+    c[mgcVolume] = f.sub(T090, u'c');
+    c[mgcPages] = without(f.sub(T300, u'a'), QStringLiteral("p."));
+    c[mgcIllus] = f.sub(T300, u'b');
+    c[mgcSize] = without(f.sub(T300, u'c'), QStringLiteral("cm"));
+    c[mgcPrice] = without(f.sub(T950, u'b'), QStringLiteral("\\"));
+    c[mgcSeriesTitle] = f.sub(T440, u'a');
+    c[mgcSeriesNo] = f.sub(T440, u'v');
     c[mgcMarc] = std::move(marcText);
     c[mgcOrigin] = s.origin ? given(s.origin) : StrTrim(IsbnLanguageClass(isbn));
-    c[mgcPartNo] = sub(record, "245", "n");
-    c[mgcPartTitle] = sub(record, "245", "p");
+    c[mgcPartNo] = f.sub(T245, u'n');
+    c[mgcPartTitle] = f.sub(T245, u'p');
     c[mgcDone] = QString();
     return c;
 }
@@ -72,15 +125,31 @@ void writeCells(Rows &rows, int row, MarcGridCells &&cells)
 
 } // namespace
 
+// Values are read as the record model reads them: from its MARC text with the marks made visible.
 MarcGridCells MarcGridRowCells(const QString &marcText, const MarcGridSource &source)
 {
-    const TMARC record(marcText);
-    return cellsOf(record, marcText, source);
+    if (LooksLikeIsoRecord(marcText))
+        return cellsOf(TMARC(marcText).RawMarc(), marcText, source);
+    return cellsOf(MarcDelimToVisible(marcText), marcText, source);
+}
+
+// The grid keeps the record's text for as long as the row lives: keep it without the spare room
+// the reader allotted while decoding (a third of a 100,000-row grid's memory otherwise).
+QString compact(const QString &text)
+{
+    if (text.capacity() - text.size() < 64)
+        return text;
+    return QString(text.constData(), text.size());
 }
 
 MarcGridCells MarcGridRowCells(const TMARC &record, const MarcGridSource &source)
 {
-    return cellsOf(record, record.RawMarc(), source);
+    return cellsOf(record.RawMarc(), compact(record.RawMarc()), source);
+}
+
+MarcGridCells MarcGridRowCells(const RTMARC &record, const MarcGridSource &source)
+{
+    return cellsOf(record.RawMarc(), compact(record.RawMarc()), source);
 }
 
 namespace {
@@ -118,6 +187,16 @@ void FillMarcGridRow(GridChunk &chunk, int row, const QString &marcText, const M
 }
 
 void FillMarcGridRow(GridChunk &chunk, int row, const TMARC &record, const MarcGridSource &source)
+{
+    fillChunk(chunk, row, MarcGridRowCells(record, source));
+}
+
+void FillMarcGridRow(Grid &grid, int row, const RTMARC &record, const MarcGridSource &source)
+{
+    fillGrid(grid, row, MarcGridRowCells(record, source));
+}
+
+void FillMarcGridRow(GridChunk &chunk, int row, const RTMARC &record, const MarcGridSource &source)
 {
     fillChunk(chunk, row, MarcGridRowCells(record, source));
 }

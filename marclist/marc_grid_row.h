@@ -9,6 +9,7 @@
 #include <optional>
 
 class TMARC;
+class RTMARC;
 
 namespace mossbank {
 
@@ -35,6 +36,7 @@ using MarcGridCells = std::array<std::optional<QString>, kMarcGridColCount>;
 MarcGridCells MarcGridRowCells(const QString &marcText, const MarcGridSource &source = {});
 // The cells for a record already parsed; its MARC text goes into mgcMarc.
 MarcGridCells MarcGridRowCells(const TMARC &record, const MarcGridSource &source = {});
+MarcGridCells MarcGridRowCells(const RTMARC &record, const MarcGridSource &source = {});
 
 // Fills row `row` (1 upward). A row one past the end is added first, unticked; an existing row
 // keeps its tick and whatever the fill does not write (mgcNo, mgcSno, mgcSearchIsbn when not
@@ -43,5 +45,7 @@ void FillMarcGridRow(Grid &grid, int row, const QString &marcText, const MarcGri
 void FillMarcGridRow(Grid &grid, int row, const TMARC &record, const MarcGridSource &source = {});
 void FillMarcGridRow(GridChunk &chunk, int row, const QString &marcText, const MarcGridSource &source = {});
 void FillMarcGridRow(GridChunk &chunk, int row, const TMARC &record, const MarcGridSource &source = {});
+void FillMarcGridRow(Grid &grid, int row, const RTMARC &record, const MarcGridSource &source = {});
+void FillMarcGridRow(GridChunk &chunk, int row, const RTMARC &record, const MarcGridSource &source = {});
 
 } // namespace mossbank

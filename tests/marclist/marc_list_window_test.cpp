@@ -315,9 +315,10 @@ TEST_F(MarcListWindow, ClosingAsksAboutUnsavedEdits)
     auto &d = scriptedDialogs();
     const QString ask = QStringLiteral("저장하지 않은 변경 내용이 있습니다. 창을 닫으시겠습니까?");
 
-    // A user's cell edit makes the row dirty; No keeps the window.
+    // A user's cell edit makes the row dirty (a column the record does not take: edits of the
+    // record's columns are applied at once); No keeps the window.
     GridModel *model = grid(0)->gridModel();
-    model->setData(model->index(0, mgcPages), QStringLiteral("300"));
+    model->setData(model->index(0, mgcTitle), QStringLiteral("300"));
     d.answerNo();
     EXPECT_FALSE(window->close());
     EXPECT_EQ(d.lastText(), ask);
@@ -342,7 +343,7 @@ TEST_F(MarcListWindow, ClosingAsksAboutUnsavedEdits)
     EXPECT_FALSE(window->hasUnsavedChanges());
     EXPECT_FALSE(window->writeRecordById(0, 999999, QStringLiteral("x")));
 
-    model->setData(model->index(1, mgcPrice), QStringLiteral("9000"));
+    model->setData(model->index(1, mgcAuthor), QStringLiteral("9000"));
     d.reset();
     d.answerYes();
     EXPECT_TRUE(window->close());
@@ -427,3 +428,39 @@ TEST(MarcListMenu, TheMenuItemOpensOneWindowAndReopensAFreshOne)
 }
 
 } // namespace
+
+namespace {
+
+// Stands in for the new-record editor, found by its class name as the real one is.
+class TfrmNewMarc : public QWidget {
+    Q_OBJECT
+public:
+    TfrmNewMarc() { setAttribute(Qt::WA_DeleteOnClose); }
+};
+
+TEST(MarcListNewMarc, TwoPressesShowOneEditorOfTheGivenSize)
+{
+    int created = 0;
+    windowOpeners().add(QStringLiteral("NewCreateMARC1"), [&] {
+        ++created;
+        openWindow<TfrmNewMarc>();
+    });
+    auto *window = new TfrmMarcDown;
+    window->show();
+    QPushButton *newMarc = window->findChild<QPushButton *>(QStringLiteral("Btn_NewMarc1"));
+    ASSERT_TRUE(newMarc->isEnabled());
+    newMarc->click();
+    newMarc->click();
+    EXPECT_EQ(created, 1);
+    TfrmNewMarc *editor = findOpenWindow<TfrmNewMarc>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->size(), QSize(912, 688));
+    editor->close();
+    window->close();
+    windowOpeners().clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+#include "marc_list_window_test.moc"
