@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QTest>
 #include <atomic>
 #include <thread>
 
@@ -133,6 +134,12 @@ TEST_F(AdminWindowTest, ClickFillsPanelRightsUsersAndNotes)
     EXPECT_EQ(column(w->grdUsers, 8), (QStringList{"M", "D", "S"}));       // the tool column
     EXPECT_EQ(column(w->grdNotes, 2), (QStringList{QStringLiteral("재계약"), QStringLiteral("첫 방문")}));
     EXPECT_EQ(w->lblCount->text(), QStringLiteral("3"));
+    // The right button selects the note under the pointer, as the left one would.
+    w->resize(1500, 900);
+    w->show();
+    const QRect second = w->grdNotes->visualRect(w->grdNotes->model()->index(1, 0));
+    QTest::mousePress(w->grdNotes->viewport(), Qt::RightButton, {}, second.center());
+    EXPECT_EQ(w->grdNotes->currentRow(), 2);
 
     // MENU3 empty right after a company with it: unticked, and saved empty.
     w->companyRowClick(companyRow(QStringLiteral("c200")));

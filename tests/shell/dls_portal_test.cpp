@@ -31,12 +31,16 @@ struct LoggedRequest {
 
 class PortalServer {
 public:
-    bool start()
+    bool start(bool https = false)
     {
+        m_https = https;
         m_log = m_dir.filePath(QStringLiteral("requests.log"));
         m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-        m_process.setArguments({QStringLiteral(MOSSBANK_SOURCE_DIR "/tests/fixtures/portal_server.py"),
-                                QStringLiteral("--log"), m_log});
+        QStringList args = {QStringLiteral(MOSSBANK_SOURCE_DIR "/tests/fixtures/portal_server.py"),
+                            QStringLiteral("--log"), m_log};
+        if (https)
+            args << QStringLiteral("--https");
+        m_process.setArguments(args);
         m_process.start();
         if (!m_process.waitForStarted(10000))
             return false;
@@ -51,7 +55,13 @@ public:
         m_process.kill();
         m_process.waitForFinished(5000);
     }
-    QString base(const QString &mode) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(mode); }
+    QString base(const QString &mode) const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2/%3")
+            .arg(m_https ? QStringLiteral("https") : QStringLiteral("http"))
+            .arg(m_port)
+            .arg(mode);
+    }
     QList<LoggedRequest> requests() const
     {
         QList<LoggedRequest> out;
@@ -88,6 +98,7 @@ private:
     QString m_log;
     QProcess m_process;
     int m_port = 0;
+    bool m_https = false;
 };
 
 QString only(const QJsonObject &query, const char *name)
@@ -190,6 +201,7 @@ TEST_F(DlsPortalTest, NothingIsFilledOrSubmittedWhenThePageOrRegionSaysNo)
         {server.base(QStringLiteral("status500")), QStringLiteral("서울"), QString(), 1},
         {QStringLiteral("http://127.0.0.1:9/down"), QStringLiteral("서울"), QString(), 0},   // nobody listens
         {server.base(QStringLiteral("ok")), QStringLiteral("경기"), QString(), 0},            // no portal known
+        {server.base(QStringLiteral("elsewhere")), QStringLiteral("서울"), QString(), 2},    // another host's page
     };
     for (const auto &c : cases) {
         qputenv("MOSSBANK_URL_DLS_SEOUL", c.base.toUtf8());
@@ -203,6 +215,19 @@ TEST_F(DlsPortalTest, NothingIsFilledOrSubmittedWhenThePageOrRegionSaysNo)
         EXPECT_TRUE(server.submissions().isEmpty());
         delete w;
     }
+}
+
+TEST_F(DlsPortalTest, ACertificateThatFailsIsNeverAccepted)
+{
+    PortalServer tls;
+    ASSERT_TRUE(tls.start(true));
+    qputenv("MOSSBANK_URL_DLS_SEOUL", tls.base(QStringLiteral("ok")).toUtf8());
+    mossbank::openDlsPortal(login(QStringLiteral("id"), QStringLiteral("pw")));
+    TfrmDlsWork *w = portal();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(waitHandled(w), QString());
+    EXPECT_TRUE(tls.submissions().isEmpty());
+    EXPECT_EQ(tls.pageLoads(), 0);
 }
 
 TEST_F(DlsPortalTest, TheRegisterTakesTheRowOnceAndASecondClickOnlyRaisesTheWindow)
