@@ -2,6 +2,7 @@
 // The application object of both halves of the main program: catches exceptions that escape an
 // event handler and hands them to the error reporter instead of ending the program.
 #include <QApplication>
+#include <cstdio>
 #include <exception>
 #include <functional>
 
@@ -23,7 +24,11 @@ void guarded(F &&handler) noexcept
     try {
         handler();
     } catch (...) {
-        reportException(std::current_exception());
+        try {
+            reportException(std::current_exception());
+        } catch (...) {
+            std::fputs("An error could not be reported\n", stderr);
+        }
     }
 }
 

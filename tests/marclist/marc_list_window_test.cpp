@@ -224,11 +224,15 @@ TEST_F(MarcListWindow, SelectionRules)
         int item;
         QList<int> rows;
     } cases[] = {{0, {1, 2, 3, 4}}, {1, {1, 3, 4}}, {2, {2}}, {3, {1, 4}}, {4, {3}}};
+    int tickSignals = 0;
+    QObject::connect(grid(1), &Grid::checksChanged, [&] { ++tickSignals; });
     for (const auto &c : cases) {
         SCOPED_TRACE(c.item);
         grid(1)->checkAll(true);
+        tickSignals = 0;
         emit combo->activated(c.item);
         EXPECT_EQ(ticked(1), c.rows);
+        EXPECT_EQ(tickSignals, 1); // one bulk change, not one per row
     }
     // Choosing the shown item again runs it again.
     combo->setCurrentIndex(3);
