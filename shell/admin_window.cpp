@@ -345,14 +345,19 @@ void TfrmAdminMng::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     Com_Select->setCurrentIndex(0);
-    // A panel showing a row keeps that row's choices; resetting them would make the next "수정"
-    // store the first items.
+    // A panel showing a row shows that row's choices again; the first items would make the next
+    // "수정" store level "0" or move the account to another tool.
     if (lblCompanyNo->text().trimmed().isEmpty()) {
         cbGrade->setCurrentIndex(0);
         cbAdminLevel->setCurrentIndex(0);
+    } else {
+        mossbank::selectItem(cbGrade, m_shownCompany.value(QStringLiteral("GRADE")));
+        mossbank::selectItem(cbAdminLevel, m_shownCompany.value(QStringLiteral("ADMIN_LEVEL")));
     }
     if (lblUserNo->text().trimmed().isEmpty())
         cbToolName->setCurrentIndex(0);
+    else
+        mossbank::selectItem(cbToolName, m_shownUser.value(QStringLiteral("TOOLNAME")));
     loadRequests();
 }
 
@@ -367,6 +372,7 @@ void TfrmAdminMng::clearProgramPanel()
                          edEmail, edPrgRegDate, edLastLogin})
         e->clear();
     lblUserNo->clear();
+    m_shownUser.clear();
     mmRemark->clear();
     cbToolName->setCurrentIndex(-1);
 }
@@ -413,6 +419,7 @@ void TfrmAdminMng::companyRowClick(int row)
 {
     // Row 0 is the header row: clearing the panel reads no row.
     const AdminRow r = row > 0 ? mossbank::gridRowByName(grdCompany, row, companyColumns()) : AdminRow{};
+    m_shownCompany = r;
     lblCompanyNo->setText(r.value(QStringLiteral("NO")));
     edCompanyName->setText(r.value(QStringLiteral("OFFICEDEPT")));
     edCompanyCode->setText(r.value(QStringLiteral("OFFICECODE")));
@@ -475,6 +482,7 @@ void TfrmAdminMng::loadNotes(const QString &officeCode)
 void TfrmAdminMng::userRowClick(int row)
 {
     const AdminRow r = row > 0 ? mossbank::gridRowByName(grdUsers, row, userColumns()) : AdminRow{};
+    m_shownUser = r;
     lblUserNo->setText(r.value(QStringLiteral("NO")));
     edUserCompanyName->setText(r.value(QStringLiteral("OFFICEDEPT")));
     edUserCompanyCode->setText(r.value(QStringLiteral("OFFICECODE")));

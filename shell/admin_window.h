@@ -95,6 +95,10 @@ private:
     static QString missingChoice(const QList<QPair<QComboBox *, QString>> &boxes);
     void report(const QString &inner);
     void reportException();
+
+    // The rows last clicked into the panels (empty when a panel shows none).
+    mossbank::AdminRow m_shownCompany;
+    mossbank::AdminRow m_shownUser;
 };
 
 namespace mossbank {

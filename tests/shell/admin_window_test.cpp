@@ -273,11 +273,13 @@ TEST_F(AdminWindowTest, ShowingAgainKeepsTheShownRowsChoicesAndTheRequestsBoxWri
     w->companyRowClick(companyRow(QStringLiteral("c200")));
     w->userRowClick(1);
     EXPECT_EQ(w->cbAdminLevel->currentText(), QStringLiteral("9"));
+    w->cbToolName->setCurrentIndex(2);
     w->close();
     EXPECT_FALSE(w->isVisible());
     w->show();
     EXPECT_EQ(w->cbAdminLevel->currentText(), QStringLiteral("9"));
     EXPECT_EQ(w->cbGrade->currentText(), QStringLiteral("A"));
+    EXPECT_EQ(w->cbToolName->currentText(), QStringLiteral("M")); // the shown account's tool
     EXPECT_EQ(w->edCompanyCode->text(), QStringLiteral("c200"));
     w->companyUpdateClick();
     EXPECT_EQ(scalar(QStringLiteral("select ADMIN_LEVEL from MOSSBANK_USER where NO=2")).toString(), QStringLiteral("9"));
