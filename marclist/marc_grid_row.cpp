@@ -74,7 +74,7 @@ QString without(const QString &text, const QString &mark)
 
 QString given(const std::optional<QString> &value)
 {
-    return StrTrim(*value);
+    return FirstLines::trimmed(*value);
 }
 
 MarcGridCells cellsOf(const QString &recordText, QString marcText, const MarcGridSource &s)
@@ -106,7 +106,7 @@ MarcGridCells cellsOf(const QString &recordText, QString marcText, const MarcGri
     c[mgcSeriesTitle] = f.sub(T440, u'a');
     c[mgcSeriesNo] = f.sub(T440, u'v');
     c[mgcMarc] = std::move(marcText);
-    c[mgcOrigin] = s.origin ? given(s.origin) : StrTrim(IsbnLanguageClass(isbn));
+    c[mgcOrigin] = s.origin ? given(s.origin) : FirstLines::trimmed(IsbnLanguageClass(isbn));
     c[mgcPartNo] = f.sub(T245, u'n');
     c[mgcPartTitle] = f.sub(T245, u'p');
     c[mgcDone] = QString();
