@@ -20,7 +20,9 @@ qint64 insertNumbered(const QSqlDatabase &db, const QString &table, const QStrin
             insert(number);
             return number;
         } catch (const SqlError &e) {
-            if (!e.isDuplicateKey() || attempt >= attempts)
+            // Two inserts of the same number can also end in a deadlock (1213): the server rolled
+            // the statement back, so trying afresh is as safe as after a duplicate key.
+            if (!(e.isDuplicateKey() || e.code() == 1213) || attempt >= attempts)
                 throw;
         }
     }
