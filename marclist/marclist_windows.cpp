@@ -1,12 +1,14 @@
 #include "marclist/marclist_windows.h"
 
 #include "marclist/marc_list_window.h"
+#include "marclist/marc_to_excel_window.h"
 
 namespace mossbank {
 
 void registerMarcListWindows(WindowOpeners &openers)
 {
     openers.add(QStringLiteral("ExportMARC1"), [] { openWindow<TfrmMarcDown>(); });
+    openers.add(QStringLiteral("marcto2"), [] { openWindow<TfrmMarcToExcel>(); });
 }
 
 } // namespace mossbank

@@ -4,7 +4,7 @@
 
 namespace mossbank {
 
-// "MARC 반출" (ExportMARC1): the MARC list window.
+// "MARC 반출" (ExportMARC1): the MARC list window; "MARC To Excel" (marcto2).
 void registerMarcListWindows(WindowOpeners &openers);
 
 } // namespace mossbank

@@ -1,0 +1,136 @@
+#include "marclist/marc_file_actions.h"
+
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/window_opener.h"
+#include "platform/workbook_writer.h"
+
+#include <QFileInfo>
+
+namespace mossbank {
+
+namespace {
+
+class DialogPrompts : public MarcSavePrompts {
+public:
+    explicit DialogPrompts(QWidget *parent) : m_parent(parent) {}
+    void message(const QString &text) override { dialogs().message(m_parent, text); }
+    bool askYesNo(const QString &text) override
+    {
+        return dialogs().question(m_parent, text) == QMessageBox::Yes;
+    }
+    QString saveFileName(const QString &caption, const QString &filter) override
+    {
+        return dialogs().saveFile(m_parent, caption, QString(), filter);
+    }
+
+private:
+    QWidget *m_parent;
+};
+
+} // namespace
+
+QList<MarcOutRow> TickedMarcRows(const Grid &grid, int marcCol)
+{
+    QList<MarcOutRow> rows;
+    for (int row : grid.checkedRows())
+        rows.append({row, grid.cell(marcCol, row)});
+    std::sort(rows.begin(), rows.end(), [](const MarcOutRow &a, const MarcOutRow &b) { return a.row < b.row; });
+    return rows;
+}
+
+MarcSaveNaming ListWindowExchangeNaming()
+{
+    return {QStringLiteral("mrc"), false, QString(), QStringLiteral("ALL (*.*);;MARC (*.mrc)")};
+}
+
+MarcSaveNaming ListWindowProofNaming()
+{
+    return {QStringLiteral("txt"), false, QString(), QStringLiteral("모든파일 (*.*);;텍스트 (*.txt)")};
+}
+
+bool SaveMarcFile(const Grid &grid, int marcCol, int fileTypeItem, const MarcSaveNaming &naming, QWidget *parent)
+{
+    DialogPrompts prompts(parent);
+    return SaveMarcFile(TickedMarcRows(grid, marcCol), fileTypeItem, naming, prompts);
+}
+
+bool SaveProofSheet(const Grid &grid, int marcCol, int fileTypeItem, const MarcSaveNaming &naming,
+                    const QString &endMark, QWidget *parent)
+{
+    DialogPrompts prompts(parent);
+    return SaveProofSheet(TickedMarcRows(grid, marcCol), fileTypeItem, naming, endMark, prompts);
+}
+
+bool WriteWorkbookExport(const QString &chosen, const QList<QStringList> &rows, const QSet<int> &textColumns,
+                         QWidget *parent)
+{
+    if (chosen.isEmpty())
+        return false;
+    const QString path = WorkbookFileName(chosen);
+    // We write the workbook ourselves, so we ask as the exchange-file download does.
+    if (QFileInfo::exists(path) && dialogs().question(parent, marc_save_text::exchangeExists()) != QMessageBox::Yes)
+        return false;
+    WorkbookSheet sheet;
+    sheet.rows = rows;
+    sheet.textColumns = textColumns;
+    WorkbookWriteResult result;
+    {
+        WaitCursor wait; // restored also when the write throws
+        result = WriteWorkbook(path, sheet);
+    }
+    const QString note = WorkbookCutNote(result.cutCells);
+    dialogs().message(parent, note.isEmpty() ? QStringLiteral("엑셀다운로드 완료")
+                                             : QStringLiteral("엑셀다운로드 완료\n") + note);
+    return true;
+}
+
+bool ExportGridToWorkbook(const Grid &grid, const QSet<int> &textColumns, QWidget *parent, const QString &filter)
+{
+    const QString chosen = dialogs().saveFile(parent, QString(), QString(), filter);
+    if (chosen.isEmpty())
+        return false;
+    QList<QStringList> rows;
+    rows.reserve(grid.rowCount());
+    QStringList header = grid.headerTexts();
+    if (!header.isEmpty())
+        header[0].clear(); // column A stays empty: the check column has no text
+    rows.append(header);
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        QStringList cells;
+        cells.reserve(grid.colCount());
+        cells.append(QString());
+        for (int c = 1; c < grid.colCount(); ++c)
+            cells.append(grid.cell(c, r));
+        rows.append(cells);
+    }
+    return WriteWorkbookExport(chosen, rows, textColumns, parent);
+}
+
+bool ExportTickedRowsToWorkbook(const Grid &grid, const QSet<int> &textColumns, QWidget *parent)
+{
+    QList<int> ticked = grid.checkedRows();
+    if (ticked.isEmpty()) {
+        dialogs().message(parent, QStringLiteral("체크된 목록이 없습니다."));
+        return false;
+    }
+    std::sort(ticked.begin(), ticked.end());
+    const QString chosen = dialogs().saveFile(parent, QString(), QString(), QStringLiteral("xlsx (*.xlsx);;All (*)"));
+    if (chosen.isEmpty())
+        return false;
+    QList<QStringList> rows;
+    rows.append(grid.headerTexts().mid(1));
+    for (int r : ticked) {
+        QStringList cells;
+        for (int c = 1; c < grid.colCount(); ++c)
+            cells.append(grid.cell(c, r));
+        rows.append(cells);
+    }
+    // Grid column c is sheet column c - 1 here.
+    QSet<int> shifted;
+    for (int c : textColumns)
+        shifted.insert(c - 1);
+    return WriteWorkbookExport(chosen, rows, shifted, parent);
+}
+
+} // namespace mossbank

@@ -1,0 +1,41 @@
+#pragma once
+// The file buttons of the MARC windows on their grids: the exchange-file and proof-sheet downloads
+// of the ticked rows, and the workbook exports. The rules live in the widget-free files library;
+// this side gathers the rows and talks through the dialogs service.
+#include "marclist/files/marc_file_writer.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+class QWidget;
+
+namespace mossbank {
+
+class Grid;
+
+// The ticked rows of `grid` in grid order, with the MARC text of column `marcCol`.
+QList<MarcOutRow> TickedMarcRows(const Grid &grid, int marcCol);
+
+// The save dialogs of the list window.
+MarcSaveNaming ListWindowExchangeNaming();
+MarcSaveNaming ListWindowProofNaming();
+
+bool SaveMarcFile(const Grid &grid, int marcCol, int fileTypeItem, const MarcSaveNaming &naming, QWidget *parent);
+bool SaveProofSheet(const Grid &grid, int marcCol, int fileTypeItem, const MarcSaveNaming &naming,
+                    const QString &endMark, QWidget *parent);
+
+// The whole grid (header row first, every row ticked or not, column 0 as an empty column A) as a
+// workbook with the sheet "ResultSheet". Returns false when cancelled.
+bool ExportGridToWorkbook(const Grid &grid, const QSet<int> &textColumns, QWidget *parent,
+                          const QString &filter = QStringLiteral("xlsx (*.xlsx);;All (*)"));
+// The ticked rows only, grid columns 1 to the last (the check column left out), header first;
+// "체크된 목록이 없습니다." when none is ticked.
+bool ExportTickedRowsToWorkbook(const Grid &grid, const QSet<int> &textColumns, QWidget *parent);
+
+// Writes an export after the save dialog: the name rule, the overwrite question, the file and the
+// closing box. Returns false when the user stopped it.
+bool WriteWorkbookExport(const QString &chosen, const QList<QStringList> &rows, const QSet<int> &textColumns,
+                         QWidget *parent);
+
+} // namespace mossbank

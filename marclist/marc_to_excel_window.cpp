@@ -1,0 +1,218 @@
+#include "marclist/marc_to_excel_window.h"
+
+#include "marclist/files/marc_list_sheet.h"
+#include "marclist/marc_file_actions.h"
+#include "marclist/marc_list_access.h"
+#include "platform/widgets/application.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/grid.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace mossbank;
+
+TfrmMarcToExcel::TfrmMarcToExcel(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmMarcToExcel"));
+    setWindowTitle(QStringLiteral("MARC To Excel"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(1100, 700);
+
+    auto *top = new QHBoxLayout;
+    FileTypeGroup = new MarcRadioGroup(QStringLiteral("파일타입"),
+                                       {QStringLiteral("Default(ANSI)"), QStringLiteral("UTF-8")}, this);
+    FileTypeGroup->setObjectName(QStringLiteral("FileTypeGroup"));
+    FileTypeGroup->setItemIndex(0);
+    top->addWidget(FileTypeGroup);
+    PathEdit = new QLineEdit(this);
+    PathEdit->setObjectName(QStringLiteral("PathEdit"));
+    PathEdit->setReadOnly(true); // shows the dialog's choice; a typed path is not read
+    top->addWidget(PathEdit, 1);
+    LoadButton = new QPushButton(QStringLiteral("MARC 불러오기"), this);
+    LoadButton->setObjectName(QStringLiteral("LoadButton"));
+    top->addWidget(LoadButton);
+    SaveButton = new QPushButton(QStringLiteral("Excel 저장"), this);
+    SaveButton->setObjectName(QStringLiteral("SaveButton"));
+    top->addWidget(SaveButton);
+
+    auto *labels = new QHBoxLayout;
+    StatusLabel = new QLabel(this);
+    StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
+    CountLabel = new QLabel(this);
+    CountLabel->setObjectName(QStringLiteral("CountLabel"));
+    ProgressLabel = new QLabel(QStringLiteral("0"), this);
+    ProgressLabel->setObjectName(QStringLiteral("ProgressLabel"));
+    labels->addWidget(StatusLabel, 1);
+    labels->addWidget(CountLabel);
+    labels->addWidget(ProgressLabel);
+
+    MarcGrid = new Grid(kMarcListSheetColCount, this);
+    MarcGrid->setObjectName(QStringLiteral("MarcGrid"));
+    MarcGrid->setHeaderTexts(MarcListSheetHeaders());
+
+    // The panel lies over the grid while records are parsed.
+    auto *gridArea = new QGridLayout;
+    gridArea->addWidget(MarcGrid, 0, 0);
+    ParsingPanel = new QLabel(QStringLiteral("Marc Parcing......"), this);
+    ParsingPanel->setObjectName(QStringLiteral("ParsingPanel"));
+    ParsingPanel->setAlignment(Qt::AlignCenter);
+    ParsingPanel->setFrameShape(QFrame::Box);
+    ParsingPanel->setAutoFillBackground(true);
+    ParsingPanel->setMinimumSize(260, 60);
+    ParsingPanel->hide();
+    gridArea->addWidget(ParsingPanel, 0, 0, Qt::AlignCenter);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(labels);
+    layout->addLayout(gridArea, 1);
+
+    connect(LoadButton, &QPushButton::clicked, this, guardedSlot([this] { LoadButtonClick(); }));
+    connect(SaveButton, &QPushButton::clicked, this, guardedSlot([this] { SaveButtonClick(); }));
+}
+
+void TfrmMarcToExcel::LoadButtonClick()
+{
+    const QString path =
+        dialogs().openFile(this, QString(), QString(), QStringLiteral("MARC File (*.mrc);;ALL (*.*)"));
+    if (path.isEmpty())
+        return; // a cancelled dialog leaves everything as it was
+    PathEdit->setText(path);
+    LoadFile(path);
+}
+
+void TfrmMarcToExcel::LoadFile(const QString &path)
+{
+    if (path.trimmed().isEmpty()) {
+        dialogs().message(this, QStringLiteral("파일을 선택하시오"));
+        return;
+    }
+    StatusLabel->clear();
+    m_loaded.clear();
+    ProgressLabel->setText(QStringLiteral("0"));
+    ParsingPanel->hide();
+    MarcGrid->clearRows();
+
+    const bool utf8 = FileTypeGroup->itemIndex() == 1;
+    m_loaded = LoadMarcFile(path, utf8); // an unreadable file goes to the error report; the grid stays empty
+    CountLabel->setText(QString::number(m_loaded.count) + QStringLiteral(" 건 "));
+    MarcParcing();
+}
+
+void TfrmMarcToExcel::setParsing(bool on)
+{
+    m_parsing = on;
+    LoadButton->setEnabled(!on);
+    SaveButton->setEnabled(!on);
+    ParsingPanel->setVisible(on);
+    if (on)
+        ParsingPanel->raise();
+}
+
+void TfrmMarcToExcel::MarcParcing()
+{
+    setParsing(true);
+    m_stopRequested = false;
+    MarcReadReport report;
+    bool finished = false;
+    {
+        // The loaded data and the panel are released however the parse ends.
+        struct Done {
+            TfrmMarcToExcel *w;
+            ~Done()
+            {
+                w->m_loaded.clear();
+                w->setParsing(false);
+            }
+        } done{this};
+
+        GridChunk chunk = MarcGrid->newChunk(1000);
+        QElapsedTimer sinceUpdate;
+        sinceUpdate.start();
+        int lastRow = 0;
+        auto flush = [&] {
+            if (!chunk.isEmpty()) {
+                MarcGrid->appendRows(std::move(chunk));
+                chunk = MarcGrid->newChunk(1000);
+            }
+            ProgressLabel->setText(QString::number(lastRow));
+        };
+        const LoadedMarcFile &file = m_loaded;
+        report.addBadUnits(file.badUnits);
+        int row = 1;
+        for (const MarcRecordSpan &span : file.spans) {
+            if (!span.hasLength) {
+                report.addDamagedWithoutRow();
+                continue;
+            }
+            const MarcFileRecord record = ReadMarcRecord(file, span);
+            report.addRecord(span, record, row);
+            const QStringList cells = MarcListSheetRow(record, row);
+            const int r = chunk.addRow();
+            for (int c = 1; c < cells.size(); ++c)
+                chunk.setCell(c, r, cells[c]);
+            lastRow = row++;
+            if (sinceUpdate.elapsed() >= 100) {
+                flush();
+                QCoreApplication::processEvents();
+                sinceUpdate.restart();
+                if (m_stopRequested)
+                    break;
+            }
+        }
+        flush();
+        finished = !m_stopRequested;
+    }
+    if (finished) {
+        StatusLabel->setText(QStringLiteral("File load OK!"));
+        const QString problems = report.message();
+        if (!problems.isEmpty())
+            dialogs().message(this, problems, QMessageBox::Warning);
+    }
+    if (m_closeWanted)
+        close();
+}
+
+void TfrmMarcToExcel::SaveButtonClick()
+{
+    const QString chosen = dialogs().saveFile(this, QString(), QString(),
+                                              QStringLiteral("xls ; xlsx (*.xls *.xlsx);;txt (*.txt);;All (*)"));
+    if (chosen.isEmpty())
+        return;
+    QList<QStringList> rows;
+    rows.reserve(MarcGrid->rowCount());
+    QStringList header = MarcListSheetHeaders();
+    rows.append(header);
+    for (int r = 1; r < MarcGrid->rowCount(); ++r) {
+        QStringList cells;
+        cells.reserve(kMarcListSheetColCount);
+        cells.append(QString());
+        for (int c = 1; c < kMarcListSheetColCount; ++c)
+            cells.append(MarcGrid->cell(c, r));
+        rows.append(cells);
+    }
+    QSet<int> text;
+    for (int c : MarcListSheetTextColumns())
+        text.insert(c);
+    WriteWorkbookExport(chosen, rows, text, this);
+}
+
+void TfrmMarcToExcel::closeEvent(QCloseEvent *event)
+{
+    if (m_parsing) {
+        // The parse stops at its next look at the queue; the window closes after it.
+        m_stopRequested = true;
+        m_closeWanted = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
