@@ -15,6 +15,8 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
+#include <unistd.h>
+
 TfrmDlsWork::TfrmDlsWork(const mossbank::DlsPortalLogin &login, QWidget *parent)
     : QWidget(parent, Qt::Window), m_login(login)
 {
@@ -115,6 +117,9 @@ void openDlsPortal(const DlsPortalLogin &login)
 
 void registerPortalWindows()
 {
+    // The browser's sandbox refuses to start for root; read when the first page is made.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     setDlsPortalOpener(&openDlsPortal);
 }
 
