@@ -205,17 +205,17 @@ CREATE TABLE IF NOT EXISTS DLSMng (
 -- ---------------------------------------------------------------------------------------------
 -- The shared MARC store. NO is "largest + 1" (numbering helper). REGDATE/EDITDATE are digit
 -- texts ("yyyymmdd" or "YYYYMMDDHHMMSS") compared as text. COMPANY is left unset by the record
--- editor and the batch converter. TITLE, AUTHOR and PUBLISHER are cut to 400/100 characters on
--- insert but some updates write them uncut, hence the room.
+-- editor and the batch converter. TITLE/ITITLE and AUTHOR/PUBLISHER are cut to 400/100 characters
+-- by every writer. A contains-search on TITLE scans the (TITLE, REGDATE) index, not the records.
 CREATE TABLE IF NOT EXISTS MARCTEXT (
   NO INT NOT NULL PRIMARY KEY,
-  GUBUN VARCHAR(4) NULL,
+  GUBUN VARCHAR(2) NULL,
   ISBN VARCHAR(100) NULL,
   ISBN_ETC VARCHAR(200) NULL,
-  TITLE VARCHAR(2000) NULL,
+  TITLE VARCHAR(400) NULL,
   ITITLE VARCHAR(400) NULL,
-  AUTHOR VARCHAR(1000) NULL,
-  PUBLISHER VARCHAR(1000) NULL,
+  AUTHOR VARCHAR(100) NULL,
+  PUBLISHER VARCHAR(100) NULL,
   PUBYEAR VARCHAR(100) NULL,
   REGDATE VARCHAR(14) NULL,
   EDITDATE VARCHAR(14) NULL,
@@ -224,6 +224,7 @@ CREATE TABLE IF NOT EXISTS MARCTEXT (
   KEY idx_MARCTEXT_ISBN (ISBN, COMPANY),
   KEY idx_MARCTEXT_COMPANY (COMPANY),
   KEY idx_MARCTEXT_REGDATE (REGDATE),
+  KEY idx_MARCTEXT_TITLE_REGDATE (TITLE, REGDATE),
   KEY idx_MARCTEXT_PUBYEAR (PUBYEAR)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 

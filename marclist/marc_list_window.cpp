@@ -1,6 +1,7 @@
 #include "marclist/marc_list_window.h"
 
 #include "core/record_check.h"
+#include "marclist/marc_list_store_actions.h"
 #include "marclist/marc_selection_rules.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
@@ -105,6 +106,9 @@ TfrmMarcDown::TfrmMarcDown(QWidget *parent) : QWidget(parent, Qt::Window)
     // Start-up state: page 0's author table on "이재철 6표", the other combos on no item, page 1 shown.
     m_pages[0].controls.authorCombo->setCurrentIndex(2);
     PageControl1->setCurrentIndex(1);
+
+    // Searches, apply, cell edits, store delete, tag sort and the DDC/LC panel.
+    new MarcListStoreActions(this);
 
     frmMarcDown = this;
     setMarcListAccess(this, this);

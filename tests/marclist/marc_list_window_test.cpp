@@ -127,8 +127,8 @@ TEST_F(MarcListWindow, NamesAndStartState)
     EXPECT_FALSE(child<QFrame>("Panel6")->isVisible());
     EXPECT_EQ(child<QLabel>("StatusBar1Panel0")->text(), QStringLiteral("마크다운로드"));
     EXPECT_EQ(child<QLabel>("StatusBar1Panel2")->text(), QString());
-    // Actions built elsewhere are laid out, not yet enabled; no editor means no "신규마크".
-    EXPECT_FALSE(button("AdvSearchEXE")->isEnabled());
+    // The store actions are wired; no editor means no "신규마크".
+    EXPECT_TRUE(button("AdvSearchEXE")->isEnabled());
     EXPECT_FALSE(button("Btn_NewMarc1")->isEnabled());
     EXPECT_TRUE(button("AdvDelrow1")->isEnabled());
 }

@@ -1,0 +1,81 @@
+#include "marclist/apply_record.h"
+
+#include "core/isbn.h"
+#include "core/marc_line_sort.h"
+#include "core/marc_record.h"
+
+namespace mossbank {
+
+namespace {
+
+QString sub(const TMARC &record, const char *tag, const char *code)
+{
+    return record.GetTagItem(QString::fromLatin1(tag), QString::fromLatin1(code), false).trimmed();
+}
+
+MarcTextValues valuesOf(const TMARC &record, const QString &isbn, const QString &sortedText)
+{
+    MarcTextValues v;
+    v.isbn = isbn;
+    v.gubun = IsbnLanguageClass(isbn);
+    const QString title = sub(record, "245", "a");
+    v.title = cutText(title, kStoreTitleLength);
+    v.ititle = cutText(MakeIndexTitle(title), kStoreTitleLength);
+    v.author = cutText(v.gubun == QLatin1String("2") ? sub(record, "245", "c") : sub(record, "245", "d"), kStoreNameLength);
+    v.publisher = cutText(sub(record, "260", "b"), kStoreNameLength);
+    v.pubYear = sub(record, "260", "c");
+    v.marc = sortedText;
+    return v;
+}
+
+} // namespace
+
+QString storeStamp(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+QString cutText(const QString &text, int max)
+{
+    if (text.size() <= max)
+        return text;
+    int n = max;
+    if (n > 0 && text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n);
+}
+
+MarcTextValues insertValues(const QString &sortedText)
+{
+    const TMARC record(sortedText);
+    QString isbn = sub(record, "020", "a");
+    if (isbn.size() == 10) {
+        const QString thirteen = Isbn10To13(isbn);
+        if (thirteen != QLatin1String("0"))
+            isbn = thirteen;
+    }
+    return valuesOf(record, isbn, sortedText);
+}
+
+MarcTextValues updateValues(const QString &sortedText, const QString &rowIsbn)
+{
+    const TMARC record(sortedText);
+    return valuesOf(record, rowIsbn.trimmed(), sortedText);
+}
+
+StoreNumber storeNumberOf(const QString &sno)
+{
+    const QString t = sno.trimmed();
+    if (t.isEmpty() || t == QLatin1String("0"))
+        return {};
+    bool ok = false;
+    const qint64 no = t.toLongLong(&ok);
+    for (QChar c : t)
+        if (!c.isDigit())
+            ok = false;
+    if (!ok || no <= 0)
+        return {StoreNumber::Invalid, 0};
+    return {StoreNumber::Number, no};
+}
+
+} // namespace mossbank

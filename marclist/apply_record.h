@@ -1,0 +1,44 @@
+#pragma once
+// The widget-free rules of applying a record to the store: the values an insert or update writes,
+// the store number a row carries, the texts the apply shows.
+#include "marclist/marc_text_store.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace mossbank {
+
+inline const QString kApplyGridOnly = QStringLiteral("수정처리, but DB업데이트는 안됨. ");
+inline const QString kApplyDone = QStringLiteral("수정 및 DB업데이트 완료.");
+inline const QString kApplyNoIsbn = QStringLiteral("ISBN(020 $a)이 없거나 형식이 맞지 않아 DB에 저장하지 않았습니다.");
+inline const QString kApplyNoMatch = QStringLiteral("DB에 해당 마크가 없거나 수정 권한이 없어 업데이트하지 못했습니다.");
+inline const QString kApplyChangedByOther = QStringLiteral("다른 사용자가 수정한 마크입니다. 덮어쓰시겠습니까?");
+inline const QString kBadStoreNumber = QStringLiteral("Sno가 숫자가 아니어서 DB에 저장하지 않았습니다.");
+
+// Longest TITLE/ITITLE and AUTHOR/PUBLISHER the store takes.
+inline constexpr int kStoreTitleLength = 400;
+inline constexpr int kStoreNameLength = 100;
+
+// "YYYYMMDDHHMMSS" of a local time.
+QString storeStamp(const QDateTime &time = QDateTime::currentDateTime());
+
+// The values of a record (sorted MARC text) as an insert writes them: a ten-character ISBN in its
+// thirteen-character form (kept as typed when it does not convert), the origin class of that
+// ISBN, the author by origin class, the title key, the cuts.
+MarcTextValues insertValues(const QString &sortedText);
+// As an update writes them: the ISBN as the row shows it (no conversion); the rest as the insert.
+MarcTextValues updateValues(const QString &sortedText, const QString &rowIsbn);
+
+// What the row's mgcSno means.
+struct StoreNumber {
+    enum Kind { None, Number, Invalid } kind = None;
+    qint64 no = 0;
+};
+// Blank or "0": not stored; a whole number above 0: that row; anything else: invalid.
+StoreNumber storeNumberOf(const QString &sno);
+
+// A string cut to at most `max` characters, never between the halves of a surrogate pair.
+QString cutText(const QString &text, int max);
+
+} // namespace mossbank

@@ -1,0 +1,233 @@
+#include "marclist/marc_text_store.h"
+
+#include "platform/sql_numbering.h"
+#include "platform/sql_statement.h"
+
+#include <QMetaType>
+
+namespace mossbank {
+
+namespace {
+
+// The ISBN column's length.
+constexpr int kIsbnLength = 100;
+
+const QString kColumns = QStringLiteral("m.NO, m.GUBUN, m.ISBN, m.TITLE, m.AUTHOR, m.PUBLISHER, m.PUBYEAR, m.MARCFILE");
+
+MarcTextRow readRow(SqlStatement &q)
+{
+    MarcTextRow r;
+    r.no = q.value(0).toLongLong();
+    r.gubun = q.value(1).toString();
+    r.isbn = q.value(2).toString();
+    r.title = q.value(3).toString();
+    r.author = q.value(4).toString();
+    r.publisher = q.value(5).toString();
+    r.pubYear = q.value(6).toString();
+    r.marc = marcFileText(q.value(7));
+    return r;
+}
+
+// " and ..." conditions of a detail query and their values.
+struct Conditions {
+    QString sql;
+    QList<std::pair<QString, QString>> values;
+};
+
+Conditions conditionsOf(const MarcTextQuery &query)
+{
+    Conditions c;
+    if (!query.isbns.isEmpty()) {
+        QStringList names;
+        for (int i = 0; i < query.isbns.size(); ++i) {
+            names << QStringLiteral(":isbn%1").arg(i);
+            c.values.append({names.last(), query.isbns.at(i)});
+        }
+        c.sql += QStringLiteral(" and m.ISBN in (%1)").arg(names.join(QStringLiteral(", ")));
+    }
+    const auto contains = [&](const QString &column, const QString &name, const QString &value) {
+        if (value.isEmpty())
+            return;
+        c.sql += QStringLiteral(" and m.%1 like :%2").arg(column, name);
+        c.values.append({u':' + name, u'%' + likeEscape(value) + u'%'});
+    };
+    contains(QStringLiteral("TITLE"), QStringLiteral("title"), query.title);
+    contains(QStringLiteral("AUTHOR"), QStringLiteral("author"), query.author);
+    contains(QStringLiteral("PUBLISHER"), QStringLiteral("publisher"), query.publisher);
+    if (!query.pubYear.isEmpty()) {
+        c.sql += QStringLiteral(" and m.PUBYEAR = :pubyear");
+        c.values.append({QStringLiteral(":pubyear"), query.pubYear});
+    }
+    if (!query.fromDate.isEmpty()) {
+        c.sql += QStringLiteral(" and m.REGDATE >= :fromdate");
+        c.values.append({QStringLiteral(":fromdate"), query.fromDate});
+    }
+    if (!query.toDate.isEmpty()) {
+        // The whole of the last day: REGDATE holds the time of day after the date.
+        c.sql += QStringLiteral(" and m.REGDATE <= :todate");
+        c.values.append({QStringLiteral(":todate"), query.toDate + QStringLiteral("999999")});
+    }
+    return c;
+}
+
+void bindAll(SqlStatement &q, const Conditions &c)
+{
+    for (const auto &[name, value] : c.values)
+        q.bind(name, value);
+}
+
+} // namespace
+
+QString marcFileText(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QByteArray)
+        return QString::fromUtf8(value.toByteArray());
+    return value.toString();
+}
+
+bool MarcTextQuery::isEmpty() const
+{
+    return isbns.isEmpty() && title.isEmpty() && author.isEmpty() && publisher.isEmpty() && pubYear.isEmpty()
+        && fromDate.isEmpty() && toDate.isEmpty();
+}
+
+qint64 MarcTextStore::countAll()
+{
+    SqlStatement q = SqlStatement::run(m_db, QStringLiteral("SELECT count(*) as cnt  FROM MARCTEXT "));
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+qint64 MarcTextStore::countMatching(const MarcTextQuery &query)
+{
+    const Conditions c = conditionsOf(query);
+    SqlStatement q(m_db, QStringLiteral("SELECT count(*) as cnt  FROM MARCTEXT m where 1=1 ") + c.sql);
+    bindAll(q, c);
+    q.exec();
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+QList<MarcTextRow> MarcTextStore::searchNewest(const MarcTextQuery &query, int limit)
+{
+    const Conditions c = conditionsOf(query);
+    SqlStatement q(m_db, QStringLiteral("SELECT %1 FROM MARCTEXT m where 1=1 %2 order by m.REGDATE desc, m.NO desc limit %3")
+                             .arg(kColumns, c.sql)
+                             .arg(qMax(0, limit)));
+    bindAll(q, c);
+    q.exec();
+    QList<MarcTextRow> rows;
+    while (q.next())
+        rows << readRow(q);
+    return rows;
+}
+
+void MarcTextStore::searchIsbnForms(const QList<QStringList> &forms, const QString &company,
+                                    const std::function<void(int, MarcTextRow &&)> &row, int batchSize)
+{
+    batchSize = qMax(1, batchSize);
+    for (int first = 0; first < forms.size(); first += batchSize) {
+        const int last = qMin<int>(forms.size(), first + batchSize);
+        // A derived table of (position, form) rows joined to the store: one statement per batch,
+        // every typed form bound, each matched through the ISBN index as its own query would be.
+        QStringList parts;
+        QList<std::pair<QString, QVariant>> values;
+        for (int i = first; i < last; ++i) {
+            for (const QString &form : forms.at(i)) {
+                if (form.size() > kIsbnLength)
+                    continue; // longer than any stored ISBN
+                // Typed explicitly: a derived column would take the type of its first row's value.
+                const int k = int(values.size());
+                parts << QStringLiteral("SELECT CAST(%1 AS SIGNED) AS pos, CAST(:f%2 AS CHAR(%3)) COLLATE utf8mb4_general_ci AS isbn")
+                             .arg(i)
+                             .arg(k)
+                             .arg(kIsbnLength);
+                values.append({QStringLiteral(":f%1").arg(k), form});
+            }
+        }
+        if (parts.isEmpty())
+            continue;
+        QString sql = QStringLiteral("SELECT %1, q.pos FROM (%2) q JOIN MARCTEXT m ON m.ISBN = q.isbn")
+                          .arg(kColumns, parts.join(QStringLiteral(" UNION ALL ")));
+        if (!company.isEmpty())
+            sql += QStringLiteral(" WHERE m.COMPANY = :company");
+        sql += QStringLiteral(" ORDER BY q.pos, m.NO");
+        SqlStatement q(m_db, sql);
+        for (const auto &[name, value] : values)
+            q.bind(name, value);
+        if (!company.isEmpty())
+            q.bind(QStringLiteral(":company"), company);
+        q.exec();
+        while (q.next()) {
+            const int pos = q.value(8).toInt();
+            row(pos, readRow(q));
+        }
+    }
+}
+
+int MarcTextStore::update(qint64 no, const MarcTextValues &v, const QString &editDate,
+                          const std::optional<QString> &company, const std::optional<QString> &seen)
+{
+    QString sql = QStringLiteral(
+        "update MARCTEXT set  ISBN = :isbn, TITLE = :title, ITITLE = :ititle, AUTHOR = :author, PUBLISHER = :publisher,"
+        " PUBYEAR = :pubyear, MARCFILE = :marcdata, EDITDATE = :editdate where No=:no ");
+    if (company)
+        sql += QStringLiteral(" and COMPANY=:userCom");
+    if (seen)
+        sql += QStringLiteral(" and MARCFILE = :seen");
+    SqlStatement q(m_db, sql);
+    q.bind(QStringLiteral(":isbn"), v.isbn)
+        .bind(QStringLiteral(":title"), v.title)
+        .bind(QStringLiteral(":ititle"), v.ititle)
+        .bind(QStringLiteral(":author"), v.author)
+        .bind(QStringLiteral(":publisher"), v.publisher)
+        .bind(QStringLiteral(":pubyear"), v.pubYear)
+        .bind(QStringLiteral(":marcdata"), v.marc)
+        .bind(QStringLiteral(":editdate"), editDate)
+        .bind(QStringLiteral(":no"), no);
+    if (company)
+        q.bind(QStringLiteral(":userCom"), *company);
+    if (seen)
+        q.bind(QStringLiteral(":seen"), *seen);
+    q.exec();
+    return q.rowsAffected();
+}
+
+qint64 MarcTextStore::insert(const MarcTextValues &v, const QString &regDate, const QString &company)
+{
+    return insertNumbered(m_db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), [&](qint64 no) {
+        SqlStatement q(m_db, QStringLiteral(
+                                 "insert into MARCTEXT (NO,ISBN,TITLE,ITITLE,AUTHOR,PUBLISHER,PUBYEAR,REGDATE, GUBUN, MARCFILE,COMPANY )"
+                                 " values (:NO, :ISBN,  :TITLE, :ITITLE, :AUTHOR, :PUBLISHER, :PUBYEAR, :REGDATE, :GUBUN, :MARCFILE,:COMPANY)"));
+        q.bind(QStringLiteral(":NO"), no)
+            .bind(QStringLiteral(":ISBN"), v.isbn)
+            .bind(QStringLiteral(":TITLE"), v.title)
+            .bind(QStringLiteral(":ITITLE"), v.ititle)
+            .bind(QStringLiteral(":AUTHOR"), v.author)
+            .bind(QStringLiteral(":PUBLISHER"), v.publisher)
+            .bind(QStringLiteral(":PUBYEAR"), v.pubYear)
+            .bind(QStringLiteral(":REGDATE"), regDate)
+            .bind(QStringLiteral(":GUBUN"), v.gubun)
+            .bind(QStringLiteral(":MARCFILE"), v.marc)
+            .bind(QStringLiteral(":COMPANY"), company)
+            .exec();
+    });
+}
+
+std::optional<MarcTextRow> MarcTextStore::read(qint64 no, QString *company)
+{
+    SqlStatement q(m_db, QStringLiteral("SELECT %1, m.COMPANY FROM MARCTEXT m where m.NO = :no").arg(kColumns));
+    q.bind(QStringLiteral(":no"), no).exec();
+    if (!q.next())
+        return std::nullopt;
+    if (company)
+        *company = q.value(8).toString();
+    return readRow(q);
+}
+
+int MarcTextStore::remove(qint64 no, const QString &company)
+{
+    SqlStatement q(m_db, QStringLiteral("delete from MARCTEXT where NO = :SNO and COMPANY = :COMPANY"));
+    q.bind(QStringLiteral(":SNO"), no).bind(QStringLiteral(":COMPANY"), company).exec();
+    return q.rowsAffected();
+}
+
+} // namespace mossbank

@@ -1,0 +1,66 @@
+#pragma once
+// The shared MARC store MARCTEXT: every statement the list window runs on it. Typed text is always
+// bound; LIKE patterns escape % _ and \.
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace mossbank {
+
+// One stored record as the searches read it. `marc` is MARCFILE exactly as stored.
+struct MarcTextRow {
+    qint64 no = 0;
+    QString gubun, isbn, title, author, publisher, pubYear, marc;
+};
+
+// The detail search's fields, trimmed; empty fields take no part.
+struct MarcTextQuery {
+    QStringList isbns; // the typed ISBN and its other form
+    QString title, author, publisher, pubYear, fromDate, toDate;
+    bool isEmpty() const;
+};
+
+// The columns an update or insert writes.
+struct MarcTextValues {
+    QString isbn, title, ititle, author, publisher, pubYear, gubun, marc;
+};
+
+class MarcTextStore {
+public:
+    explicit MarcTextStore(QSqlDatabase db) : m_db(std::move(db)) {}
+
+    // Rows in the whole store.
+    qint64 countAll();
+    qint64 countMatching(const MarcTextQuery &query);
+    // The newest matches (REGDATE, then NO, descending), at most `limit`.
+    QList<MarcTextRow> searchNewest(const MarcTextQuery &query, int limit = 50);
+
+    // The rows stored under any of the forms of each listed entry (forms[i] are entry i's forms),
+    // entry by entry in list order and by NO within an entry; `company` empty means every company.
+    // Looks up `batchSize` entries per statement; `row` is called with the entry's index.
+    void searchIsbnForms(const QList<QStringList> &forms, const QString &company,
+                         const std::function<void(int entry, MarcTextRow &&row)> &row, int batchSize = 300);
+
+    // Updates row `no`; `company` set limits it to that company's row, `seen` to a row whose
+    // MARCFILE still is that text. Returns the rows matched (0 or 1).
+    int update(qint64 no, const MarcTextValues &values, const QString &editDate,
+               const std::optional<QString> &company, const std::optional<QString> &seen);
+    // Inserts a row under the next free number (a number taken meanwhile is retried); returns it.
+    qint64 insert(const MarcTextValues &values, const QString &regDate, const QString &company);
+    // Row `no` read again (its COMPANY in `company` when asked).
+    std::optional<MarcTextRow> read(qint64 no, QString *company = nullptr);
+    // Deletes row `no` of that company; returns the rows matched.
+    int remove(qint64 no, const QString &company);
+
+    const QSqlDatabase &database() const { return m_db; }
+
+private:
+    QSqlDatabase m_db;
+};
+
+// MARCFILE as it came from the driver (bytes or text), as text.
+QString marcFileText(const QVariant &value);
+
+} // namespace mossbank

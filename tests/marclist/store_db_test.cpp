@@ -1,0 +1,237 @@
+// The MARC store on the test server: both ISBN forms, My DB, repeated and odd ISBNs, batch order,
+// the detail search's count, limit, order, last day and literal patterns, numbering under a race,
+// reading back and deleting, and the DDC/LC table.
+#include "marclist/apply_record.h"
+#include "marclist/ddc_lc_table.h"
+#include "marclist/marc_text_store.h"
+#include "marclist/store_search.h"
+#include "platform/db_settings.h"
+#include "platform/sql_statement.h"
+#include "tests/support/test_database.h"
+
+#include <QThread>
+#include <gtest/gtest.h>
+#include <atomic>
+#include <memory>
+
+// Readable failures.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+using namespace mossbank;
+
+QString q(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+class StoreDb : public mossbank::test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        clearTables({QStringLiteral("MARCTEXT"), QStringLiteral("CONVERT_DDC_LC")});
+    }
+    void add(int no, const QString &isbn, const QString &company, const QString &title = QStringLiteral("제목"),
+             const QString &regdate = QStringLiteral("20240101120000"))
+    {
+        SqlStatement(db, QStringLiteral("insert into MARCTEXT (NO, GUBUN, ISBN, TITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, "
+                                        "COMPANY, MARCFILE) values (:no, '1', :isbn, :title, '저자', '출판사', '2020', :reg, :com, :m)"))
+            .bind(QStringLiteral(":no"), no)
+            .bind(QStringLiteral(":isbn"), isbn)
+            .bind(QStringLiteral(":title"), title)
+            .bind(QStringLiteral(":reg"), regdate)
+            .bind(QStringLiteral(":com"), company)
+            .bind(QStringLiteral(":m"), QStringLiteral("000nam k\r\n020  $a%1%\r\n24510$a%2%\r\n").arg(isbn, title))
+            .exec();
+    }
+    // The fixture of three companies: a book under its 13 form in two companies, one under its
+    // 10 form, one with a lower-case "x", one stored under "0".
+    void threeCompanies()
+    {
+        add(1, QStringLiteral("9788912345679"), QStringLiteral("A"));
+        add(2, QStringLiteral("9788912345679"), QStringLiteral("B"));
+        add(3, QStringLiteral("8976543211"), QStringLiteral("B"));
+        add(4, QStringLiteral("0"), QStringLiteral("A"));
+        add(5, QStringLiteral("897654305x"), QStringLiteral("pelmar"));
+        add(6, QStringLiteral("9788912345679"), QStringLiteral("pelmar"));
+    }
+    // "entry:NO" for every row a batch search gives.
+    QStringList batch(const QStringList &typed, const QString &company = {}, int batchSize = 300)
+    {
+        QList<QStringList> forms;
+        for (const QString &t : batchIsbns(typed))
+            forms << isbnForms(t);
+        QStringList out;
+        MarcTextStore(db).searchIsbnForms(
+            forms, company, [&](int entry, MarcTextRow &&row) { out << QStringLiteral("%1:%2").arg(entry).arg(row.no); },
+            batchSize);
+        return out;
+    }
+};
+
+TEST_F(StoreDb, BatchSearchFindsBothFormsByListOrder)
+{
+    threeCompanies();
+    const QStringList list = {
+        QStringLiteral("8912345672"),    // 10 form of a book stored under 13
+        QStringLiteral(""),              // blank: no entry
+        QStringLiteral("9788976543219"), // 13 form of a book stored under 10
+        QStringLiteral("abcdefghij"),    // converts to "0": finds nothing, not the row under "0"
+        QStringLiteral("978891234567"),  // twelve-digit typo: nothing
+        QStringLiteral("9788976543059"), // stored as "897654305x"
+        QStringLiteral(" 8912345672 "),  // repeated
+    };
+    const QStringList all = {QStringLiteral("0:1"), QStringLiteral("0:2"), QStringLiteral("0:6"), QStringLiteral("1:3"),
+                             QStringLiteral("4:5"), QStringLiteral("5:1"), QStringLiteral("5:2"), QStringLiteral("5:6")};
+    EXPECT_EQ(batch(list), all);
+    // Batches of two entries give the same rows in the same order.
+    EXPECT_EQ(batch(list, {}, 2), all);
+    // My DB: only the company's rows, for the master company too.
+    EXPECT_EQ(batch(list, QStringLiteral("A")), (QStringList{QStringLiteral("0:1"), QStringLiteral("5:1")}));
+    EXPECT_EQ(batch(list, QStringLiteral("pelmar")),
+              (QStringList{QStringLiteral("0:6"), QStringLiteral("4:5"), QStringLiteral("5:6")}));
+    // Typed text that looks like SQL is only a value.
+    EXPECT_TRUE(batch({QStringLiteral("0' or '1'='1"), QStringLiteral("%")}).isEmpty());
+}
+
+TEST_F(StoreDb, BatchSearchKeepsTheOrderOfALongList)
+{
+    for (int i = 1; i <= 700; ++i)
+        add(i, QStringLiteral("97911%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("A"));
+    QStringList typed, expected;
+    for (int i = 700; i >= 1; i -= 3) { // backwards, so neither NO nor ISBN order gives the list's order
+        typed << QStringLiteral("97911%1").arg(i, 8, 10, QLatin1Char('0'));
+        expected << QStringLiteral("%1:%2").arg(typed.size() - 1).arg(i);
+    }
+    EXPECT_EQ(batch(typed), expected);
+}
+
+TEST_F(StoreDb, DetailSearchCountsAllAndShowsTheNewestFifty)
+{
+    for (int i = 1; i <= 120; ++i)
+        add(i, QStringLiteral("97911%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("A"), q("대량 도서"),
+            QStringLiteral("202401%1120000").arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+    add(200, QStringLiteral("1"), QStringLiteral("B"), q("다른 책"));
+    MarcTextStore store(db);
+    MarcTextQuery query;
+    query.title = q("대량");
+    EXPECT_EQ(store.countAll(), 121);
+    EXPECT_EQ(store.countMatching(query), 120);
+    const QList<MarcTextRow> rows = store.searchNewest(query);
+    ASSERT_EQ(rows.size(), 50);
+    // Newest REGDATE first, then the higher NO.
+    EXPECT_EQ(rows.first().no, 111); // day 28: i % 28 == 27
+    for (int i = 1; i < rows.size(); ++i) {
+        const int a = int(rows[i - 1].no), b = int(rows[i].no);
+        EXPECT_TRUE(1 + a % 28 > 1 + b % 28 || (a % 28 == b % 28 && a > b)) << a << " " << b;
+    }
+    EXPECT_EQ(rows.first().marc, q("000nam k\r\n020  $a9791100000111%\r\n24510$a대량 도서%\r\n"));
+}
+
+TEST_F(StoreDb, DetailSearchConditions)
+{
+    threeCompanies();
+    add(10, QStringLiteral("x1"), QStringLiteral("A"), q("50% 할인"), QStringLiteral("20240105235959"));
+    add(11, QStringLiteral("x2"), QStringLiteral("A"), q("500 할인"), QStringLiteral("20240106000000"));
+    add(12, QStringLiteral("x3"), QStringLiteral("A"), q("a_b it's"), QStringLiteral("20240104000000"));
+    add(13, QStringLiteral("x4"), QStringLiteral("A"), q("axb"), QStringLiteral("20240104000000"));
+    add(14, QStringLiteral("x5"), QStringLiteral("A"), q("back\\slash"), QStringLiteral("20240104000000"));
+    const auto nos = [&](const DetailSearchFields &f) {
+        QList<qint64> out;
+        for (const MarcTextRow &r : MarcTextStore(db).searchNewest(detailQuery(f)))
+            out << r.no;
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(nos({QStringLiteral("9788976543219")}), QList<qint64>{3});
+    EXPECT_EQ(nos({QStringLiteral("8912345672")}), (QList<qint64>{1, 2, 6}));
+    EXPECT_EQ(nos({QStringLiteral("897654305X")}), QList<qint64>{5});
+    EXPECT_TRUE(nos({QStringLiteral("abcdefghij")}).isEmpty());
+    EXPECT_EQ(nos({{}, q("50%")}), QList<qint64>{10});
+    EXPECT_EQ(nos({{}, q("a_b")}), QList<qint64>{12});
+    EXPECT_EQ(nos({{}, q("it's")}), QList<qint64>{12});
+    EXPECT_EQ(nos({{}, q("k\\s")}), QList<qint64>{14});
+    EXPECT_EQ(nos({{}, q("할인"), {}, {}, {}, {}, QStringLiteral("20240105")}), QList<qint64>{10});
+    EXPECT_EQ(nos({{}, q("할인"), {}, {}, {}, QStringLiteral("20240106")}), QList<qint64>{11});
+    EXPECT_EQ(nos({{}, {}, q("저자"), q("출판사"), QStringLiteral("2020"), QStringLiteral("20240104"), QStringLiteral("20240104")}),
+              (QList<qint64>{12, 13, 14}));
+}
+
+TEST_F(StoreDb, InsertNumbersStayUniqueUnderARace)
+{
+    const MarcTextValues values = insertValues(q("020  $a8912345672%\r\n24510$a경주%\r\n"));
+    std::atomic<int> failures{0};
+    const auto insertMany = [&](const QString &name, int count) {
+        QString connection;
+        {
+            QSqlDatabase own = threadConnection(name, DbSettings::fromEnvironment());
+            connection = own.connectionName();
+            MarcTextStore store(own);
+            try {
+                for (int i = 0; i < count; ++i)
+                    store.insert(values, storeStamp(), name);
+            } catch (const std::exception &e) {
+                ++failures;
+                ADD_FAILURE() << e.what();
+            }
+            own.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    };
+    std::unique_ptr<QThread> a(QThread::create([&] { insertMany(QStringLiteral("racer-a"), 60); }));
+    std::unique_ptr<QThread> b(QThread::create([&] { insertMany(QStringLiteral("racer-b"), 60); }));
+    a->start();
+    b->start();
+    a->wait();
+    b->wait();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt(), 120);
+    EXPECT_EQ(scalar(QStringLiteral("select max(NO) from MARCTEXT")).toInt(), 120);
+}
+
+TEST_F(StoreDb, UpdateSeesOwnerAndStoredTextReadAndDelete)
+{
+    add(1, QStringLiteral("1"), QStringLiteral("A"));
+    MarcTextStore store(db);
+    QString owner;
+    const std::optional<MarcTextRow> row = store.read(1, &owner);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(owner, QStringLiteral("A"));
+    MarcTextValues v = insertValues(q("020  $a8912345672%\r\n24510$a새 제목%\r\n"));
+    EXPECT_EQ(store.update(1, v, storeStamp(), QStringLiteral("B"), std::nullopt), 0);
+    EXPECT_EQ(store.update(1, v, storeStamp(), QStringLiteral("A"), QStringLiteral("other text")), 0);
+    EXPECT_EQ(store.update(1, v, storeStamp(), QStringLiteral("A"), row->marc), 1);
+    // An update that changes nothing still counts its row.
+    EXPECT_EQ(store.update(1, v, storeStamp(), std::nullopt, v.marc), 1);
+    EXPECT_EQ(store.read(1)->title, q("새 제목"));
+    EXPECT_EQ(scalar(QStringLiteral("select ITITLE from MARCTEXT where NO = 1")).toString(), q("새제목"));
+    EXPECT_FALSE(store.read(2));
+    EXPECT_EQ(store.remove(1, QStringLiteral("B")), 0);
+    EXPECT_EQ(store.remove(1, QStringLiteral("A")), 1);
+    EXPECT_FALSE(store.read(1));
+}
+
+TEST_F(StoreDb, DdcLcTableMatchesLiterally)
+{
+    exec(q("insert into CONVERT_DDC_LC (NO, DDC, LC, SUBJECT) values (3, '004.6', 'TK5105', '컴퓨터 네트워크'), "
+           "(1, '004', 'QA76', '컴퓨터 역사'), (2, '904', 'D', '세계 역사'), (4, '0040', 'X', '50% 규칙'), (5, '0_4', 'Y', '500 규칙')"));
+    DdcLcTable table(db);
+    const auto nos = [&](DdcLcTable::Field f, const QString &text) {
+        QStringList out;
+        for (const DdcLcRow &r : table.search(f, text))
+            out << r.no;
+        return out;
+    };
+    EXPECT_EQ(nos(DdcLcTable::Ddc, QStringLiteral("004")), (QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_EQ(nos(DdcLcTable::Subject, q("역사")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(nos(DdcLcTable::Lc, QStringLiteral("QA")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(nos(DdcLcTable::Subject, q("50%")), QStringList{QStringLiteral("4")});
+    EXPECT_EQ(nos(DdcLcTable::Ddc, QStringLiteral("0_")), QStringList{QStringLiteral("5")});
+}
+
+} // namespace

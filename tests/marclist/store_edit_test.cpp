@@ -1,0 +1,213 @@
+// The widget-free rules of the store actions: cell edits written into MARC text, the line sort,
+// the title key, ISBN forms, the detail search's summary and the insert values.
+#include "core/marc_line_sort.h"
+#include "marclist/apply_record.h"
+#include "marclist/marc_edit_rules.h"
+#include "marclist/store_search.h"
+
+#include <gtest/gtest.h>
+
+// Readable failures.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+using namespace mossbank;
+
+QString q(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The one line of `tag` in a text ("" when none).
+QString lineOf(const QString &text, const QString &tag)
+{
+    for (const QString &line : text.split(QStringLiteral("\r\n")))
+        if (line.startsWith(tag))
+            return line;
+    return {};
+}
+
+struct EditCase {
+    const char *before; // one line, or several joined by "\n"
+    const char *tag;
+    const char *sub;
+    const char *value;
+    const char *tagAfter;
+    const char *after; // the line of tagAfter afterwards ("" when gone)
+};
+
+TEST(StoreEditRules, CellEditsWriteSubfieldsWithTheirPunctuation)
+{
+    const EditCase cases[] = {
+        // Worked examples.
+        {"300  $a254 p. :$b삽화 ;$c23 cm%", "300", "c", "24", "300", "300  $a254 p. :$b삽화 ;$c24 cm%"},
+        {"300  $a254 p. :$b삽화 ;$c23 cm%", "300", "a", "312", "300", "300  $a312 p. :$b삽화 ;$c23 cm%"},
+        {"300  $a254 p. :$b삽화 ;$c23 cm%", "300", "a", "", "300", "300  :$b삽화 ;$c23 cm%"},
+        {"300  $a254 p. :$b삽화 ;$c23 cm%", "300", "b", "", "300", "300  $a254 p. ;$c23 cm%"},
+        {"300  $a254 p. ;$c23 cm%", "300", "b", "천연색삽화", "300", "300  $a254 p. :$b천연색삽화 ;$c23 cm%"},
+        {"020  $a9788912345678%", "020", "c", "15000", "020", "020  $a9788912345678:$c\\15000%"},
+        {"020  $a9788912345678%", "950", "b", "15000", "950", "9500 $b\\15000%"},
+        {"090  $a813.6$b가12%", "090", "c", "2", "090", "090  $a813.6$b가12$cv.2%"},
+        {"090  $a813.6$b가12$cv.2%", "090", "b", "나34", "090", "090  $a813.6$b나34$cv.2%"},
+        {"44000$a문학총서 ;$v제3권%", "440", "v", "제4권", "440", "44000$a문학총서 ;$v제4권%"},
+        {"24510$a한국사.$n제1권,$p고대 /$d지은이%", "245", "n", "제2권", "245", "24510$a한국사.$n제2권,$p고대 /$d지은이%"},
+        {"24510$a한국사.$n제1권,$p고대 /$d지은이%", "245", "p", "중세", "245", "24510$a한국사.$n제1권,$p중세 /$d지은이%"},
+        {"24510$a한국사.$n제1권,$p고대 /$d지은이%", "245", "p", "", "245", "24510$a한국사.$n제1권 /$d지은이%"},
+        {"24510$a한국사 /$d지은이%", "245", "n", "제3권", "245", "24510$a한국사$n제3권 /$d지은이%"},
+        {"020  $a9788912345678 :$c\\12000%", "020", "c", "", "020", "020  $a9788912345678%"},
+        // Later subfields survive a value cut "to its end"; its introducing mark stays.
+        {"300  $a254 p. :$b삽화 ;$c23 cm +$e CD 1매%", "300", "c", "24", "300", "300  $a254 p. :$b삽화 ;$c24 cm +$e CD 1매%"},
+        {"44000$a총서 ;$v3,$x1234-5678%", "440", "v", "4", "440", "44000$a총서 ;$v4,$x1234-5678%"},
+        // Removing the only subfield removes the field; control fields stay.
+        {"056  $a813.6%", "056", "a", "", "056", ""},
+        {"090  $a813.6%", "090", "a", "", "090", ""},
+        // New fields.
+        {"245  $a제목%", "440", "a", "총서", "440", "44000$a총서%"},
+        {"245  $a제목%", "082", "a", "895.7", "082", "082  $a895.7%"},
+        {"245  $a제목%", "300", "c", "23", "300", "300  ;$c23 cm%"},
+        // No 008 line or a short one: illustration edits change nothing.
+        {"245  $a제목%", "008", " ", "삽화", "008", ""},
+        {"008short%", "008", " ", "삽화", "008", "008short%"},
+    };
+    for (const EditCase &c : cases) {
+        const QString before = QStringLiteral("000nam k\n") + q(c.before);
+        const QString after = MarcEditText(before, q(c.tag), q(c.sub), q(c.value));
+        EXPECT_EQ(lineOf(after, q(c.tagAfter)), q(c.after)) << c.before << " | " << c.tag << c.sub << "=" << c.value;
+        EXPECT_TRUE(after.startsWith(QStringLiteral("000nam k\r\n"))) << c.before;
+    }
+}
+
+TEST(StoreEditRules, IllustrationCodesGoInto008)
+{
+    // 008/18-21 are the line's characters 21..24.
+    const QString blank8 = QStringLiteral("008200101s2010    ulk") + QString(11, u' ') + QStringLiteral("000 f kor  %");
+    const auto with = [&](const char *codes) { return QString(blank8).replace(21, 4, QString::fromLatin1(codes)); };
+    const struct {
+        const char *before;
+        const char *words;
+        const char *codes;
+    } cases[] = {
+        {"    ", "삽화, 지도, 초상화", "abc "},
+        {"ab  ", "인물사진", "co  "},
+        {"ab  ", "", "    "},
+        {"    ", "악보 사진 만화집 채색장식 견본", "glop"},
+        {"abcd", "그림", "    "},
+    };
+    for (const auto &c : cases) {
+        const QString after = MarcEditText(QStringLiteral("000nam k\n") + with(c.before), QStringLiteral("008"),
+                                           QStringLiteral(" "), q(c.words));
+        EXPECT_EQ(lineOf(after, QStringLiteral("008")), with(c.codes)) << c.words;
+    }
+}
+
+TEST(StoreEditRules, ColumnsChooseTheirWrites)
+{
+    const auto writes = [](const char *header) {
+        QStringList out;
+        for (const MarcCellWrite &w : marcCellWrites(q(header)))
+            out << QString::fromLatin1(w.tag) + QString::fromLatin1(w.sub);
+        return out;
+    };
+    EXPECT_EQ(writes("가격"), (QStringList{QStringLiteral("020c"), QStringLiteral("950b")}));
+    EXPECT_EQ(writes("삽도/삽화"), (QStringList{QStringLiteral("300b"), QStringLiteral("008 ")}));
+    EXPECT_EQ(writes("245 n(권차)"), (QStringList{QStringLiteral("245n"), QStringLiteral("090c")}));
+    // The series columns write 440 on every page.
+    EXPECT_EQ(writes("총서명"), QStringList{QStringLiteral("440a")});
+    EXPECT_EQ(writes(" 440 v(총서번호) "), QStringList{QStringLiteral("440v")});
+    EXPECT_TRUE(writes("서명").isEmpty());
+    EXPECT_TRUE(writes("마크").isEmpty());
+}
+
+TEST(StoreEditRules, LinesSortInTagOrderWithoutBlankLines)
+{
+    const QString sorted = SortMarcText(q("245  $a나%\n\n   \n020  $a1%\r\n000nam k\n650 1$a역사%\n650 1$A가%\n082  $a1%"));
+    EXPECT_EQ(sorted, q("000nam k\r\n020  $a1%\r\n082  $a1%\r\n245  $a나%\r\n650 1$A가%\r\n650 1$a역사%\r\n"));
+    EXPECT_EQ(SortMarcText(sorted), sorted);
+    EXPECT_EQ(SortMarcText(QString()), QString());
+}
+
+TEST(StoreEditRules, TitleKey)
+{
+    EXPECT_EQ(MakeIndexTitle(QStringLiteral("The Art of Data: 2nd ed.")), QStringLiteral("THEARTOFDATA2NDED"));
+    EXPECT_EQ(MakeIndexTitle(q("한국·사 (상) [개정판] {a|b} \\x_y%z+w=v")), q("한국사상개정판ABXYZWV"));
+    EXPECT_EQ(MakeIndexTitle(q("é?!@#$^&*~`'\"<>/;,")), q("é"));
+}
+
+TEST(StoreSearchRules, IsbnFormsNeverComeFromAFailedConversion)
+{
+    const struct {
+        const char *typed;
+        QStringList forms;
+    } cases[] = {
+        {"8912345672", {QStringLiteral("8912345672"), QStringLiteral("9788912345679")}},
+        {" 9788912345679 ", {QStringLiteral("9788912345679"), QStringLiteral("8912345672")}},
+        {"897654305x", {QStringLiteral("897654305x"), QStringLiteral("9788976543059")}},
+        {"9788976543059", {QStringLiteral("9788976543059"), QStringLiteral("897654305X")}},
+        {"978891234567", {QStringLiteral("978891234567")}},   // 12 digits: no other form
+        {"89123456", {QStringLiteral("89123456")}},           // too short
+        {"abcdefghij", {QStringLiteral("abcdefghij")}},       // converts to "0": dropped
+        {"97889123x5675", {QStringLiteral("97889123x5675")}}, // converts to "0": dropped
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(isbnForms(q(c.typed)), c.forms) << c.typed;
+}
+
+TEST(StoreSearchRules, DetailSummary)
+{
+    const struct {
+        DetailSearchFields fields;
+        const char *text;
+    } cases[] = {
+        {{{}, {}, {}, {}, QStringLiteral("2015")}, "출판년도 2015  1,234건"},
+        {{QStringLiteral("123"), QStringLiteral("토지")}, "서명 토지  1,234건"},
+        {{{}, {}, {}, {}, {}, QStringLiteral("20150101"), QStringLiteral("20151231")}, "작업일 20150101부터 20151231까지  1,234건"},
+        {{{}, {}, {}, {}, {}, {}, QStringLiteral("20151231")}, "작업일 20151231까지  1,234건"},
+        {{QStringLiteral("8912345678")}, "ISBN: 8912345678  1,234건"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(detailResultText(c.fields, 1234), q(c.text));
+    EXPECT_TRUE(detailQuery({QStringLiteral("  "), QStringLiteral(" ")}).isEmpty());
+    EXPECT_EQ(batchIsbns({QStringLiteral(" a "), QString(), QStringLiteral("  "), QStringLiteral("a")}),
+              (QStringList{QStringLiteral("a"), QStringLiteral("a")}));
+}
+
+TEST(StoreApplyRules, InsertValuesAndStoreNumbers)
+{
+    const QString korean = SortMarcText(q("000nam k\n020  $a8912345672%\n24510$a토지 /$d박경리 지음$c박경리%\n260  $b솔,$c2010%"));
+    MarcTextValues v = insertValues(korean);
+    EXPECT_EQ(v.isbn, QStringLiteral("9788912345679"));
+    EXPECT_EQ(v.gubun, QStringLiteral("1"));
+    EXPECT_EQ(v.author, q("박경리 지음"));
+    EXPECT_EQ(v.marc, korean);
+    // An update writes the ISBN as the row shows it.
+    EXPECT_EQ(updateValues(korean, QStringLiteral("8912345672")).isbn, QStringLiteral("8912345672"));
+
+    const QString other = q("000nam\r\n020  $a0306406152%\r\n24510$aData /$dSmith$cby J. Smith%\r\n");
+    v = insertValues(other);
+    EXPECT_EQ(v.gubun, QStringLiteral("2"));
+    EXPECT_EQ(v.author, QStringLiteral("by J. Smith"));
+    EXPECT_EQ(updateValues(other, QStringLiteral("0306406152")).author, QStringLiteral("by J. Smith"));
+
+    // A ten-character ISBN that does not convert stays as typed (never "0"); no class: no insert.
+    v = insertValues(q("020  $a12345abcde%\r\n"));
+    EXPECT_EQ(v.isbn, QStringLiteral("12345abcde"));
+    EXPECT_TRUE(insertValues(q("24510$a제목%\r\n")).gubun.isEmpty());
+
+    const QString longTitle(450, QChar(u'가'));
+    v = insertValues(QStringLiteral("24510$a") + longTitle + QStringLiteral("%\r\n"));
+    EXPECT_EQ(v.title.size(), 400);
+    EXPECT_EQ(v.ititle.size(), 400);
+
+    EXPECT_EQ(storeNumberOf(QStringLiteral(" 1234 ")).kind, StoreNumber::Number);
+    EXPECT_EQ(storeNumberOf(QStringLiteral("1234")).no, 1234);
+    EXPECT_EQ(storeNumberOf(QStringLiteral("0")).kind, StoreNumber::None);
+    EXPECT_EQ(storeNumberOf(QStringLiteral(" ")).kind, StoreNumber::None);
+    EXPECT_EQ(storeNumberOf(QStringLiteral("12a")).kind, StoreNumber::Invalid);
+    EXPECT_EQ(storeNumberOf(QStringLiteral("-3")).kind, StoreNumber::Invalid);
+}
+
+} // namespace
