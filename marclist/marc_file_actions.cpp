@@ -1,10 +1,13 @@
 #include "marclist/marc_file_actions.h"
 
+#include "core/isbn.h"
+#include "marclist/marc_grid_row.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_opener.h"
 #include "platform/workbook_writer.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace mossbank {
@@ -37,6 +40,59 @@ QList<MarcOutRow> TickedMarcRows(const Grid &grid, int marcCol)
         rows.append({row, grid.cell(marcCol, row)});
     std::sort(rows.begin(), rows.end(), [](const MarcOutRow &a, const MarcOutRow &b) { return a.row < b.row; });
     return rows;
+}
+
+int FillMarcGridFromFile(Grid &grid, const LoadedMarcFile &file, MarcReadReport &report,
+                         const std::function<bool(int rows)> &tick, int firstNo)
+{
+    constexpr int kChunkRows = 4096;
+    GridChunk chunk = grid.newChunk(kChunkRows);
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    int added = 0;
+    bool stopped = false;
+    auto flush = [&] {
+        if (!chunk.isEmpty()) {
+            grid.appendRows(std::move(chunk));
+            chunk = grid.newChunk(kChunkRows);
+        }
+    };
+    report.addBadUnits(file.badUnits);
+    for (const MarcRecordSpan &span : file.spans) {
+        if (!span.hasLength) {
+            report.addDamagedWithoutRow();
+            continue;
+        }
+        const MarcFileRecord record = ReadMarcRecord(file, span);
+        report.addRecord(span, record, firstNo + added);
+        std::visit(
+            [&](const auto &r) {
+                MarcGridSource source;
+                source.no = QString::number(firstNo + added);
+                QString isbn = r.GetTagItem(QStringLiteral("020"), QStringLiteral("a"), false).trimmed();
+                if (isbn.isEmpty())
+                    isbn = r.GetTagItem(QStringLiteral("020"), QStringLiteral("z"), false).trimmed();
+                source.origin = IsbnLanguageClass(isbn).trimmed();
+                source.isbn = std::move(isbn);
+                FillMarcGridRow(chunk, chunk.size() + 1, r, source);
+            },
+            record);
+        ++added;
+        if (chunk.size() == kChunkRows)
+            flush();
+        if (tick && sinceTick.elapsed() >= 100) {
+            flush();
+            sinceTick.restart();
+            if (!tick(added)) {
+                stopped = true;
+                break;
+            }
+        }
+    }
+    flush();
+    if (tick && !stopped)
+        tick(added);
+    return added;
 }
 
 MarcSaveNaming ListWindowExchangeNaming()

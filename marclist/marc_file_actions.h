@@ -2,11 +2,14 @@
 // The file buttons of the MARC windows on their grids: the exchange-file and proof-sheet downloads
 // of the ticked rows, and the workbook exports. The rules live in the widget-free files library;
 // this side gathers the rows and talks through the dialogs service.
+#include "marclist/files/marc_file_reader.h"
 #include "marclist/files/marc_file_writer.h"
 
 #include <QList>
 #include <QSet>
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -16,6 +19,13 @@ class Grid;
 
 // The ticked rows of `grid` in grid order, with the MARC text of column `marcCol`.
 QList<MarcOutRow> TickedMarcRows(const Grid &grid, int marcCol);
+
+// Appends one record-grid row per record of `file` (as the list window's file reading fills them:
+// every value trimmed, none cut, column 3 the 020 $a or else $z, all unticked, numbered from
+// `firstNo`), a chunk at a time. `tick` runs about every 100 ms with the last row added; returning
+// false stops the fill. Returns the rows added.
+int FillMarcGridFromFile(Grid &grid, const LoadedMarcFile &file, MarcReadReport &report,
+                         const std::function<bool(int rows)> &tick = {}, int firstNo = 1);
 
 // The save dialogs of the list window.
 MarcSaveNaming ListWindowExchangeNaming();

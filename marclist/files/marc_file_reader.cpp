@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <sys/mman.h>
+
 namespace mossbank {
 
 bool HasUtf16Bom(const QString &path)
@@ -15,14 +17,48 @@ bool HasUtf16Bom(const QString &path)
     return head == QByteArrayLiteral("\xFF\xFE") || head == QByteArrayLiteral("\xFE\xFF");
 }
 
+namespace {
+
+// Large buffers are backed by huge pages where the system allows it: a 100 MB file otherwise
+// costs tens of thousands of page faults, which some virtual machines make slow.
+void adviseHugePages(void *data, qsizetype size)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr quintptr huge = 2 * 1024 * 1024;
+    if (size < qsizetype(2 * huge))
+        return;
+    const quintptr begin = (reinterpret_cast<quintptr>(data) + huge - 1) & ~(huge - 1);
+    const quintptr end = (reinterpret_cast<quintptr>(data) + quintptr(size)) & ~(huge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
+
+} // namespace
+
 LoadedMarcFile LoadMarcFile(const QString &path, bool utf8Box)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(path, file.errorString());
-    QByteArray data = file.readAll();
+    QByteArray data;
+    const qint64 size = file.size();
+    if (size > 0 && file.isSequential() == false) {
+        data = QByteArray(size, Qt::Uninitialized);
+        adviseHugePages(data.data(), data.size());
+        const qint64 got = file.read(data.data(), size);
+        if (got < 0)
+            throw FileError(path, file.errorString());
+        data.truncate(got);
+    }
+    // A file that grew meanwhile, or one whose size the system does not know.
+    const QByteArray rest = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw FileError(path, file.errorString());
+    data += rest;
     return LoadMarcData(data, utf8Box);
 }
 
@@ -36,6 +72,7 @@ LoadedMarcFile LoadMarcData(const QByteArray &data, bool utf8Box)
         const qsizetype units = (data.size() - 2) / 2;
         out.badUnits = (data.size() - 2) % 2; // an odd last byte holds no character
         out.text.resize(units);
+        adviseHugePages(out.text.data(), units * 2);
         const auto *src = reinterpret_cast<const uchar *>(data.constData()) + 2;
         char16_t *dst = reinterpret_cast<char16_t *>(out.text.data());
         for (qsizetype i = 0; i < units; ++i)

@@ -67,10 +67,24 @@ QString MarcOutput::notes() const
     return lines.join(u'\n');
 }
 
+namespace {
+
+// Room for the whole output at once: CP949 takes at most 2 bytes per code unit, UTF-16 exactly 2.
+void reserveFor(MarcOutput &out, const QList<MarcOutRow> &rows, qsizetype extraPerRow)
+{
+    qsizetype units = 0;
+    for (const MarcOutRow &r : rows)
+        units += r.marcText.size() + extraPerRow;
+    out.data.reserve(2 + 2 * units);
+}
+
+} // namespace
+
 MarcOutput BuildMarcExchangeFile(const QList<MarcOutRow> &rows, int fileTypeItem)
 {
     MarcOutput out;
-    out.data = bomFor(fileTypeItem);
+    reserveFor(out, rows, 512); // leader and directory: about 7 units more per field than the text
+    out.data.append(bomFor(fileTypeItem));
     for (const MarcOutRow &r : rows) {
         if (r.marcText.trimmed().isEmpty()) {
             out.noRecordRows.append(r.row);
@@ -106,7 +120,8 @@ QString ProofSheetEntry(const QString &marcText, const QString &endMark)
 MarcOutput BuildProofSheet(const QList<MarcOutRow> &rows, int fileTypeItem, const QString &endMark)
 {
     MarcOutput out;
-    out.data = bomFor(fileTypeItem);
+    reserveFor(out, rows, 4 + endMark.size());
+    out.data.append(bomFor(fileTypeItem));
     for (const MarcOutRow &r : rows) {
         appendText(out, fileTypeItem, QString(QStringLiteral("\r\n\r\n") + ProofSheetEntry(r.marcText, endMark)), r.row);
         ++out.written;
