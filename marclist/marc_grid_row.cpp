@@ -6,6 +6,8 @@
 #include "marclist/marc_list_access.h"
 #include "platform/widgets/grid.h"
 
+#include <QHash>
+
 namespace mossbank {
 
 namespace {
@@ -113,13 +115,41 @@ MarcGridCells cellsOf(const QString &recordText, QString marcText, const MarcGri
     return c;
 }
 
+// Short values repeat from row to row (years, classes, publishers, sizes, prices): rows of a
+// large load share one copy of each instead of holding their own, which saves a grid of 100,000
+// rows tens of megabytes. A text is shared until someone changes it.
+class SharedValues {
+public:
+    void share(QString &text)
+    {
+        if (text.isEmpty() || text.size() > kMaxLength)
+            return;
+        if (const auto it = m_values.constFind(text); it != m_values.cend()) {
+            text = *it;
+            return;
+        }
+        if (m_values.size() >= kMaxValues)
+            m_values.clear();
+        m_values.insert(text, text);
+    }
+
+private:
+    static constexpr qsizetype kMaxLength = 24;
+    static constexpr qsizetype kMaxValues = 16384;
+    QHash<QString, QString> m_values;
+};
+
 template <class Rows>
 void writeCells(Rows &rows, int row, MarcGridCells &&cells)
 {
+    thread_local SharedValues shared;
     const int cols = std::min(rows.colCount(), kMarcGridColCount);
     for (int col = 1; col < cols; ++col) {
-        if (cells[col])
-            rows.setCell(col, row, std::move(*cells[col]));
+        if (!cells[col])
+            continue;
+        if (col != mgcMarc)
+            shared.share(*cells[col]);
+        rows.setCell(col, row, std::move(*cells[col]));
     }
 }
 
