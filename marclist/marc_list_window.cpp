@@ -109,6 +109,8 @@ TfrmMarcDown::TfrmMarcDown(QWidget *parent) : QWidget(parent, Qt::Window)
 
     // Searches, apply, cell edits, store delete, tag sort and the DDC/LC panel.
     new MarcListStoreActions(this);
+    // Exchange files, proof sheets and workbook exports.
+    buildFileActions();
 
     frmMarcDown = this;
     setMarcListAccess(this, this);

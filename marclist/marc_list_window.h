@@ -2,6 +2,7 @@
 // The MARC list window ("마크다운로드"): four pages, each with a record grid, a memo showing the
 // current row's record and the buttons that act on the grid. Other windows reach it only through
 // MarcListAccess (marc_list_access.h).
+#include "marclist/files/marc_file_reader.h"
 #include "marclist/marc_list_access.h"
 
 #include <QLabel>
@@ -44,6 +45,11 @@ public:
     void advbtn_error_checkClick();
     void Button63Click();
     void Btn_NewMarcClick();
+    // MARC exchange files (marc_list_files.cpp): page 1's file button and the downloads of every page.
+    void Adv_marcfileOpenClick();
+    void LoadMarcFileIntoPage(const QString &path);
+    void MarcParcing();
+
     // Shows the record of a row of the active page in its memo.
     void showRowInMemo(int page, int row);
 
@@ -63,6 +69,7 @@ private:
     QPushButton *addButton(QWidget *parent, const QString &caption, const QString &objectName, bool enabled);
     void buildCheckPanel();
     void buildBusyPanel();
+    void buildFileActions();
     void setMemoText(int page, const QString &text, quint64 rowId);
     int pageOf(const mossbank::Grid &grid) const;
 
@@ -78,6 +85,7 @@ private:
     QList<QPushButton *> m_startButtons;
     QList<QPushButton *> m_disabledByBusy;
     QList<QPushButton *> m_newMarcButtons;
+    mossbank::LoadedMarcFile m_loadedMarc; // from the file load to the end of its parse
     int m_busy = 0;
     bool m_closeWanted = false;
     QPoint m_dragFrom;

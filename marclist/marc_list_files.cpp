@@ -1,0 +1,132 @@
+// The MARC list window's exchange files: the file button of the ISBN batch page (read a file into
+// its record grid), the exchange-file and proof-sheet downloads of every page, and the workbook
+// exports of the ISBN batch and project-list pages.
+#include "marclist/marc_file_actions.h"
+#include "marclist/marc_grid_columns.h"
+#include "marclist/marc_list_window.h"
+#include "platform/widgets/application.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/grid.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace mossbank;
+
+namespace {
+
+// The proof sheets end each record with "&": the window's end-mark choice is never shown and
+// starts with no item chosen.
+const QString kProofEndMark = QStringLiteral("&");
+
+} // namespace
+
+void TfrmMarcDown::buildFileActions()
+{
+    const auto wire = [this](const QString &name, auto handler) {
+        if (auto *b = findChild<QPushButton *>(name)) {
+            b->setEnabled(true);
+            connect(b, &QPushButton::clicked, this, guardedSlot(handler));
+        }
+    };
+    for (int p = 0; p < kPageCount; ++p) {
+        wire(QStringLiteral("advbtn_mrc_down%1").arg(p), [this, p] {
+            const TMarcListPage pg = page(p);
+            SaveMarcFile(*pg.grid, mgcMarc, pg.fileType->itemIndex(), ListWindowExchangeNaming(), this);
+        });
+        wire(QStringLiteral("advbtn_kyoYulgi_down%1").arg(p), [this, p] {
+            const TMarcListPage pg = page(p);
+            SaveProofSheet(*pg.grid, mgcMarc, pg.fileType->itemIndex(), ListWindowProofNaming(), kProofEndMark, this);
+        });
+    }
+    // ISBN and class numbers stay text in the workbooks.
+    wire(QStringLiteral("AdvGlassButton42"), [this] {
+        ExportTickedRowsToWorkbook(*page(1).grid, {mgcIsbn, mgcSearchIsbn, mgcKdc, mgcDdc, mgcClassNo}, this);
+    });
+    wire(QStringLiteral("AdvGlassButton44"), [this] {
+        ExportGridToWorkbook(*page(3).grid, {mgcIsbn, mgcSearchIsbn, mgcRegNo, mgcKdc, mgcDdc, mgcClassNo}, this);
+    });
+
+    // Page 1: the "UTF8 MARC" box and the counts beside the file button.
+    if (auto *open = findChild<QPushButton *>(QStringLiteral("Adv_marcfileOpen"))) {
+        QWidget *box = open->parentWidget();
+        auto *column = new QVBoxLayout;
+        auto *utf8 = new QCheckBox(QStringLiteral("UTF8 MARC"), box);
+        utf8->setObjectName(QStringLiteral("CB_UTF8"));
+        column->addWidget(utf8);
+        auto *count = new QLabel(QStringLiteral("불러온 MARC 건수"), box);
+        count->setObjectName(QStringLiteral("MarcFileCountLabel"));
+        column->addWidget(count);
+        auto *rows = new QLabel(box);
+        rows->setObjectName(QStringLiteral("MarcFileRowLabel"));
+        column->addWidget(rows);
+        column->addStretch();
+        if (auto *outer = qobject_cast<QBoxLayout *>(box->layout()))
+            outer->addLayout(column);
+        wire(QStringLiteral("Adv_marcfileOpen"), [this] { Adv_marcfileOpenClick(); });
+    }
+}
+
+void TfrmMarcDown::Adv_marcfileOpenClick()
+{
+    const QString path = dialogs().openFile(this, QString(), QString(), QString());
+    if (path.isEmpty())
+        return;
+    if (dialogs().question(this, QStringLiteral("====확 인==== \r\n\r\n선택 파일을 로드하시겠습니까?"),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, QString(),
+                           QMessageBox::Warning) != QMessageBox::Yes)
+        return;
+    LoadMarcFileIntoPage(path);
+}
+
+void TfrmMarcDown::LoadMarcFileIntoPage(const QString &path)
+{
+    const TMarcListPage pg = page(1);
+    setStatusText(1, QStringLiteral("Load한 목록은 MARC불러오기로 가져온 결과입니다."));
+    pg.grid->clearRows();
+    m_pages[1].dirtyRows.clear();
+
+    beginBusy();
+    struct Busy {
+        TfrmMarcDown *w;
+        ~Busy()
+        {
+            w->m_busyPanel->setText(QStringLiteral("처리중입니다....."));
+            w->m_loadedMarc.clear();
+            w->endBusy();
+        }
+    } busy{this};
+    m_busyPanel->setText(QStringLiteral("파일을 불러오는중...."));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const auto *utf8 = findChild<QCheckBox *>(QStringLiteral("CB_UTF8"));
+    m_loadedMarc = LoadMarcFile(path, utf8 && utf8->isChecked());
+    if (auto *count = findChild<QLabel *>(QStringLiteral("MarcFileCountLabel")))
+        count->setText(QString::number(m_loadedMarc.count) + QStringLiteral(" 건 "));
+    m_busyPanel->setText(QStringLiteral("Marc Parcing......"));
+    MarcParcing();
+}
+
+void TfrmMarcDown::MarcParcing()
+{
+    const TMarcListPage pg = page(1);
+    auto *rowLabel = findChild<QLabel *>(QStringLiteral("MarcFileRowLabel"));
+    MarcReadReport report;
+    {
+        struct Release {
+            TfrmMarcDown *w;
+            ~Release() { w->m_loadedMarc.clear(); }
+        } release{this};
+        FillMarcGridFromFile(*pg.grid, m_loadedMarc, report, [&](int rows) {
+            if (rowLabel)
+                rowLabel->setText(QString::number(rows));
+            QCoreApplication::processEvents();
+            return !m_closeWanted; // a close waits for the parse, which stops here
+        });
+    }
+    const QString problems = report.message();
+    if (!problems.isEmpty() && !m_closeWanted)
+        dialogs().message(this, problems, QMessageBox::Warning);
+}
