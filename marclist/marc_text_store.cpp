@@ -9,6 +9,10 @@ namespace mossbank {
 
 namespace {
 
+// Matches from which walking the REGDATE index finds the newest title matches sooner than the
+// title index does.
+constexpr qint64 kManyMatches = 50000;
+
 // The ISBN column's length.
 constexpr int kIsbnLength = 100;
 
@@ -106,12 +110,21 @@ qint64 MarcTextStore::countMatching(const MarcTextQuery &query)
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-QList<MarcTextRow> MarcTextStore::searchNewest(const MarcTextQuery &query, int limit)
+QList<MarcTextRow> MarcTextStore::searchNewest(const MarcTextQuery &query, int limit, std::optional<qint64> matches)
 {
     const Conditions c = conditionsOf(query);
-    SqlStatement q(m_db, QStringLiteral("SELECT %1 FROM MARCTEXT m where 1=1 %2 order by m.REGDATE desc, m.NO desc limit %3")
-                             .arg(kColumns, c.sql)
-                             .arg(qMax(0, limit)));
+    // A title search with few matches reads the matching numbers from the (TITLE, REGDATE) index
+    // and sorts only those: walking the REGDATE index in order would read every record when few
+    // or none match. With many matches that walk finds the newest at once, so it is kept.
+    const bool fewTitles = !query.title.isEmpty() && query.isbns.isEmpty() && (!matches || *matches < kManyMatches);
+    QString numbers;
+    if (fewTitles)
+        numbers = QStringLiteral("SELECT k.NO FROM (SELECT m.NO, m.REGDATE FROM MARCTEXT m FORCE INDEX (idx_MARCTEXT_TITLE_REGDATE)"
+                                 " where 1=1 %1 LIMIT 18446744073709551615) k order by k.REGDATE desc, k.NO desc limit %2");
+    else
+        numbers = QStringLiteral("SELECT m.NO FROM MARCTEXT m where 1=1 %1 order by m.REGDATE desc, m.NO desc limit %2");
+    SqlStatement q(m_db, QStringLiteral("SELECT %1 FROM MARCTEXT m JOIN (%2) n ON n.NO = m.NO order by m.REGDATE desc, m.NO desc")
+                             .arg(kColumns, numbers.arg(c.sql).arg(qMax(0, limit))));
     bindAll(q, c);
     q.exec();
     QList<MarcTextRow> rows;

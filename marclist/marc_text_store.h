@@ -34,8 +34,9 @@ public:
     // Rows in the whole store.
     qint64 countAll();
     qint64 countMatching(const MarcTextQuery &query);
-    // The newest matches (REGDATE, then NO, descending), at most `limit`.
-    QList<MarcTextRow> searchNewest(const MarcTextQuery &query, int limit = 50);
+    // The newest matches (REGDATE, then NO, descending), at most `limit`. `matches`, when the
+    // caller counted them, lets the search choose the faster way.
+    QList<MarcTextRow> searchNewest(const MarcTextQuery &query, int limit = 50, std::optional<qint64> matches = {});
 
     // The rows stored under any of the forms of each listed entry (forms[i] are entry i's forms),
     // entry by entry in list order and by NO within an entry; `company` empty means every company.
