@@ -85,10 +85,6 @@ void TfrmMarcDown::Adv_marcfileOpenClick()
 void TfrmMarcDown::LoadMarcFileIntoPage(const QString &path)
 {
     const TMarcListPage pg = page(1);
-    setStatusText(1, QStringLiteral("Load한 목록은 MARC불러오기로 가져온 결과입니다."));
-    pg.grid->clearRows();
-    m_pages[1].dirtyRows.clear();
-
     beginBusy();
     struct Busy {
         TfrmMarcDown *w;
@@ -102,7 +98,12 @@ void TfrmMarcDown::LoadMarcFileIntoPage(const QString &path)
     m_busyPanel->setText(QStringLiteral("파일을 불러오는중...."));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const auto *utf8 = findChild<QCheckBox *>(QStringLiteral("CB_UTF8"));
+    // Read before anything changes: a file that cannot be read leaves the page as it was.
     m_loadedMarc = LoadMarcFile(path, utf8 && utf8->isChecked());
+
+    setStatusText(1, QStringLiteral("Load한 목록은 MARC불러오기로 가져온 결과입니다."));
+    pg.grid->clearRows();
+    m_pages[1].dirtyRows.clear();
     if (auto *count = findChild<QLabel *>(QStringLiteral("MarcFileCountLabel")))
         count->setText(QString::number(m_loadedMarc.count) + QStringLiteral(" 건 "));
     m_busyPanel->setText(QStringLiteral("Marc Parcing......"));

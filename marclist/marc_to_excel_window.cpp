@@ -99,10 +99,11 @@ void TfrmMarcToExcel::LoadFile(const QString &path)
     m_loaded.clear();
     ProgressLabel->setText(QStringLiteral("0"));
     ParsingPanel->hide();
-    MarcGrid->clearRows();
 
     const bool utf8 = FileTypeGroup->itemIndex() == 1;
-    m_loaded = LoadMarcFile(path, utf8); // an unreadable file goes to the error report; the grid stays empty
+    // Read before the grid changes: an unreadable file goes to the error report, the rows stay.
+    m_loaded = LoadMarcFile(path, utf8);
+    MarcGrid->clearRows();
     CountLabel->setText(QString::number(m_loaded.count) + QStringLiteral(" 건 "));
     MarcParcing();
 }

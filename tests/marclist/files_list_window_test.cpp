@@ -96,6 +96,18 @@ TEST_F(ListWindowFiles, FileButtonFillsPageOne)
     dialogs.answerOpenFile(QString());
     button(QStringLiteral("Adv_marcfileOpen"))->click();
     EXPECT_EQ(g->rowCount(), 4);
+
+    // A file that cannot be read: one error box, the rows stay, the buttons come back.
+    dialogs.reset();
+    dialogs.answerOpenFile(dir.path());
+    dialogs.answerYes();
+    button(QStringLiteral("Adv_marcfileOpen"))->click();
+    EXPECT_EQ(g->rowCount(), 4);
+    int boxes = 0;
+    for (const ShownDialog &d : dialogs.shown())
+        boxes += d.kind == DialogKind::Message ? 1 : 0;
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(button(QStringLiteral("Adv_marcfileOpen"))->isEnabled());
 }
 
 TEST_F(ListWindowFiles, DamagedFileShowsRowsAndOneBox)

@@ -124,7 +124,7 @@ TEST_F(MarcToExcelWindow, EmptyDamagedAndUnreadableFiles)
     dialogs.answerOpenFile(dir.path()); // a folder cannot be read as a file
     clickLoad();
     EXPECT_EQ(boxes().size(), 1);
-    EXPECT_EQ(grid()->rowCount(), 1);
+    EXPECT_EQ(grid()->rowCount(), 4); // the rows of the last file stay
     EXPECT_TRUE(window->findChild<QPushButton *>(QStringLiteral("LoadButton"))->isEnabled());
 }
 

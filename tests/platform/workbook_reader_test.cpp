@@ -6,6 +6,8 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <QTemporaryDir>
+#include <cctype>
+#include <string>
 #include <gtest/gtest.h>
 
 using namespace mossbank;
@@ -62,7 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"old_format.xls", 1, 4, "날짜"}, CellCase{"old_format.xls", 2, 1, "1"},
         CellCase{"old_format.xls", 2, 2, "9788983972187"}, CellCase{"old_format.xls", 2, 3, "첫째 책"},
         CellCase{"old_format.xls", 2, 4, "2024-03-05"}, CellCase{"old_format.xls", 3, 2, "000123"},
-        CellCase{"old_format.xls", 3, 4, "15000.5"}));
+        CellCase{"old_format.xls", 3, 4, "15000.5"}),
+    [](const auto &info) {
+        std::string name = info.param.file;
+        for (char &c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name + "_R" + std::to_string(info.param.row) + "C" + std::to_string(info.param.col);
+    });
 
 TEST(WorkbookReader, UsedRangeRunsFromA1ToTheLastValue)
 {
