@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <exception>
+
 namespace mossbank {
 
 QString ExcelLoadErrorText(const QString &reason)
@@ -39,7 +41,7 @@ ExcelLoadResult LoadExcelFileToGrid(Grid &grid, const QString &path, const Excel
     const int cols = settings.fixedColumns > 0 ? settings.fixedColumns : table.colCount;
     if (settings.fixedColumns <= 0)
         grid.setColCount(std::max(cols + shift, 1));
-    grid.clearRows();
+    // Not emptied: callers keep what columns outside the copied range hold.
     grid.setRowCount(n);
     if (settings.onCount)
         settings.onCount(n - 1);
@@ -48,32 +50,39 @@ ExcelLoadResult LoadExcelFileToGrid(Grid &grid, const QString &path, const Excel
 
     QElapsedTimer sinceProgress;
     sinceProgress.start();
-    for (int r = std::max(settings.firstSheetRow, 1); r <= table.rowCount; ++r) {
-        const int gridRow = r - 1;
-        for (int c = 1; c <= cols; ++c) {
-            const int gridCol = c - 1 + shift;
-            if (gridCol < grid.colCount())
-                grid.setCell(gridCol, gridRow, table.cell(r, c));
+    QString failure = table.error;
+    try {
+        for (int r = std::max(settings.firstSheetRow, 1); r <= table.rowCount; ++r) {
+            const int gridRow = r - 1;
+            for (int c = 1; c <= cols; ++c) {
+                const int gridCol = c - 1 + shift;
+                if (gridCol < grid.colCount())
+                    grid.setCell(gridCol, gridRow, table.cell(r, c));
+            }
+            if (gridRow > 0 && settings.behindCheckColumn)
+                grid.setChecked(gridRow, false);
+            if (gridRow > 0 && settings.constantColumn >= 0 && settings.constantColumn < grid.colCount())
+                grid.setCell(settings.constantColumn, gridRow, settings.constantText);
+            ++result.rowsCopied;
+            if (settings.onRow)
+                settings.onRow(gridRow); // may throw to stop the copy with its reason
+            if (sinceProgress.elapsed() >= 100) {
+                if (settings.onProgress)
+                    settings.onProgress(r, table.rowCount);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // repaint meanwhile
+                sinceProgress.restart();
+            }
         }
-        if (gridRow > 0 && settings.behindCheckColumn)
-            grid.setChecked(gridRow, false);
-        if (gridRow > 0 && settings.constantColumn >= 0 && settings.constantColumn < grid.colCount())
-            grid.setCell(settings.constantColumn, gridRow, settings.constantText);
-        ++result.rowsCopied;
-        if (settings.onRow)
-            settings.onRow(gridRow);
-        if (settings.onProgress && sinceProgress.elapsed() >= 100) {
-            settings.onProgress(r, table.rowCount);
-            sinceProgress.restart();
-        }
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
     }
     if (settings.onProgress)
         settings.onProgress(table.rowCount, table.rowCount);
     if (settings.onBusy)
         settings.onBusy(false);
-    if (!table.error.isEmpty()) {
-        result.error = table.error;
-        dialogs().message(settings.parent, ExcelLoadErrorText(table.error), QMessageBox::Warning);
+    if (!failure.isEmpty()) {
+        result.error = failure;
+        dialogs().message(settings.parent, ExcelLoadErrorText(failure), QMessageBox::Warning);
     }
     return result;
 }

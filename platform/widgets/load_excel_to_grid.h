@@ -23,7 +23,7 @@ struct ExcelLoadSettings {
     std::function<void(int dataRows)> onCount;          // the used range's row count minus 1
     std::function<void(int done, int total)> onProgress; // now and then while copying
     std::function<void(bool busy)> onBusy;               // around the copy
-    std::function<void(int gridRow)> onRow;              // after each copied row
+    std::function<void(int gridRow)> onRow;              // after each copied row; throws to stop the copy
 };
 
 struct ExcelLoadResult {
@@ -35,7 +35,8 @@ struct ExcelLoadResult {
 // The message shown when reading fails: the fixed text followed directly by the reason.
 QString ExcelLoadErrorText(const QString &reason);
 
-// Shows the open dialog, reads the sheet and fills `grid`; a failure shows
+// Shows the open dialog, reads the sheet and fills `grid` (its row count set to the used range's, its
+// other cells kept); a failure, or an exception from `onRow`, shows
 // "작업이 취소되었습니다. Data확인요망-" with its reason and keeps the rows copied so far.
 ExcelLoadResult LoadExcelToGrid(Grid &grid, const ExcelLoadSettings &settings);
 // The same for a file already chosen.

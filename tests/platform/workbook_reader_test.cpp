@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <cctype>
+#include <stdexcept>
 #include <string>
 #include <gtest/gtest.h>
 
@@ -156,7 +157,8 @@ TEST_F(LoadExcel, ProjectSheetSetsColumnsToTheUsedRange)
     EXPECT_EQ(grid.rowCount(), 7);
     EXPECT_EQ(grid.cell(1, 1), QStringLiteral("9788983972187"));
     EXPECT_EQ(grid.cell(3, 1), QStringLiteral("000123"));
-    EXPECT_EQ(grid.cell(1, 3), QString()); // the empty middle row, and nothing left of the old rows
+    EXPECT_EQ(grid.cell(1, 3), QString()); // the empty middle row
+    EXPECT_EQ(grid.cell(1, 4), QStringLiteral("8983972181"));
     EXPECT_EQ(grid.cell(0, 6), QStringLiteral("병합"));
     EXPECT_TRUE(boxes().isEmpty());
 }
@@ -194,6 +196,26 @@ TEST_F(LoadExcel, BehindACheckColumnAndFromRowOne)
     EXPECT_EQ(grid.cell(3, 2), QStringLiteral("머리"));
     EXPECT_EQ(grid.cell(5, 5), QStringLiteral("끝"));
     EXPECT_FALSE(grid.isChecked(5));
+}
+
+TEST_F(LoadExcel, KeepsCellsOutsideTheRangeAndStopsOnARowHook)
+{
+    Grid grid(10);
+    grid.setRowCount(3);
+    grid.setCell(9, 1, QStringLiteral("earlier search"));
+    ExcelLoadSettings s;
+    s.fixedColumns = 3;
+    s.onRow = [](int row) {
+        if (row == 2)
+            throw std::runtime_error("not a whole number");
+    };
+    dialogs.answerOpenFile(fixture("book_list.xlsx"));
+    const ExcelLoadResult r = LoadExcelToGrid(grid, s);
+    EXPECT_EQ(grid.cell(9, 1), QStringLiteral("earlier search"));
+    EXPECT_EQ(grid.cell(2, 2), QStringLiteral("둘째 책"));
+    EXPECT_EQ(grid.cell(2, 4), QString()); // not copied after the stop
+    EXPECT_EQ(r.rowsCopied, 2);
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("작업이 취소되었습니다. Data확인요망-not a whole number")});
 }
 
 TEST_F(LoadExcel, CancelAndFailures)
