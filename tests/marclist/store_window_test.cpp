@@ -443,3 +443,22 @@ TEST_F(StoreWindow, F3AndDoubleClickPutASubjectIntoTheMemo)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StoreWindow, AFailedSearchIsReportedAndTheWindowStaysUsable)
+{
+    // A server that cannot be reached.
+    module.reset();
+    DbSettings bad = DbSettings::fromEnvironment();
+    bad.port = 1;
+    bad.connectTimeoutSeconds = 2;
+    module = std::make_unique<TDataModule2>(nullptr, bad);
+    batchSearch(QStringLiteral("8912345672"));
+    EXPECT_EQ(scriptedDialogs().messages().size(), 1);
+    EXPECT_FALSE(window->isBusy());
+    EXPECT_EQ(grid(1)->rowCount(), 1);
+    EXPECT_TRUE(child<QPushButton>("AdvSearchEXE")->isEnabled());
+}
+
+} // namespace
