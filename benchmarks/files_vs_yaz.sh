@@ -25,6 +25,11 @@ for tool in "$ours" "$(command -v yaz-marcdump || true)"; do
   fi
 done
 
+if [ "$(head -c 2 "$file" | od -An -tx1 | tr -d ' ')" = "fffe" ] || [ "$(head -c 2 "$file" | od -An -tx1 | tr -d ' ')" = "feff" ]; then
+  echo "$file is UTF-16: yaz-marcdump reads byte-counted files only (make one with --ansi or --utf8)" >&2
+  exit 2
+fi
+
 utf8=()
 if [ "${1:-}" = "--utf8" ]; then
   utf8=(--utf8)
