@@ -49,7 +49,6 @@ public:
 
 int loadAndParse()
 {
-    g_grid->clearRows();
     const mossbank::LoadedMarcFile file = mossbank::LoadMarcFile(g_path, g_utf8);
     mossbank::MarcReadReport report;
     return mossbank::FillMarcGridFromFile(*g_grid, file, report);
@@ -58,8 +57,13 @@ int loadAndParse()
 void BM_LoadAndParse(benchmark::State &state)
 {
     int rows = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
+        // Into an empty grid, as in a window just opened: the rows of the last run go untimed.
+        state.PauseTiming();
+        g_grid->clearRows();
+        state.ResumeTiming();
         rows = loadAndParse();
+    }
     state.counters["records"] = rows;
 }
 BENCHMARK(BM_LoadAndParse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -68,6 +72,8 @@ void save(benchmark::State &state, int item)
 {
     if (g_grid->rowCount() <= 1)
         loadAndParse();
+    if (g_grid->rowCount() <= 1)
+        state.SkipWithError("no records read");
     g_grid->checkAll(true);
     for (auto _ : state)
         mossbank::SaveMarcFile(*g_grid, mgcMarc, item, mossbank::ListWindowExchangeNaming(), nullptr);
