@@ -1,6 +1,7 @@
 #include "marclist/marc_file_actions.h"
 
 #include "core/isbn.h"
+#include "marclist/files/bulk_memory.h"
 #include "marclist/marc_grid_row.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
@@ -46,6 +47,7 @@ int FillMarcGridFromFile(Grid &grid, const LoadedMarcFile &file, MarcReadReport 
                          const std::function<bool(int rows)> &tick, int firstNo)
 {
     constexpr int kChunkRows = 4096;
+    BulkHeapGrowth heap;
     GridChunk chunk = grid.newChunk(kChunkRows);
     QElapsedTimer sinceTick;
     sinceTick.start();
@@ -78,6 +80,7 @@ int FillMarcGridFromFile(Grid &grid, const LoadedMarcFile &file, MarcReadReport 
             },
             record);
         ++added;
+        heap.advise();
         if (chunk.size() == kChunkRows)
             flush();
         if (tick && sinceTick.elapsed() >= 100) {

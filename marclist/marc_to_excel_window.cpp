@@ -1,5 +1,6 @@
 #include "marclist/marc_to_excel_window.h"
 
+#include "marclist/files/bulk_memory.h"
 #include "marclist/files/marc_list_sheet.h"
 #include "marclist/marc_file_actions.h"
 #include "marclist/marc_list_access.h"
@@ -135,6 +136,7 @@ void TfrmMarcToExcel::MarcParcing()
             }
         } done{this};
 
+        BulkHeapGrowth heap;
         GridChunk chunk = MarcGrid->newChunk(1000);
         QElapsedTimer sinceUpdate;
         sinceUpdate.start();
@@ -161,6 +163,7 @@ void TfrmMarcToExcel::MarcParcing()
             for (int c = 1; c < cells.size(); ++c)
                 chunk.setCell(c, r, cells[c]);
             lastRow = row++;
+            heap.advise();
             if (sinceUpdate.elapsed() >= 100) {
                 flush();
                 QCoreApplication::processEvents();

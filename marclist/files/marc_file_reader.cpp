@@ -1,10 +1,9 @@
 #include "marclist/files/marc_file_reader.h"
 
+#include "marclist/files/bulk_memory.h"
 #include "platform/safe_file.h"
 
 #include <QFile>
-
-#include <sys/mman.h>
 
 namespace mossbank {
 
@@ -17,28 +16,6 @@ bool HasUtf16Bom(const QString &path)
     return head == QByteArrayLiteral("\xFF\xFE") || head == QByteArrayLiteral("\xFE\xFF");
 }
 
-namespace {
-
-// Large buffers are backed by huge pages where the system allows it: a 100 MB file otherwise
-// costs tens of thousands of page faults, which some virtual machines make slow.
-void adviseHugePages(void *data, qsizetype size)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr quintptr huge = 2 * 1024 * 1024;
-    if (size < qsizetype(2 * huge))
-        return;
-    const quintptr begin = (reinterpret_cast<quintptr>(data) + huge - 1) & ~(huge - 1);
-    const quintptr end = (reinterpret_cast<quintptr>(data) + quintptr(size)) & ~(huge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-#endif
-}
-
-} // namespace
-
 LoadedMarcFile LoadMarcFile(const QString &path, bool utf8Box)
 {
     QFile file(path);
@@ -46,9 +23,10 @@ LoadedMarcFile LoadMarcFile(const QString &path, bool utf8Box)
         throw FileError(path, file.errorString());
     QByteArray data;
     const qint64 size = file.size();
-    if (size > 0 && file.isSequential() == false) {
+    if (size > 0 && !file.isSequential()) {
+        // Large files go to huge pages where the system allows it (see bulk_memory.h).
         data = QByteArray(size, Qt::Uninitialized);
-        adviseHugePages(data.data(), data.size());
+        AdviseHugePages(data.data(), data.size());
         const qint64 got = file.read(data.data(), size);
         if (got < 0)
             throw FileError(path, file.errorString());
@@ -72,7 +50,7 @@ LoadedMarcFile LoadMarcData(const QByteArray &data, bool utf8Box)
         const qsizetype units = (data.size() - 2) / 2;
         out.badUnits = (data.size() - 2) % 2; // an odd last byte holds no character
         out.text.resize(units);
-        adviseHugePages(out.text.data(), units * 2);
+        AdviseHugePages(out.text.data(), units * 2);
         const auto *src = reinterpret_cast<const uchar *>(data.constData()) + 2;
         char16_t *dst = reinterpret_cast<char16_t *>(out.text.data());
         for (qsizetype i = 0; i < units; ++i)

@@ -2,6 +2,7 @@
 
 #include "core/cp949.h"
 #include "core/marc_record.h"
+#include "marclist/files/bulk_memory.h"
 #include "marclist/files/marc_file_reader.h"
 #include "platform/safe_file.h"
 
@@ -76,6 +77,7 @@ void reserveFor(MarcOutput &out, const QList<MarcOutRow> &rows, qsizetype extraP
     for (const MarcOutRow &r : rows)
         units += r.marcText.size() + extraPerRow;
     out.data.reserve(2 + 2 * units);
+    AdviseHugePages(out.data.data(), out.data.capacity());
 }
 
 } // namespace
