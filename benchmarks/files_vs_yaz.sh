@@ -2,7 +2,7 @@
 # Times the list window's exchange-file reading and writing against yaz-marcdump on one file, in one
 # run: our load + parse into the record grid against "yaz-marcdump -o line", our CP949 and UTF-16
 # downloads of every row against "yaz-marcdump -o marc" writing the file again. Best of three runs
-# each, warm cache; prints the three ratios (ours / yaz; goal 2, bar 3).
+# each (the programs take turns), warm cache; prints the three ratios (ours / yaz; goal 2, bar 3).
 #
 #   benchmarks/files_vs_yaz.sh FILE [--utf8]
 #
@@ -52,32 +52,34 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 cat "$file" > /dev/null # warm the page cache
 
-best_of_three() {
-  local best=""
-  for _ in 1 2 3; do
-    local start end t
-    start=$(date +%s%N)
-    "$@"
-    end=$(date +%s%N)
-    t=$((end - start))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-  done
-  echo "$best"
+# One run of a command, in nanoseconds.
+timed() {
+  local start end
+  start=$(date +%s%N)
+  "$@"
+  end=$(date +%s%N)
+  echo $((end - start))
 }
+min() { if [ -z "$1" ] || [ "$2" -lt "$1" ]; then echo "$2"; else echo "$1"; fi; }
 
 yaz_line() { yaz-marcdump -i marc -o line "$file" > /dev/null; }
 yaz_marc() { yaz-marcdump -i marc -o marc "$file" > "$tmp/yaz.mrc"; }
-ns_yaz_line=$(best_of_three yaz_line)
-ns_yaz_marc=$(best_of_three yaz_marc)
 
-"$ours" "$file" "${utf8[@]}" --benchmark_repetitions=3 --benchmark_format=json > "$tmp/ours.json" 2> "$tmp/ours.err" || {
-  cat "$tmp/ours.err" >&2
-  exit 1
-}
+# Three rounds, each running every program once, so a busy moment of the machine weighs on both
+# sides alike; the best run of each counts.
+ns_yaz_line="" ns_yaz_marc=""
+for round in 1 2 3; do
+  ns_yaz_line=$(min "$ns_yaz_line" "$(timed yaz_line)")
+  ns_yaz_marc=$(min "$ns_yaz_marc" "$(timed yaz_marc)")
+  "$ours" "$file" "${utf8[@]}" --benchmark_format=json > "$tmp/ours$round.json" 2> "$tmp/ours.err" || {
+    cat "$tmp/ours.err" >&2
+    exit 1
+  }
+done
 
-/usr/bin/python3 - "$tmp/ours.json" "$ns_yaz_line" "$ns_yaz_marc" "${utf8[*]:-}" <<'PY'
-import json, sys
-runs = json.load(open(sys.argv[1]))["benchmarks"]
+/usr/bin/python3 - "$tmp" "$ns_yaz_line" "$ns_yaz_marc" "${utf8[*]:-}" <<'PY'
+import glob, json, sys
+runs = [r for f in sorted(glob.glob(sys.argv[1] + "/ours*.json")) for r in json.load(open(f))["benchmarks"]]
 yaz_line, yaz_marc = int(sys.argv[2]) / 1e9, int(sys.argv[3]) / 1e9
 best, records = {}, 0
 for r in runs:
