@@ -35,7 +35,7 @@ public:
     void message(QWidget *, const QString &, Icon, const QString &) override {}
     Button question(QWidget *, const QString &, Buttons, Button, const QString &, Icon) override
     {
-        return QMessageBox::Yes;
+        return mossbank::Dialogs::Yes;
     }
     QString openFile(QWidget *, const QString &, const QString &, const QString &) override { return g_path; }
     QStringList openFiles(QWidget *, const QString &, const QString &, const QString &) override { return {}; }

@@ -107,8 +107,8 @@ void MyException(QObject *, std::exception_ptr error) noexcept
         const ExceptionReport r = describeException(error);
         dialogs().beep();
         if (r.code)
-            dialogs().message(nullptr, QString::number(*r.code), QMessageBox::NoIcon, QString());
-        dialogs().message(nullptr, r.message, QMessageBox::NoIcon, r.caption);
+            dialogs().message(nullptr, QString::number(*r.code), mossbank::Dialogs::NoIcon, QString());
+        dialogs().message(nullptr, r.message, mossbank::Dialogs::NoIcon, r.caption);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "Error report failed: %s\n", e.what());
     } catch (...) {

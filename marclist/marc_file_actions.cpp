@@ -21,7 +21,7 @@ public:
     void message(const QString &text) override { dialogs().message(m_parent, text); }
     bool askYesNo(const QString &text) override
     {
-        return dialogs().question(m_parent, text) == QMessageBox::Yes;
+        return dialogs().question(m_parent, text) == mossbank::Dialogs::Yes;
     }
     QString saveFileName(const QString &caption, const QString &filter) override
     {
@@ -128,7 +128,7 @@ bool WriteWorkbookExport(const QString &chosen, const QList<QStringList> &rows, 
         return false;
     const QString path = WorkbookFileName(chosen);
     // We write the workbook ourselves, so we ask as the exchange-file download does.
-    if (QFileInfo::exists(path) && dialogs().question(parent, marc_save_text::exchangeExists()) != QMessageBox::Yes)
+    if (QFileInfo::exists(path) && dialogs().question(parent, marc_save_text::exchangeExists()) != mossbank::Dialogs::Yes)
         return false;
     WorkbookSheet sheet;
     sheet.rows = rows;

@@ -76,8 +76,8 @@ void TfrmMarcDown::Adv_marcfileOpenClick()
     if (path.isEmpty())
         return;
     if (dialogs().question(this, QStringLiteral("====확 인==== \r\n\r\n선택 파일을 로드하시겠습니까?"),
-                           QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, QString(),
-                           QMessageBox::Warning) != QMessageBox::Yes)
+                           mossbank::Dialogs::Yes | mossbank::Dialogs::No, mossbank::Dialogs::NoButton, QString(),
+                           mossbank::Dialogs::Warning) != mossbank::Dialogs::Yes)
         return;
     LoadMarcFileIntoPage(path);
 }
@@ -129,5 +129,5 @@ void TfrmMarcDown::MarcParcing()
     }
     const QString problems = report.message();
     if (!problems.isEmpty() && !m_closeWanted)
-        dialogs().message(this, problems, QMessageBox::Warning);
+        dialogs().message(this, problems, mossbank::Dialogs::Warning);
 }

@@ -401,7 +401,7 @@ void MarcListStoreActions::storeRow(int pageNo, int row, const QString &sorted)
         const std::optional<MarcTextRow> now = store.read(sn.no, &owner);
         const bool reachable = now && (!company || owner == *company);
         if (reachable) {
-            if (dialogs().question(m_window, kApplyChangedByOther) != QMessageBox::Yes)
+            if (dialogs().question(m_window, kApplyChangedByOther) != mossbank::Dialogs::Yes)
                 return;
             matched = store.update(sn.no, values, storeStamp(), company, std::nullopt);
         }
@@ -455,7 +455,7 @@ void MarcListStoreActions::MarcEdit(int pageNo, const QString &tag, const QStrin
 void MarcListStoreActions::AdvGlassButton49Click()
 {
     Grid *grid = m_window->page(1).grid;
-    if (dialogs().question(m_window, kAskDeleteStore) != QMessageBox::Yes)
+    if (dialogs().question(m_window, kAskDeleteStore) != mossbank::Dialogs::Yes)
         return;
     const QList<int> ticked = grid->checkedRows();
     if (ticked.isEmpty()) {

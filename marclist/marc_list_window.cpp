@@ -478,7 +478,7 @@ void TfrmMarcDown::closeEvent(QCloseEvent *event)
         close = false;
         if (hasUnsavedChanges()
             && dialogs().question(this, QStringLiteral("저장하지 않은 변경 내용이 있습니다. 창을 닫으시겠습니까?"))
-                   != QMessageBox::Yes)
+                   != mossbank::Dialogs::Yes)
             return;
         close = true;
     });
@@ -532,7 +532,7 @@ bool TfrmMarcDown::eventFilter(QObject *watched, QEvent *event)
 void TfrmMarcDown::AdvDelrowClick()
 {
     Grid *grid = activePage().grid;
-    if (dialogs().question(this, kAskDelete) != QMessageBox::Yes)
+    if (dialogs().question(this, kAskDelete) != mossbank::Dialogs::Yes)
         return;
     if (grid->checkedCount() == 0) {
         dialogs().message(this, kNothingToDelete);
@@ -553,10 +553,10 @@ void TfrmMarcDown::AddRowClick()
     Grid *grid = activePage().grid;
     const auto answer = dialogs().question(
         this, QStringLiteral("선택한 행 위에 추가 [예],   아래에 추가 [아니오],   추가 취소 [취소]   "),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton, QStringLiteral("알림"));
+        mossbank::Dialogs::Yes | mossbank::Dialogs::No | mossbank::Dialogs::Cancel, mossbank::Dialogs::NoButton, QStringLiteral("알림"));
     dialogs().beep();
-    if (answer != QMessageBox::Yes && answer != QMessageBox::No) {
-        dialogs().message(this, QStringLiteral("취소되었습니다.          "), QMessageBox::Warning, QStringLiteral("알림"));
+    if (answer != mossbank::Dialogs::Yes && answer != mossbank::Dialogs::No) {
+        dialogs().message(this, QStringLiteral("취소되었습니다.          "), mossbank::Dialogs::Warning, QStringLiteral("알림"));
         return;
     }
     try {
@@ -565,7 +565,7 @@ void TfrmMarcDown::AddRowClick()
         int current = grid->currentRow();
         if (current == 0 && grid->rowCount() > 1)
             current = 1;
-        const int at = current == 0 ? 1 : (answer == QMessageBox::Yes ? current : current + 1);
+        const int at = current == 0 ? 1 : (answer == mossbank::Dialogs::Yes ? current : current + 1);
         grid->insertRow(at);
         grid->renumber(mgcNo);
         grid->setCurrentRow(at);
@@ -577,7 +577,7 @@ void TfrmMarcDown::AddRowClick()
 void TfrmMarcDown::RemoveCurrentRowClick()
 {
     Grid *grid = activePage().grid;
-    if (dialogs().question(this, kAskDelete) != QMessageBox::Yes)
+    if (dialogs().question(this, kAskDelete) != mossbank::Dialogs::Yes)
         return;
     const int row = grid->currentRow();
     if (row < 1) {

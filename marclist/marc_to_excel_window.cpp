@@ -179,7 +179,7 @@ void TfrmMarcToExcel::MarcParcing()
         StatusLabel->setText(QStringLiteral("File load OK!"));
         const QString problems = report.message();
         if (!problems.isEmpty())
-            dialogs().message(this, problems, QMessageBox::Warning);
+            dialogs().message(this, problems, mossbank::Dialogs::Warning);
     }
     if (m_closeWanted)
         close();

@@ -402,7 +402,7 @@ void TfrmAdminMng::Btn_SrhClick()
     try {
         rows = mossbank::CompanyStore(connectionName()).search(search);
     } catch (...) {
-        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), QMessageBox::Critical);
+        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), mossbank::Dialogs::Critical);
         return;
     }
     if (rows.isEmpty()) {
@@ -453,7 +453,7 @@ void TfrmAdminMng::loadUsers(const QString &officeCode)
         if (!officeCode.isEmpty())
             users = mossbank::ProgramUserStore(connectionName()).ofCompany(officeCode);
     } catch (...) {
-        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), QMessageBox::Critical);
+        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), mossbank::Dialogs::Critical);
         return;
     }
     if (users.isEmpty()) {
@@ -472,7 +472,7 @@ void TfrmAdminMng::loadNotes(const QString &officeCode)
     try {
         notes = mossbank::SalesNoteStore(connectionName()).ofCompany(officeCode);
     } catch (...) {
-        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), QMessageBox::Critical);
+        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), mossbank::Dialogs::Critical);
         return;
     }
     mossbank::fillGridByName(grdNotes, notes,
@@ -709,7 +709,7 @@ void TfrmAdminMng::loadRequests()
     try {
         rows = mossbank::UserRequestStore(connectionName()).list();
     } catch (...) {
-        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), QMessageBox::Critical);
+        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), mossbank::Dialogs::Critical);
         return;
     }
     if (rows.isEmpty())

@@ -179,7 +179,7 @@ void TfrmDlsMng::Button5Click()
     try {
         schools = store().list(mossbank::loginState().OfficeCode);
     } catch (...) {
-        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), QMessageBox::Critical);
+        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), mossbank::Dialogs::Critical);
         return;
     }
     if (schools.isEmpty()) {
@@ -208,7 +208,7 @@ void TfrmDlsMng::AdvColumnGrid1DblClick()
     try {
         showSchool(idx ? store().find(mossbank::loginState().OfficeCode, *idx) : std::nullopt);
     } catch (...) {
-        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), QMessageBox::Critical);
+        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), mossbank::Dialogs::Critical);
     }
 }
 

@@ -47,7 +47,7 @@ void applyLook()
     QFile sheet(QStringLiteral(":/shell/cyan_dusk.qss"));
     if (!sheet.open(QIODevice::ReadOnly)) {
         dialogs().message(nullptr, QStringLiteral("Style \"Cyan Dusk\" could not be loaded: ") + sheet.errorString(),
-                          QMessageBox::Warning);
+                          mossbank::Dialogs::Warning);
         return;
     }
     qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));

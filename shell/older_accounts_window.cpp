@@ -201,7 +201,7 @@ void TfrmAdmin::Btn_SrhClick()
         rows = mossbank::OlderAccountStore(connectionName())
                    .search(mossbank::OlderAccountSearchItem(Com_Select->currentIndex()), Ed_Keyword->text());
     } catch (...) {
-        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), QMessageBox::Critical);
+        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), mossbank::Dialogs::Critical);
         return;
     }
     mossbank::fillGridByName(grdAccounts, rows, listColumns());
@@ -218,7 +218,7 @@ void TfrmAdmin::cellClick(int row)
         try {
             found = mossbank::OlderAccountStore(connectionName()).find(no);
         } catch (...) {
-            dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), QMessageBox::Critical);
+            dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), mossbank::Dialogs::Critical);
             return;
         }
     }

@@ -17,6 +17,17 @@ public:
     using Button = QMessageBox::StandardButton;
     using Buttons = QMessageBox::StandardButtons;
     using Icon = QMessageBox::Icon;
+    // The buttons and icons callers name, so that no window spells out the box class itself.
+    static constexpr Button Yes = QMessageBox::Yes;
+    static constexpr Button No = QMessageBox::No;
+    static constexpr Button Ok = QMessageBox::Ok;
+    static constexpr Button Cancel = QMessageBox::Cancel;
+    static constexpr Button NoButton = QMessageBox::NoButton;
+    static constexpr Icon NoIcon = QMessageBox::NoIcon;
+    static constexpr Icon Information = QMessageBox::Information;
+    static constexpr Icon Warning = QMessageBox::Warning;
+    static constexpr Icon Critical = QMessageBox::Critical;
+    static constexpr Icon Question = QMessageBox::Question;
 
     virtual ~Dialogs() = default;
 

@@ -90,7 +90,7 @@ TEST(MarcListExceptionReport, ABeepThenBoxesWithoutIcon)
     ASSERT_EQ(d.shown().size(), 1);
     EXPECT_EQ(d.shown()[0].text, QStringLiteral("범위를 초과햇습니다."));
     EXPECT_EQ(d.shown()[0].caption, kCalc);
-    EXPECT_EQ(d.shown()[0].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(d.shown()[0].icon, mossbank::Dialogs::NoIcon);
     EXPECT_EQ(d.shown()[0].beepsBefore, 1);
 
     // An unlisted engine code: first a box with the code alone, then the message.

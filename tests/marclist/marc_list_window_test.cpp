@@ -179,12 +179,12 @@ TEST_F(MarcListWindow, RowToolsInsertAboveAndBelowAndRemove)
     EXPECT_EQ(column(1, mgcNo), (QStringList{"1", "2", "3", "4"}));
 
     d.reset();
-    d.answerQuestion(QMessageBox::Cancel);
+    d.answerQuestion(mossbank::Dialogs::Cancel);
     button("AdvAddrow1")->click();
     EXPECT_EQ(grid(1)->rowCount(), 5);
     ASSERT_EQ(d.shown().size(), 2);
     EXPECT_EQ(d.shown().at(1).text, QStringLiteral("취소되었습니다.          "));
-    EXPECT_EQ(d.shown().at(1).icon, QMessageBox::Warning);
+    EXPECT_EQ(d.shown().at(1).icon, mossbank::Dialogs::Warning);
     EXPECT_EQ(d.shown().at(1).caption, QStringLiteral("알림"));
     EXPECT_EQ(d.shown().at(1).beepsBefore, 1);
 

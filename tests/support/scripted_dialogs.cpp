@@ -55,7 +55,7 @@ Dialogs::Button ScriptedDialogs::question(QWidget *, const QString &text, Button
 {
     m_shown.append({DialogKind::Question, text, caption, icon, m_beeps});
     const QVariant v = take(DialogKind::Question, text);
-    return v.isValid() ? static_cast<Button>(v.toInt()) : QMessageBox::Cancel;
+    return v.isValid() ? static_cast<Button>(v.toInt()) : mossbank::Dialogs::Cancel;
 }
 
 QString ScriptedDialogs::openFile(QWidget *, const QString &caption, const QString &, const QString &)

@@ -12,7 +12,7 @@ struct ShownDialog {
     DialogKind kind;
     QString text;    // message or question text, or the label of an input box
     QString caption; // caption of the box or chooser
-    QMessageBox::Icon icon = QMessageBox::NoIcon; // of messages and questions
+    mossbank::Dialogs::Icon icon = mossbank::Dialogs::NoIcon; // of messages and questions
     int beepsBefore = 0; // beeps sounded before this dialog since the last reset
 };
 
@@ -20,8 +20,8 @@ class ScriptedDialogs : public Dialogs {
 public:
     // Answers, consumed in order by the dialogs that need one (messages need none).
     void answerQuestion(Button button) { m_answers.append({DialogKind::Question, button}); }
-    void answerYes() { answerQuestion(QMessageBox::Yes); }
-    void answerNo() { answerQuestion(QMessageBox::No); }
+    void answerYes() { answerQuestion(mossbank::Dialogs::Yes); }
+    void answerNo() { answerQuestion(mossbank::Dialogs::No); }
     void answerOpenFile(const QString &path) { m_answers.append({DialogKind::OpenFile, path}); }
     void answerOpenFiles(const QStringList &paths) { m_answers.append({DialogKind::OpenFiles, paths}); }
     void answerSaveFile(const QString &path) { m_answers.append({DialogKind::SaveFile, path}); }
