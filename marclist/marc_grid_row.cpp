@@ -6,7 +6,6 @@
 #include "marclist/marc_list_access.h"
 #include "platform/widgets/grid.h"
 
-#include <QHash>
 
 namespace mossbank {
 
@@ -115,40 +114,15 @@ MarcGridCells cellsOf(const QString &recordText, QString marcText, const MarcGri
     return c;
 }
 
-// Short values repeat from row to row (years, classes, publishers, sizes, prices): rows of a
-// large load share one copy of each instead of holding their own, which saves a grid of 100,000
-// rows tens of megabytes. A text is shared until someone changes it.
-class SharedValues {
-public:
-    void share(QString &text)
-    {
-        if (text.isEmpty() || text.size() > kMaxLength)
-            return;
-        if (const auto it = m_values.constFind(text); it != m_values.cend()) {
-            text = *it;
-            return;
-        }
-        if (m_values.size() >= kMaxValues)
-            m_values.clear();
-        m_values.insert(text, text);
-    }
-
-private:
-    static constexpr qsizetype kMaxLength = 24;
-    static constexpr qsizetype kMaxValues = 16384;
-    QHash<QString, QString> m_values;
-};
-
+// The grid packs a row's texts into one block of its own, so they are handed over as they are:
+// sharing repeated values or trimming spare room here would only cost time.
 template <class Rows>
 void writeCells(Rows &rows, int row, MarcGridCells &&cells)
 {
-    thread_local SharedValues shared;
     const int cols = std::min(rows.colCount(), kMarcGridColCount);
     for (int col = 1; col < cols; ++col) {
         if (!cells[col])
             continue;
-        if (col != mgcMarc)
-            shared.share(*cells[col]);
         rows.setCell(col, row, std::move(*cells[col]));
     }
 }
@@ -163,23 +137,14 @@ MarcGridCells MarcGridRowCells(const QString &marcText, const MarcGridSource &so
     return cellsOf(MarcDelimToVisible(marcText), marcText, source);
 }
 
-// The grid keeps the record's text for as long as the row lives: keep it without the spare room
-// the reader allotted while decoding (a third of a 100,000-row grid's memory otherwise).
-QString compact(const QString &text)
-{
-    if (text.capacity() - text.size() < 64)
-        return text;
-    return QString(text.constData(), text.size());
-}
-
 MarcGridCells MarcGridRowCells(const TMARC &record, const MarcGridSource &source)
 {
-    return cellsOf(record.RawMarc(), compact(record.RawMarc()), source);
+    return cellsOf(record.RawMarc(), record.RawMarc(), source);
 }
 
 MarcGridCells MarcGridRowCells(const RTMARC &record, const MarcGridSource &source)
 {
-    return cellsOf(record.RawMarc(), compact(record.RawMarc()), source);
+    return cellsOf(record.RawMarc(), record.RawMarc(), source);
 }
 
 namespace {

@@ -2,7 +2,12 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QVarLengthArray>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <numeric>
 #include <optional>
@@ -22,7 +27,165 @@ constexpr qsizetype KeyLimit = 512;
 {
     throw std::out_of_range(std::string("grid: ") + what + " " + std::to_string(value) + " out of range");
 }
+
+// Where cells are encoded before their row's block is allocated at its exact size.
+std::vector<char> &scratch(std::size_t bytes)
+{
+    thread_local std::vector<char> buffer;
+    if (buffer.size() < bytes)
+        buffer.resize(std::max(bytes, buffer.size() * 2));
+    return buffer;
+}
+
+// Text of characters below U+0100 (codes, numbers, dates, most short cells) is kept as one byte
+// per character, any other text as UTF-16, copied as it is. Writes `text` at `out` (room for 2
+// bytes per character) and returns the end; `utf16` tells which form was kept.
+char *encodeCell(QStringView text, char *out, bool &utf16)
+{
+    const char16_t *in = text.utf16();
+    const char16_t *const end = in + text.size();
+    char *to = out;
+    utf16 = false;
+#ifdef __SSE2__
+    for (; end - in >= 8; in += 8, to += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+        const __m128i high = _mm_and_si128(units, _mm_set1_epi16(short(0xff00)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xffff) {
+            utf16 = true;
+            break;
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(to), _mm_packus_epi16(units, units));
+    }
+#endif
+    for (; !utf16 && in < end; ++in) {
+        if (*in > 0xff)
+            utf16 = true;
+        else
+            *to++ = char(*in);
+    }
+    if (!utf16)
+        return to;
+    const std::size_t bytes = std::size_t(text.size()) * sizeof(char16_t);
+    std::memcpy(out, text.utf16(), bytes);
+    return out + bytes;
+}
+
+quint32 checkedEnd(std::size_t bytes)
+{
+    if (bytes > 0x7fffffffu)
+        throw std::length_error("grid: row too long");
+    return quint32(bytes);
+}
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+GridPackedRow GridPackedRow::allocate(int cols, std::size_t dataBytes)
+{
+    GridPackedRow row;
+    row.m_block.reset(new quint32[std::size_t(cols) + (dataBytes + 3) / 4]);
+    return row;
+}
+
+GridPackedRow GridPackedRow::pack(const QString *cells, int count, int cols)
+{
+    count = std::min(count, cols);
+    std::size_t bound = 0;
+    for (int c = 0; c < count; ++c)
+        bound += std::size_t(cells[c].size()) * 2;
+    if (bound == 0)
+        return {};
+    std::vector<char> &buffer = scratch(bound);
+    QVarLengthArray<quint32, 64> ends(cols);
+    char *const base = buffer.data();
+    char *out = base;
+    for (int c = 0; c < cols; ++c) {
+        bool utf16 = false;
+        if (c < count && !cells[c].isEmpty())
+            out = encodeCell(cells[c], out, utf16);
+        ends[c] = checkedEnd(std::size_t(out - base)) | (utf16 ? Utf16 : 0);
+    }
+    const std::size_t used = std::size_t(out - base);
+    GridPackedRow row = allocate(cols, used);
+    std::memcpy(row.m_block.get(), ends.constData(), std::size_t(cols) * sizeof(quint32));
+    std::memcpy(row.bytes(cols), base, used);
+    return row;
+}
+
+QString GridPackedRow::cell(int cols, int col) const
+{
+    if (!m_block)
+        return {};
+    const quint32 from = start(col);
+    const qsizetype size = qsizetype(end(col) - from);
+    if (size == 0)
+        return {};
+    const char *data = bytes(cols) + from;
+    if (!(m_block[col] & Utf16))
+        return QString::fromLatin1(data, size);
+    QString text(size / qsizetype(sizeof(char16_t)), Qt::Uninitialized);
+    std::memcpy(text.data(), data, std::size_t(size));
+    return text;
+}
+
+void GridPackedRow::setCell(int cols, int col, QStringView text)
+{
+    const quint32 oldFrom = m_block ? start(col) : 0;
+    const quint32 oldTo = m_block ? end(col) : 0;
+    const std::size_t oldTotal = m_block ? end(cols - 1) : 0;
+    std::vector<char> &buffer = scratch(std::size_t(text.size()) * 2);
+    bool utf16 = false;
+    std::size_t added = 0;
+    if (!text.isEmpty())
+        added = std::size_t(encodeCell(text, buffer.data(), utf16) - buffer.data());
+    if (m_block && added == oldTo - oldFrom && bool(m_block[col] & Utf16) == utf16) {
+        // Same room (a renumbered row, an edit of a code): no new block.
+        if (added)
+            std::memcpy(bytes(cols) + oldFrom, buffer.data(), added);
+        return;
+    }
+    const std::size_t total = oldTotal - (oldTo - oldFrom) + added;
+    if (total == 0) {
+        m_block.reset();
+        return;
+    }
+    GridPackedRow row = allocate(cols, total);
+    const std::ptrdiff_t shift = std::ptrdiff_t(added) - std::ptrdiff_t(oldTo - oldFrom);
+    for (int c = 0; c < cols; ++c) {
+        const quint32 flags = m_block ? (m_block[c] & Utf16) : 0;
+        const std::size_t oldEnd = m_block ? end(c) : 0;
+        if (c < col)
+            row.m_block[c] = m_block ? m_block[c] : 0;
+        else if (c == col)
+            row.m_block[c] = checkedEnd(oldFrom + added) | (utf16 ? Utf16 : 0);
+        else
+            row.m_block[c] = checkedEnd(std::size_t(std::ptrdiff_t(oldEnd) + shift)) | flags;
+    }
+    char *out = row.bytes(cols);
+    if (m_block)
+        std::memcpy(out, bytes(cols), oldFrom);
+    if (added)
+        std::memcpy(out + oldFrom, buffer.data(), added);
+    if (m_block)
+        std::memcpy(out + oldFrom + added, bytes(cols) + oldTo, oldTotal - oldTo);
+    m_block = std::move(row.m_block);
+}
+
+void GridPackedRow::setColCount(int oldCols, int newCols)
+{
+    if (!m_block || oldCols == newCols)
+        return;
+    const int keep = std::min(oldCols, newCols);
+    const std::size_t used = end(keep - 1);
+    if (used == 0) {
+        m_block.reset();
+        return;
+    }
+    GridPackedRow row = allocate(newCols, used);
+    for (int c = 0; c < newCols; ++c)
+        row.m_block[c] = c < keep ? m_block[c] : quint32(used);
+    std::memcpy(row.bytes(newCols), bytes(oldCols), used);
+    m_block = std::move(row.m_block);
+}
 
 // ---------------------------------------------------------------------------------------------
 GridChunk::GridChunk(int colCount, int reserveRows) : m_cols(std::max(1, colCount))
@@ -113,7 +276,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole: {
-        const QString &text = at(index.column(), index.row() + 1);
+        const QString text = at(index.column(), index.row() + 1);
         QString shown = text.size() > DisplayLimit ? text.left(DisplayLimit) : text;
         // A row is one line high: several lines are shown as one.
         if (shown.contains(QLatin1Char('\n')) || shown.contains(QLatin1Char('\r'))) {
@@ -150,11 +313,10 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     }
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    QString &cell = at(index.column(), row);
     const QString text = value.toString();
-    if (cell == text)
+    if (at(index.column(), row) == text)
         return true;
-    cell = text;
+    m_rows[row - 1].setCell(m_cols, index.column(), text);
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     emit cellEdited(index.column(), row);
     return true;
@@ -204,11 +366,8 @@ void GridModel::setColCount(int cols)
         beginInsertColumns({}, m_cols, cols - 1);
     else
         beginRemoveColumns({}, cols, m_cols - 1);
-    for (int r = 0; r < rows; ++r) {
-        GridRowCells cells = std::make_unique<QString[]>(cols);
-        std::move(m_rows[r].get(), m_rows[r].get() + keep, cells.get());
-        m_rows[r] = std::move(cells);
-    }
+    for (int r = 0; r < rows; ++r)
+        m_rows[r].setColCount(m_cols, cols);
     m_cols = cols;
     m_headers.resize(cols);
     m_styles.resize(cols, GridSortStyle::Auto);
@@ -256,7 +415,7 @@ void GridModel::setCell(int col, int row, const QString &text)
         emit headerDataChanged(Qt::Horizontal, col, col);
         return;
     }
-    at(col, row) = text;
+    m_rows[row - 1].setCell(m_cols, col, text);
     const QModelIndex i = index(row - 1, col);
     emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
 }
@@ -283,7 +442,7 @@ void GridModel::insertGridRow(int row)
     if (row < 1 || row > dataRows() + 1)
         outOfRange("row", row);
     beginInsertRows({}, row - 1, row - 1);
-    m_rows.insert(m_rows.begin() + (row - 1), std::make_unique<QString[]>(m_cols));
+    m_rows.insert(m_rows.begin() + (row - 1), GridPackedRow());
     m_ticks.insert(m_ticks.begin() + (row - 1), quint8(0));
     m_ids.insert(m_ids.begin() + (row - 1), m_nextId++);
     idsMoved();
@@ -305,24 +464,18 @@ void GridModel::removeGridRow(int row)
         emit checksChanged();
 }
 
-void GridModel::appendChunk(GridChunk &chunk)
+void GridModel::appendChunk(const GridChunk &chunk, GridChunk *consumed)
 {
     const int n = chunk.size();
     if (n == 0)
         return;
     const int first = dataRows();
     beginInsertRows({}, first, first + n - 1);
-    if (chunk.m_cols == m_cols) {
-        m_rows.insert(m_rows.end(), std::make_move_iterator(chunk.m_rows.begin()),
-                      std::make_move_iterator(chunk.m_rows.end()));
-    } else {
-        // Narrower chunks are padded, wider ones cut to the grid's columns.
-        const int keep = std::min(chunk.m_cols, m_cols);
-        for (GridRowCells &from : chunk.m_rows) {
-            GridRowCells cells = std::make_unique<QString[]>(m_cols);
-            std::move(from.get(), from.get() + keep, cells.get());
-            m_rows.push_back(std::move(cells));
-        }
+    // Narrower chunks are padded, wider ones cut to the grid's columns.
+    for (int r = 0; r < n; ++r) {
+        m_rows.push_back(GridPackedRow::pack(chunk.m_rows[r].get(), chunk.m_cols, m_cols));
+        if (consumed)
+            consumed->m_rows[r].reset();
     }
     int ticked = 0;
     for (quint8 t : chunk.m_ticks) {
@@ -339,19 +492,13 @@ void GridModel::appendChunk(GridChunk &chunk)
 
 void GridModel::appendRows(GridChunk &&chunk)
 {
-    appendChunk(chunk);
+    appendChunk(chunk, &chunk);
     chunk.clear();
 }
 
 void GridModel::appendRows(const GridChunk &chunk)
 {
-    GridChunk copy(chunk.m_cols, chunk.size()); // the texts are shared, not copied
-    for (int r = 1; r <= chunk.size(); ++r) {
-        copy.addRow();
-        std::copy(chunk.m_rows[r - 1].get(), chunk.m_rows[r - 1].get() + chunk.m_cols, copy.m_rows[r - 1].get());
-    }
-    copy.m_ticks = chunk.m_ticks;
-    appendChunk(copy);
+    appendChunk(chunk, nullptr);
 }
 
 void GridModel::clearRows()
@@ -463,7 +610,7 @@ void GridModel::renumber(int col)
 {
     checkCol(col);
     for (int r = 1; r <= dataRows(); ++r)
-        at(col, r) = QString::number(r);
+        m_rows[r - 1].setCell(m_cols, col, QString::number(r));
     if (dataRows() > 0)
         emit dataChanged(index(0, col), index(dataRows() - 1, col), {Qt::DisplayRole, Qt::EditRole});
 }
@@ -517,6 +664,7 @@ struct ColumnKeys {
     std::vector<quint8> rank;
     std::vector<double> number;
     std::vector<std::optional<QCollatorSortKey>> text;
+    std::vector<QString> longText; // the cells too long for a key, read out once
     Qt::SortOrder order = Qt::AscendingOrder;
     int col = 0;
 };
@@ -553,9 +701,10 @@ void GridModel::sort(const QList<GridSortKey> &keys)
         ck.rank.resize(rows);
         ck.number.resize(rows);
         ck.text.resize(rows);
+        ck.longText.resize(rows);
         const bool autoStyle = m_styles[ck.col] == GridSortStyle::Auto;
         for (int r = 0; r < rows; ++r) {
-            const QString &cell = m_rows[r][ck.col];
+            const QString cell = m_rows[r].cell(m_cols, ck.col);
             if (cell.isEmpty()) {
                 ck.rank[r] = ColumnKeys::Empty;
             } else if (autoStyle && readNumber(cell, ck.number[r])) {
@@ -564,6 +713,8 @@ void GridModel::sort(const QList<GridSortKey> &keys)
                 ck.rank[r] = ColumnKeys::Text;
                 if (cell.size() <= KeyLimit)
                     ck.text[r].emplace(collator.sortKey(cell));
+                else
+                    ck.longText[r] = cell;
             }
         }
     }
@@ -577,7 +728,8 @@ void GridModel::sort(const QList<GridSortKey> &keys)
         case ColumnKeys::Text:
             if (ck.text[a] && ck.text[b])
                 return ck.text[a]->compare(*ck.text[b]);
-            return collator.compare(m_rows[a][ck.col], m_rows[b][ck.col]);
+            return collator.compare(ck.text[a] ? m_rows[a].cell(m_cols, ck.col) : ck.longText[a],
+                                    ck.text[b] ? m_rows[b].cell(m_cols, ck.col) : ck.longText[b]);
         default:
             return 0;
         }
@@ -595,7 +747,7 @@ void GridModel::sort(const QList<GridSortKey> &keys)
     });
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<GridRowCells> cells(rows);
+    std::vector<GridPackedRow> cells(rows);
     std::vector<quint8> ticks(rows);
     std::vector<quint64> ids(rows);
     std::vector<int> newRowOf(rows);

@@ -1,5 +1,5 @@
 #pragma once
-// The cells behind a record grid: one array of QString cells per row (so appending, sorting and
+// The cells behind a record grid: each row's cells packed in one block (so appending, sorting and
 // compacting move row pointers, never cells), a tick byte per row with a running count, and a
 // stable id per row. Rows are numbered as the windows number them:
 // row 0 is the header row, data rows count from 1. The Qt side (rowCount(QModelIndex), index
@@ -19,6 +19,35 @@ namespace mossbank {
 enum class GridSortStyle { Auto, Text };
 
 using GridRowCells = std::unique_ptr<QString[]>;
+
+// One grid row's cells in a single allocation: an end offset per cell, then the cells' bytes.
+// A cell of characters below U+0100 (numbers, codes, dates) takes one byte a character, any
+// other cell its UTF-16. A QString per cell costs a header, an allocation and two bytes a
+// character; a big load spends much of its time taking fresh memory from the system, so the
+// rows are kept small. A row of empty cells holds nothing.
+class GridPackedRow {
+public:
+    GridPackedRow() = default;
+    // The first `count` of `cols` cells from `cells`; the rest empty.
+    static GridPackedRow pack(const QString *cells, int count, int cols);
+
+    QString cell(int cols, int col) const;
+    // Rewrites the cell in place when its new text takes the same room, else rebuilds the block.
+    void setCell(int cols, int col, QStringView text);
+    // Keeps the first columns, adds empty ones.
+    void setColCount(int oldCols, int newCols);
+
+private:
+    static constexpr quint32 Utf16 = 0x80000000u;
+    static constexpr quint32 EndMask = 0x7fffffffu;
+    quint32 end(int col) const { return m_block[col] & EndMask; }
+    quint32 start(int col) const { return col == 0 ? 0 : end(col - 1); }
+    const char *bytes(int cols) const { return reinterpret_cast<const char *>(m_block.get() + cols); }
+    static GridPackedRow allocate(int cols, std::size_t dataBytes);
+    char *bytes(int cols) { return reinterpret_cast<char *>(m_block.get() + cols); }
+
+    std::unique_ptr<quint32[]> m_block; // cols end offsets (top bit: UTF-16), then the bytes
+};
 
 struct GridSortKey {
     int col = 0;
@@ -138,17 +167,18 @@ signals:
 
 private:
     // Data row `row` (1-based), column `col`: unchecked.
-    QString &at(int col, int row) { return m_rows[row - 1][col]; }
-    const QString &at(int col, int row) const { return m_rows[row - 1][col]; }
+    QString at(int col, int row) const { return m_rows[row - 1].cell(m_cols, col); }
     void checkRow(int row, bool allowHeader) const;
     void checkCol(int col) const;
     void emitChecksChanged(int firstRow, int lastRow);
-    void appendChunk(GridChunk &chunk); // takes the chunk's rows
+    // Packs the chunk's rows into the grid. With `consumed` (the same chunk) each row's cells
+    // are freed as soon as they are packed, so the packed rows mostly reuse their memory.
+    void appendChunk(const GridChunk &chunk, GridChunk *consumed);
     void idsMoved(); // rows were added, removed or reordered
 
     int m_cols;
-    std::vector<GridRowCells> m_rows; // data rows, m_cols cells each
-    std::vector<quint8> m_ticks;      // one per data row
+    std::vector<GridPackedRow> m_rows; // data rows, m_cols cells each
+    std::vector<quint8> m_ticks;       // one per data row
     std::vector<quint64> m_ids;    // one per data row
     quint64 m_nextId = 1;
     mutable std::unordered_map<quint64, int> m_idIndex; // id -> row, built on demand

@@ -146,6 +146,74 @@ TEST_F(GridTest, RowZeroIsTheHeaderAndDataRowsCountFromOne)
     EXPECT_EQ(grid.cell(3, 0), "제목");
 }
 
+// Rows keep their cells packed (one byte a character where it fits, else UTF-16): every text
+// must come back exactly, whichever way it went in and whatever its neighbours did.
+TEST_F(GridTest, CellsComeBackExactlyAsStored)
+{
+    const QString hangulRun = QString::fromUtf8("한국 현대 문학의 이해 ").repeated(40);
+    const struct {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"empty", QString()},
+        {"one letter", "a"},
+        {"seven, eight, nine and seventeen digits", "1234567 12345678 123456789 12345678901234567"},
+        {"Latin-1 letters", QString::fromUtf8("Café, naïve ÿ ß ¼")},
+        {"Hangul after eight ASCII characters", QString::fromUtf8("=245  10$a한국")},
+        {"Hangul only", QString::fromUtf8("서울")},
+        {"a long record text", "=LDR  00000nam\n=245  10$a" + hangulRun + "\n=260  \\\\$a서울"},
+        {"a lone surrogate", QString(QChar(0xd800)) + "x" + QString(QChar(0xdc00))},
+        {"a surrogate pair", QString::fromUtf8("책 \xF0\x9F\x93\x9A")},
+        {"a NUL and line breaks", QString("a") + QChar(0) + "b\r\nc"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.clearRows();
+        // In a chunk, moved in and copied in, between neighbours of either kind.
+        GridChunk chunk = grid.newChunk();
+        const int r = chunk.addRow();
+        chunk.setCell(2, r, "앞");
+        chunk.setCell(3, r, c.text);
+        chunk.setCell(4, r, "12000");
+        grid.appendRows(chunk);
+        grid.appendRows(std::move(chunk));
+        for (int row : {1, 2}) {
+            EXPECT_EQ(grid.cell(3, row), c.text);
+            EXPECT_EQ(grid.cell(2, row), "앞");
+            EXPECT_EQ(grid.cell(4, row), "12000");
+        }
+        // Set on a row holding other texts: a longer, a same-sized and a shorter one around it.
+        for (const QString &before : {QString("x"), QString(c.text.size(), QLatin1Char('z')),
+                                      QString::fromUtf8("가나다라마바사아자차카타파하").repeated(30)}) {
+            grid.setCell(3, 1, before);
+            grid.setCell(3, 1, c.text);
+            EXPECT_EQ(grid.cell(3, 1), c.text);
+            EXPECT_EQ(grid.cell(2, 1), "앞");
+            EXPECT_EQ(grid.cell(4, 1), "12000");
+        }
+        // Through the view's edit role, and with columns added and dropped.
+        const QModelIndex index = grid.gridModel()->index(1, 2);
+        ASSERT_TRUE(grid.gridModel()->setData(index, c.text, Qt::EditRole));
+        EXPECT_EQ(grid.gridModel()->data(index, Qt::EditRole).toString(), c.text);
+        grid.setColCount(7);
+        grid.setCell(6, 2, c.text);
+        EXPECT_EQ(grid.cell(3, 2), c.text);
+        EXPECT_EQ(grid.cell(6, 2), c.text);
+        grid.setColCount(4);
+        EXPECT_EQ(grid.cell(3, 2), c.text);
+        EXPECT_EQ(grid.cell(4, 2), "");
+        grid.setColCount(5);
+        EXPECT_EQ(grid.cell(4, 2), "");
+        EXPECT_EQ(grid.cell(3, 1), c.text);
+    }
+
+    // A long text is shown cut, on one line.
+    grid.clearRows();
+    fill({{"1", hangulRun}});
+    const QString shown = grid.gridModel()->data(grid.gridModel()->index(0, 3)).toString();
+    EXPECT_EQ(shown, hangulRun.left(300));
+}
+
 TEST_F(GridTest, ChunksArriveWithOneInsertEachAndKeepTheirTicks)
 {
     int inserts = 0;
@@ -247,6 +315,9 @@ TEST_F(GridTest, SortStylesOrderTheCells)
         {"empty, numbers, then text", GridSortStyle::Auto, {"나", "", "12", "가", "3"}, {"", "3", "12", "가", "나"}},
         {"Hangul in syllable order", GridSortStyle::Text, {"하늘", "가을", "나무", "가방"}, {"가방", "가을", "나무", "하늘"}},
         {"negative and blanks around", GridSortStyle::Auto, {" 5 ", "-1", "0"}, {"-1", "0", " 5 "}},
+        {"texts too long for a key", GridSortStyle::Text,
+         {QString(600, u'가') + "b", "나", QString(600, u'가') + "a", "가"},
+         {"가", QString(600, u'가') + "a", QString(600, u'가') + "b", "나"}},
     };
     for (const SortCase &c : cases) {
         SCOPED_TRACE(c.name);
