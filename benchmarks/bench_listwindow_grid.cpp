@@ -1,18 +1,21 @@
-// The MARC list window's record grid at 100,000 rows: a file's records parsed and filled into page 1
-// of a shown (offscreen) window, then tick-all, a sort by "서명" and deleting every other row.
+// The MARC list window's record grid at 100,000 rows: a file loaded and parsed into page 1 of a
+// shown (offscreen) window the way page 1's file button does it, then tick-all, a sort by "서명" and
+// deleting every other row.
 //
 //   bench_listwindow_grid [FILE] [--count N] [--fill-only] [--phases] [--benchmark_...]
 //
-// FILE is a UTF-8 MARC exchange file; without one, N records (100,000) are made by
-// make_marc_file.py. First prints "<records> records parse+fill <seconds> s" for one fill
-// (grid_vs_yaz.sh reads that line), then runs the grid operations as Google Benchmarks.
-#include "core/marc_record.h"
-#include "core/marc_walker.h"
+// FILE is a UTF-8 MARC exchange file (read with the window's "UTF8 MARC" box ticked); without one,
+// N records (100,000) are made by make_marc_file.py. First prints "<records> records parse+fill
+// <seconds> s" for one load, then the same for a repeat load (grid_vs_yaz.sh reads both lines), then
+// runs the grid operations as Google Benchmarks.
+#include "marclist/files/marc_file_reader.h"
 #include "marclist/marc_grid_row.h"
 #include "marclist/marc_list_window.h"
 #include "platform/widgets/application.h"
+#include "platform/widgets/dialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -25,9 +28,7 @@
 
 namespace {
 
-constexpr int kChunkRows = 4096;
-
-QByteArray g_file;
+QString g_path;
 TfrmMarcDown *g_window = nullptr;
 
 mossbank::Grid &grid()
@@ -35,30 +36,32 @@ mossbank::Grid &grid()
     return *g_window->page(1).grid;
 }
 
-// Parses every record of the file and fills page 1's grid, a chunk at a time.
+// No box may wait for a click here: the read-problem box after a parse goes to stderr instead.
+class SilentDialogs : public mossbank::Dialogs {
+public:
+    void message(QWidget *, const QString &text, Icon, const QString &) override
+    {
+        std::fprintf(stderr, "box: %s\n", qPrintable(text));
+    }
+    Button question(QWidget *, const QString &, Buttons, Button, const QString &, Icon) override
+    {
+        return mossbank::Dialogs::Yes;
+    }
+    QString openFile(QWidget *, const QString &, const QString &, const QString &) override { return g_path; }
+    QStringList openFiles(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFile(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString folder(QWidget *, const QString &, const QString &) override { return {}; }
+    std::optional<QString> input(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    void beep() override {}
+};
+
+// Page 1's file button after its file and question boxes: reads the file (LoadMarcFile), empties
+// the page and parses it into the grid (MarcParcing). Returns the rows filled.
 qint64 parseAndFill()
 {
-    mossbank::Grid &g = grid();
-    g.clearRows();
-    mossbank::MarcRecordWalker walker{QByteArrayView(g_file)};
-    mossbank::GridChunk chunk = g.newChunk(kChunkRows);
-    qint64 records = 0;
-    while (auto span = walker.next()) {
-        const RTMARC record(QByteArray::fromRawData(g_file.constData() + span->offset, span->length),
-                            mossbank::MarcEncoding::Utf8);
-        ++records;
-        mossbank::MarcGridSource source;
-        source.no = QString::number(records);
-        mossbank::FillMarcGridRow(chunk, chunk.size() + 1, record, source);
-        if (chunk.size() == kChunkRows) {
-            g.appendRows(std::move(chunk));
-            chunk = g.newChunk(kChunkRows);
-        }
-    }
-    if (!chunk.isEmpty())
-        g.appendRows(std::move(chunk));
+    g_window->LoadMarcFileIntoPage(g_path);
     QCoreApplication::processEvents();
-    return records;
+    return grid().rowCount() - 1;
 }
 
 void ensureFull()
@@ -120,36 +123,31 @@ void BM_DeleteEveryOtherRow(benchmark::State &state)
 }
 BENCHMARK(BM_DeleteEveryOtherRow)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
-// Where the time of one fill goes: parsing alone, parsing and making the cells, then the whole fill.
+// Where the time of one load goes: reading and cutting the file, then parsing every record, then
+// parsing and making the cells, then the whole load through the window.
 void printPhases()
 {
     QElapsedTimer t;
     t.start();
+    const mossbank::LoadedMarcFile file = mossbank::LoadMarcFile(g_path, true);
+    const double load = t.nsecsElapsed() / 1e9;
     qint64 n = 0;
-    {
-        mossbank::MarcRecordWalker walker{QByteArrayView(g_file)};
-        while (auto span = walker.next()) {
-            const RTMARC record(QByteArray::fromRawData(g_file.constData() + span->offset, span->length),
-                                mossbank::MarcEncoding::Utf8);
-            n += record.RawMarc().size() > 0;
-        }
-    }
+    mossbank::MarcReadReport report;
+    t.restart();
+    mossbank::ParseMarcFile(file, report, [&](const mossbank::MarcFileRecord &record, int) {
+        n += mossbank::RawMarcOf(record).size() > 0;
+    });
     const double parse = t.nsecsElapsed() / 1e9;
     t.restart();
-    {
-        mossbank::MarcRecordWalker walker{QByteArrayView(g_file)};
-        while (auto span = walker.next()) {
-            const RTMARC record(QByteArray::fromRawData(g_file.constData() + span->offset, span->length),
-                                mossbank::MarcEncoding::Utf8);
-            n += mossbank::MarcGridRowCells(record)[mgcTitle]->size() > 0;
-        }
-    }
+    mossbank::ParseMarcFile(file, report, [&](const mossbank::MarcFileRecord &record, int) {
+        n += std::visit([](const auto &r) { return mossbank::MarcGridRowCells(r)[mgcTitle]->size() > 0; }, record);
+    });
     const double cells = t.nsecsElapsed() / 1e9;
     t.restart();
     parseAndFill();
     const double fill = t.nsecsElapsed() / 1e9;
-    std::printf("phases: parse %.3f s, parse+cells %.3f s, parse+fill into the grid %.3f s (%lld)\n", parse, cells,
-                fill, n);
+    std::printf("phases: load %.3f s, parse %.3f s, parse+cells %.3f s, load+parse+fill into the window %.3f s (%lld)\n",
+                load, parse, cells, fill, n);
 }
 
 bool makeFile(const QString &path, int count)
@@ -198,29 +196,29 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!QFile::exists(path)) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
         return 1;
     }
+    g_path = path;
+    SilentDialogs silent;
+    mossbank::setDialogs(&silent);
 
     TfrmMarcDown window;
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.show();
     QCoreApplication::processEvents();
     g_window = &window;
+    auto *utf8 = window.findChild<QCheckBox *>(QStringLiteral("CB_UTF8"));
+    if (!utf8) {
+        std::fprintf(stderr, "the window has no \"UTF8 MARC\" box\n");
+        return 1;
+    }
+    utf8->setChecked(true);
 
     // One timed run from the file on disk: reading, cutting, parsing and filling.
     QElapsedTimer timer;
     timer.start();
-    // Mapped, not read: the records are parsed straight from the page cache.
-    const qint64 size = file.size();
-    const uchar *mapped = size > 0 ? file.map(0, size) : nullptr;
-    if (size > 0 && !mapped) {
-        std::fprintf(stderr, "cannot map %s\n", qPrintable(path));
-        return 1;
-    }
-    g_file = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size);
     const qint64 records = parseAndFill();
     std::printf("%lld records parse+fill %.3f s\n", records, timer.nsecsElapsed() / 1e9);
     // Again, into memory the process already has: the first fill also pays for the fresh pages a
@@ -235,5 +233,6 @@ int main(int argc, char **argv)
         benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_window = nullptr;
+    mossbank::setDialogs(nullptr);
     return 0;
 }

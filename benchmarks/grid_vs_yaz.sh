@@ -1,8 +1,8 @@
 #!/bin/bash
 # Loading a MARC file into the list window's grid against yaz-marcdump reading the same file, in
-# one run: yaz-marcdump -o line FILE, then bench_listwindow_grid (parse and fill 100,000 rows into a
-# shown offscreen window), both on a warm page cache; prints both times and the ratio
-# (ours / yaz; goal 2, bar 3).
+# one run: yaz-marcdump -o line FILE, then bench_listwindow_grid (page 1's file load of a shown
+# offscreen window: the file read, parsed and filled into 100,000 rows, twice), both on a warm page
+# cache; prints the times and the ratios (ours / yaz; goal 2, bar 3).
 #
 #   benchmarks/grid_vs_yaz.sh [FILE]
 #
