@@ -4,6 +4,7 @@
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_opener.h"
+#include "shell/admin_actions.h"
 #include "shell/admin_grid.h"
 #include "shell/company_store.h"
 #include "shell/data_module.h"
@@ -38,13 +39,6 @@ const QStringList kRightCaptions = {
     QStringLiteral("업데이트내역"), QStringLiteral("DLS"), QStringLiteral("관리자모드")};
 
 const QString kNoTarget = QStringLiteral("수정할 대상이 없습니다.");
-
-std::optional<qint64> numberOf(const QString &text)
-{
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    return ok && n > 0 ? std::optional<qint64>(n) : std::nullopt;
-}
 
 QLineEdit *lineEdit(QWidget *parent, const char *name, bool readOnly = false)
 {
@@ -326,19 +320,6 @@ void TfrmAdminMng::report(const QString &inner)
     dialogs().message(this, mossbank::errorReport(inner));
 }
 
-void TfrmAdminMng::reportException()
-{
-    report(mossbank::exceptionMessage(std::current_exception()));
-}
-
-QString TfrmAdminMng::missingChoice(const QList<QPair<QComboBox *, QString>> &boxes)
-{
-    for (const auto &[box, caption] : boxes)
-        if (box->currentIndex() < 0)
-            return QStringLiteral("선택 항목이 없습니다: ") + caption;
-    return {};
-}
-
 void TfrmAdminMng::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -399,12 +380,8 @@ void TfrmAdminMng::Btn_SrhClick()
     search.fromDate = Ed_FromDate->text();
     search.toDate = Ed_ToDate->text();
     AdminRows rows;
-    try {
-        rows = mossbank::CompanyStore(connectionName()).search(search);
-    } catch (...) {
-        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), mossbank::Dialogs::Critical);
+    if (!mossbank::loadOrShow(this, [&] { rows = mossbank::CompanyStore(connectionName()).search(search); }))
         return;
-    }
     if (rows.isEmpty()) {
         dialogs().message(this, kEmpty);
         return;
@@ -449,13 +426,11 @@ void TfrmAdminMng::companyRowClick(int row)
 void TfrmAdminMng::loadUsers(const QString &officeCode)
 {
     AdminRows users;
-    try {
-        if (!officeCode.isEmpty())
-            users = mossbank::ProgramUserStore(connectionName()).ofCompany(officeCode);
-    } catch (...) {
-        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), mossbank::Dialogs::Critical);
+    if (!mossbank::loadOrShow(this, [&] {
+            if (!officeCode.isEmpty())
+                users = mossbank::ProgramUserStore(connectionName()).ofCompany(officeCode);
+        }))
         return;
-    }
     if (users.isEmpty()) {
         blankGrid(grdUsers);
         clearProgramPanel();
@@ -469,12 +444,8 @@ void TfrmAdminMng::loadUsers(const QString &officeCode)
 void TfrmAdminMng::loadNotes(const QString &officeCode)
 {
     AdminRows notes;
-    try {
-        notes = mossbank::SalesNoteStore(connectionName()).ofCompany(officeCode);
-    } catch (...) {
-        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), mossbank::Dialogs::Critical);
+    if (!mossbank::loadOrShow(this, [&] { notes = mossbank::SalesNoteStore(connectionName()).ofCompany(officeCode); }))
         return;
-    }
     mossbank::fillGridByName(grdNotes, notes,
                              {QStringLiteral("NO"), QStringLiteral("INSDATE"), QStringLiteral("HISTORY")});
 }
@@ -517,6 +488,28 @@ mossbank::CompanyValues companyValues(const TfrmAdminMng &w)
     return v;
 }
 
+QList<QPair<QLineEdit *, QString>> companyChecks(const TfrmAdminMng &w)
+{
+    return {{w.edCompanyName, QStringLiteral("업체명을 입력하세요!")},
+            {w.edCompanyCode, QStringLiteral("업체코드를 입력하세요!")}};
+}
+
+QList<QPair<QComboBox *, QString>> companyChoices(const TfrmAdminMng &w)
+{
+    return {{w.cbGrade, QStringLiteral("Grade")},
+            {w.cbAdminLevel, QStringLiteral("Admin_Lebel")},
+            {w.cbContractUnit, QStringLiteral("계약단위")}};
+}
+
+QList<QPair<QLineEdit *, QString>> userChecks(const TfrmAdminMng &w)
+{
+    return {{w.edUserId, QStringLiteral("아이디를 입력하세요!")},
+            {w.edUserName, QStringLiteral("담당자 이름을 입력하세요!")},
+            {w.edUserPassword, QStringLiteral("비밀번호를 입력하세요!")},
+            {w.edUserCompanyName, QStringLiteral("업체명을 입력하세요!")},
+            {w.edUserCompanyCode, QStringLiteral("업체코드를 입력하세요!")}};
+}
+
 mossbank::ProgramUserValues userValues(const TfrmAdminMng &w)
 {
     mossbank::ProgramUserValues v;
@@ -539,62 +532,34 @@ void TfrmAdminMng::companyUpdateClick()
         dialogs().message(this, kNoTarget);
         return;
     }
-    if (edCompanyName->text().trimmed().isEmpty()) {
-        dialogs().message(this, QStringLiteral("업체명을 입력하세요!"));
+    if (!mossbank::requireFilled(this, companyChecks(*this)))
         return;
-    }
-    if (edCompanyCode->text().trimmed().isEmpty()) {
-        dialogs().message(this, QStringLiteral("업체코드를 입력하세요!"));
-        return;
-    }
-    const std::optional<qint64> no = numberOf(lblCompanyNo->text());
+    const std::optional<qint64> no = mossbank::positiveNumber(lblCompanyNo->text());
     if (!no) {
         report(kNoRow);
         return;
     }
-    if (const QString missing = missingChoice({{cbGrade, QStringLiteral("Grade")},
-                                               {cbAdminLevel, QStringLiteral("Admin_Lebel")},
-                                               {cbContractUnit, QStringLiteral("계약단위")}});
-        !missing.isEmpty()) {
+    if (const QString missing = mossbank::missingChoice(companyChoices(*this)); !missing.isEmpty()) {
         report(missing);
         return;
     }
-    try {
-        if (mossbank::CompanyStore(connectionName()).update(*no, companyValues(*this)) == 0) {
-            report(kNoRow);
-            return;
-        }
-    } catch (...) {
-        reportException();
-        return;
-    }
-    dialogs().message(this, QStringLiteral("update ok!"));
+    if (mossbank::changeRows(mossbank::errorReporter(this), kNoRow, [&] {
+            return mossbank::CompanyStore(connectionName()).update(*no, companyValues(*this));
+        }))
+        dialogs().message(this, QStringLiteral("update ok!"));
 }
 
 void TfrmAdminMng::companyInsertClick()
 {
-    if (edCompanyName->text().trimmed().isEmpty()) {
-        dialogs().message(this, QStringLiteral("업체명을 입력하세요!"));
+    if (!mossbank::requireFilled(this, companyChecks(*this)))
         return;
-    }
-    if (edCompanyCode->text().trimmed().isEmpty()) {
-        dialogs().message(this, QStringLiteral("업체코드를 입력하세요!"));
-        return;
-    }
-    if (const QString missing = missingChoice({{cbGrade, QStringLiteral("Grade")},
-                                               {cbAdminLevel, QStringLiteral("Admin_Lebel")},
-                                               {cbContractUnit, QStringLiteral("계약단위")}});
-        !missing.isEmpty()) {
+    if (const QString missing = mossbank::missingChoice(companyChoices(*this)); !missing.isEmpty()) {
         report(missing);
         return;
     }
-    try {
-        mossbank::CompanyStore(connectionName()).insert(companyValues(*this));
-    } catch (...) {
-        reportException();
-        return;
-    }
-    dialogs().message(this, QStringLiteral("insert ok!"));
+    if (mossbank::runAction(mossbank::errorReporter(this),
+                            [&] { mossbank::CompanyStore(connectionName()).insert(companyValues(*this)); }))
+        dialogs().message(this, QStringLiteral("insert ok!"));
 }
 
 void TfrmAdminMng::companyDeleteClick()
@@ -605,17 +570,15 @@ void TfrmAdminMng::companyDeleteClick()
         dialogs().message(this, QStringLiteral("삭제할 대상이 없습니다."));
         return;
     }
-    const std::optional<qint64> no = numberOf(lblCompanyNo->text());
-    try {
-        if (!no || !mossbank::CompanyStore(connectionName()).removeWithAccounts(*no)) {
-            report(kNoRow);
-            return;
-        }
-    } catch (...) {
-        reportException();
+    const std::optional<qint64> no = mossbank::positiveNumber(lblCompanyNo->text());
+    if (!no) {
+        report(kNoRow);
         return;
     }
-    dialogs().message(this, QStringLiteral("delete ok!"));
+    if (mossbank::changeRows(mossbank::errorReporter(this), kNoRow, [&] {
+            return qint64(mossbank::CompanyStore(connectionName()).removeWithAccounts(*no));
+        }))
+        dialogs().message(this, QStringLiteral("delete ok!"));
 }
 
 void TfrmAdminMng::userUpdateClick()
@@ -624,33 +587,18 @@ void TfrmAdminMng::userUpdateClick()
         dialogs().message(this, kNoTarget);
         return;
     }
-    const QList<QPair<QLineEdit *, QString>> checks = {
-        {edUserId, QStringLiteral("아이디를 입력하세요!")},
-        {edUserName, QStringLiteral("담당자 이름을 입력하세요!")},
-        {edUserPassword, QStringLiteral("비밀번호를 입력하세요!")},
-        {edUserCompanyName, QStringLiteral("업체명을 입력하세요!")},
-        {edUserCompanyCode, QStringLiteral("업체코드를 입력하세요!")}};
-    for (const auto &[edit, message] : checks) {
-        if (edit->text().trimmed().isEmpty()) {
-            dialogs().message(this, message);
-            return;
-        }
-    }
-    const std::optional<qint64> no = numberOf(lblUserNo->text());
-    const QString missing = missingChoice({{cbToolName, QStringLiteral("프로그램종류")}});
+    if (!mossbank::requireFilled(this, userChecks(*this)))
+        return;
+    const std::optional<qint64> no = mossbank::positiveNumber(lblUserNo->text());
+    const QString missing = mossbank::missingChoice({{cbToolName, QStringLiteral("프로그램종류")}});
     if (!no) {
         report(kNoRow);
     } else if (!missing.isEmpty()) {
         report(missing);
-    } else {
-        try {
-            if (mossbank::ProgramUserStore(connectionName()).update(*no, userValues(*this)) == 0)
-                report(kNoRow);
-            else
-                dialogs().message(this, QStringLiteral("update ok!"));
-        } catch (...) {
-            reportException();
-        }
+    } else if (mossbank::changeRows(mossbank::errorReporter(this), kNoRow, [&] {
+                   return mossbank::ProgramUserStore(connectionName()).update(*no, userValues(*this));
+               })) {
+        dialogs().message(this, QStringLiteral("update ok!"));
     }
     // Reloaded whatever the outcome, for the company of the company panel.
     loadUsers(selectedCompanyCode());
@@ -658,60 +606,38 @@ void TfrmAdminMng::userUpdateClick()
 
 void TfrmAdminMng::userInsertClick()
 {
-    const QList<QPair<QLineEdit *, QString>> checks = {
-        {edUserId, QStringLiteral("아이디를 입력하세요!")},
-        {edUserName, QStringLiteral("담당자 이름을 입력하세요!")},
-        {edUserPassword, QStringLiteral("비밀번호를 입력하세요!")},
-        {edUserCompanyName, QStringLiteral("업체명을 입력하세요!")},
-        {edUserCompanyCode, QStringLiteral("업체코드를 입력하세요!")}};
-    for (const auto &[edit, message] : checks) {
-        if (edit->text().trimmed().isEmpty()) {
-            dialogs().message(this, message);
-            return;
-        }
-    }
-    if (const QString missing = missingChoice({{cbToolName, QStringLiteral("프로그램종류")}}); !missing.isEmpty()) {
+    if (!mossbank::requireFilled(this, userChecks(*this)))
+        return;
+    if (const QString missing = mossbank::missingChoice({{cbToolName, QStringLiteral("프로그램종류")}});
+        !missing.isEmpty()) {
         report(missing);
         return;
     }
-    try {
-        mossbank::ProgramUserStore(connectionName()).insert(userValues(*this));
-    } catch (...) {
-        reportException();
-        return;
-    }
-    dialogs().message(this, QStringLiteral("insert ok!"));
+    if (mossbank::runAction(mossbank::errorReporter(this),
+                            [&] { mossbank::ProgramUserStore(connectionName()).insert(userValues(*this)); }))
+        dialogs().message(this, QStringLiteral("insert ok!"));
 }
 
 void TfrmAdminMng::userDeleteClick()
 {
     if (!mossbank::askYesNo(QStringLiteral("선택한 프로그램을 삭제할까요?."), this))
         return;
-    const std::optional<qint64> no = numberOf(lblUserNo->text());
+    const std::optional<qint64> no = mossbank::positiveNumber(lblUserNo->text());
     if (!no) {
         report(kNoRow);
         return;
     }
-    try {
-        if (mossbank::ProgramUserStore(connectionName()).remove(*no) == 0)
-            report(kNoRow);
-        else
-            dialogs().message(this, QStringLiteral("delete ok!"));
-    } catch (...) {
-        reportException();
-    }
+    if (mossbank::changeRows(mossbank::errorReporter(this), kNoRow,
+                             [&] { return mossbank::ProgramUserStore(connectionName()).remove(*no); }))
+        dialogs().message(this, QStringLiteral("delete ok!"));
     loadUsers(selectedCompanyCode());
 }
 
 void TfrmAdminMng::loadRequests()
 {
     AdminRows rows;
-    try {
-        rows = mossbank::UserRequestStore(connectionName()).list();
-    } catch (...) {
-        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), mossbank::Dialogs::Critical);
+    if (!mossbank::loadOrShow(this, [&] { rows = mossbank::UserRequestStore(connectionName()).list(); }))
         return;
-    }
     if (rows.isEmpty())
         blankGrid(grdRequests);
     else
@@ -726,18 +652,13 @@ void TfrmAdminMng::requestRowClick(int row)
 void TfrmAdminMng::completeActivated(int index)
 {
     const int row = grdRequests->currentRow();
-    const std::optional<qint64> no = row > 0 ? numberOf(grdRequests->cell(0, row)) : std::nullopt;
+    const std::optional<qint64> no = row > 0 ? mossbank::positiveNumber(grdRequests->cell(0, row)) : std::nullopt;
     if (!no || index < 0)
         return; // no request row: nothing to mark
-    try {
-        if (mossbank::UserRequestStore(connectionName()).setComplete(*no, cbComplete->itemText(index)) == 0) {
-            report(kNoRow);
-            return;
-        }
-    } catch (...) {
-        reportException();
+    if (!mossbank::changeRows(mossbank::errorReporter(this), kNoRow, [&] {
+            return mossbank::UserRequestStore(connectionName()).setComplete(*no, cbComplete->itemText(index));
+        }))
         return;
-    }
     dialogs().message(this, QStringLiteral("update ok!"));
     loadRequests();
 }

@@ -91,10 +91,7 @@ private:
     void clearProgramPanel();
     void loadUsers(const QString &officeCode);
     void loadNotes(const QString &officeCode);
-    // Refusal text when a choice box has nothing chosen, else empty.
-    static QString missingChoice(const QList<QPair<QComboBox *, QString>> &boxes);
     void report(const QString &inner);
-    void reportException();
 
     // The rows last clicked into the panels (empty when a panel shows none).
     mossbank::AdminRow m_shownCompany;

@@ -3,6 +3,7 @@
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
+#include "shell/admin_actions.h"
 #include "shell/data_module.h"
 #include "shell/dls_portal_login.h"
 #include "shell/login_state.h"
@@ -28,6 +29,20 @@ const QString kRegionCaption = QStringLiteral("지          역");
 void selectText(QComboBox *box, const QString &text)
 {
     box->setCurrentIndex(box->findText(text, Qt::MatchExactly));
+}
+
+// The question answered yes; a no is told as cancelled.
+bool confirmed(QWidget *window, const QString &question)
+{
+    if (mossbank::askYesNo(question, window))
+        return true;
+    dialogs().message(window, TfrmDlsMng::kCancelled);
+    return false;
+}
+
+mossbank::ActionReport failureReporter(QWidget *window)
+{
+    return [window](const QString &inner) { dialogs().message(window, TfrmDlsMng::failureText(inner)); };
 }
 } // namespace
 
@@ -144,13 +159,12 @@ std::optional<qint64> TfrmDlsMng::currentIdx() const
 
 std::optional<DlsSchool> TfrmDlsMng::schoolFromBoxes(QString *failure) const
 {
-    for (const auto &[box, caption] : {std::pair{ComboBox1, kKindCaption}, std::pair{ComboBox2, kProgramCaption},
-                                       std::pair{ComboBox3, kRegionCaption}}) {
-        if (box->currentIndex() < 0) {
-            if (failure)
-                *failure = QStringLiteral("선택 항목이 없습니다: ") + caption;
-            return std::nullopt;
-        }
+    if (const QString missing = mossbank::missingChoice(
+            {{ComboBox1, kKindCaption}, {ComboBox2, kProgramCaption}, {ComboBox3, kRegionCaption}});
+        !missing.isEmpty()) {
+        if (failure)
+            *failure = missing;
+        return std::nullopt;
     }
     DlsSchool s;
     s.school = Edit1->text().trimmed();
@@ -176,12 +190,8 @@ std::optional<DlsSchool> TfrmDlsMng::schoolFromBoxes(QString *failure) const
 void TfrmDlsMng::Button5Click()
 {
     QList<DlsSchool> schools;
-    try {
-        schools = store().list(mossbank::loginState().OfficeCode);
-    } catch (...) {
-        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), mossbank::Dialogs::Critical);
+    if (!mossbank::loadOrShow(this, [&] { schools = store().list(mossbank::loginState().OfficeCode); }))
         return;
-    }
     if (schools.isEmpty()) {
         dialogs().message(this, kEmpty); // the grid keeps what it showed
         return;
@@ -205,11 +215,8 @@ void TfrmDlsMng::AdvColumnGrid1DblClick()
     if (row < 1 || AdvColumnGrid1->cell(colIdx, row).trimmed().isEmpty())
         return;
     const std::optional<qint64> idx = currentIdx();
-    try {
-        showSchool(idx ? store().find(mossbank::loginState().OfficeCode, *idx) : std::nullopt);
-    } catch (...) {
-        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), mossbank::Dialogs::Critical);
-    }
+    mossbank::loadOrShow(this,
+                         [&] { showSchool(idx ? store().find(mossbank::loginState().OfficeCode, *idx) : std::nullopt); });
 }
 
 void TfrmDlsMng::showSchool(const std::optional<DlsSchool> &school)
@@ -236,31 +243,23 @@ void TfrmDlsMng::showSchool(const std::optional<DlsSchool> &school)
 
 void TfrmDlsMng::Button1Click()
 {
-    if (!mossbank::askYesNo(QStringLiteral("신규추가합니다."), this)) {
-        dialogs().message(this, kCancelled);
+    if (!confirmed(this, QStringLiteral("신규추가합니다.")))
         return;
-    }
     QString failure;
     const std::optional<DlsSchool> school = schoolFromBoxes(&failure);
     if (!school) {
         dialogs().message(this, failureText(failure));
         return;
     }
-    try {
-        store().add(*school, mossbank::loginState().OfficeCode);
-    } catch (...) {
-        dialogs().message(this, failureText(mossbank::exceptionMessage(std::current_exception())));
-        return;
-    }
-    dialogs().message(this, QStringLiteral("추가 완료"));
+    if (mossbank::runAction(failureReporter(this),
+                            [&] { store().add(*school, mossbank::loginState().OfficeCode); }))
+        dialogs().message(this, QStringLiteral("추가 완료"));
 }
 
 void TfrmDlsMng::Button2Click()
 {
-    if (!mossbank::askYesNo(QStringLiteral("수정합니다."), this)) {
-        dialogs().message(this, kCancelled);
+    if (!confirmed(this, QStringLiteral("수정합니다.")))
         return;
-    }
     const std::optional<qint64> idx = currentIdx();
     if (!idx) {
         dialogs().message(this, failureText(kNoRow));
@@ -272,39 +271,23 @@ void TfrmDlsMng::Button2Click()
         dialogs().message(this, failureText(failure));
         return;
     }
-    try {
-        if (store().update(*school, mossbank::loginState().OfficeCode, *idx) == 0) {
-            dialogs().message(this, failureText(kNoRow));
-            return;
-        }
-    } catch (...) {
-        dialogs().message(this, failureText(mossbank::exceptionMessage(std::current_exception())));
-        return;
-    }
-    dialogs().message(this, QStringLiteral("수정 완료"));
+    if (mossbank::changeRows(failureReporter(this), kNoRow,
+                             [&] { return store().update(*school, mossbank::loginState().OfficeCode, *idx); }))
+        dialogs().message(this, QStringLiteral("수정 완료"));
 }
 
 void TfrmDlsMng::Button3Click()
 {
-    if (!mossbank::askYesNo(QStringLiteral("삭제합니다?"), this)) {
-        dialogs().message(this, kCancelled);
+    if (!confirmed(this, QStringLiteral("삭제합니다?")))
         return;
-    }
     const std::optional<qint64> idx = currentIdx();
     if (!idx) {
         dialogs().message(this, failureText(kNoRow));
         return;
     }
-    try {
-        if (store().remove(mossbank::loginState().OfficeCode, *idx) == 0) {
-            dialogs().message(this, failureText(kNoRow));
-            return;
-        }
-    } catch (...) {
-        dialogs().message(this, failureText(mossbank::exceptionMessage(std::current_exception())));
-        return;
-    }
-    dialogs().message(this, QStringLiteral("수정 완료"));
+    if (mossbank::changeRows(failureReporter(this), kNoRow,
+                             [&] { return store().remove(mossbank::loginState().OfficeCode, *idx); }))
+        dialogs().message(this, QStringLiteral("수정 완료"));
 }
 
 void TfrmDlsMng::Button4Click()

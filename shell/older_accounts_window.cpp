@@ -3,6 +3,7 @@
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
+#include "shell/admin_actions.h"
 #include "shell/admin_grid.h"
 #include "shell/data_module.h"
 #include "shell/older_account_store.h"
@@ -197,33 +198,24 @@ void TfrmAdmin::Btn_SrhClick()
         return;
     }
     mossbank::AdminRows rows;
-    try {
-        rows = mossbank::OlderAccountStore(connectionName())
-                   .search(mossbank::OlderAccountSearchItem(Com_Select->currentIndex()), Ed_Keyword->text());
-    } catch (...) {
-        dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), mossbank::Dialogs::Critical);
+    if (!mossbank::loadOrShow(this, [&] {
+            rows = mossbank::OlderAccountStore(connectionName())
+                       .search(mossbank::OlderAccountSearchItem(Com_Select->currentIndex()), Ed_Keyword->text());
+        }))
         return;
-    }
     mossbank::fillGridByName(grdAccounts, rows, listColumns());
     lblCount->setText(QString::number(rows.size()));
 }
 
 void TfrmAdmin::cellClick(int row)
 {
-    bool ok = false;
     // The NO of the row as shown: the grid sorts its rows, so never a position in the result.
-    const qint64 no = row > 0 ? grdAccounts->cell(0, row).trimmed().toLongLong(&ok) : 0;
+    const std::optional<qint64> no = row > 0 ? mossbank::positiveNumber(grdAccounts->cell(0, row)) : std::nullopt;
     std::optional<AdminRow> found;
-    if (ok && no > 0) {
-        try {
-            found = mossbank::OlderAccountStore(connectionName()).find(no);
-        } catch (...) {
-            dialogs().message(this, mossbank::exceptionMessage(std::current_exception()), mossbank::Dialogs::Critical);
-            return;
-        }
-    }
+    if (no && !mossbank::loadOrShow(this, [&] { found = mossbank::OlderAccountStore(connectionName()).find(*no); }))
+        return;
     const AdminRow r = found.value_or(AdminRow{});
-    m_no = found ? no : 0;
+    m_no = found ? *no : 0;
     edOfficeDept->setText(r.value(QStringLiteral("OFFICEDEPT")));
     edOfficeCode->setText(r.value(QStringLiteral("OFFICECODE")));
     mossbank::selectItem(cbGrade, r.value(QStringLiteral("GRADE")));
@@ -251,31 +243,20 @@ void TfrmAdmin::cellClick(int row)
 
 bool TfrmAdmin::checkBoxes()
 {
-    const QList<QPair<QLineEdit *, QString>> checks = {
-        {edId, QStringLiteral("아이디를 입력하세요!")},
-        {edName, QStringLiteral("담당자 이름을 입력하세요!")},
-        {edPassword, QStringLiteral("비밀번호를 입력하세요!")},
-        {edOfficeDept, QStringLiteral("업체명을 입력하세요!")},
-        {edOfficeCode, QStringLiteral("업체코드를 입력하세요!")}};
-    for (const auto &[edit, message] : checks) {
-        if (edit->text().trimmed().isEmpty()) {
-            dialogs().message(this, message);
-            return false;
-        }
-    }
-    return true;
+    return mossbank::requireFilled(this, {{edId, QStringLiteral("아이디를 입력하세요!")},
+                                          {edName, QStringLiteral("담당자 이름을 입력하세요!")},
+                                          {edPassword, QStringLiteral("비밀번호를 입력하세요!")},
+                                          {edOfficeDept, QStringLiteral("업체명을 입력하세요!")},
+                                          {edOfficeCode, QStringLiteral("업체코드를 입력하세요!")}});
 }
 
 namespace {
 std::optional<mossbank::OlderAccountValues> valuesOf(const TfrmAdmin &w, QString *missing)
 {
-    for (const auto &[box, caption] : {std::pair{w.cbGrade, QStringLiteral("Grade")},
-                                       std::pair{w.cbAdminLevel, QStringLiteral("Admin_Lebel")}}) {
-        if (box->currentIndex() < 0) {
-            *missing = QStringLiteral("선택 항목이 없습니다: ") + caption;
-            return std::nullopt;
-        }
-    }
+    *missing = mossbank::missingChoice(
+        {{w.cbGrade, QStringLiteral("Grade")}, {w.cbAdminLevel, QStringLiteral("Admin_Lebel")}});
+    if (!missing->isEmpty())
+        return std::nullopt;
     mossbank::OlderAccountValues v;
     v.ID = w.edId->text().trimmed();
     v.NAME = w.edName->text().trimmed();
@@ -314,16 +295,9 @@ void TfrmAdmin::updateClick()
         report(missing);
         return;
     }
-    try {
-        if (mossbank::OlderAccountStore(connectionName()).update(m_no, *values) == 0) {
-            report(kNoRow);
-            return;
-        }
-    } catch (...) {
-        report(mossbank::exceptionMessage(std::current_exception()));
-        return;
-    }
-    dialogs().message(this, QStringLiteral("update ok!"));
+    if (mossbank::changeRows(mossbank::errorReporter(this), kNoRow,
+                             [&] { return mossbank::OlderAccountStore(connectionName()).update(m_no, *values); }))
+        dialogs().message(this, QStringLiteral("update ok!"));
 }
 
 void TfrmAdmin::insertClick()
@@ -336,11 +310,7 @@ void TfrmAdmin::insertClick()
         report(missing);
         return;
     }
-    try {
-        mossbank::OlderAccountStore(connectionName()).insert(*values);
-    } catch (...) {
-        report(mossbank::exceptionMessage(std::current_exception()));
-        return;
-    }
-    dialogs().message(this, QStringLiteral("insert ok!"));
+    if (mossbank::runAction(mossbank::errorReporter(this),
+                            [&] { mossbank::OlderAccountStore(connectionName()).insert(*values); }))
+        dialogs().message(this, QStringLiteral("insert ok!"));
 }

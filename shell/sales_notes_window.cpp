@@ -4,6 +4,7 @@
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_opener.h"
+#include "shell/admin_actions.h"
 #include "shell/admin_grid.h"
 #include "shell/admin_window.h"
 #include "shell/data_module.h"
@@ -202,9 +203,12 @@ void TfrmYoungUpMng::rowClick(int row)
 std::optional<qint64> TfrmYoungUpMng::selectedNo() const
 {
     const int row = grdNotes->currentRow();
-    bool ok = false;
-    const qint64 no = row > 0 ? grdNotes->cell(0, row).trimmed().toLongLong(&ok) : 0;
-    return ok && no > 0 ? std::optional<qint64>(no) : std::nullopt;
+    return row > 0 ? mossbank::positiveNumber(grdNotes->cell(0, row)) : std::nullopt;
+}
+
+mossbank::ActionReport TfrmYoungUpMng::reporter()
+{
+    return [this](const QString &inner) { message(mossbank::errorReport(inner)); };
 }
 
 void TfrmYoungUpMng::addClick()
@@ -215,13 +219,10 @@ void TfrmYoungUpMng::addClick()
         message(QStringLiteral("업체코드 또는 업체명이 없어서 내용을 등록할 수 없습니다."));
         return;
     }
-    try {
-        mossbank::SalesNoteStore(connectionName()).add(name, code, mmHistory->toPlainText());
-    } catch (...) {
-        message(mossbank::errorReport(mossbank::exceptionMessage(std::current_exception())));
-        return;
-    }
-    message(QStringLiteral("insert ok!"));
+    if (mossbank::runAction(reporter(), [&] {
+            mossbank::SalesNoteStore(connectionName()).add(name, code, mmHistory->toPlainText());
+        }))
+        message(QStringLiteral("insert ok!"));
 }
 
 void TfrmYoungUpMng::changeClick()
@@ -231,16 +232,10 @@ void TfrmYoungUpMng::changeClick()
         message(mossbank::errorReport(kNoRow));
         return;
     }
-    try {
-        if (mossbank::SalesNoteStore(connectionName()).change(*no, mmHistory->toPlainText()) == 0) {
-            message(mossbank::errorReport(kNoRow));
-            return;
-        }
-    } catch (...) {
-        message(mossbank::errorReport(mossbank::exceptionMessage(std::current_exception())));
-        return;
-    }
-    message(QStringLiteral("update ok!"));
+    if (mossbank::changeRows(reporter(), kNoRow, [&] {
+            return mossbank::SalesNoteStore(connectionName()).change(*no, mmHistory->toPlainText());
+        }))
+        message(QStringLiteral("update ok!"));
 }
 
 void TfrmYoungUpMng::deleteClick()
@@ -250,14 +245,6 @@ void TfrmYoungUpMng::deleteClick()
         message(mossbank::errorReport(kNoRow));
         return;
     }
-    try {
-        if (mossbank::SalesNoteStore(connectionName()).remove(*no) == 0) {
-            message(mossbank::errorReport(kNoRow));
-            return;
-        }
-    } catch (...) {
-        message(mossbank::errorReport(mossbank::exceptionMessage(std::current_exception())));
-        return;
-    }
-    message(QStringLiteral("Delete ok!"));
+    if (mossbank::changeRows(reporter(), kNoRow, [&] { return mossbank::SalesNoteStore(connectionName()).remove(*no); }))
+        message(QStringLiteral("Delete ok!"));
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Dated sales notes about customer companies. Whenever it becomes the active window it lists the
 // notes of the company chosen in the company administration window, or every note.
+#include "shell/admin_actions.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -47,6 +49,8 @@ private:
     // count as a new activation.
     void message(const QString &text);
     std::optional<qint64> selectedNo() const;
+    // A failure told through message() as the failure report.
+    mossbank::ActionReport reporter();
 
     bool m_inMessage = false;
     bool m_deactivatedByOwnBox = false;
