@@ -130,22 +130,21 @@ TfrmAdmin::TfrmAdmin(QWidget *parent) : QWidget(parent, Qt::Window)
     form->addWidget(btnUpdate, (i + 1) / 2 + 1, 1);
     form->addWidget(btnInsert, (i + 1) / 2 + 1, 3);
 
-    auto *marc = new QGroupBox(QStringLiteral("MARC"), this);
-    edRegDate = lineEdit(marc, "edRegDate");
-    edLastLogin = lineEdit(marc, "edLastLogin", true);
-    auto *marcForm = new QGridLayout(marc);
-    marcForm->addWidget(new QLabel(QStringLiteral("최초설치일"), marc), 0, 0);
-    marcForm->addWidget(edRegDate, 0, 1);
-    marcForm->addWidget(new QLabel(QStringLiteral("최종방문일"), marc), 1, 0);
-    marcForm->addWidget(edLastLogin, 1, 1);
-    auto *second = new QGroupBox(QStringLiteral("D"), this);
-    edRegDateD = lineEdit(second, "edRegDateD");
-    edLastLoginD = lineEdit(second, "edLastLoginD", true);
-    auto *secondForm = new QGridLayout(second);
-    secondForm->addWidget(new QLabel(QStringLiteral("최초설치일"), second), 0, 0);
-    secondForm->addWidget(edRegDateD, 0, 1);
-    secondForm->addWidget(new QLabel(QStringLiteral("최종방문일"), second), 1, 0);
-    secondForm->addWidget(edLastLoginD, 1, 1);
+    // One box of dates for each tool: the first install (editable) and the last visit.
+    auto datesBox = [this](const QString &title, QLineEdit *&regDate, const char *regName, QLineEdit *&lastLogin,
+                           const char *lastName) {
+        auto *box = new QGroupBox(title, this);
+        regDate = lineEdit(box, regName);
+        lastLogin = lineEdit(box, lastName, true);
+        auto *boxForm = new QGridLayout(box);
+        boxForm->addWidget(new QLabel(QStringLiteral("최초설치일"), box), 0, 0);
+        boxForm->addWidget(regDate, 0, 1);
+        boxForm->addWidget(new QLabel(QStringLiteral("최종방문일"), box), 1, 0);
+        boxForm->addWidget(lastLogin, 1, 1);
+        return box;
+    };
+    QGroupBox *marc = datesBox(QStringLiteral("MARC"), edRegDate, "edRegDate", edLastLogin, "edLastLogin");
+    QGroupBox *second = datesBox(QStringLiteral("D"), edRegDateD, "edRegDateD", edLastLoginD, "edLastLoginD");
 
     auto *service = new QGroupBox(QStringLiteral("서비스선택"), this);
     cbSelectServiceMng = new QListWidget(service);

@@ -154,11 +154,7 @@ void TfrmYoungUpMng::FormActivate()
         message(mossbank::exceptionMessage(std::current_exception()));
         return;
     }
-    if (rows.isEmpty()) {
-        message(kEmpty);
-        return;
-    }
-    mossbank::fillGridByName(grdNotes, rows, noteColumns());
+    showNotes(rows);
 }
 
 void TfrmYoungUpMng::searchClick()
@@ -184,6 +180,11 @@ void TfrmYoungUpMng::searchClick()
         message(mossbank::exceptionMessage(std::current_exception()));
         return;
     }
+    showNotes(rows);
+}
+
+void TfrmYoungUpMng::showNotes(const AdminRows &rows)
+{
     if (rows.isEmpty()) {
         message(kEmpty);
         return;

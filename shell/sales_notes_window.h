@@ -2,6 +2,7 @@
 // Dated sales notes about customer companies. Whenever it becomes the active window it lists the
 // notes of the company chosen in the company administration window, or every note.
 #include "shell/admin_actions.h"
+#include "shell/admin_rows.h"
 
 #include <QWidget>
 
@@ -44,7 +45,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    void showNotes(const QList<QHash<QString, QString>> &rows);
+    // The rows in the list, or "no results" when there are none (the list stays blank).
+    void showNotes(const mossbank::AdminRows &rows);
     // A message box of this window's own: its closing hands the activation back, which must not
     // count as a new activation.
     void message(const QString &text);
