@@ -107,4 +107,14 @@ QString StrTrim(QStringView text)
     return text.mid(b, e - b).toString();
 }
 
+QString StrLeftWhole(const QString &text, qsizetype max)
+{
+    if (text.size() <= max)
+        return text;
+    qsizetype n = max < 0 ? 0 : max;
+    if (n > 0 && text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n);
+}
+
 } // namespace mossbank

@@ -20,6 +20,9 @@ QString StrTrimLeadingChar(const QString &text, QChar c);
 // The first `n` characters; the whole text when n >= its length; "" when n <= 0.
 QString StrLeft(const QString &text, qint64 n);
 
+// At most `max` UTF-16 units of the text, one fewer when the cut would split a surrogate pair.
+QString StrLeftWhole(const QString &text, qsizetype max);
+
 // The last `n` characters; the whole text when n >= its length; "" when n <= 0.
 QString StrRight(const QString &text, qint64 n);
 

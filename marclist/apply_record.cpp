@@ -3,6 +3,7 @@
 #include "core/isbn.h"
 #include "core/marc_line_sort.h"
 #include "core/marc_record.h"
+#include "core/string_helpers.h"
 
 namespace mossbank {
 
@@ -19,10 +20,10 @@ MarcTextValues valuesOf(const TMARC &record, const QString &isbn, const QString 
     v.isbn = isbn;
     v.gubun = IsbnLanguageClass(isbn);
     const QString title = sub(record, "245", "a");
-    v.title = cutText(title, kStoreTitleLength);
-    v.ititle = cutText(MakeIndexTitle(title), kStoreTitleLength);
-    v.author = cutText(v.gubun == QLatin1String("2") ? sub(record, "245", "c") : sub(record, "245", "d"), kStoreNameLength);
-    v.publisher = cutText(sub(record, "260", "b"), kStoreNameLength);
+    v.title = StrLeftWhole(title, kStoreTitleLength);
+    v.ititle = StrLeftWhole(MakeIndexTitle(title), kStoreTitleLength);
+    v.author = StrLeftWhole(v.gubun == QLatin1String("2") ? sub(record, "245", "c") : sub(record, "245", "d"), kStoreNameLength);
+    v.publisher = StrLeftWhole(sub(record, "260", "b"), kStoreNameLength);
     v.pubYear = sub(record, "260", "c");
     v.marc = sortedText;
     return v;
@@ -33,16 +34,6 @@ MarcTextValues valuesOf(const TMARC &record, const QString &isbn, const QString 
 QString storeStamp(const QDateTime &time)
 {
     return time.toString(QStringLiteral("yyyyMMddHHmmss"));
-}
-
-QString cutText(const QString &text, int max)
-{
-    if (text.size() <= max)
-        return text;
-    int n = max;
-    if (n > 0 && text.at(n - 1).isHighSurrogate())
-        --n;
-    return text.left(n);
 }
 
 MarcTextValues insertValues(const QString &sortedText)

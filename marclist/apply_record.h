@@ -38,7 +38,4 @@ struct StoreNumber {
 // Blank or "0": not stored; a whole number above 0: that row; anything else: invalid.
 StoreNumber storeNumberOf(const QString &sno);
 
-// A string cut to at most `max` characters, never between the halves of a surrogate pair.
-QString cutText(const QString &text, int max);
-
 } // namespace mossbank

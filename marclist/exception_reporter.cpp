@@ -1,5 +1,6 @@
 #include "marclist/exception_reporter.h"
 
+#include "core/string_helpers.h"
 #include "platform/error_kinds.h"
 #include "platform/sql_error.h"
 #include "platform/widgets/application.h"
@@ -74,12 +75,7 @@ ExceptionReport describe(std::exception_ptr error)
 
 QString cutReportText(const QString &text, int max)
 {
-    if (text.size() <= max)
-        return text;
-    int n = max;
-    if (n > 0 && text.at(n - 1).isHighSurrogate())
-        --n;
-    return text.left(n);
+    return mossbank::StrLeftWhole(text, max);
 }
 
 ExceptionReport describeException(std::exception_ptr error) noexcept

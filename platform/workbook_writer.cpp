@@ -1,5 +1,6 @@
 #include "platform/workbook_writer.h"
 
+#include "core/string_helpers.h"
 #include "platform/safe_file.h"
 
 #include <QDir>
@@ -123,10 +124,7 @@ WorkbookWriteResult WriteWorkbook(const QString &path, const WorkbookSheet &shee
                 error = worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), number, nullptr);
             } else {
                 if (text.size() > kWorkbookCellLimit) {
-                    qsizetype keep = kWorkbookCellLimit;
-                    if (text[keep - 1].isHighSurrogate())
-                        --keep; // never split a character
-                    text.truncate(keep);
+                    text = StrLeftWhole(text, kWorkbookCellLimit);
                     ++result.cutCells;
                 }
                 const QByteArray utf8 = text.toUtf8();

@@ -29,6 +29,17 @@ TEST(StringHelpers, CutsCountFromOneAndNeverRaise)
         EXPECT_EQ(StrFrom(abcdef, c.n), QString::fromLatin1(c.from)) << c.n;
 }
 
+TEST(StringHelpers, WholeCharacterCutNeverSplitsASurrogatePair)
+{
+    const QString emoji = QStringLiteral("\U0001F600");
+    const QString text = QStringLiteral("ab") + emoji + QStringLiteral("c"); // 5 units
+    const struct { qsizetype max; QString want; } cases[] = {
+        {10, text}, {5, text}, {4, QStringLiteral("ab") + emoji}, {3, QStringLiteral("ab")},
+        {2, QStringLiteral("ab")}, {0, QString()}, {-1, QString()}};
+    for (const auto &c : cases)
+        EXPECT_EQ(StrLeftWhole(text, c.max), c.want) << c.max;
+}
+
 TEST(StringHelpers, TrimsDigitsAndMarks)
 {
     EXPECT_EQ(StrTrimLeadingChar(QStringLiteral("0012"), u'0'), QStringLiteral("12"));
