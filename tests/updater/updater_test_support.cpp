@@ -14,7 +14,7 @@ namespace mossbank::test {
 
 void ForwardedUpdateDialogs::message(QWidget *parent, const QString &text)
 {
-    scriptedDialogs().message(parent, text, QMessageBox::Information, {});
+    scriptedDialogs().message(parent, text, Dialogs::Information, {});
 }
 
 FtpSource::~FtpSource()
