@@ -7,7 +7,7 @@
 // the list window's "UTF8 MARC" box). files_vs_yaz.sh runs it beside yaz-marcdump.
 #include "marclist/files/marc_file_reader.h"
 #include "marclist/marc_file_actions.h"
-#include "marclist/marc_grid_columns.h"
+#include "marclist/model/marc_grid_columns.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"

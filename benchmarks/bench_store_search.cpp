@@ -7,11 +7,11 @@
 // may, else made beforehand and granted).
 #include "core/isbn.h"
 #include "marclist/marc_grid_row.h"
-#include "marclist/marc_text_store.h"
-#include "marclist/store_search.h"
+#include "marclist/model/marc_text_store.h"
+#include "marclist/model/store_search.h"
 #include "platform/db_settings.h"
 #include "platform/sql_statement.h"
-#include "platform/widgets/grid_model.h"
+#include "platform/grid_model.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 
 #include "core/marc_line_sort.h"
 #include "core/marc_text_lines.h"
-#include "marclist/ddc_lc_table.h"
+#include "marclist/model/ddc_lc_table.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/grid.h"
 

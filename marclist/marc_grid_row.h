@@ -2,7 +2,7 @@
 // Filling one record-grid row from a record: the derived columns come from the record, the
 // columns the caller knows (running number, store number, searched ISBN...) from the caller.
 // Works on a grid or on a chunk of rows built away from it (bulk loads append chunks).
-#include "marclist/marc_grid_columns.h"
+#include "marclist/model/marc_grid_columns.h"
 
 #include <QString>
 #include <array>

@@ -4,7 +4,7 @@
 // whenever no list window is open (also while a closed one waits to be freed), so no caller ever
 // touches a freed window. Rows are addressed by id across a wait (the user may sort or delete
 // meanwhile): take the id when starting, find the row again with rowOfId() when writing back.
-#include "marclist/marc_grid_columns.h"
+#include "marclist/model/marc_grid_columns.h"
 #include "platform/widgets/grid.h"
 
 #include <QButtonGroup>

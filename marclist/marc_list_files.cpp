@@ -2,7 +2,7 @@
 // its record grid), the exchange-file and proof-sheet downloads of every page, and the workbook
 // exports of the ISBN batch and project-list pages.
 #include "marclist/marc_file_actions.h"
-#include "marclist/marc_grid_columns.h"
+#include "marclist/model/marc_grid_columns.h"
 #include "marclist/marc_list_window.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"

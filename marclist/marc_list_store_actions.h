@@ -3,7 +3,7 @@
 // record (grid row and store), the cell edits written into the record, the delete from the store,
 // the tag sort and the DDC/LC panel. The window creates one; it adds the page controls these
 // actions own and wires the window's buttons to them.
-#include "marclist/marc_text_store.h"
+#include "marclist/model/marc_text_store.h"
 
 #include <QHash>
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "core/record_check.h"
 #include "marclist/marc_list_store_actions.h"
-#include "marclist/marc_selection_rules.h"
+#include "marclist/model/marc_selection_rules.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/window_opener.h"

@@ -7,7 +7,7 @@
 #include "shell/admin_actions.h"
 #include "shell/admin_grid.h"
 #include "shell/company_store.h"
-#include "shell/data_module.h"
+#include "session/data_module.h"
 #include "shell/program_user_store.h"
 #include "shell/sales_note_store.h"
 #include "shell/sales_notes_window.h"

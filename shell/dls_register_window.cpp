@@ -4,9 +4,9 @@
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
 #include "shell/admin_actions.h"
-#include "shell/data_module.h"
+#include "session/data_module.h"
 #include "shell/dls_portal_login.h"
-#include "shell/login_state.h"
+#include "session/login_state.h"
 
 #include <QCheckBox>
 #include <QComboBox>

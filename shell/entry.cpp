@@ -3,7 +3,7 @@
 #include "platform/process.h"
 #include "platform/program_files.h"
 #include "platform/widgets/dialogs.h"
-#include "shell/data_module.h"
+#include "session/data_module.h"
 #include "shell/login_window.h"
 #include "shell/main_window.h"
 #include "shell/update_history_window.h"

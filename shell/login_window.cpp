@@ -2,8 +2,8 @@
 
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
-#include "shell/data_module.h"
-#include "shell/login_state.h"
+#include "session/data_module.h"
+#include "session/login_state.h"
 #include "shell/login_store.h"
 #include "shell/staged_files.h"
 

@@ -4,8 +4,8 @@
 #include "platform/program_files.h"
 #include "platform/version_stamp.h"
 #include "platform/widgets/application.h"
-#include "shell/data_module.h"
-#include "shell/login_state.h"
+#include "session/data_module.h"
+#include "session/login_state.h"
 #include "shell/main_menu.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 #include "platform/widgets/grid.h"
 #include "shell/admin_actions.h"
 #include "shell/admin_grid.h"
-#include "shell/data_module.h"
+#include "session/data_module.h"
 #include "shell/older_account_store.h"
 
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "shell/admin_actions.h"
 #include "shell/admin_grid.h"
 #include "shell/admin_window.h"
-#include "shell/data_module.h"
+#include "session/data_module.h"
 #include "shell/sales_note_store.h"
 
 #include <QComboBox>

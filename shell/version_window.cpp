@@ -2,7 +2,7 @@
 
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
-#include "shell/data_module.h"
+#include "session/data_module.h"
 #include "shell/version_store.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 // row and in its header; a click on a column title sorts the rows themselves (Shift adds a
 // key), so row numbers always mean the rows as shown. Columns may be moved on screen only:
 // every call here takes the column's own (logical) number.
-#include "platform/widgets/grid_model.h"
+#include "platform/grid_model.h"
 
 #include <QTableView>
 

@@ -1,7 +1,7 @@
 // The MARC list window's file actions offscreen, dialogs scripted: page 1's file button, the
 // downloads of every page and both workbook exports.
 #include "marclist/files/marc_file_writer.h"
-#include "marclist/marc_grid_columns.h"
+#include "marclist/model/marc_grid_columns.h"
 #include "marclist/marc_list_window.h"
 #include "platform/widgets/grid.h"
 #include "platform/workbook_reader.h"

@@ -7,7 +7,7 @@
 #include "marclist/marclist_windows.h"
 #include "platform/widgets/grid_header.h"
 #include "platform/widgets/application.h"
-#include "shell/login_state.h"
+#include "session/login_state.h"
 #include "shell/main_window.h"
 #include "tests/marclist/marclist_test_support.h"
 #include "tests/support/scripted_dialogs.h"

@@ -1,10 +1,10 @@
 // The MARC store on the test server: both ISBN forms, My DB, repeated and odd ISBNs, batch order,
 // the detail search's count, limit, order, last day and literal patterns, numbering under a race,
 // reading back and deleting, and the DDC/LC table.
-#include "marclist/apply_record.h"
-#include "marclist/ddc_lc_table.h"
-#include "marclist/marc_text_store.h"
-#include "marclist/store_search.h"
+#include "marclist/model/apply_record.h"
+#include "marclist/model/ddc_lc_table.h"
+#include "marclist/model/marc_text_store.h"
+#include "marclist/model/store_search.h"
 #include "platform/db_settings.h"
 #include "platform/sql_statement.h"
 #include "tests/support/test_database.h"

@@ -1,9 +1,9 @@
 // The widget-free rules of the store actions: cell edits written into MARC text, the line sort,
 // the title key, ISBN forms, the detail search's summary and the insert values.
 #include "core/marc_line_sort.h"
-#include "marclist/apply_record.h"
-#include "marclist/marc_edit_rules.h"
-#include "marclist/store_search.h"
+#include "marclist/model/apply_record.h"
+#include "marclist/model/marc_edit_rules.h"
+#include "marclist/model/store_search.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // connection), cell edits committed by moving to another row, the price on an unsaved row, delete
 // from the store, tag sort, the not-found list's file and the DDC/LC panel.
 #include "core/cp949.h"
-#include "marclist/apply_record.h"
+#include "marclist/model/apply_record.h"
 #include "marclist/ddc_lc_panel.h"
 #include "marclist/marc_grid_row.h"
 #include "marclist/marc_list_store_actions.h"
@@ -11,8 +11,8 @@
 #include "platform/db_settings.h"
 #include "platform/sql_statement.h"
 #include "platform/widgets/grid.h"
-#include "shell/data_module.h"
-#include "shell/login_state.h"
+#include "session/data_module.h"
+#include "session/login_state.h"
 #include "tests/marclist/marclist_test_support.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"

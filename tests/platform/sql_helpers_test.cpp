@@ -3,7 +3,7 @@
 #include "platform/sql_numbering.h"
 #include "platform/sql_statement.h"
 #include "platform/sql_transaction.h"
-#include "shell/data_module.h"
+#include "session/data_module.h"
 #include "tests/support/test_database.h"
 
 #include <QSet>

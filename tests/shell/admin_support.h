@@ -1,8 +1,8 @@
 #pragma once
 // Fixture of the administration window tests: the test server, the data module on it, a login
 // state, and every window closed after each test.
-#include "shell/data_module.h"
-#include "shell/login_state.h"
+#include "session/data_module.h"
+#include "session/login_state.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
 

@@ -2,7 +2,7 @@
 // staged-file swap and the main window's version text.
 #include "platform/program_files.h"
 #include "platform/widgets/window_opener.h"
-#include "shell/data_module.h"
+#include "session/data_module.h"
 #include "shell/entry.h"
 #include "shell/login_window.h"
 #include "shell/main_window.h"

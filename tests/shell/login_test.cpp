@@ -1,9 +1,9 @@
 // The login on the test server, and the whole start-up road in-process: login, update history
 // after an update, main window, Exit.
 #include "platform/widgets/window_opener.h"
-#include "shell/data_module.h"
+#include "session/data_module.h"
 #include "shell/entry.h"
-#include "shell/login_state.h"
+#include "session/login_state.h"
 #include "shell/login_window.h"
 #include "shell/main_window.h"
 #include "shell/shell_windows.h"

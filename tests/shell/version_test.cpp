@@ -1,6 +1,6 @@
 // The version editor on the test server.
 #include "platform/widgets/window_opener.h"
-#include "shell/data_module.h"
+#include "session/data_module.h"
 #include "shell/main_window.h"
 #include "shell/shell_windows.h"
 #include "shell/version_window.h"

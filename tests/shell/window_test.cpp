@@ -3,7 +3,7 @@
 #include "platform/sql_error.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_opener.h"
-#include "shell/login_state.h"
+#include "session/login_state.h"
 #include "shell/main_menu.h"
 #include "shell/main_window.h"
 #include "shell/shell_windows.h"

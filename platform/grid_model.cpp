@@ -1,4 +1,4 @@
-#include "platform/widgets/grid_model.h"
+#include "platform/grid_model.h"
 
 #include <QCollator>
 #include <QLocale>

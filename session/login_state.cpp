@@ -1,4 +1,4 @@
-#include "shell/login_state.h"
+#include "session/login_state.h"
 
 namespace mossbank {
 

@@ -1,4 +1,4 @@
-#include "marclist/store_search.h"
+#include "marclist/model/store_search.h"
 
 #include "core/isbn.h"
 #include "core/text_helpers.h"

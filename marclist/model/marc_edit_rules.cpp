@@ -1,8 +1,8 @@
-#include "marclist/marc_edit_rules.h"
+#include "marclist/model/marc_edit_rules.h"
 
 #include "core/marc_line_sort.h"
 #include "core/marc_text_lines.h"
-#include "marclist/marc_grid_columns.h"
+#include "marclist/model/marc_grid_columns.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "marclist/apply_record.h"
+#include "marclist/model/apply_record.h"
 
 #include "core/isbn.h"
 #include "core/marc_line_sort.h"

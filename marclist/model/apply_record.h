@@ -1,7 +1,7 @@
 #pragma once
 // The widget-free rules of applying a record to the store: the values an insert or update writes,
 // the store number a row carries, the texts the apply shows.
-#include "marclist/marc_text_store.h"
+#include "marclist/model/marc_text_store.h"
 
 #include <QDateTime>
 #include <QString>

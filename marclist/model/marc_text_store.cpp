@@ -1,4 +1,4 @@
-#include "marclist/marc_text_store.h"
+#include "marclist/model/marc_text_store.h"
 
 #include "platform/sql_numbering.h"
 #include "platform/sql_statement.h"

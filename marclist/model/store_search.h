@@ -1,7 +1,7 @@
 #pragma once
 // The widget-free parts of the store searches: the ISBN forms looked for, the detail query and
 // its summary label, the lines of a batch list.
-#include "marclist/marc_text_store.h"
+#include "marclist/model/marc_text_store.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "shell/data_module.h"
+#include "session/data_module.h"
 
 TDataModule2 *DataModule2 = nullptr;
 

@@ -1,4 +1,4 @@
-#include "marclist/ddc_lc_table.h"
+#include "marclist/model/ddc_lc_table.h"
 
 #include "platform/sql_statement.h"
 
