@@ -100,9 +100,7 @@ QSqlDatabase MarcListStoreActions::db() const
 {
     if (m_database)
         return m_database();
-    if (!DataModule2)
-        throw DbError(QStringLiteral("no database connection"));
-    return DataModule2->SQLConnection1();
+    return mainConnection();
 }
 
 void MarcListStoreActions::buildDetailFields()

@@ -1,5 +1,7 @@
 #include "session/data_module.h"
 
+#include "platform/error_kinds.h"
+
 TDataModule2 *DataModule2 = nullptr;
 
 TDataModule2::TDataModule2(QObject *owner, const mossbank::DbSettings &settings)
@@ -45,4 +47,11 @@ void TDataModule2::disconnect()
     QSqlDatabase db = QSqlDatabase::database(kConnectionName, false);
     if (db.isValid())
         db.close();
+}
+
+QSqlDatabase mossbank::mainConnection()
+{
+    if (!DataModule2)
+        throw DbError(QStringLiteral("no database connection"));
+    return DataModule2->SQLConnection1();
 }

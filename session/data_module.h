@@ -35,3 +35,9 @@ private:
 
 // The one data module of the run (null before the entry creates it and after it is freed).
 extern TDataModule2 *DataModule2;
+
+namespace mossbank {
+// The run's connection, opened when closed: what every window's store works on. Throws DbError
+// when no data module exists, mossbank::SqlError when the server cannot be reached.
+QSqlDatabase mainConnection();
+} // namespace mossbank

@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 using mossbank::AdminRow;
+using mossbank::mainConnection;
 using mossbank::AdminRows;
 using mossbank::dialogs;
 
@@ -300,11 +301,6 @@ TfrmAdminMng::TfrmAdminMng(QWidget *parent) : QWidget(parent, Qt::Window)
     clearProgramPanel();
 }
 
-QString TfrmAdminMng::connectionName()
-{
-    return DataModule2->SQLConnection1().connectionName();
-}
-
 QString TfrmAdminMng::selectedCompanyName() const
 {
     return edCompanyName->text().trimmed();
@@ -380,7 +376,7 @@ void TfrmAdminMng::Btn_SrhClick()
     search.fromDate = Ed_FromDate->text();
     search.toDate = Ed_ToDate->text();
     AdminRows rows;
-    if (!mossbank::loadOrShow(this, [&] { rows = mossbank::CompanyStore(connectionName()).search(search); }))
+    if (!mossbank::loadOrShow(this, [&] { rows = mossbank::CompanyStore(mainConnection().connectionName()).search(search); }))
         return;
     if (rows.isEmpty()) {
         dialogs().message(this, kEmpty);
@@ -428,7 +424,7 @@ void TfrmAdminMng::loadUsers(const QString &officeCode)
     AdminRows users;
     if (!mossbank::loadOrShow(this, [&] {
             if (!officeCode.isEmpty())
-                users = mossbank::ProgramUserStore(connectionName()).ofCompany(officeCode);
+                users = mossbank::ProgramUserStore(mainConnection().connectionName()).ofCompany(officeCode);
         }))
         return;
     if (users.isEmpty()) {
@@ -444,7 +440,7 @@ void TfrmAdminMng::loadUsers(const QString &officeCode)
 void TfrmAdminMng::loadNotes(const QString &officeCode)
 {
     AdminRows notes;
-    if (!mossbank::loadOrShow(this, [&] { notes = mossbank::SalesNoteStore(connectionName()).ofCompany(officeCode); }))
+    if (!mossbank::loadOrShow(this, [&] { notes = mossbank::SalesNoteStore(mainConnection().connectionName()).ofCompany(officeCode); }))
         return;
     mossbank::fillGridByName(grdNotes, notes,
                              {QStringLiteral("NO"), QStringLiteral("INSDATE"), QStringLiteral("HISTORY")});
@@ -544,7 +540,7 @@ void TfrmAdminMng::companyUpdateClick()
         return;
     }
     if (mossbank::changeRows(mossbank::errorReporter(this), kNoRow, [&] {
-            return mossbank::CompanyStore(connectionName()).update(*no, companyValues(*this));
+            return mossbank::CompanyStore(mainConnection().connectionName()).update(*no, companyValues(*this));
         }))
         dialogs().message(this, QStringLiteral("update ok!"));
 }
@@ -558,7 +554,7 @@ void TfrmAdminMng::companyInsertClick()
         return;
     }
     if (mossbank::runAction(mossbank::errorReporter(this),
-                            [&] { mossbank::CompanyStore(connectionName()).insert(companyValues(*this)); }))
+                            [&] { mossbank::CompanyStore(mainConnection().connectionName()).insert(companyValues(*this)); }))
         dialogs().message(this, QStringLiteral("insert ok!"));
 }
 
@@ -576,7 +572,7 @@ void TfrmAdminMng::companyDeleteClick()
         return;
     }
     if (mossbank::changeRows(mossbank::errorReporter(this), kNoRow, [&] {
-            return qint64(mossbank::CompanyStore(connectionName()).removeWithAccounts(*no));
+            return qint64(mossbank::CompanyStore(mainConnection().connectionName()).removeWithAccounts(*no));
         }))
         dialogs().message(this, QStringLiteral("delete ok!"));
 }
@@ -596,7 +592,7 @@ void TfrmAdminMng::userUpdateClick()
     } else if (!missing.isEmpty()) {
         report(missing);
     } else if (mossbank::changeRows(mossbank::errorReporter(this), kNoRow, [&] {
-                   return mossbank::ProgramUserStore(connectionName()).update(*no, userValues(*this));
+                   return mossbank::ProgramUserStore(mainConnection().connectionName()).update(*no, userValues(*this));
                })) {
         dialogs().message(this, QStringLiteral("update ok!"));
     }
@@ -614,7 +610,7 @@ void TfrmAdminMng::userInsertClick()
         return;
     }
     if (mossbank::runAction(mossbank::errorReporter(this),
-                            [&] { mossbank::ProgramUserStore(connectionName()).insert(userValues(*this)); }))
+                            [&] { mossbank::ProgramUserStore(mainConnection().connectionName()).insert(userValues(*this)); }))
         dialogs().message(this, QStringLiteral("insert ok!"));
 }
 
@@ -628,7 +624,7 @@ void TfrmAdminMng::userDeleteClick()
         return;
     }
     if (mossbank::changeRows(mossbank::errorReporter(this), kNoRow,
-                             [&] { return mossbank::ProgramUserStore(connectionName()).remove(*no); }))
+                             [&] { return mossbank::ProgramUserStore(mainConnection().connectionName()).remove(*no); }))
         dialogs().message(this, QStringLiteral("delete ok!"));
     loadUsers(selectedCompanyCode());
 }
@@ -636,7 +632,7 @@ void TfrmAdminMng::userDeleteClick()
 void TfrmAdminMng::loadRequests()
 {
     AdminRows rows;
-    if (!mossbank::loadOrShow(this, [&] { rows = mossbank::UserRequestStore(connectionName()).list(); }))
+    if (!mossbank::loadOrShow(this, [&] { rows = mossbank::UserRequestStore(mainConnection().connectionName()).list(); }))
         return;
     if (rows.isEmpty())
         blankGrid(grdRequests);
@@ -656,7 +652,7 @@ void TfrmAdminMng::completeActivated(int index)
     if (!no || index < 0)
         return; // no request row: nothing to mark
     if (!mossbank::changeRows(mossbank::errorReporter(this), kNoRow, [&] {
-            return mossbank::UserRequestStore(connectionName()).setComplete(*no, cbComplete->itemText(index));
+            return mossbank::UserRequestStore(mainConnection().connectionName()).setComplete(*no, cbComplete->itemText(index));
         }))
         return;
     dialogs().message(this, QStringLiteral("update ok!"));

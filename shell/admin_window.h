@@ -86,7 +86,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QString connectionName();
     void clearCompanyPanel();
     void clearProgramPanel();
     void loadUsers(const QString &officeCode);

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 using mossbank::AdminRow;
+using mossbank::mainConnection;
 using mossbank::dialogs;
 
 namespace {
@@ -29,10 +30,6 @@ const QStringList kRightCaptions = {
     QStringLiteral("서지데이타관리"), QStringLiteral("입출고(검수)관리"), QStringLiteral("도서주문"),
     QStringLiteral("업데이트내역"), QStringLiteral("DLS"), QStringLiteral("관리자모드")};
 
-QString connectionName()
-{
-    return DataModule2->SQLConnection1().connectionName();
-}
 
 QLineEdit *lineEdit(QWidget *parent, const char *name, bool readOnly = false)
 {
@@ -198,7 +195,7 @@ void TfrmAdmin::Btn_SrhClick()
     }
     mossbank::AdminRows rows;
     if (!mossbank::loadOrShow(this, [&] {
-            rows = mossbank::OlderAccountStore(connectionName())
+            rows = mossbank::OlderAccountStore(mainConnection().connectionName())
                        .search(mossbank::OlderAccountSearchItem(Com_Select->currentIndex()), Ed_Keyword->text());
         }))
         return;
@@ -211,7 +208,7 @@ void TfrmAdmin::cellClick(int row)
     // The NO of the row as shown: the grid sorts its rows, so never a position in the result.
     const std::optional<qint64> no = row > 0 ? mossbank::positiveNumber(grdAccounts->cell(0, row)) : std::nullopt;
     std::optional<AdminRow> found;
-    if (no && !mossbank::loadOrShow(this, [&] { found = mossbank::OlderAccountStore(connectionName()).find(*no); }))
+    if (no && !mossbank::loadOrShow(this, [&] { found = mossbank::OlderAccountStore(mainConnection().connectionName()).find(*no); }))
         return;
     const AdminRow r = found.value_or(AdminRow{});
     m_no = found ? *no : 0;
@@ -295,7 +292,7 @@ void TfrmAdmin::updateClick()
         return;
     }
     if (mossbank::changeRows(mossbank::errorReporter(this), kNoRow,
-                             [&] { return mossbank::OlderAccountStore(connectionName()).update(m_no, *values); }))
+                             [&] { return mossbank::OlderAccountStore(mainConnection().connectionName()).update(m_no, *values); }))
         dialogs().message(this, QStringLiteral("update ok!"));
 }
 
@@ -310,6 +307,6 @@ void TfrmAdmin::insertClick()
         return;
     }
     if (mossbank::runAction(mossbank::errorReporter(this),
-                            [&] { mossbank::OlderAccountStore(connectionName()).insert(*values); }))
+                            [&] { mossbank::OlderAccountStore(mainConnection().connectionName()).insert(*values); }))
         dialogs().message(this, QStringLiteral("insert ok!"));
 }

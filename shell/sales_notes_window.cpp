@@ -20,14 +20,11 @@
 #include <QVBoxLayout>
 
 using mossbank::AdminRows;
+using mossbank::mainConnection;
 
 namespace {
 const QString kNoRow = QStringLiteral("해당 자료가 없습니다.");
 
-QString connectionName()
-{
-    return DataModule2->SQLConnection1().connectionName();
-}
 } // namespace
 
 const QStringList &TfrmYoungUpMng::noteColumns()
@@ -149,7 +146,7 @@ void TfrmYoungUpMng::FormActivate()
     mossbank::blankGrid(grdNotes);
     AdminRows rows;
     try {
-        rows = mossbank::SalesNoteStore(connectionName()).ofCompany(lblCompanyCode->text());
+        rows = mossbank::SalesNoteStore(mainConnection().connectionName()).ofCompany(lblCompanyCode->text());
     } catch (...) {
         message(mossbank::exceptionMessage(std::current_exception()));
         return;
@@ -172,7 +169,7 @@ void TfrmYoungUpMng::searchClick()
     const mossbank::SalesNoteOrder order = sort < 0 ? mossbank::SalesNoteOrder::InsDesc : orders[sort];
     AdminRows rows;
     try {
-        rows = mossbank::SalesNoteStore(connectionName())
+        rows = mossbank::SalesNoteStore(mainConnection().connectionName())
                    .search(cbSearchItem->currentIndex() == 0 ? mossbank::SalesNoteField::CompanyName
                                                              : mossbank::SalesNoteField::Text,
                            edKeyword->text(), order);
@@ -221,7 +218,7 @@ void TfrmYoungUpMng::addClick()
         return;
     }
     if (mossbank::runAction(reporter(), [&] {
-            mossbank::SalesNoteStore(connectionName()).add(name, code, mmHistory->toPlainText());
+            mossbank::SalesNoteStore(mainConnection().connectionName()).add(name, code, mmHistory->toPlainText());
         }))
         message(QStringLiteral("insert ok!"));
 }
@@ -234,7 +231,7 @@ void TfrmYoungUpMng::changeClick()
         return;
     }
     if (mossbank::changeRows(reporter(), kNoRow, [&] {
-            return mossbank::SalesNoteStore(connectionName()).change(*no, mmHistory->toPlainText());
+            return mossbank::SalesNoteStore(mainConnection().connectionName()).change(*no, mmHistory->toPlainText());
         }))
         message(QStringLiteral("update ok!"));
 }
@@ -246,6 +243,6 @@ void TfrmYoungUpMng::deleteClick()
         message(mossbank::errorReport(kNoRow));
         return;
     }
-    if (mossbank::changeRows(reporter(), kNoRow, [&] { return mossbank::SalesNoteStore(connectionName()).remove(*no); }))
+    if (mossbank::changeRows(reporter(), kNoRow, [&] { return mossbank::SalesNoteStore(mainConnection().connectionName()).remove(*no); }))
         message(QStringLiteral("Delete ok!"));
 }

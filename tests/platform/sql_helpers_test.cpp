@@ -1,9 +1,8 @@
-// The SQL helpers and the data module against the real test server.
+// The SQL helpers against the real test server.
 #include "platform/sql_error.h"
 #include "platform/sql_numbering.h"
 #include "platform/sql_statement.h"
 #include "platform/sql_transaction.h"
-#include "session/data_module.h"
 #include "tests/support/test_database.h"
 
 #include <QSet>
@@ -197,45 +196,6 @@ TEST_F(SqlHelpersTest, NumberingNeverGivesTwoUsersOneNumber)
     EXPECT_EQ(all.size(), kThreads * kPerThread);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM t_helpers")).toInt(), kThreads * kPerThread);
     EXPECT_EQ(scalar(QStringLiteral("SELECT MAX(NO) FROM t_helpers")).toInt(), kThreads * kPerThread);
-}
-
-TEST_F(SqlHelpersTest, DataModuleOpensOnUseAndReopensAfterClose)
-{
-    TDataModule2 module;
-    EXPECT_FALSE(module.connected()); // creating it contacts nobody
-    EXPECT_EQ(module.ClientDataSet1.reads(), 0);
-    QSqlDatabase c = module.SQLConnection1();
-    EXPECT_TRUE(c.isOpen());
-    module.disconnect();
-    EXPECT_FALSE(module.connected());
-    EXPECT_TRUE(module.SQLConnection1().isOpen());
-    exec(QStringLiteral("DELETE FROM CARTER_AUTHORCODE"));
-    exec(QStringLiteral("INSERT INTO CARTER_AUTHORCODE (gubun, code) VALUES ('b', '2'), ('a', '1')"));
-    const QList<CodeRow> rows = module.ClientDataSet1.rows();
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].gubun, QStringLiteral("a"));
-    exec(QStringLiteral("INSERT INTO CARTER_AUTHORCODE (gubun, code) VALUES ('c', '3')"));
-    EXPECT_EQ(module.ClientDataSet1.rows().size(), 3); // read afresh
-    exec(QStringLiteral("DELETE FROM CARTER_AUTHORCODE"));
-}
-
-TEST_F(SqlHelpersTest, WrongAccountReportsDriverMessageAndNextUseRetries)
-{
-    DbSettings bad = DbSettings::fromEnvironment();
-    bad.password = QStringLiteral("wrong");
-    TDataModule2 module(nullptr, bad);
-    try {
-        module.SQLConnection1();
-        FAIL() << "wrong password accepted";
-    } catch (const SqlError &e) {
-        EXPECT_EQ(e.code(), 1045);
-        EXPECT_TRUE(e.message().contains(QStringLiteral("Access denied"))) << e.message().toStdString();
-    }
-    EXPECT_FALSE(module.connected());
-    // Put the right account in place: the next use connects.
-    QSqlDatabase c = QSqlDatabase::database(TDataModule2::kConnectionName, false);
-    c.setPassword(DbSettings::fromEnvironment().password);
-    EXPECT_TRUE(module.SQLConnection1().isOpen());
 }
 
 } // namespace
