@@ -1,5 +1,6 @@
 #include "core/cp949.h"
 #include "core/marc_record.h"
+#include "tests/support/print_to.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +8,6 @@
 #include <thread>
 #include <type_traits>
 #include <vector>
-
-// Readable failures.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toUtf8().replace("\r\n", "\\r\\n").replace('\x1e', "<1E>").replace('\x1f', "<1F>").replace('\x1d', "<1D>").toStdString() << '"';
-}
 
 using namespace mossbank;
 

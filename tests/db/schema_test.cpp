@@ -3,14 +3,12 @@
 
 #include "platform/sql_error.h"
 #include "platform/sql_statement.h"
+#include "tests/support/print_to.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-
-// Readable failure output for Qt strings.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 using mossbank::SqlError;
 using mossbank::SqlStatement;

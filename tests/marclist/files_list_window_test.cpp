@@ -7,6 +7,8 @@
 #include "platform/workbook_reader.h"
 #include "tests/marclist/files_test_support.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/temp_file.h"
+#include "tests/support/window_fixture.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -21,34 +23,11 @@ using namespace mossbank::test;
 
 namespace {
 
-class ListWindowFiles : public ::testing::Test {
+class ListWindowFiles : public WindowFixture<TfrmMarcDown> {
 protected:
-    void SetUp() override
-    {
-        window = new TfrmMarcDown;
-        window->show();
-    }
-    void TearDown() override
-    {
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        delete window.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    QPushButton *button(const QString &name) const { return window->findChild<QPushButton *>(name); }
     Grid *grid(int page) const { return window->page(page).grid; }
-    QString writeFile(const char *name, const QByteArray &data)
-    {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(data);
-        return path;
-    }
-    static QByteArray contents(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QString writeFile(const char *name, const QByteArray &data) { return writeTempFile(dir, QString::fromLatin1(name), data); }
+    static QByteArray contents(const QString &path) { return readTempFile(path); }
     QStringList texts() const
     {
         QStringList out;
@@ -68,7 +47,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    QPointer<TfrmMarcDown> window;
     ScriptedDialogs &dialogs = scriptedDialogs();
 };
 

@@ -6,6 +6,8 @@
 #include "platform/workbook_reader.h"
 #include "tests/marclist/files_test_support.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/temp_file.h"
+#include "tests/support/window_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,19 +23,11 @@ using namespace mossbank::test;
 
 namespace {
 
-class MarcToExcelWindow : public ::testing::Test {
+class MarcToExcelWindow : public WindowFixture<TfrmMarcToExcel> {
 protected:
-    void SetUp() override { window = new TfrmMarcToExcel; }
-    void TearDown() override { delete window.data(); }
+    MarcToExcelWindow() { showWindow = false; } // tested hidden
 
-    QString writeFile(const char *name, const QByteArray &data)
-    {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(data);
-        return path;
-    }
+    QString writeFile(const char *name, const QByteArray &data) { return writeTempFile(dir, QString::fromLatin1(name), data); }
     Grid *grid() const { return window->findChild<Grid *>(QStringLiteral("MarcGrid")); }
     QString label(const char *name) const { return window->findChild<QLabel *>(QString::fromLatin1(name))->text(); }
     void clickLoad() { window->findChild<QPushButton *>(QStringLiteral("LoadButton"))->click(); }
@@ -47,7 +41,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    QPointer<TfrmMarcToExcel> window;
     ScriptedDialogs &dialogs = scriptedDialogs();
 };
 

@@ -11,6 +11,7 @@
 #include "shell/main_window.h"
 #include "tests/marclist/marclist_test_support.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,29 +33,9 @@ QString lines(QString text)
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-class MarcListWindow : public ::testing::Test {
+class MarcListWindow : public mossbank::test::WindowFixture<TfrmMarcDown> {
 protected:
-    void SetUp() override
-    {
-        window = new TfrmMarcDown;
-        window->show();
-    }
-    void TearDown() override
-    {
-        if (window) {
-            window->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete window.data();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     Grid *grid(int page) const { return window->page(page).grid; }
-    template <class W>
-    W *child(const char *name) const
-    {
-        return window->findChild<W *>(QString::fromLatin1(name));
-    }
-    QPushButton *button(const char *name) const { return child<QPushButton>(name); }
     // Rows with these ISBN / searched ISBN cells, numbered 1 upward.
     void fill(int page, const QList<std::pair<QString, QString>> &rows)
     {
@@ -76,8 +57,6 @@ protected:
         return out;
     }
     QList<int> ticked(int page) const { return grid(page)->checkedRows(); }
-
-    QPointer<TfrmMarcDown> window;
 };
 
 TEST_F(MarcListWindow, NamesAndStartState)

@@ -7,18 +7,12 @@
 #include "marclist/model/store_search.h"
 #include "platform/db_settings.h"
 #include "platform/sql_statement.h"
-#include "tests/support/test_database.h"
+#include "tests/support/session_fixture.h"
 
 #include <QThread>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <memory>
-
-// Readable failures.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
@@ -39,15 +33,16 @@ protected:
     void add(int no, const QString &isbn, const QString &company, const QString &title = QStringLiteral("제목"),
              const QString &regdate = QStringLiteral("20240101120000"))
     {
-        SqlStatement(db, QStringLiteral("insert into MARCTEXT (NO, GUBUN, ISBN, TITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, "
-                                        "COMPANY, MARCFILE) values (:no, '1', :isbn, :title, '저자', '출판사', '2020', :reg, :com, :m)"))
-            .bind(QStringLiteral(":no"), no)
-            .bind(QStringLiteral(":isbn"), isbn)
-            .bind(QStringLiteral(":title"), title)
-            .bind(QStringLiteral(":reg"), regdate)
-            .bind(QStringLiteral(":com"), company)
-            .bind(QStringLiteral(":m"), QStringLiteral("000nam k\r\n020  $a%1%\r\n24510$a%2%\r\n").arg(isbn, title))
-            .exec();
+        mossbank::test::MarcTextInsert row;
+        row.no = no;
+        row.isbn = isbn;
+        row.company = company;
+        row.title = title;
+        row.regdate = regdate;
+        row.author = QStringLiteral("저자");
+        row.publisher = QStringLiteral("출판사");
+        row.pubyear = QStringLiteral("2020");
+        mossbank::test::insertMarcText(db, row);
     }
     // The fixture of three companies: a book under its 13 form in two companies, one under its
     // 10 form, one with a lower-case "x", one stored under "0".

@@ -4,14 +4,9 @@
 #include "marclist/model/apply_record.h"
 #include "marclist/model/marc_edit_rules.h"
 #include "marclist/model/store_search.h"
+#include "tests/support/print_to.h"
 
 #include <gtest/gtest.h>
-
-// Readable failures.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

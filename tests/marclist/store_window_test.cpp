@@ -15,7 +15,8 @@
 #include "session/login_state.h"
 #include "tests/marclist/marclist_test_support.h"
 #include "tests/support/scripted_dialogs.h"
-#include "tests/support/test_database.h"
+#include "tests/support/session_fixture.h"
+#include "tests/support/window_fixture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -27,12 +28,6 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <gtest/gtest.h>
-
-// Readable failures.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
@@ -48,48 +43,29 @@ QString q(const char *text)
 const QString kIsbnA = QStringLiteral("9788912345679"); // 10 form 8912345672
 const QString kIsbnB = QStringLiteral("9788976543219"); // 10 form 8976543211
 
-class StoreWindow : public mossbank::test::DatabaseTest {
+class StoreWindow : public mossbank::test::WindowFixture<TfrmMarcDown, mossbank::test::SessionFixture> {
 protected:
-    void SetUp() override
+    void beforeWindow() override
     {
-        DatabaseTest::SetUp();
         clearTables({QStringLiteral("MARCTEXT"), QStringLiteral("CONVERT_DDC_LC")});
         login(QStringLiteral("A"), QStringLiteral("5"));
-        module = std::make_unique<TDataModule2>();
-        window = new TfrmMarcDown;
-        window->show();
-        actions = window->findChild<MarcListStoreActions *>();
     }
-    void TearDown() override
+    void SetUp() override
     {
-        if (window) {
-            window->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete window.data();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        module.reset();
-        loginState() = LoginState();
-        DatabaseTest::TearDown();
-    }
-    static void login(const QString &office, const QString &level)
-    {
-        LoginState s;
-        s.LoginOK = true;
-        s.UserID = QStringLiteral("user");
-        s.AdminLevel = level;
-        s.OfficeCode = office;
-        loginState() = s;
+        WindowFixture::SetUp();
+        if (window)
+            actions = window->findChild<MarcListStoreActions *>();
     }
     void add(int no, const QString &isbn, const QString &company, const QString &title = q("광장"))
     {
-        SqlStatement(db, QStringLiteral("insert into MARCTEXT (NO, GUBUN, ISBN, TITLE, REGDATE, COMPANY, MARCFILE) "
-                                        "values (:no, '1', :isbn, :title, '20240101000000', :com, :m)"))
-            .bind(QStringLiteral(":no"), no)
-            .bind(QStringLiteral(":isbn"), isbn)
-            .bind(QStringLiteral(":title"), title)
-            .bind(QStringLiteral(":com"), company)
-            .bind(QStringLiteral(":m"), SortMarcTextOf(isbn, title))
-            .exec();
+        mossbank::test::MarcTextInsert row;
+        row.no = no;
+        row.isbn = isbn;
+        row.company = company;
+        row.title = title;
+        row.regdate = QStringLiteral("20240101000000");
+        row.marc = SortMarcTextOf(isbn, title);
+        mossbank::test::insertMarcText(db, row);
     }
     static QString SortMarcTextOf(const QString &isbn, const QString &title)
     {
@@ -98,11 +74,6 @@ protected:
     QString stored(int no, const char *column = "MARCFILE")
     {
         return scalar(QStringLiteral("select %1 from MARCTEXT where NO = %2").arg(QString::fromLatin1(column)).arg(no)).toString();
-    }
-    template <class W>
-    W *child(const char *name) const
-    {
-        return window->findChild<W *>(QString::fromLatin1(name));
     }
     Grid *grid(int page) const { return window->page(page).grid; }
     void setPage(int page) { child<QTabWidget>("PageControl1")->setCurrentIndex(page); }
@@ -129,8 +100,6 @@ protected:
     QString status() const { return child<QLabel>("StatusBar1Panel1")->text(); }
     int count() { return scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt(); }
 
-    std::unique_ptr<TDataModule2> module;
-    QPointer<TfrmMarcDown> window;
     MarcListStoreActions *actions = nullptr;
 };
 

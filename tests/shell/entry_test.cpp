@@ -9,6 +9,7 @@
 #include "shell/staged_files.h"
 #include "tests/shell/shell_support.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/temp_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 
 using mossbank::LaunchKind;
 using mossbank::test::scriptedDialogs;
+using mossbank::test::writeTempFile;
 
 namespace {
 
@@ -28,12 +30,6 @@ QString readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
 TEST(LaunchHandshake, FirstArgumentDecidesWholeAndCaseSensitive)
@@ -85,7 +81,7 @@ TEST_F(HandOff, MissingOrUnstartableUpdaterShowsPathAndNotFound)
     // Missing.
     EXPECT_EQ(mossbank::runEntry({}, folder.path()), 1);
     // Present but not startable (no execute permission).
-    ASSERT_TRUE(writeFile(updater(), "#!/bin/sh\n"));
+    ASSERT_TRUE(writeTempFile(updater(), "#!/bin/sh\n"));
     QFile::setPermissions(updater(), QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(mossbank::runEntry({QStringLiteral("4417x")}, folder.path()), 1);
     EXPECT_EQ(scriptedDialogs().messages(), QStringList({updater() + kNotFound, updater() + kNotFound}));
@@ -145,7 +141,7 @@ TEST(VersionText, MissingFileAndFileWithoutStamp)
     QTemporaryDir dir;
     EXPECT_EQ(TfrmMain::GetFileVersionText(dir.path() + QStringLiteral("/nothing")),
               QStringLiteral("GetFileVersionInfo failed: (2) No such file or directory"));
-    ASSERT_TRUE(writeFile(dir.path() + QStringLiteral("/plain"), "no stamp here MOSSBANK_FILEVERSION:1.2"));
+    ASSERT_TRUE(writeTempFile(dir.path() + QStringLiteral("/plain"), "no stamp here MOSSBANK_FILEVERSION:1.2"));
     EXPECT_EQ(TfrmMain::GetFileVersionText(dir.path() + QStringLiteral("/plain")), QString());
 }
 
@@ -155,8 +151,8 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         for (const QString &name : mossbank::stagedFileNames()) {
-            ASSERT_TRUE(writeFile(path(name), "old " + name.toUtf8()));
-            ASSERT_TRUE(writeFile(path(name) + QStringLiteral(".temp"), "new " + name.toUtf8()));
+            ASSERT_TRUE(writeTempFile(path(name), "old " + name.toUtf8()));
+            ASSERT_TRUE(writeTempFile(path(name) + QStringLiteral(".temp"), "new " + name.toUtf8()));
         }
     }
     void TearDown() override

@@ -2,6 +2,7 @@
 // A dialogs service for tests: answers in the order scripted, records everything shown, and fails
 // the running test (never blocks) when a dialog comes that nobody scripted.
 #include "platform/widgets/dialogs.h"
+#include "tests/support/print_to.h"
 
 #include <QList>
 #include <QVariant>

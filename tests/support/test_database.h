@@ -2,6 +2,7 @@
 // Base fixture of tests that use the test server: connects in SetUp (a failure there fails the
 // test instead of skipping it) and empties the tables a test names.
 #include "platform/db_settings.h"
+#include "tests/support/print_to.h"
 
 #include <QSqlDatabase>
 #include <QStringList>

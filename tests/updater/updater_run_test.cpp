@@ -116,14 +116,14 @@ constexpr auto kPlainMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | Q
 TEST_F(UpdaterRunTest, NewerVersionMirrorsTheTreeSwapsAndRelaunches)
 {
     const QString hangul = QStringLiteral("sub/한글 폴더/책 목록.txt");
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("MossbankUpdate_marc"), "updater, next version", true));
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("Mossbank_marc"), "a case variant is a file of its own"));
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("readme.txt"), "read me"));
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("tools/run.sh"), "#!/bin/sh\n", true));
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("sub/Mossbank_MARC"), "not staged below the root"));
-    ASSERT_TRUE(writeFile(tree + hangul, QStringLiteral("한글 내용").toUtf8()));
-    ASSERT_TRUE(writeFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("MossbankUpdate_marc"), "updater, next version", true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_marc"), "a case variant is a file of its own"));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("readme.txt"), "read me"));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("tools/run.sh"), "#!/bin/sh\n", true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("sub/Mossbank_MARC"), "not staged below the root"));
+    ASSERT_TRUE(writeTempFile(tree + hangul, QStringLiteral("한글 내용").toUtf8()));
+    ASSERT_TRUE(writeTempFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
     setServerVersion(QStringLiteral("1010"));
     startSource();
 
@@ -173,8 +173,8 @@ TEST_F(UpdaterRunTest, NoNewerVersionCreatesFoldersOnlyAndStartsWithLaunchToken)
         {"row missing", std::nullopt, {kNoRow, kNothingNew}},
         {"row empty", QString(), {kNoRow, kNothingNew}},
     };
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("docs/guide.txt"), "guide"));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("docs/guide.txt"), "guide"));
     startSource();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,7 +182,7 @@ TEST_F(UpdaterRunTest, NoNewerVersionCreatesFoldersOnlyAndStartsWithLaunchToken)
         clearTables({QStringLiteral("VERSION")});
         QFile::remove(log);
         QDir(prog).removeRecursively();
-        ASSERT_TRUE(writeFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
+        ASSERT_TRUE(writeTempFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
         if (c.row)
             setServerVersion(*c.row);
 
@@ -206,8 +206,8 @@ TEST_F(UpdaterRunTest, NoNewerVersionCreatesFoldersOnlyAndStartsWithLaunchToken)
 
 TEST_F(UpdaterRunTest, UnreachableDatabaseMeansNoUpdate)
 {
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
-    ASSERT_TRUE(writeFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
+    ASSERT_TRUE(writeTempFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
     setServerVersion(QStringLiteral("1010"));
     startSource();
     EnvOverride closedPort("MOSSBANK_DB_PORT", "1");
@@ -225,8 +225,8 @@ TEST_F(UpdaterRunTest, UnreachableDatabaseMeansNoUpdate)
 
 TEST_F(UpdaterRunTest, UnreachableUpdateSourceSaysSoAndStartsTheProgram)
 {
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
-    ASSERT_TRUE(writeFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
+    ASSERT_TRUE(writeTempFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
     setServerVersion(QStringLiteral("1010"));
     startSource();
     struct Case { const char *what; const char *variable; QByteArray value; };
@@ -250,9 +250,9 @@ TEST_F(UpdaterRunTest, UnreachableUpdateSourceSaysSoAndStartsTheProgram)
 
 TEST_F(UpdaterRunTest, LeftoverStagedCopyIsSwappedInByRename)
 {
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("readme.txt"), "read me"));
-    ASSERT_TRUE(writeFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
-    ASSERT_TRUE(writeFile(prog + QStringLiteral("Mossbank_MARC.temp"), newMain(), true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("readme.txt"), "read me"));
+    ASSERT_TRUE(writeTempFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
+    ASSERT_TRUE(writeTempFile(prog + QStringLiteral("Mossbank_MARC.temp"), newMain(), true));
     setServerVersion(QStringLiteral("10099"));
     startSource();
 
@@ -266,8 +266,8 @@ TEST_F(UpdaterRunTest, LeftoverStagedCopyIsSwappedInByRename)
 
 TEST_F(UpdaterRunTest, MissingMainProgramIsTakenFromTheStagedCopy)
 {
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("readme.txt"), "read me"));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("readme.txt"), "read me"));
     setServerVersion(QStringLiteral("1010"));
     startSource();
 
@@ -281,7 +281,7 @@ TEST_F(UpdaterRunTest, MissingMainProgramIsTakenFromTheStagedCopy)
 
 TEST_F(UpdaterRunTest, NoMainProgramAnywhereStartsNothing)
 {
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("readme.txt"), "read me"));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("readme.txt"), "read me"));
     setServerVersion(QStringLiteral("1010"));
     startSource();
 
@@ -295,10 +295,10 @@ TEST_F(UpdaterRunTest, NoMainProgramAnywhereStartsNothing)
 
 TEST_F(UpdaterRunTest, HostileListingWritesNothingOutsideTheFolder)
 {
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("readme.txt"), "read me"));
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("link/x.txt"), "through a link"));
-    ASSERT_TRUE(writeFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("readme.txt"), "read me"));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("link/x.txt"), "through a link"));
+    ASSERT_TRUE(writeTempFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
     // A link in the program folder, named as a folder of the tree, pointing outside.
     ASSERT_TRUE(QFile::link(outside, prog + QStringLiteral("link")));
     const QString line = QStringLiteral("-rw-r--r--   1 owner    group           5 Jan 01 12:00 %1");
@@ -310,7 +310,7 @@ TEST_F(UpdaterRunTest, HostileListingWritesNothingOutsideTheFolder)
     const QString extra = base + QStringLiteral("extra.json");
     QJsonObject lines;
     lines.insert(QStringLiteral("/"), QJsonArray::fromStringList(hostile));
-    ASSERT_TRUE(writeFile(extra, QJsonDocument(lines).toJson()));
+    ASSERT_TRUE(writeTempFile(extra, QJsonDocument(lines).toJson()));
     setServerVersion(QStringLiteral("1010"));
     startSource({QStringLiteral("--extra-lines"), extra});
 
@@ -334,9 +334,9 @@ TEST_F(UpdaterRunTest, HostileListingWritesNothingOutsideTheFolder)
 
 TEST_F(UpdaterRunTest, RefusedFolderListingEndsTheWalk)
 {
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("locked/a.txt"), "a"));
-    ASSERT_TRUE(writeFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("locked/a.txt"), "a"));
+    ASSERT_TRUE(writeTempFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
     setServerVersion(QStringLiteral("1010"));
     startSource({QStringLiteral("--refuse-list"), QStringLiteral("/locked")});
 
@@ -351,10 +351,10 @@ TEST_F(UpdaterRunTest, RefusedFolderListingEndsTheWalk)
 
 TEST_F(UpdaterRunTest, FileInTheWayOfAFolderEndsTheWalk)
 {
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("data/a.txt"), "a"));
-    ASSERT_TRUE(writeFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
-    ASSERT_TRUE(writeFile(prog + QStringLiteral("data"), "a file where a folder should be"));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("data/a.txt"), "a"));
+    ASSERT_TRUE(writeTempFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
+    ASSERT_TRUE(writeTempFile(prog + QStringLiteral("data"), "a file where a folder should be"));
     setServerVersion(QStringLiteral("1010"));
     startSource();
 
@@ -367,10 +367,10 @@ TEST_F(UpdaterRunTest, FileInTheWayOfAFolderEndsTheWalk)
 
 TEST_F(UpdaterRunTest, ServerKilledMidFileLeavesOldProgramAndNoPartialFile)
 {
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("big.bin"), QByteArray(400000, 'b')));
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("readme.txt"), "read me"));
-    ASSERT_TRUE(writeFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("big.bin"), QByteArray(400000, 'b')));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("readme.txt"), "read me"));
+    ASSERT_TRUE(writeTempFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
     setServerVersion(QStringLiteral("1010"));
     startSource({QStringLiteral("--write-limit"), QStringLiteral("40000")});
 
@@ -399,15 +399,15 @@ TEST_F(UpdaterRunTest, ServerKilledMidFileLeavesOldProgramAndNoPartialFile)
 
 TEST_F(UpdaterRunTest, FileShorterThanListedIsRefused)
 {
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("short.txt"), "12345"));
-    ASSERT_TRUE(writeFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
-    ASSERT_TRUE(writeFile(prog + QStringLiteral("short.txt"), "the old, whole file"));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("short.txt"), "12345"));
+    ASSERT_TRUE(writeTempFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
+    ASSERT_TRUE(writeTempFile(prog + QStringLiteral("short.txt"), "the old, whole file"));
     const QString extra = base + QStringLiteral("extra.json");
     QJsonObject lines;
     lines.insert(QStringLiteral("/"), QJsonArray{QStringLiteral(
                                           "-rw-r--r--   1 owner    group         999 Jan 01 12:00 short.txt")});
-    ASSERT_TRUE(writeFile(extra, QJsonDocument(lines).toJson()));
+    ASSERT_TRUE(writeTempFile(extra, QJsonDocument(lines).toJson()));
     setServerVersion(QStringLiteral("1010"));
     startSource({QStringLiteral("--hide"), QStringLiteral("/short.txt"), QStringLiteral("--extra-lines"), extra});
 
@@ -423,12 +423,12 @@ TEST_F(UpdaterRunTest, FileShorterThanListedIsRefused)
 
 TEST_F(UpdaterRunTest, FullDiskEndsTheDownloadsAfterOneMessage)
 {
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("big.bin"), QByteArray(300000, 'b')));
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("small.txt"), "small"));
-    ASSERT_TRUE(writeFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("big.bin"), QByteArray(300000, 'b')));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("small.txt"), "small"));
+    ASSERT_TRUE(writeTempFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
     // A staged copy of an earlier pass is not swapped in by a pass with a failed file.
-    ASSERT_TRUE(writeFile(prog + QStringLiteral("Mossbank_MARC.temp"), newMain(), true));
+    ASSERT_TRUE(writeTempFile(prog + QStringLiteral("Mossbank_MARC.temp"), newMain(), true));
     setServerVersion(QStringLiteral("1010"));
     startSource();
 
@@ -456,9 +456,9 @@ TEST_F(UpdaterRunTest, FullDiskEndsTheDownloadsAfterOneMessage)
 
 TEST_F(UpdaterRunTest, StalledTransferFailsAfterTheTimeOut)
 {
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("big.bin"), QByteArray(300000, 'b')));
-    ASSERT_TRUE(writeFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("big.bin"), QByteArray(300000, 'b')));
+    ASSERT_TRUE(writeTempFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
     setServerVersion(QStringLiteral("1010"));
     // The server sends part of a download, then nothing more on an open connection.
     startSource({QStringLiteral("--stall-after"), QStringLiteral("50000")});
@@ -477,8 +477,8 @@ TEST_F(UpdaterRunTest, StalledTransferFailsAfterTheTimeOut)
 
 TEST_F(UpdaterRunTest, MainProgramThatCannotStartIsReported)
 {
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("readme.txt"), "read me"));
-    ASSERT_TRUE(writeFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), false)); // not executable
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("readme.txt"), "read me"));
+    ASSERT_TRUE(writeTempFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), false)); // not executable
     setServerVersion(QStringLiteral("10099"));
     startSource();
 
@@ -511,9 +511,9 @@ protected:
 
 TEST_F(UpdaterProcessTest, KilledMidDownloadKeepsARunnableProgramAndARerunCompletes)
 {
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("Mossbank_MARC"), newMain(600000), true));
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("readme.txt"), "read me"));
-    ASSERT_TRUE(writeFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), newMain(600000), true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("readme.txt"), "read me"));
+    ASSERT_TRUE(writeTempFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
     setServerVersion(QStringLiteral("1010"));
     startSource({QStringLiteral("--write-limit"), QStringLiteral("60000")});
 
@@ -545,9 +545,9 @@ TEST_F(UpdaterProcessTest, KilledMidDownloadKeepsARunnableProgramAndARerunComple
 
 TEST_F(UpdaterProcessTest, TwoUpdatersOnOneFolderMakeTheirPassesOneAfterTheOther)
 {
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("Mossbank_MARC"), newMain(300000), true));
-    ASSERT_TRUE(writeFile(tree + QStringLiteral("readme.txt"), "read me"));
-    ASSERT_TRUE(writeFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), newMain(300000), true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("readme.txt"), "read me"));
+    ASSERT_TRUE(writeTempFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
     setServerVersion(QStringLiteral("1010"));
     startSource({QStringLiteral("--write-limit"), QStringLiteral("100000")});
 

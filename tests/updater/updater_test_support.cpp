@@ -77,18 +77,6 @@ QByteArray fixtureProgram(const QString &version, const QString &logPath, const 
     return script;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes, bool executable)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        return false;
-    f.close();
-    if (executable)
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
-    return true;
-}
-
 QByteArray readFile(const QString &path)
 {
     QFile f(path);

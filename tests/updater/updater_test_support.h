@@ -2,6 +2,7 @@
 // Helpers of the updater's tests: the local FTP update source, fixture main programs and the
 // bridge from the updater's dialogs seam to the scripted dialogs of the test main.
 #include "updater/update_dialogs.h"
+#include "tests/support/temp_file.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -49,7 +50,6 @@ private:
 // logPath and ends, followed by the version stamp (and padding to make it large).
 QByteArray fixtureProgram(const QString &version, const QString &logPath, const QString &tag,
                           qsizetype padding = 0);
-bool writeFile(const QString &path, const QByteArray &bytes, bool executable = false);
 QByteArray readFile(const QString &path);
 QStringList readLines(const QString &path);
 // Processes events until the condition holds; false after guardMs (a hang guard, not a timing).
@@ -58,9 +58,3 @@ bool waitUntil(const std::function<bool()> &condition, int guardMs = 120000);
 QStringList filesBelow(const QString &folder);
 
 } // namespace mossbank::test
-
-// Readable QString values in test failures.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
