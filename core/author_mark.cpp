@@ -42,6 +42,33 @@ QString addedEntryName(const QString &line, bool cutter)
     return line.mid(begin, stop - begin);
 }
 
+// "$", "%" and "&" are MARC text's own marks: inside 090 $b they would end the subfield, the
+// field or the record, and every later run would find a shorter old mark and add to the line.
+bool isMarcMark(QChar c)
+{
+    return c == u'$' || c == u'%' || c == u'&';
+}
+
+QString withoutMarcMarks(QString s)
+{
+    s.removeIf(isMarcMark);
+    return s;
+}
+
+// The old value of 090 $b: up to the next "$" or "%", or a "&" that ends the line. A "&" inside
+// the field is a leftover of an older mark and goes with it.
+SubfieldSpan oldMarkSpan(QStringView line)
+{
+    SubfieldSpan span = findSubfieldSpan(line, u'b');
+    if (!span.found())
+        return span;
+    qsizetype end = span.begin;
+    while (end < line.size() && line[end] != u'$' && line[end] != u'%' && !(line[end] == u'&' && end + 1 == line.size()))
+        ++end;
+    span.end = end;
+    return span;
+}
+
 QString chooseName(const TMARC &record, const QStringList &lines, bool cutter, bool editor)
 {
     bool addedSeen = false;
@@ -167,8 +194,7 @@ QString authorMarkName(const QString &marcText, AuthorCodeTable table, AuthorMar
 
 QString cleanAuthorName(const QString &name, AuthorCodeTable table, AuthorMarkForm form)
 {
-    QString s = name;
-    s.remove(u'%');
+    QString s = withoutMarcMarks(name);
     s = StrTrimLeadingChar(s, u' ');
     s.remove(u',');
     if (table == AuthorCodeTable::Cutter) {
@@ -184,7 +210,7 @@ QString cleanAuthorName(const QString &name, AuthorCodeTable table, AuthorMarkFo
 
 QString authorMarkTitle(const QString &title245a)
 {
-    QString s = StrTrim(title245a);
+    QString s = StrTrim(withoutMarcMarks(title245a));
     s.remove(u',');
     if (s.startsWith(u'(')) {
         const qsizetype close = s.indexOf(u')');
@@ -199,7 +225,7 @@ void writeAuthorMarkLine(QStringList &lines, const QString &mark)
     for (QString &line : lines) {
         if (!line.startsWith(u"090"))
             continue;
-        const SubfieldSpan b = findSubfieldSpan(line, u'b');
+        const SubfieldSpan b = oldMarkSpan(line);
         if (b.found()) {
             // Only the old value goes: $a and $c keep every character.
             line.replace(b.begin, b.end - b.begin, mark);
@@ -249,6 +275,13 @@ AuthorMarkResult MakeAuthorMark(AuthorCodeSource &source, const QString &marcTex
 
     if (cutter && name.isEmpty())
         return result;
+    // The Jang Il-se and oriental marks are read for the whole name: without one there is nothing
+    // to look up, and a work mark alone would pass for an author mark.
+    if ((table == AuthorCodeTable::JangIlSe || table == AuthorCodeTable::Orient) && name.isEmpty()) {
+        result.status = AuthorMarkStatus::NoAuthorName;
+        result.message = QStringLiteral("저자명이 없어 저자기호를 만들 수 없습니다.");
+        return result;
+    }
 
     const bool softFailure = table == AuthorCodeTable::JangIlSe || table == AuthorCodeTable::Orient;
     auto fail = [&](const AuthorCodeLookup &lookup) {
@@ -314,6 +347,8 @@ AuthorMarkResult MakeAuthorMark(AuthorCodeSource &source, const QString &marcTex
         return result;
     }
 
+    // Table codes are data too: none of MARC text's marks may reach the line.
+    mark = withoutMarcMarks(mark);
     result.status = AuthorMarkStatus::Made;
     result.mark = mark;
     result.marcText = writeAuthorMark(marcText, mark);

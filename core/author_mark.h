@@ -69,15 +69,16 @@ enum class AuthorMarkForm {
 // that begins with an ASCII letter for Cutter-Sanborn, with anything else for the other tables.
 QString authorMarkName(const QString &marcText, AuthorCodeTable table, AuthorMarkForm form);
 
-// The name as the table wants it: "%" and "," gone, no leading blanks; without any blank for the
+// The name as the table wants it: "$", "%", "&" and "," gone, no leading blanks; without any blank for the
 // Korean tables of the list form; for Cutter-Sanborn cut to surname, blank and first initial.
 QString cleanAuthorName(const QString &name, AuthorCodeTable table, AuthorMarkForm form);
 
-// The title for the work mark from a 245 $a value: trimmed, "," removed, a leading bracketed
-// qualifier skipped.
+// The title for the work mark from a 245 $a value: "$", "%" and "&" removed, trimmed, "," removed,
+// a leading bracketed qualifier skipped.
 QString authorMarkTitle(const QString &title245a);
 
-// Writes the mark into 090 $b of the lines: the value of the first $b is replaced; without $b,
+// Writes the mark into 090 $b of the lines: the value of the first $b is replaced (a "&" inside
+// it, left by an older mark, with it); without $b,
 // "$b" + mark goes before the first $c, else before the trailing "%"/"&" marks; without 090 the
 // line "090  $b" + mark + "%" goes before the first field with a higher tag.
 void writeAuthorMarkLine(QStringList &lines, const QString &mark);
@@ -87,6 +88,7 @@ QString writeAuthorMark(const QString &marcText, const QString &mark);
 enum class AuthorMarkStatus {
     Made,         // mark composed and written into 090 $b
     NoMark,       // nothing to compose (no table, or Cutter-Sanborn without a Latin name): unchanged
+    NoAuthorName, // Jang Il-se or oriental table without a usable author name: unchanged, message set
     LookupFailed, // the Jang Il-se or oriental lookup failed: record unchanged, message set
     Error,        // another table read failed: record unchanged, message set
 };
@@ -99,7 +101,7 @@ struct AuthorMarkOptions {
 
 struct AuthorMarkResult {
     AuthorMarkStatus status = AuthorMarkStatus::NoMark;
-    QString mark;
+    QString mark;     // never holds "$", "%" or "&"
     QString marcText; // the record with the mark in 090 $b; the input unchanged unless Made
     QString message;
 };

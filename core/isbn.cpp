@@ -6,37 +6,62 @@ namespace mossbank {
 namespace {
 bool isDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 int digit(QChar c) { return c.unicode() - u'0'; }
-} // namespace
 
-QString Isbn10To13(const QString &isbn)
+// EAN-13 check digit of the first twelve digits.
+QChar ean13Check(QStringView twelve)
 {
-    if (isbn.size() < 10)
-        return QStringLiteral("0");
-    for (qsizetype i = 0; i + 1 < isbn.size(); ++i)
-        if (!isDigit(isbn[i]))
-            return QStringLiteral("0");
-    const QString twelve = (isbn.startsWith(QLatin1String("11")) ? QStringLiteral("979") : QStringLiteral("978"))
-                           + isbn.left(9);
     int sum = 0;
     for (int i = 0; i < 12; ++i)
         sum += digit(twelve[i]) * (i % 2 == 0 ? 1 : 3);
-    return twelve + QChar(u'0' + (10 - sum % 10) % 10);
+    return QChar(u'0' + (10 - sum % 10) % 10);
 }
 
-QString Isbn13To10(const QString &isbn)
+// ISBN-10 check character of nine digits.
+QChar isbn10Check(QStringView nine)
 {
-    if (isbn.size() < 12)
-        return QStringLiteral("0");
-    for (QChar c : isbn)
-        if (!isDigit(c))
-            return QStringLiteral("0");
-    const QString nine = isbn.mid(3, 9);
     int sum = 0;
     for (int i = 0; i < 9; ++i)
         sum += digit(nine[i]) * (10 - i);
     const int r = sum % 11;
-    const QChar check = r == 0 ? QChar(u'0') : r == 1 ? QChar(u'X') : QChar(u'0' + (11 - r));
-    return nine + check;
+    return r == 0 ? QChar(u'0') : r == 1 ? QChar(u'X') : QChar(u'0' + (11 - r));
+}
+
+bool allDigits(QStringView s)
+{
+    for (QChar c : s)
+        if (!isDigit(c))
+            return false;
+    return true;
+}
+
+bool validIsbn10(QStringView s)
+{
+    return s.size() == 10 && allDigits(s.left(9)) && isbn10Check(s.left(9)) == s[9];
+}
+
+bool validBookEan13(QStringView s)
+{
+    return s.size() >= 13 && allDigits(s.left(13)) && (s.startsWith(u"978") || s.startsWith(u"979"))
+           && ean13Check(s.left(12)) == s[12];
+}
+} // namespace
+
+QString Isbn10To13(const QString &isbn)
+{
+    if (isbn.size() < 10 || !allDigits(QStringView(isbn).left(isbn.size() - 1)))
+        return QStringLiteral("0");
+    const QString twelve = QStringLiteral("978") + isbn.left(9);
+    return twelve + ean13Check(twelve);
+}
+
+QString Isbn13To10(const QString &isbn)
+{
+    if (isbn.size() < 12 || !allDigits(isbn))
+        return QStringLiteral("0");
+    if (!isbn.startsWith(QLatin1String("978")))
+        return QString();
+    const QString nine = isbn.mid(3, 9);
+    return nine + isbn10Check(nine);
 }
 
 QString IsbnLanguageClass(const QString &isbn)
@@ -60,7 +85,8 @@ QString IsbnLanguageClass(const QString &isbn)
         return QStringLiteral("2");
     }
     if (t.size() == 10) {
-        if (startsAny({"89", "80", "11"}))
+        // A ten-character "11…" is an English-group 978 book, not a 979-11 one.
+        if (startsAny({"89", "80"}))
             return QStringLiteral("1");
         if (startsAny({"0", "1"}))
             return QStringLiteral("2");
@@ -71,6 +97,44 @@ QString IsbnLanguageClass(const QString &isbn)
         return QStringLiteral("2");
     }
     return QString();
+}
+
+QStringList isbnForms(const QString &typed)
+{
+    const QString t = typed.trimmed();
+    QStringList forms{t};
+    QString other;
+    if (t.size() == 10)
+        other = Isbn10To13(t);
+    else if (t.size() == 13)
+        other = Isbn13To10(t);
+    if (!other.isEmpty() && other != QLatin1String("0") && other.compare(t, Qt::CaseInsensitive) != 0)
+        forms << other;
+    return forms;
+}
+
+QString IsbnMatchKey(const QString &isbn)
+{
+    QString key;
+    key.reserve(isbn.size());
+    for (QChar c : isbn) {
+        if (c.isSpace() || c == u'-')
+            continue;
+        key.append(c == u'x' ? QChar(u'X') : c);
+    }
+    if (key.isEmpty() || key == QLatin1String("0"))
+        return QString();
+    if (validIsbn10(key))
+        return Isbn10To13(key);
+    if ((key.size() == 15 || key.size() == 18) && allDigits(key) && validBookEan13(key))
+        key.truncate(13);
+    return key;
+}
+
+bool IsbnsMatch(const QString &a, const QString &b)
+{
+    const QString key = IsbnMatchKey(a);
+    return !key.isEmpty() && key == IsbnMatchKey(b);
 }
 
 } // namespace mossbank

@@ -2,21 +2,41 @@
 // Conversions between the ten- and thirteen-character ISBN forms, on which every ISBN search treats
 // both forms of a book as one, and the language class the record grid shows. Nothing here raises:
 // a text that fails the digit test, or is too short to convert, answers "0".
+//
+// Only the 978 prefix has a ten-character form: an ISBN-10 always stands for 978 + its first nine
+// digits, and a 979 ISBN has no ISBN-10 at all (979-11 is not "11" + nine digits; "11…" is an
+// English-group ISBN-10 of prefix 978).
 
 #include <QString>
+#include <QStringList>
 
 namespace mossbank {
 
-// "979" for a text beginning "11", else "978", then its first nine characters and the EAN-13 check
-// digit. "0" when a character before the last is not a digit or the text has under ten characters.
+// "978", the text's first nine characters and the EAN-13 check digit. "0" when a character before
+// the last is not a digit or the text has under ten characters.
 QString Isbn10To13(const QString &isbn);
 
 // Characters 4 to 12 and the ISBN-10 check character ("X" for 10). "0" when any character is not a
-// digit or the text has under twelve characters.
+// digit or the text has under twelve characters; "" (no ten-character form) when the digits do not
+// begin "978".
 QString Isbn13To10(const QString &isbn);
 
 // "1" Korean groups, "3" Chinese, "4" Japanese, "2" any other ISBN, "" for a text that is neither ten
 // nor thirteen characters once trimmed.
 QString IsbnLanguageClass(const QString &isbn);
+
+// The typed ISBN (trimmed) and its other form. The other form comes only from a text of 10 or 13
+// characters, and never from a failed conversion ("0") or a 979 ISBN (""), so a typo finds nothing
+// rather than every record stored under "0" or another book.
+QStringList isbnForms(const QString &typed);
+
+// One key for both forms of a book, for lookups that compare ISBNs of any source: blanks and
+// hyphens dropped, "x" upper-cased, a valid ISBN-10 replaced by its ISBN-13, a 15- or 18-digit scan
+// that begins with a valid 978/979 EAN-13 cut to those 13 digits (the price add-on goes); any other
+// text is kept as it is then. "" for a text that must match nothing (empty, or "0").
+QString IsbnMatchKey(const QString &isbn);
+
+// True when both texts have the same non-empty match key.
+bool IsbnsMatch(const QString &a, const QString &b);
 
 } // namespace mossbank

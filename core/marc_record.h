@@ -75,8 +75,10 @@ public:
     QString GetTagItem(const QString &Tag, bool lOffSub) const;
     // The cleaned value of subfield `sSub` of the first field of `Tag`.
     QString GetTagItem(const QString &Tag, const QString &sSub, bool lStdSub) const;
-    // A forgotten third argument would turn the code into `lOffSub` and read the whole field.
+    // A forgotten third argument would turn the code into `lOffSub` and read the whole field
+    // (a pointer converts to bool), so code literals of every kind are refused.
     QString GetTagItem(const QString &Tag, const char *sSub) const = delete;
+    QString GetTagItem(const QString &Tag, const char16_t *sSub) const = delete;
 
     mossbank::MarcStatus status() const { return FStatus; }
     // U+FFFD written for bad input or "?" for characters the counting code page lacks.
@@ -111,6 +113,7 @@ public:
     QString GetTagItem(const QString &Tag, bool lOffSub) const;
     QString GetTagItem(const QString &Tag, const QString &sSub, bool lStdSub) const;
     QString GetTagItem(const QString &Tag, const char *sSub) const = delete;
+    QString GetTagItem(const QString &Tag, const char16_t *sSub) const = delete;
 
     mossbank::MarcStatus status() const { return FStatus; }
     qsizetype substitutions() const { return FSubstitutions; }

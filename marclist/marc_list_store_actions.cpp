@@ -1,6 +1,7 @@
 #include "marclist/marc_list_store_actions.h"
 
 #include "core/cp949.h"
+#include "core/isbn.h"
 #include "core/marc_line_sort.h"
 #include "core/marc_text_lines.h"
 #include "core/text_helpers.h"

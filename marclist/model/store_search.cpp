@@ -5,20 +5,6 @@
 
 namespace mossbank {
 
-QStringList isbnForms(const QString &typed)
-{
-    const QString t = typed.trimmed();
-    QStringList forms{t};
-    QString other;
-    if (t.size() == 10)
-        other = Isbn10To13(t);
-    else if (t.size() == 13)
-        other = Isbn13To10(t);
-    if (!other.isEmpty() && other != QLatin1String("0") && other.compare(t, Qt::CaseInsensitive) != 0)
-        forms << other;
-    return forms;
-}
-
 MarcTextQuery detailQuery(const DetailSearchFields &f)
 {
     MarcTextQuery q;

@@ -1,17 +1,12 @@
 #pragma once
-// The widget-free parts of the store searches: the ISBN forms looked for, the detail query and
-// its summary label, the lines of a batch list.
+// The widget-free parts of the store searches: the detail query and its summary label, the lines
+// of a batch list. The ISBN forms looked for are core's `isbnForms`.
 #include "marclist/model/marc_text_store.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace mossbank {
-
-// The typed ISBN and its other form. The other form comes only from a text of 10 or 13
-// characters, and never a failed conversion ("0"), so a typo finds nothing rather than every
-// record stored under "0" or another book.
-QStringList isbnForms(const QString &typed);
 
 // The detail search's seven fields as typed.
 struct DetailSearchFields {

@@ -322,3 +322,68 @@ TEST_F(AuthorMarkTest, FailuresLeaveTheRecordAlone)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("author-mark-nowhere"));
 }
+
+TEST_F(AuthorMarkTest, JangIlSeAndOrientWithoutANameFailAndKeep090)
+{
+    struct Case {
+        const char *name;
+        QString record;
+    };
+    const Case cases[] = {
+        {"title only", lines({u"000nam k", u"090  $a813.6$b홍18ㄱ$c2%", u"24500$a가나다%&"})},
+        {"no name and no 245", lines({u"000nam k", u"090  $a813.6$b홍18ㄱ%", u"300  $a100 p.%&"})},
+        {"only a Latin name", lines({u"090  $b홍18ㄱ%", u"1001 $aSmith%", u"24500$a가%&"})},
+        {"a name of commas and marks only", lines({u"090  $b홍18ㄱ%", u"7001 $a,&,%", u"24500$a가%&"})},
+    };
+    for (const Case &c : cases) {
+        for (int table : {3, 5}) {
+            for (const AuthorMarkForm form : {AuthorMarkForm::List, AuthorMarkForm::Editor}) {
+                const AuthorMarkResult r = MakeAuthorMark(tables, c.record, table, {form, 0});
+                EXPECT_EQ(r.status, AuthorMarkStatus::NoAuthorName) << c.name << " table " << table;
+                EXPECT_FALSE(r.message.isEmpty()) << c.name;
+                EXPECT_TRUE(r.mark.isEmpty()) << c.name;
+                EXPECT_EQ(r.marcText, c.record) << c.name << " table " << table;
+            }
+        }
+    }
+}
+
+TEST_F(AuthorMarkTest, MarcMarksNeverEnterTheMark)
+{
+    exec(QStringLiteral("INSERT INTO FIRST_CHAR_AUTHORCODE (gubun, code) VALUES ('타', '$ㅌ%&')"));
+    struct Case {
+        const char *name;
+        QString record;
+        int table;
+        int syllable;
+        const char16_t *mark;
+        const char16_t *line090;
+    };
+    const Case cases[] = {
+        {"title starting with &, phoneme", lines({u"090  $a813.6$b홍18ㄱ$c2%", u"1001 $a홍길동%", u"24500$a&기타 /$d홍길동%&"}),
+         0, 0, u"홍6ㄱ", u"090  $a813.6$b홍6ㄱ$c2%"},
+        {"title starting with &, syllable", lines({u"1001 $a홍길동%", u"24500$a& 기타%", u"7001 $a김철수%&"}), 3, 1,
+         u"H92기", u"090  $bH92기%"},
+        {"title only &", lines({u"090  $b1%", u"1001 $a홍길동%", u"24500$a&%&"}), 5, 0, u"홍56", u"090  $b홍56%"},
+        {"name with marks", lines({u"090  $b1%", u"7001 $a&김$%", u"24500$a가%&"}), 5, 1, u"김12가", u"090  $b김12가%"},
+        {"a table code holding marks", lines({u"090  $b1%", u"1001 $a홍길동%", u"24500$a타자%&"}), 0, 0, u"홍6ㅌ",
+         u"090  $b홍6ㅌ%"},
+        {"an older mark's & goes with it", lines({u"090  $a813.6$b홍6&&$c2%", u"1001 $a홍길동%", u"24500$a가%&"}), 0, 0,
+         u"홍6ㄱ", u"090  $a813.6$b홍6ㄱ$c2%"},
+        {"and so does one before the field end", lines({u"1001 $a홍길동%", u"090  $b홍6&%&"}), 0, 0, u"홍6",
+         u"090  $b홍6%&"},
+    };
+    for (const Case &c : cases) {
+        const AuthorMarkResult r = MakeAuthorMark(tables, c.record, c.table, {AuthorMarkForm::List, c.syllable});
+        EXPECT_EQ(r.status, AuthorMarkStatus::Made) << c.name << " " << r.message.toStdString();
+        EXPECT_EQ(r.mark.toStdString(), QString::fromUtf16(c.mark).toStdString()) << c.name;
+        QString line;
+        for (const QString &l : splitMarcLines(r.marcText))
+            if (l.startsWith(QStringLiteral("090")))
+                line = l;
+        EXPECT_EQ(line.toStdString(), QString::fromUtf16(c.line090).toStdString()) << c.name;
+        // Reruns give the same record: no mark grows.
+        EXPECT_EQ(MakeAuthorMark(tables, r.marcText, c.table, {AuthorMarkForm::List, c.syllable}).marcText, r.marcText)
+            << c.name;
+    }
+}

@@ -1,7 +1,8 @@
 // libFuzzer target for the record engine: every input is parsed as an ISO record in all three
 // units (also when it does not look like one), built as MARC text with every class, and read with
-// both GetTagItem forms. It aborts when parsing what the builder made differs from the text after
-// the builder's repairs, or when a record's numbers disagree with what was written.
+// both GetTagItem forms. It aborts when parsing what the builder, or a class building from text,
+// made differs from the text after the builder's repairs, or when a record's numbers disagree with
+// what was written.
 #include "core/cp949.h"
 #include "core/marc_record.h"
 #include "core/marc_walker.h"
@@ -93,6 +94,32 @@ void checkLength(const QString &record)
         fail("record length differs from units written", QString::number(record.size()), record.left(5));
 }
 
+// A record built from `source` in UTF-16 units parses cleanly back to the repaired text.
+void checkBuiltUnits(const char *who, const QString &record, const QString &source)
+{
+    checkLength(record);
+    const marc_detail::Parsed back = marc_detail::parseIso(record);
+    if (back.status != MarcStatus::Ok)
+        fail(who, QStringLiteral("clean parse"), back.text);
+    const QString expected = repaired(source, false);
+    if (back.text != expected)
+        fail(who, expected, back.text);
+}
+
+// The same for a record in CP949 bytes.
+void checkBuiltCp949(const char *who, const QByteArray &encoded, const QString &source)
+{
+    if (encoded.left(5).toLongLong() != encoded.size())
+        fail("CP949 record length differs from bytes written", QString::number(encoded.size()),
+             QString::fromLatin1(encoded.left(5)));
+    const marc_detail::Parsed back = marc_detail::parseIso(encoded, MarcEncoding::Cp949);
+    if (back.status != MarcStatus::Ok)
+        fail(who, QStringLiteral("clean parse"), back.text);
+    const QString expected = repaired(source, true);
+    if (back.text != expected)
+        fail(who, expected, back.text);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -120,41 +147,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const MarcRecordSpan &s : MarcRecordSpans(units))
         (void)TMARC(units.mid(s.offset, s.length));
 
-    // Building from the input as MARC text, and parsing back.
+    // Building from the input as MARC text, and parsing back: the builder itself, then each class
+    // that builds from text (a text that looks like a record is parsed by them instead).
     for (const QString &source : {text, units}) {
         const QString visible = MarcDelimToVisible(source);
         const marc_detail::Built wide = marc_detail::buildIso(visible, marc_detail::Counting::Utf16Units);
-        if (wide.status == MarcStatus::Ok) {
-            checkLength(wide.record);
-            const marc_detail::Parsed back = marc_detail::parseIso(wide.record);
-            if (back.status != MarcStatus::Ok)
-                fail("built record does not parse cleanly", QString(), back.text);
-            const QString expected = repaired(source, false);
-            if (back.text != expected)
-                fail("units: parse(build(text)) differs", expected, back.text);
-        }
+        if (wide.status == MarcStatus::Ok)
+            checkBuiltUnits("units: parse(build(text)) differs", wide.record, source);
         const marc_detail::Built narrow = marc_detail::buildIso(visible, marc_detail::Counting::Cp949Bytes);
-        if (narrow.status == MarcStatus::Ok) {
-            const QByteArray encoded = cp949Encode(narrow.record);
-            if (encoded.left(5).toLongLong() != encoded.size())
-                fail("CP949 record length differs from bytes written", QString::number(encoded.size()),
-                     QString::fromLatin1(encoded.left(5)));
-            const marc_detail::Parsed back = marc_detail::parseIso(encoded, MarcEncoding::Cp949);
-            if (back.status != MarcStatus::Ok)
-                fail("built CP949 record does not parse cleanly", QString(), back.text);
-            const QString expected = repaired(source, true);
-            if (back.text != expected)
-                fail("CP949: parse(build(text)) differs", expected, back.text);
-        }
+        if (narrow.status == MarcStatus::Ok)
+            checkBuiltCp949("CP949: parse(build(text)) differs", cp949Encode(narrow.record), source);
         const TMARC t(source);
         const ATMARC a(source);
         readItems(t, tag, code);
         readItems(a, tag, code);
+        if (!source.isEmpty() && !LooksLikeIsoRecord(source)) {
+            if (t.status() != wide.status || a.status() != narrow.status)
+                fail("a class builds with another status than the builder",
+                     QStringLiteral("%1 %2").arg(int(wide.status)).arg(int(narrow.status)),
+                     QStringLiteral("%1 %2").arg(int(t.status())).arg(int(a.status())));
+            if (t.status() == MarcStatus::Ok)
+                checkBuiltUnits("TMARC: its record parses to another text", t.MarcStr(), source);
+            if (a.status() == MarcStatus::Ok)
+                checkBuiltCp949("ATMARC: its record parses to another text", cp949Encode(a.MarcStr()), source);
+        }
     }
-    const RTMARC built(bytes.left(bytes.size()), MarcEncoding::Utf8);
-    if (built.status() == MarcStatus::Ok && !LooksLikeIsoRecord(bytes)) {
-        const RTMARC back(built.MarcStr(), MarcEncoding::Cp949);
-        (void)back;
-    }
+    const RTMARC built(bytes, MarcEncoding::Utf8);
+    if (!bytes.isEmpty() && !LooksLikeIsoRecord(bytes) && built.status() == MarcStatus::Ok)
+        checkBuiltCp949("RTMARC: its record parses to another text", built.MarcStr(), text);
     return 0;
 }

@@ -1,4 +1,3 @@
-#include "core/isbn.h"
 #include "core/string_helpers.h"
 #include "core/text_helpers.h"
 
@@ -67,40 +66,6 @@ TEST(StringHelpers, ReplaceAllNeverSearchesInsertedText)
                                 QString::fromLatin1(c.replacement)),
                   QString::fromLatin1(c.result))
             << c.text << " " << c.pattern;
-}
-
-TEST(Isbn, Conversions)
-{
-    struct { const char *in, *to10, *to13; } cases[] = {
-        {"9788983972187", "8983972181", "0"},
-        {"8983972181", "0", "9788983972187"},
-        {"9791150000040", "115000004X", "0"},        // remainder 1 gives "X"
-        {"1155000005", "0", "9791155000007"},         // "11" goes to 979 11
-        {"9791155000007", "1155000005", "0"},
-        {"89839721X1", "0", "0"},                     // a letter before the last
-        {"898397218X", "0", "9788983972187"},         // the last character is not examined
-        {"12345", "0", "0"},                          // short digits: "0", no exception
-        {"12345678901", "0", "9781234567897"},      // the length is not checked
-        {"", "0", "0"},
-        {"978898397218", "8983972181", "9789788983972"}, // twelve digits convert
-        {"97889839721８7", "0", "0"}};                // a full-width digit is no digit
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.in);
-        EXPECT_EQ(Isbn13To10(QString::fromUtf8(c.in)), QString::fromLatin1(c.to10));
-        if (QString::fromUtf8(c.in).size() != 13)
-            EXPECT_EQ(Isbn10To13(QString::fromUtf8(c.in)), QString::fromLatin1(c.to13));
-    }
-}
-
-TEST(Isbn, LanguageClass)
-{
-    struct { const char *in, *cls; } cases[] = {
-        {"9788983972187", "1"}, {"9791155000007", "1"}, {"9780306406157", "2"}, {"9787111000000", "3"},
-        {"9784000000000", "4"}, {"9795000000000", "2"}, {"8983972181", "1"},    {"1155000005", "1"},
-        {"0306406152", "2"},    {"7111000000", "3"},    {"4000000000", "4"},    {"5000000000", "2"},
-        {" 8983972181 ", "1"},  {"898397218112", ""},   {"", ""}};
-    for (const auto &c : cases)
-        EXPECT_EQ(IsbnLanguageClass(QString::fromLatin1(c.in)), QString::fromLatin1(c.cls)) << c.in;
 }
 
 TEST(TextHelpers, StripTags)

@@ -410,6 +410,17 @@ TEST(MarcRecord, WholeField)
     EXPECT_EQ(damaged.GetTagItem(QStringLiteral("245"), false), QString());
 }
 
+// A subfield code given as a literal without the third argument would convert to `lOffSub` and
+// read the whole field: such calls must not compile, with either record class.
+template <typename Record, typename Code>
+concept TakesTwoArgumentCode = requires(const Record &r, Code code) { r.GetTagItem(QString(), code); };
+static_assert(!TakesTwoArgumentCode<TMARC, const char *>);
+static_assert(!TakesTwoArgumentCode<TMARC, const char16_t *>);
+static_assert(!TakesTwoArgumentCode<ATMARC, const char16_t *>);
+static_assert(!TakesTwoArgumentCode<RTMARC, const char *>);
+static_assert(!TakesTwoArgumentCode<RTMARC, const char16_t *>);
+static_assert(TakesTwoArgumentCode<TMARC, bool> && TakesTwoArgumentCode<RTMARC, bool>);
+
 TEST(MarcRecord, ZeroPadNum)
 {
     EXPECT_EQ(ZeroPadNum(4, 4), QStringLiteral("0004"));

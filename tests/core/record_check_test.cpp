@@ -119,6 +119,7 @@ TEST(RecordCheck, WholeOutputOfEdgeLines)
          W(u" Tag 504bb  => % 가 1개 이상 발견됨!!")},
         {"246 1 blank tests $i only", recordWith(QStringLiteral("2461 $i$a%")), W(u" Tag 2461b => $i 값 누락!")},
         {"246 11 tests $a only", recordWith(QStringLiteral("24611$i$a%")), W(u" Tag 2461b => $a 값 누락!")},
+        {"246 19 is the last pair taken", recordWith(QStringLiteral("24619$i$a%")), W(u" Tag 2461b => $a 값 누락!")},
         {"246 other pair: indicator error, then $a", recordWith(QStringLiteral("24620$a%")),
          W(u" Tag 2461x => 지시기호 에러!") + W(u" Tag 2461b => $a 값 누락!")},
         {"041 $a names 0410b whatever the pair", recordWith(QStringLiteral("0411 $a$hkor%")),

@@ -1,6 +1,7 @@
 // The MARC store on the test server: both ISBN forms, My DB, repeated and odd ISBNs, batch order,
 // the detail search's count, limit, order, last day and literal patterns, numbering under a race,
 // reading back and deleting, and the DDC/LC table.
+#include "core/isbn.h"
 #include "marclist/model/apply_record.h"
 #include "marclist/model/ddc_lc_table.h"
 #include "marclist/model/marc_text_store.h"
@@ -92,6 +93,21 @@ TEST_F(StoreDb, BatchSearchFindsBothFormsByListOrder)
               (QStringList{QStringLiteral("0:6"), QStringLiteral("4:5"), QStringLiteral("5:6")}));
     // Typed text that looks like SQL is only a value.
     EXPECT_TRUE(batch({QStringLiteral("0' or '1'='1"), QStringLiteral("%")}).isEmpty());
+}
+
+TEST_F(StoreDb, A979IsbnNeverFindsTheBookOfItsDigits)
+{
+    // "1155000005" is 978-1-155-00000-8, an English-group book; 979-11-5500-000-7 is Korean.
+    add(1, QStringLiteral("1155000005"), QStringLiteral("A"));
+    add(2, QStringLiteral("9791155000007"), QStringLiteral("A"));
+    add(3, QStringLiteral("9781119067511"), QStringLiteral("A"));
+    EXPECT_EQ(batch({QStringLiteral("9791155000007"), QStringLiteral("1155000005"), QStringLiteral("1119067510")}),
+              (QStringList{QStringLiteral("0:2"), QStringLiteral("1:1"), QStringLiteral("2:3")}));
+    DetailSearchFields fields;
+    fields.isbn = QStringLiteral("9791155000007");
+    const QList<MarcTextRow> rows = MarcTextStore(db).searchNewest(detailQuery(fields));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().no, 2);
 }
 
 TEST_F(StoreDb, BatchSearchKeepsTheOrderOfALongList)

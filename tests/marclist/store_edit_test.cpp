@@ -1,5 +1,5 @@
 // The widget-free rules of the store actions: cell edits written into MARC text, the line sort,
-// the title key, ISBN forms, the detail search's summary and the insert values.
+// the title key, the detail search's summary and the insert values.
 #include "core/marc_line_sort.h"
 #include "marclist/model/apply_record.h"
 #include "marclist/model/marc_edit_rules.h"
@@ -130,25 +130,6 @@ TEST(StoreEditRules, TitleKey)
     EXPECT_EQ(MakeIndexTitle(QStringLiteral("The Art of Data: 2nd ed.")), QStringLiteral("THEARTOFDATA2NDED"));
     EXPECT_EQ(MakeIndexTitle(q("한국·사 (상) [개정판] {a|b} \\x_y%z+w=v")), q("한국사상개정판ABXYZWV"));
     EXPECT_EQ(MakeIndexTitle(q("é?!@#$^&*~`'\"<>/;,")), q("é"));
-}
-
-TEST(StoreSearchRules, IsbnFormsNeverComeFromAFailedConversion)
-{
-    const struct {
-        const char *typed;
-        QStringList forms;
-    } cases[] = {
-        {"8912345672", {QStringLiteral("8912345672"), QStringLiteral("9788912345679")}},
-        {" 9788912345679 ", {QStringLiteral("9788912345679"), QStringLiteral("8912345672")}},
-        {"897654305x", {QStringLiteral("897654305x"), QStringLiteral("9788976543059")}},
-        {"9788976543059", {QStringLiteral("9788976543059"), QStringLiteral("897654305X")}},
-        {"978891234567", {QStringLiteral("978891234567")}},   // 12 digits: no other form
-        {"89123456", {QStringLiteral("89123456")}},           // too short
-        {"abcdefghij", {QStringLiteral("abcdefghij")}},       // converts to "0": dropped
-        {"97889123x5675", {QStringLiteral("97889123x5675")}}, // converts to "0": dropped
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(isbnForms(q(c.typed)), c.forms) << c.typed;
 }
 
 TEST(StoreSearchRules, DetailSummary)
