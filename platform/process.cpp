@@ -14,13 +14,24 @@
 namespace mossbank {
 
 namespace {
-QString baseName(QString path)
+QString withoutDeletedMark(QString path)
 {
     const QString deleted = QStringLiteral(" (deleted)");
     if (path.endsWith(deleted))
         path.chop(deleted.size());
+    return path;
+}
+
+QString baseName(const QString &path)
+{
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return slash >= 0 ? path.mid(slash + 1) : path;
+}
+
+// The canonical folder of a program path (the file itself may be gone); empty when it is unknown.
+QString folderOf(const QString &path)
+{
+    return QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
 }
 
 bool sameUser(const QString &procDir)
@@ -29,25 +40,40 @@ bool sameUser(const QString &procDir)
     return info.exists() && info.ownerId() == ::getuid();
 }
 
-bool matches(const QString &procDir, const QString &wanted)
+// `folder` is canonical or empty (any folder).
+bool matches(const QString &procDir, const QString &wanted, const QString &folder)
 {
-    const QString exe = QFile::symLinkTarget(procDir + QStringLiteral("/exe"));
-    if (!exe.isEmpty() && baseName(exe).compare(wanted, Qt::CaseInsensitive) == 0)
+    const auto fits = [&](const QString &path) {
+        return baseName(path).compare(wanted, Qt::CaseInsensitive) == 0
+            && (folder.isEmpty() || folderOf(path) == folder);
+    };
+    const QString exe = withoutDeletedMark(QFile::symLinkTarget(procDir + QStringLiteral("/exe")));
+    if (!exe.isEmpty() && fits(exe))
         return true;
     QFile cmdline(procDir + QStringLiteral("/cmdline"));
     if (!cmdline.open(QIODevice::ReadOnly))
         return false;
     const QByteArray args = cmdline.read(4096);
-    const QByteArray argv0 = args.left(args.indexOf('\0') < 0 ? args.size() : args.indexOf('\0'));
-    return !argv0.isEmpty() && baseName(QString::fromLocal8Bit(argv0)).compare(wanted, Qt::CaseInsensitive) == 0;
+    QString argv0 = QString::fromLocal8Bit(args.left(args.indexOf('\0') < 0 ? args.size() : args.indexOf('\0')));
+    if (argv0.isEmpty())
+        return false;
+    if (!folder.isEmpty() && !argv0.startsWith(QLatin1Char('/')))
+        argv0 = QFile::symLinkTarget(procDir + QStringLiteral("/cwd")) + QLatin1Char('/') + argv0;
+    return fits(argv0);
 }
 } // namespace
 
-bool KillProcess(const QString &name)
+bool KillProcess(const QString &name, const QString &folder)
 {
     const QString wanted = localProgramName(name.trimmed());
     if (wanted.isEmpty())
         return false;
+    QString where;
+    if (!folder.isEmpty()) {
+        where = QFileInfo(folder).canonicalFilePath();
+        if (where.isEmpty())
+            return false; // no such folder: nothing can run from it
+    }
     const pid_t self = ::getpid();
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
@@ -56,7 +82,7 @@ bool KillProcess(const QString &name)
         if (!ok || pid == self)
             continue;
         const QString dir = QStringLiteral("/proc/") + entry;
-        if (!sameUser(dir) || !matches(dir, wanted))
+        if (!sameUser(dir) || !matches(dir, wanted, where))
             continue;
         return ::kill(pid, SIGKILL) == 0;
     }

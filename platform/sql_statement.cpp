@@ -2,8 +2,11 @@
 
 #include "platform/sql_error.h"
 
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlRecord>
+
+#include <cmath>
 
 namespace mossbank {
 
@@ -18,7 +21,7 @@ bool isNameChar(QChar c)
 }
 
 // Turns ":name" outside quotes and comments into "?", recording the names in order.
-void toPositional(const QString &sql, QString &out, QStringList &order)
+void toPositional(const QString &sql, QString &out, QStringList &order, QList<qsizetype> &marks)
 {
     out.reserve(sql.size());
     const qsizetype n = sql.size();
@@ -57,6 +60,7 @@ void toPositional(const QString &sql, QString &out, QStringList &order)
             while (j < n && isNameChar(sql.at(j)))
                 ++j;
             order << sql.mid(i + 1, j - i - 1);
+            marks << out.size();
             out += QLatin1Char('?');
             i = j - 1;
             continue;
@@ -68,7 +72,7 @@ void toPositional(const QString &sql, QString &out, QStringList &order)
 
 SqlStatement::SqlStatement(const QSqlDatabase &db, const QString &sql) : m_query(db), m_sql(sql)
 {
-    toPositional(sql, m_positional, m_order);
+    toPositional(sql, m_positional, m_order, m_marks);
 }
 
 SqlStatement &SqlStatement::bind(const QString &name, const QVariant &value)
@@ -86,13 +90,24 @@ SqlStatement &SqlStatement::exec()
         if (!m_values.contains(name))
             throw SqlUsageError(QStringLiteral("Parameter :%1 is not bound: %2").arg(name, m_sql));
     }
-    if (!m_query.prepare(m_positional))
-        throw SqlError(m_query.lastError());
-    for (const QString &name : std::as_const(m_order))
-        m_query.addBindValue(m_values.value(name));
-    if (!m_query.exec())
+    QString sql;
+    sql.reserve(m_positional.size() + 16 * m_marks.size());
+    qsizetype from = 0;
+    for (qsizetype k = 0; k < m_marks.size(); ++k) {
+        sql += QStringView(m_positional).mid(from, m_marks[k] - from);
+        sql += sqlLiteral(m_values.value(m_order[k]));
+        from = m_marks[k] + 1;
+    }
+    sql += QStringView(m_positional).mid(from);
+    m_executed = sql;
+    if (!m_query.exec(m_executed))
         throw SqlError(m_query.lastError());
     return *this;
+}
+
+QDateTime SqlStatement::dateTime(const QString &column) const
+{
+    return sqlDateTime(value(column));
 }
 
 int SqlStatement::fieldIndex(const QString &column) const
@@ -108,6 +123,125 @@ SqlStatement SqlStatement::run(const QSqlDatabase &db, const QString &sql)
     SqlStatement s(db, sql);
     s.exec();
     return s;
+}
+
+namespace {
+bool isNullValue(const QVariant &v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return v.value<QString>().isNull();
+    case QMetaType::QByteArray: return v.value<QByteArray>().isNull();
+    case QMetaType::QDate: return v.value<QDate>().isNull();
+    case QMetaType::QTime: return v.value<QTime>().isNull();
+    case QMetaType::QDateTime: return v.value<QDateTime>().isNull();
+    default: return false;
+    }
+}
+
+QString hexOf(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+QString dateText(QDate d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+QString timeText(QTime t)
+{
+    return t.toString(QStringLiteral("hh:mm:ss.zzz"));
+}
+} // namespace
+
+QString sqlLiteral(const QVariant &value)
+{
+    if (isNullValue(value))
+        return QStringLiteral("NULL");
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::SChar:
+    case QMetaType::Char:
+        return QString::number(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UChar:
+        return QString::number(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d))
+            throw SqlUsageError(QStringLiteral("A number that is not finite cannot be stored: %1").arg(d));
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case QMetaType::QDate:
+        return QLatin1Char('\'') + dateText(value.value<QDate>()) + QLatin1Char('\'');
+    case QMetaType::QTime:
+        return QLatin1Char('\'') + timeText(value.value<QTime>()) + QLatin1Char('\'');
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.value<QDateTime>();
+        if (!dt.isValid())
+            return QStringLiteral("NULL");
+        return QLatin1Char('\'') + dateText(dt.date()) + QLatin1Char(' ') + timeText(dt.time()) + QLatin1Char('\'');
+    }
+    case QMetaType::QByteArray:
+        return QStringLiteral("X'") + hexOf(value.value<QByteArray>()) + QLatin1Char('\'');
+    default:
+        break;
+    }
+    const QString text = value.toString();
+    bool plain = true;
+    for (const QChar c : text) {
+        // The backslash means something only without NO_BACKSLASH_ESCAPES; control characters
+        // would be cut or changed on the way.
+        if (c == QLatin1Char('\\') || c.unicode() < 0x20) {
+            plain = false;
+            break;
+        }
+    }
+    if (!plain)
+        return QStringLiteral("_utf8mb4 X'") + hexOf(text.toUtf8()) + QLatin1Char('\'');
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QLatin1Char('\'');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\''))
+            out += QLatin1Char('\'');
+        out += c;
+    }
+    out += QLatin1Char('\'');
+    return out;
+}
+
+QDateTime sqlDateTime(const QVariant &value)
+{
+    if (isNullValue(value))
+        return {};
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.value<QDateTime>();
+    if (value.typeId() == QMetaType::QDate)
+        return value.value<QDate>().startOfDay();
+    const QString text = value.toString().trimmed();
+    for (const QString &format : {QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd hh:mm:ss"),
+                                  QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz"), QStringLiteral("yyyy-MM-ddThh:mm:ss"),
+                                  QStringLiteral("yyyy-MM-dd")}) {
+        const QDateTime dt = QDateTime::fromString(text, format);
+        if (dt.isValid())
+            return dt;
+    }
+    // Six fractional digits (DATETIME(6)): keep the milliseconds.
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    if (dot > 0)
+        return QDateTime::fromString(text.left(qMin(dot + 4, text.size())), QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    return {};
 }
 
 QString likeEscape(const QString &text)

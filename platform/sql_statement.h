@@ -2,6 +2,13 @@
 // Statements with named parameters (":ISBN"), checked: a name bound that the statement does not
 // hold, or a name the statement holds that was never bound, is an error, never silently ignored.
 // A name may occur several times; it is bound everywhere.
+//
+// The bound values travel as escaped literals and the statement runs as plain text, never as a
+// server-side prepared statement: results then come back in the text protocol, where every client
+// library reads DATETIME columns right (some point releases of libmariadb hand a DATETIME of a
+// prepared statement's result over as an invalid date-time).
+#include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -30,9 +37,15 @@ public:
     QString text(const QString &column) const { return value(column).toString(); }
     QSqlQuery &query() { return m_query; }
 
+    // A date-time column by name; a DATETIME that comes back as text is read too. Null or a zero
+    // date gives an invalid QDateTime.
+    QDateTime dateTime(const QString &column) const;
+
     // The parameter names in order of appearance (for tests and error texts).
     const QStringList &parameterOrder() const { return m_order; }
     const QString &positionalSql() const { return m_positional; }
+    // The text last sent to the server, the bound values written in.
+    const QString &executedSql() const { return m_executed; }
 
     // Runs a statement without parameters.
     static SqlStatement run(const QSqlDatabase &db, const QString &sql);
@@ -44,10 +57,21 @@ private:
     QString m_sql;
     QString m_positional;
     QStringList m_order;
+    QList<qsizetype> m_marks; // where each name stood in m_positional (its "?")
     QHash<QString, QVariant> m_values;
+    QString m_executed;
 };
 
 // Escapes %, _ and \ so that typed text matches itself inside a LIKE pattern.
 QString likeEscape(const QString &text);
+
+// A value as an SQL literal, the same under any sql_mode (NO_BACKSLASH_ESCAPES too): a null value
+// (a null QString, date or byte array as well) is NULL; text holding a backslash or a control
+// character is written in hex with its character set. Throws SqlUsageError for a number that is
+// not finite.
+QString sqlLiteral(const QVariant &value);
+
+// Reads a date-time the driver handed over, as a QDateTime or as text ("yyyy-MM-dd hh:mm:ss[.fff]").
+QDateTime sqlDateTime(const QVariant &value);
 
 } // namespace mossbank

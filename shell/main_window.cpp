@@ -170,7 +170,7 @@ QString TfrmMain::GetFileVersionText(const QString &fileName)
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    mossbank::KillProcess(QString::fromLatin1(kOutsideProgram));
+    mossbank::KillProcess(QString::fromLatin1(kOutsideProgram), QFileInfo(outsideProgramPath()).absolutePath());
     if (DataModule2 && DataModule2->connected())
         DataModule2->disconnect();
     event->accept();

@@ -24,9 +24,10 @@ void swapStagedFiles(const QString &folder)
         const QString staged = target + QLatin1String(kStagedSuffix);
         if (!QFile::exists(staged))
             continue;
-        // A running updater still has its file open; it is done with it once it started us.
+        // A running updater still has its file open; it is done with it once it started us. Only
+        // this folder's updater: another installation's is none of our business.
         if (name == updater)
-            KillProcess(updater);
+            KillProcess(updater, dir.absolutePath());
         swapInStaged(staged, target); // on failure both files stay and the next start retries
     }
 }

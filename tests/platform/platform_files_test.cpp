@@ -4,6 +4,7 @@
 #include "platform/safe_file.h"
 #include "platform/version_stamp.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -67,7 +68,8 @@ TEST(ProgramFiles, ExeNamesMapToOurPrograms)
         EXPECT_EQ(localProgramName(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
-// A copy of /bin/sleep under the updater's name (a script would show as its interpreter).
+// A copy of /bin/sleep under the updater's name (a script would show as its interpreter), in a
+// folder of the test's own: every kill names that folder, so a run never ends another's programs.
 class KillProcessTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -103,7 +105,7 @@ TEST_F(KillProcessTest, FindsByNameIgnoringCaseAndBlanks)
     for (const char *name : {"mossbankupdate_MARC", "  MossbankUpdate_marc \t", "MossbankUpdate_marc.exe"}) {
         SCOPED_TRACE(name);
         start();
-        EXPECT_TRUE(KillProcess(QString::fromUtf8(name)));
+        EXPECT_TRUE(KillProcess(QString::fromUtf8(name), dir.path()));
         EXPECT_TRUE(killedBySignal());
     }
 }
@@ -112,16 +114,36 @@ TEST_F(KillProcessTest, FindsAProgramWhoseFileWasSwapped)
 {
     start();
     ASSERT_TRUE(QFile::remove(program)); // /proc/PID/exe now ends in " (deleted)"
-    EXPECT_TRUE(KillProcess(QStringLiteral("MossbankUpdate_marc")));
+    EXPECT_TRUE(KillProcess(QStringLiteral("MossbankUpdate_marc"), dir.path()));
     EXPECT_TRUE(killedBySignal());
 }
 
-TEST_F(KillProcessTest, UnknownNameTerminatesNothing)
+TEST_F(KillProcessTest, UnknownNameOrOtherFolderTerminatesNothing)
 {
     start();
-    EXPECT_FALSE(KillProcess(QStringLiteral("MossbankUpdate")));
-    EXPECT_FALSE(KillProcess(QStringLiteral("   ")));
+    QTemporaryDir other;
+    EXPECT_FALSE(KillProcess(QStringLiteral("MossbankUpdate"), dir.path()));
+    EXPECT_FALSE(KillProcess(QStringLiteral("   "), dir.path()));
+    EXPECT_FALSE(KillProcess(QStringLiteral("MossbankUpdate_marc"), other.path()));
+    EXPECT_FALSE(KillProcess(QStringLiteral("MossbankUpdate_marc"), other.filePath(QStringLiteral("missing"))));
     EXPECT_EQ(process.state(), QProcess::Running);
+    // The folder may be named through a link or with a trailing slash.
+    const QString link = other.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(dir.path(), link));
+    EXPECT_TRUE(KillProcess(QStringLiteral("MossbankUpdate_marc"), link + QLatin1Char('/')));
+    EXPECT_TRUE(killedBySignal());
+}
+
+TEST_F(KillProcessTest, WithoutAFolderAProgramRunningAnywhereIsFound)
+{
+    // A name no other program on this machine has: without a folder any process of it counts.
+    const QString name = QStringLiteral("mossbank-kill-test-%1").arg(QCoreApplication::applicationPid());
+    program = dir.filePath(name);
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
+    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    start();
+    EXPECT_TRUE(KillProcess(name.toUpper()));
+    EXPECT_TRUE(killedBySignal());
 }
 
 TEST(SafeFile, FailedWriteNamesFileAndLeavesNothing)

@@ -5,7 +5,11 @@
 #include "platform/sql_transaction.h"
 #include "tests/support/test_database.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSet>
+#include <QSqlRecord>
 #include <QThread>
 
 #include <atomic>
@@ -146,6 +150,162 @@ TEST_F(SqlHelpersTest, LargeTextComesBackWhole)
     ASSERT_GT(big.toUtf8().size(), 64 * 1024);
     SqlStatement(db, QStringLiteral("INSERT INTO t_helpers (NO, BODY) VALUES (1, :B)")).bind(":B", big).exec();
     EXPECT_EQ(scalar(QStringLiteral("SELECT BODY FROM t_helpers WHERE NO = 1")).toString(), big);
+}
+
+// Every kind of bound value comes back as it went in, under the server's usual sql_mode and with
+// NO_BACKSLASH_ESCAPES (a site's shared server may have it); text that looks like SQL stays text.
+TEST_F(SqlHelpersTest, BoundValuesOfEveryKindRoundTrip)
+{
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t_values (NO INT NOT NULL PRIMARY KEY, TXT MEDIUMTEXT "
+                        "COLLATE utf8mb4_bin NULL, BIN BLOB NULL, NUM BIGINT NULL, DBL DOUBLE NULL, "
+                        "DT DATETIME(3) NULL, D DATE NULL) DEFAULT CHARSET=utf8mb4"));
+    const QDateTime when(QDate(2024, 3, 5), QTime(10, 7, 9, 250));
+    struct Case {
+        const char *column;
+        QVariant in;
+        QVariant out = {}; // when it differs from `in`
+        bool null = false;  // comes back as NULL
+    };
+    const QList<Case> cases = {
+        {"TXT", QStringLiteral("it's \"quoted\" `x`")},
+        {"TXT", QStringLiteral("back\\slash \\' and \\\\ two")},
+        {"TXT", QStringLiteral("line\nnext\r\ttab \x1a end")},
+        {"TXT", QString(QStringLiteral("nul>") + QChar(0) + QStringLiteral("<nul"))},
+        {"TXT", QStringLiteral("한국어 \U0001F600 :NAME ? %s --")},
+        {"TXT", QStringLiteral("x'); DELETE FROM t_helpers; -- ")},
+        {"TXT", QStringLiteral("")},
+        {"TXT", QVariant(QString()), {}, true}, // a null text is NULL
+        {"BIN", QByteArray("\x00\xff'\\\"", 5)},
+        {"BIN", QVariant(QByteArray()), {}, true},
+        {"NUM", qint64(-9007199254740993LL)},
+        {"NUM", quint64(9007199254740993ULL), qint64(9007199254740993LL)},
+        {"NUM", true, qint64(1)},
+        {"DBL", 0.1},
+        {"DBL", -1.5e-300},
+        {"DT", when},
+        {"DT", QVariant(QDateTime()), {}, true},
+        {"D", QDate(1999, 12, 31)},
+    };
+    for (const bool noBackslashEscapes : {false, true}) {
+        if (noBackslashEscapes)
+            exec(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')"));
+        clearTables({QStringLiteral("t_values"), QStringLiteral("t_helpers")});
+        insert(1, QStringLiteral("survivor"));
+        for (int i = 0; i < cases.size(); ++i) {
+            const Case &c = cases[i];
+            const QString column = QString::fromLatin1(c.column);
+            SCOPED_TRACE(QStringLiteral("%1 #%2 NO_BACKSLASH_ESCAPES=%3").arg(column).arg(i).arg(noBackslashEscapes).toStdString());
+            SqlStatement(db, QStringLiteral("INSERT INTO t_values (NO, %1) VALUES (:NO, :V)").arg(column))
+                .bind(":NO", i).bind(":V", c.in).exec();
+            SqlStatement read(db, QStringLiteral("SELECT %1 FROM t_values WHERE NO = :NO").arg(column));
+            read.bind(":NO", i).exec();
+            ASSERT_TRUE(read.next());
+            const QVariant want = c.out.isValid() ? c.out : c.in;
+            const QVariant got = read.value(0);
+            if (c.null) {
+                EXPECT_TRUE(got.isNull()) << got.toString().toStdString();
+            } else if (column == QLatin1String("DBL")) {
+                EXPECT_EQ(got.toDouble(), want.toDouble());
+            } else if (column == QLatin1String("NUM")) {
+                EXPECT_EQ(got.toLongLong(), want.toLongLong());
+            } else if (column == QLatin1String("BIN")) {
+                EXPECT_EQ(got.toByteArray(), want.toByteArray());
+            } else if (column == QLatin1String("DT")) {
+                EXPECT_EQ(read.dateTime(column), want.toDateTime());
+            } else if (column == QLatin1String("D")) {
+                EXPECT_EQ(got.toDate(), want.toDate());
+            } else {
+                EXPECT_EQ(got.toString(), want.toString());
+            }
+            // The same value finds its row again.
+            SqlStatement match(db, QStringLiteral("SELECT COUNT(*) FROM t_values WHERE NO = :NO AND %1 <=> :V").arg(column));
+            match.bind(":NO", i).bind(":V", c.in).exec();
+            ASSERT_TRUE(match.next());
+            EXPECT_EQ(match.value(0).toInt(), 1);
+        }
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM t_helpers")).toInt(), 1);
+    }
+    EXPECT_THROW(SqlStatement(db, QStringLiteral("SELECT :V")).bind(":V", qInf()).exec(), SqlUsageError);
+}
+
+// A date-time read from a statement with parameters: some point releases of the client library
+// (libmariadb3 10.11.18) hand a DATETIME of a server-side prepared statement's result over as an
+// invalid QDateTime. The helper never uses one: the statement travels as text with its values in it.
+TEST_F(SqlHelpersTest, DateTimesOfAStatementWithParametersReadRight)
+{
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t_stamps (NO INT NOT NULL PRIMARY KEY, AT DATETIME NULL, "
+                        "NAME VARCHAR(20) NULL) DEFAULT CHARSET=utf8mb4"));
+    clearTables({QStringLiteral("t_stamps")});
+    const QDateTime at(QDate(2024, 3, 5), QTime(10, 0, 1));
+    SqlStatement(db, QStringLiteral("INSERT INTO t_stamps (NO, AT, NAME) VALUES (1, :AT, 'a'), (2, NULL, 'b')"))
+        .bind(":AT", at).exec();
+
+    SqlStatement q(db, QStringLiteral("SELECT * FROM t_stamps WHERE NAME = :NAME OR NO = :NO ORDER BY NO"));
+    q.bind(":NAME", QStringLiteral("a")).bind(":NO", 2).exec();
+    EXPECT_TRUE(q.query().boundValues().isEmpty()); // nothing was bound on the server's side
+    EXPECT_EQ(q.query().executedQuery(), q.executedSql());
+    EXPECT_EQ(q.executedSql(), QStringLiteral("SELECT * FROM t_stamps WHERE NAME = 'a' OR NO = 2 ORDER BY NO"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(QStringLiteral("AT")).toDateTime(), at);
+    EXPECT_EQ(q.dateTime(QStringLiteral("AT")), at);
+    ASSERT_TRUE(q.next());
+    EXPECT_FALSE(q.dateTime(QStringLiteral("AT")).isValid());
+
+    // Read as text it is the same moment.
+    SqlStatement t(db, QStringLiteral("SELECT CAST(AT AS CHAR) FROM t_stamps WHERE NO = :NO"));
+    t.bind(":NO", 1).exec();
+    ASSERT_TRUE(t.next());
+    EXPECT_EQ(sqlDateTime(t.value(0)), at);
+}
+
+TEST(SqlDateTime, ReadsDriverValuesAndText)
+{
+    const QDateTime at(QDate(2024, 3, 5), QTime(10, 0, 1));
+    const struct {
+        QVariant in;
+        QDateTime out;
+    } cases[] = {
+        {at, at},
+        {QStringLiteral("2024-03-05 10:00:01"), at},
+        {QStringLiteral("2024-03-05T10:00:01"), at},
+        {QStringLiteral("2024-03-05 10:00:01.250"), at.addMSecs(250)},
+        {QStringLiteral("2024-03-05 10:00:01.250999"), at.addMSecs(250)},
+        {QDate(2024, 3, 5), QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {QStringLiteral("0000-00-00 00:00:00"), QDateTime()},
+        {QString(), QDateTime()},
+        {QVariant(), QDateTime()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(sqlDateTime(c.in), c.out) << c.in.toString().toStdString();
+}
+
+// No code reads the database past the helper: a server-side prepared statement of its own, or a
+// date-time taken straight from a result, would depend on the client library's point release.
+TEST(SqlHelperUse, NoCodeBindsOnTheServerOrReadsDateTimesItself)
+{
+    const QRegularExpression banned(QStringLiteral(R"(\.prepare\(|addBindValue\(|bindValue\(|\btoDateTime\(\))"));
+    QStringList offenders;
+    QDirIterator it(QStringLiteral(MOSSBANK_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    int scanned = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = path.mid(int(qstrlen(MOSSBANK_SOURCE_DIR)) + 1);
+        if (rel.startsWith(QLatin1String("tests/")) || rel.startsWith(QLatin1String("benchmarks/"))
+            || rel.startsWith(QLatin1String("build")) || rel.startsWith(QLatin1Char('.'))
+            || rel.startsWith(QLatin1String("platform/sql_statement.")))
+            continue;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << rel.toStdString();
+        ++scanned;
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i) {
+            if (banned.match(lines[i]).hasMatch())
+                offenders << QStringLiteral("%1:%2: %3").arg(rel).arg(i + 1).arg(lines[i].trimmed());
+        }
+    }
+    EXPECT_GT(scanned, 20);
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(SqlHelpersTest, TransactionCommitsRollsBackAndRefusesNesting)

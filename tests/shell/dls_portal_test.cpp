@@ -9,12 +9,14 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonArray>
 #include <QPointer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +43,11 @@ public:
         if (https)
             args << QStringLiteral("--https");
         m_process.setArguments(args);
+        // The server's temporary files go below our own folder, where the test can see them.
+        QDir(m_dir.path()).mkdir(QStringLiteral("tmp"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), tempFolder());
+        m_process.setProcessEnvironment(env);
         m_process.start();
         if (!m_process.waitForStarted(10000))
             return false;
@@ -83,6 +90,17 @@ public:
         for (const LoggedRequest &r : requests())
             if (r.path.endsWith(QLatin1String("/r/reading/member/login.jsp")))
                 out.append(r.query);
+        return out;
+    }
+    QString tempFolder() const { return m_dir.filePath(QStringLiteral("tmp")); }
+    // Whatever the server left in its temporary folder.
+    QStringList tempFiles() const
+    {
+        QStringList out;
+        QDirIterator it(tempFolder(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << it.next();
         return out;
     }
     int pageLoads() const
@@ -221,6 +239,8 @@ TEST_F(DlsPortalTest, ACertificateThatFailsIsNeverAccepted)
 {
     PortalServer tls;
     ASSERT_TRUE(tls.start(true));
+    // Its certificate and private key are gone once it serves.
+    EXPECT_EQ(tls.tempFiles(), QStringList());
     qputenv("MOSSBANK_URL_DLS_SEOUL", tls.base(QStringLiteral("ok")).toUtf8());
     mossbank::openDlsPortal(login(QStringLiteral("id"), QStringLiteral("pw")));
     TfrmDlsWork *w = portal();

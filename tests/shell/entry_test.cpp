@@ -163,10 +163,14 @@ protected:
         }
     }
     QString path(const QString &name) const { return folder.path() + QLatin1Char('/') + name; }
-    // A running /bin/sleep whose file is named like the updater.
-    void startUpdaterLookalike()
+    // A running /bin/sleep whose file is named like the updater, in `where` (default: the program
+    // folder under test, replacing its old updater file).
+    void startUpdaterLookalike(QString where = {})
     {
-        const QString copy = sleeperDir.path() + QStringLiteral("/MossbankUpdate_marc");
+        if (where.isEmpty())
+            where = folder.path();
+        const QString copy = where + QStringLiteral("/MossbankUpdate_marc");
+        QFile::remove(copy);
         ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), copy));
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         sleeper.start(copy, {QStringLiteral("60")});
@@ -195,7 +199,16 @@ TEST_F(StagedSwap, LabelSwapsEndNothing)
     startUpdaterLookalike();
     mossbank::swapStagedFiles(folder.path());
     EXPECT_EQ(readAll(path(QStringLiteral("backLabel.eti"))), QStringLiteral("new backLabel.eti"));
-    EXPECT_EQ(readAll(path(QStringLiteral("MossbankUpdate_marc"))), QStringLiteral("old MossbankUpdate_marc"));
+    EXPECT_EQ(readAll(path(QStringLiteral("MossbankUpdate_marc"))), readAll(QStringLiteral("/bin/sleep")));
+    EXPECT_FALSE(sleeper.waitForFinished(300));
+    EXPECT_EQ(sleeper.state(), QProcess::Running);
+}
+
+TEST_F(StagedSwap, AnUpdaterOfAnotherFolderKeepsRunning)
+{
+    startUpdaterLookalike(sleeperDir.path());
+    mossbank::swapStagedFiles(folder.path());
+    EXPECT_EQ(readAll(path(QStringLiteral("MossbankUpdate_marc"))), QStringLiteral("new MossbankUpdate_marc"));
     EXPECT_FALSE(sleeper.waitForFinished(300));
     EXPECT_EQ(sleeper.state(), QProcess::Running);
 }

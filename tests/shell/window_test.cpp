@@ -92,18 +92,84 @@ protected:
     void TearDown() override { closeAllWindows(); }
 };
 
+// Every item of the menu with its caption, in display order, written out here rather than taken
+// from the table the menu is built from (a wrong caption there would pass unseen).
+const char *const kMenuCaptions[][2] = {
+    {"N210", "메인"},
+    {"N39", "Exit"},
+    {"tewt1", "데이타추출관리"},
+    {"isbn4", "인터넷서점 신간 isbn 추출"},
+    {"Isbn5", "가격,목차,Isbn 검색 추출"},
+    {"Isbnnaver1", "가격,목차,Isbn 검색 추출(naver)"},
+    {"N16", "어린이도서관도서목록추출"},
+    {"N47", "목차/책소개/서평/이미지 파일추출"},
+    {"N50", "네이버 표지"},
+    {"N51", "알라딘 표지"},
+    {"bestwebbuyscom1", "bestwebbuys.com 표지"},
+    {"BarnsandNoblecom2", "BarnsandNoble.com 표지"},
+    {"Amazoncom2", "Amazon.com 표지"},
+    {"Booklookerde2", "Booklooker.de(독일) 표지"},
+    {"Amazonde2", "Amazon.de(독일) 표지"},
+    {"N40", "마크관리"},
+    {"ImportMARC1", "MARC 반입"},
+    {"ExportMARC1", "MARC 반출"},
+    {"NewCreateMARC1", "MARC 생성"},
+    {"marcto2", "MARC To Excel"},
+    {"DB3", "Excel To MARC"},
+    {"ConvertDatatoMARC1", "Convert Data to MARC"},
+    {"tomarc3", "서지 to marc(개별)"},
+    {"ExtractMARCLC1", "외부MARC다운로드(국중/방통대/LC)"},
+    {"marcLC3", "marc해외추출(LC/해외대학)"},
+    {"marckv2", "marc_kv"},
+    {"N41", "십진분류"},
+    {"N42", "서지데이타관리"},
+    {"N53", "엑셀을이용한 도서일괄복본검색"},
+    {"N54", "서지정보추출"},
+    {"N43", "검수(입/출고)관리"},
+    {"N7", "유통사메뉴"},
+    {"N5", "주문도서등록"},
+    {"N61", "발주관리"},
+    {"N57", "입고관리-검수"},
+    {"N58", "출고관리"},
+    {"N63", "재고관리"},
+    {"N3", "입금관리"},
+    {"N1", "거래처관리"},
+    {"N2", "거래처(발주처)등록/수정(현매)"},
+    {"N44", "신간도서주문"},
+    {"N64", "신간목록 조회"},
+    {"N4", "도서주문"},
+    {"N12", "주문내역"},
+    {"N18", "라벨출력"},
+    {"N20", "청구기호/표지라벨"},
+    {"N45", "업데이트내역"},
+    {"DLS2", "DLS"},
+    {"N14", "거래처관리"},
+    {"N46", "관리자모드"},
+    {"N66", "업체관리"},
+    {"N21", "업체관리2"},
+    {"N17", "영업관리"},
+    {"N68", "버전관리"},
+    {"N23", "통계"},
+};
+
 TEST_F(MainWindowTest, EveryItemExistsWithItsCaption)
 {
     TfrmMain w{mossbank::WindowOpeners()};
-    int items = 0;
+    QStringList built;
     for (const mossbank::MainMenuItem &spec : mossbank::mainMenuItems()) {
-        if (spec.isSeparator())
-            continue;
-        ++items;
-        QAction *a = w.findChild<QAction *>(spec.name);
-        ASSERT_NE(a, nullptr) << spec.name.toStdString();
-        EXPECT_EQ(a->text(), spec.caption);
+        if (!spec.isSeparator())
+            built << spec.name;
     }
+    QStringList expected;
+    for (const auto &row : kMenuCaptions) {
+        const QString name = QString::fromUtf8(row[0]);
+        expected << name;
+        QAction *a = w.findChild<QAction *>(name);
+        ASSERT_NE(a, nullptr) << row[0];
+        EXPECT_EQ(a->text(), QString::fromUtf8(row[1])) << row[0];
+    }
+    EXPECT_EQ(built, expected);
+    const qsizetype items = built.size();
     EXPECT_EQ(items, 55);
     EXPECT_EQ(w.item(QStringLiteral("bestwebbuyscom1"))->text(), QStringLiteral("bestwebbuys.com 표지"));
     EXPECT_EQ(w.item(QStringLiteral("Amazonde2"))->text(), QStringLiteral("Amazon.de(독일) 표지"));
