@@ -114,7 +114,8 @@ TEST_F(MarcToExcelWindow, EmptyDamagedAndUnreadableFiles)
     QByteArray damaged = fileBytes(sheetRecords(), FileForm::Utf8);
     damaged.replace(fileBytes({sheetRecords()[0]}, FileForm::Utf8).size(), 5, "00000");
     window->findChild<QWidget *>(QStringLiteral("FileTypeGroup"))->findChildren<QAbstractButton *>().at(1)->click();
-    dialogs.answerOpenFile(writeFile("damaged.mrc", damaged));
+    const QString damagedPath = writeFile("damaged.mrc", damaged);
+    dialogs.answerOpenFile(damagedPath);
     clickLoad();
     EXPECT_EQ(grid()->rowCount(), 4);
     EXPECT_EQ(grid()->cell(4, 3), QStringLiteral("셋째"));
@@ -125,6 +126,9 @@ TEST_F(MarcToExcelWindow, EmptyDamagedAndUnreadableFiles)
     clickLoad();
     EXPECT_EQ(boxes().size(), 1);
     EXPECT_EQ(grid()->rowCount(), 4); // the rows of the last file stay
+    // ... and so does the name of the file they came from, which a save then writes out
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("PathEdit"))->text(), damagedPath);
+    EXPECT_EQ(label("StatusLabel"), QStringLiteral("File load OK!"));
     EXPECT_TRUE(window->findChild<QPushButton *>(QStringLiteral("LoadButton"))->isEnabled());
 }
 
