@@ -495,7 +495,7 @@ void readXlsx(const QString &path, WorkbookTable &table)
 
 // ---- .xls ----
 
-// freexl gives formula cells, TRUE/FALSE and error values as empty cells. Their values are read
+// freexl gives formula cells and error values as empty cells, TRUE/FALSE as 1/0. Their values are read
 // here from the workbook stream's own records: FORMULA (with the cached result, and a STRING record
 // after it for text), BOOLERR; BIFF5 and BIFF8 (Excel 95 to 2003) files.
 struct BiffCell {
@@ -832,10 +832,9 @@ void readXls(const QString &path, WorkbookTable &table)
             builder.set(int(r) + 1, int(c) + 1, text);
         }
     }
-    for (const BiffCell &c : scan.cells) {
-        if (table.cell(c.row + 1, c.col + 1).isEmpty())
-            builder.set(c.row + 1, c.col + 1, c.text);
-    }
+    // Over what freexl gave: empty for formulas and errors, 0 and 1 for TRUE and FALSE.
+    for (const BiffCell &c : scan.cells)
+        builder.set(c.row + 1, c.col + 1, c.text);
     if (!scan.unread.isEmpty())
         table.error = QStringLiteral("수식 결과를 읽을 수 없는 셀이 있습니다: %1").arg(cellList(scan.unread));
 }

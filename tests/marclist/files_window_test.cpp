@@ -149,6 +149,18 @@ TEST_F(MarcToExcelWindow, SavesTheWholeSheet)
     EXPECT_EQ(t.cell(3, 3), QStringLiteral("8983972181"));
     EXPECT_EQ(t.cell(3, 15), QStringLiteral("005.10"));
     EXPECT_EQ(t.cell(4, 5), QStringLiteral("셋째"));
+    // As another program reads it: ISBNs, registration and class numbers are string cells, the
+    // running number and the year are numbers.
+    QString why;
+    const QHash<QString, QString> kinds = workbookCellKinds(chosen + QStringLiteral(".xlsx"), &why);
+    ASSERT_FALSE(kinds.isEmpty()) << why.toStdString();
+    EXPECT_EQ(kinds.value(QStringLiteral("C2")), QStringLiteral("s:9788983972187"));
+    EXPECT_EQ(kinds.value(QStringLiteral("C3")), QStringLiteral("s:8983972181"));
+    EXPECT_EQ(kinds.value(QStringLiteral("D3")), QStringLiteral("s:EM0001"));
+    EXPECT_EQ(kinds.value(QStringLiteral("N3")), QStringLiteral("s:005.1"));
+    EXPECT_EQ(kinds.value(QStringLiteral("O3")), QStringLiteral("s:005.10"));
+    EXPECT_EQ(kinds.value(QStringLiteral("B2")), QStringLiteral("n:1"));
+    EXPECT_EQ(kinds.value(QStringLiteral("J2")), QStringLiteral("n:2010"));
 
     // Again under the same name: the question first; "No" keeps the file.
     dialogs.reset();

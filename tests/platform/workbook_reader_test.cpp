@@ -72,6 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"formulas.xls", 2, 7, "#DIV/0!"}, CellCase{"formulas.xls", 2, 8, "2024-03-05"},
         CellCase{"formulas.xls", 3, 5, "15000.75"}, CellCase{"formulas.xls", 3, 7, "#N/A"},
         CellCase{"formulas.xls", 3, 8, ""}, CellCase{"formulas.xls", 4, 5, "0.1"},
+        // ... rewritten as Excel stores them: text results in STRING records, BOOLERR constants
+        CellCase{"excel_cells.xls", 3, 2, "9788983972194"}, CellCase{"excel_cells.xls", 3, 3, "첫째 책 다음"},
+        CellCase{"excel_cells.xls", 3, 6, "FALSE"}, CellCase{"excel_cells.xls", 4, 6, "TRUE"},
+        CellCase{"excel_cells.xls", 4, 7, "#REF!"}, CellCase{"excel_cells.xls", 2, 5, "30000"},
+        CellCase{"excel_cells.xls", 4, 3, "셋째 책"},
         // the last cell a sheet has
         CellCase{"last_cell.xlsx", 1048576, 16384, "끝"}),
     [](const auto &info) {
@@ -108,6 +113,16 @@ TEST(WorkbookReader, NonWorkbooksGiveAReasonAndNoCrash)
     const WorkbookTable broken = ReadFirstWorksheet(fixture("broken_xml.xlsx"));
     EXPECT_TRUE(broken.error.contains(QStringLiteral("XML"))) << broken.error.toStdString();
     EXPECT_EQ(broken.cell(1, 1), QStringLiteral("평문"));
+}
+
+TEST(WorkbookReader, LongFormulaTextOfAnXlsIsWhole)
+{
+    // 300 characters: the STRING record carries 100, a CONTINUE record the rest.
+    const WorkbookTable table = ReadFirstWorksheet(fixture("excel_cells.xls"));
+    ASSERT_EQ(table.error, QString());
+    EXPECT_EQ(table.cell(4, 2), QStringLiteral("가나").repeated(150));
+    EXPECT_EQ(table.rowCount, 4);
+    EXPECT_EQ(table.colCount, 8);
 }
 
 TEST(WorkbookReader, ReferencesPastTheLastCellStopTheReading)
