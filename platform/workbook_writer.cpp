@@ -77,6 +77,8 @@ QString lxwMessage(lxw_error error)
 }
 
 // "" when the workbook at `name` reads back whole with `rows` rows in its sheet; else why not.
+// Every part is unpacked (its CRC checked); the small parts are parsed, the sheet's rows counted by
+// their opening and closing tags, which a cut anywhere in the rows leaves unequal or short.
 QString checkWrittenWorkbook(const QByteArray &name, int rows)
 {
     const QString broken = QStringLiteral("저장한 파일을 다시 읽어 보니 내용이 모자랍니다 (디스크 공간을 확인하십시오)");
@@ -87,18 +89,20 @@ QString checkWrittenWorkbook(const QByteArray &name, int rows)
         unzFile z;
         ~Closer() { unzClose(z); }
     } closer{zip};
-    int rowsSeen = -1;
+    bool sheetSeen = false;
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
         char entryName[512];
         if (unzGetCurrentFileInfo64(zip, nullptr, entryName, sizeof entryName, nullptr, 0, nullptr, 0) != UNZ_OK ||
             unzOpenCurrentFile(zip) != UNZ_OK)
             return broken;
-        const QString entry = QString::fromUtf8(entryName);
-        const bool isSheet = entry.startsWith(QLatin1String("xl/worksheets/"));
-        const bool isXml = entry.endsWith(QLatin1String(".xml")) || entry.endsWith(QLatin1String(".rels"));
+        const QByteArrayView entry(entryName);
+        const bool isSheet = entry.startsWith("xl/worksheets/");
+        const bool isXml = !isSheet && (entry.endsWith(".xml") || entry.endsWith(".rels"));
         QXmlStreamReader xml;
-        int sheetRows = 0;
+        qint64 opened = 0, closed = 0;
+        QByteArray carry; // the end of the last chunk, so a tag cut between chunks still counts
+        QByteArray last;
         for (;;) {
             const int n = unzReadCurrentFile(zip, buffer.data(), int(buffer.size()));
             if (n < 0) {
@@ -107,24 +111,29 @@ QString checkWrittenWorkbook(const QByteArray &name, int rows)
             }
             if (n == 0)
                 break;
-            if (!isXml)
-                continue;
-            xml.addData(QByteArray::fromRawData(buffer.constData(), n));
-            while (!xml.atEnd()) {
-                if (xml.readNext() == QXmlStreamReader::StartElement && isSheet && xml.name() == u"row")
-                    ++sheetRows;
+            if (isSheet) {
+                const QByteArray chunk = carry + QByteArray::fromRawData(buffer.constData(), n);
+                opened += chunk.count("<row ") + chunk.count("<row>") - carry.count("<row ") - carry.count("<row>");
+                closed += chunk.count("</row>") - carry.count("</row>");
+                carry = chunk.right(6);
+                last = chunk.right(32);
+            } else if (isXml) {
+                xml.addData(QByteArray(buffer.constData(), n));
+                while (!xml.atEnd())
+                    xml.readNext();
             }
-            if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError && xml.hasError())
-                break;
         }
         if (unzCloseCurrentFile(zip) != UNZ_OK)
             return broken;
         if (isXml && (xml.hasError() || !xml.atEnd()))
             return broken;
-        if (isSheet)
-            rowsSeen = sheetRows;
+        if (isSheet) {
+            if (opened != rows || closed != rows || !last.trimmed().endsWith("</worksheet>"))
+                return broken;
+            sheetSeen = true;
+        }
     }
-    return rowsSeen == rows ? QString() : broken;
+    return sheetSeen ? QString() : broken;
 }
 
 } // namespace
