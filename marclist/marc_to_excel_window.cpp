@@ -86,7 +86,6 @@ void TfrmMarcToExcel::LoadButtonClick()
         dialogs().openFile(this, QString(), QString(), QStringLiteral("MARC File (*.mrc);;ALL (*.*)"));
     if (path.isEmpty())
         return; // a cancelled dialog leaves everything as it was
-    PathEdit->setText(path);
     LoadFile(path);
 }
 
@@ -96,14 +95,15 @@ void TfrmMarcToExcel::LoadFile(const QString &path)
         dialogs().message(this, QStringLiteral("파일을 선택하시오"));
         return;
     }
+    const bool utf8 = FileTypeGroup->itemIndex() == 1;
+    // Read before anything changes: an unreadable file goes to the error report and the path box
+    // keeps naming the file the rows came from, which "Excel 저장" then saves.
+    LoadedMarcFile loaded = LoadMarcFile(path, utf8);
+    PathEdit->setText(path);
     StatusLabel->clear();
-    m_loaded.clear();
     ProgressLabel->setText(QStringLiteral("0"));
     ParsingPanel->hide();
-
-    const bool utf8 = FileTypeGroup->itemIndex() == 1;
-    // Read before the grid changes: an unreadable file goes to the error report, the rows stay.
-    m_loaded = LoadMarcFile(path, utf8);
+    m_loaded = std::move(loaded);
     MarcGrid->clearRows();
     CountLabel->setText(QString::number(m_loaded.count) + QStringLiteral(" 건 "));
     MarcParcing();

@@ -19,7 +19,11 @@ private:
     QString m_reason;
 };
 
-// Writes the whole file or nothing; throws FileError naming the file and the reason.
+// The reason a system call failed with `err` (an errno value), in Korean for the user.
+QString FileErrorReason(int err);
+
+// Writes the whole file or nothing; throws FileError naming the file and the reason. The data is
+// flushed to the disk before the rename, so a full disk is reported here as itself.
 void writeFileAtomically(const QString &path, const QByteArray &data);
 
 // Replaces `target` by `staged` in one rename; false (both files untouched) when it fails.

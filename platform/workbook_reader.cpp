@@ -1,14 +1,20 @@
 #include "platform/workbook_reader.h"
 
+#include "core/cp949.h"
+#include "platform/compound_file.h"
+
 #include <QDate>
 #include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
+#include <QtEndian>
 
 #include <freexl.h>
 #include <unzip.h>
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace mossbank {
 
@@ -50,7 +56,34 @@ QString WorkbookDateText(double serial, bool date1904)
                       .arg(seconds % 60, 2, 10, QChar(u'0'));
 }
 
+QString WorkbookCellRef(int row, int col)
+{
+    QString letters;
+    for (int c = col; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row);
+}
+
+QString WorkbookTable::cell(int row, int col) const
+{
+    if (row < 1 || row > rows.size())
+        return QString();
+    const QList<WorkbookCell> &r = rows[row - 1];
+    const auto it = std::lower_bound(r.begin(), r.end(), col, [](const WorkbookCell &c, int v) { return c.col < v; });
+    return it != r.end() && it->col == col ? it->text : QString();
+}
+
 namespace {
+
+// Why reading stopped; the rows read before stay in the table.
+struct ReadError {
+    QString reason;
+};
+
+QString outsideSheetText(const QString &ref)
+{
+    return QStringLiteral("셀 위치 %1이(가) 시트의 마지막 셀(XFD1048576)을 벗어났습니다").arg(ref);
+}
 
 // Builds the table cell by cell and keeps the used range.
 class TableBuilder {
@@ -59,14 +92,26 @@ public:
 
     void set(int row, int col, const QString &text)
     {
+        if (row > kSheetMaxRows || col > kSheetMaxCols)
+            throw ReadError{outsideSheetText(WorkbookCellRef(row, col))};
         if (text.isEmpty() || row < 1 || col < 1)
             return;
         if (m_table.rows.size() < row)
             m_table.rows.resize(row);
-        QStringList &r = m_table.rows[row - 1];
-        if (r.size() < col)
-            r.resize(col);
-        r[col - 1] = text;
+        QList<WorkbookCell> &r = m_table.rows[row - 1];
+        if (r.isEmpty() || r.last().col < col) {
+            r.append({col, text}); // the usual case: cells come in column order
+            ++m_table.cellCount;
+        } else {
+            const auto it =
+                std::lower_bound(r.begin(), r.end(), col, [](const WorkbookCell &c, int v) { return c.col < v; });
+            if (it->col == col) {
+                it->text = text;
+            } else {
+                r.insert(it, {col, text});
+                ++m_table.cellCount;
+            }
+        }
         m_table.rowCount = std::max(m_table.rowCount, row);
         m_table.colCount = std::max(m_table.colCount, col);
     }
@@ -77,10 +122,6 @@ private:
 
 // ---- .xlsx ----
 
-struct XlsxError {
-    QString reason;
-};
-
 class Zip {
 public:
     explicit Zip(const QString &path)
@@ -88,7 +129,7 @@ public:
         const QByteArray name = QFile::encodeName(path);
         m_zip = unzOpen64(name.constData());
         if (!m_zip)
-            throw XlsxError{QStringLiteral("압축 구조가 손상된 파일입니다")};
+            throw ReadError{QStringLiteral("압축 구조가 손상된 파일입니다")};
     }
     ~Zip()
     {
@@ -103,28 +144,28 @@ public:
     QByteArray read(const QString &name)
     {
         if (!has(name))
-            throw XlsxError{QStringLiteral("통합 문서의 %1 부분이 없습니다").arg(name)};
+            throw ReadError{QStringLiteral("통합 문서의 %1 부분이 없습니다").arg(name)};
         unz_file_info64 info{};
         if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-            throw XlsxError{QStringLiteral("압축 구조가 손상된 파일입니다")};
+            throw ReadError{QStringLiteral("압축 구조가 손상된 파일입니다")};
         if (info.flag & 1)
-            throw XlsxError{QStringLiteral("암호로 보호된 파일입니다")};
+            throw ReadError{QStringLiteral("암호로 보호된 파일입니다")};
         if (unzOpenCurrentFile(m_zip) != UNZ_OK)
-            throw XlsxError{QStringLiteral("압축 구조가 손상된 파일입니다")};
+            throw ReadError{QStringLiteral("압축 구조가 손상된 파일입니다")};
         QByteArray out;
         char buffer[65536];
         for (;;) {
             const int n = unzReadCurrentFile(m_zip, buffer, sizeof buffer);
             if (n < 0) {
                 unzCloseCurrentFile(m_zip);
-                throw XlsxError{QStringLiteral("압축을 풀 수 없습니다 (%1)").arg(name)};
+                throw ReadError{QStringLiteral("압축을 풀 수 없습니다 (%1)").arg(name)};
             }
             if (n == 0)
                 break;
             out.append(buffer, n);
         }
         if (unzCloseCurrentFile(m_zip) == UNZ_CRCERROR)
-            throw XlsxError{QStringLiteral("압축 데이터가 손상되었습니다 (%1)").arg(name)};
+            throw ReadError{QStringLiteral("압축 데이터가 손상되었습니다 (%1)").arg(name)};
         return out;
     }
 
@@ -135,7 +176,7 @@ private:
 void xmlCheck(const QXmlStreamReader &xml, const QString &part)
 {
     if (xml.hasError())
-        throw XlsxError{QStringLiteral("XML 오류 (%1, %2행): %3").arg(part).arg(xml.lineNumber()).arg(xml.errorString())};
+        throw ReadError{QStringLiteral("XML 오류 (%1, %2행): %3").arg(part).arg(xml.lineNumber()).arg(xml.errorString())};
 }
 
 // "_x000D_" and the like: characters XML cannot carry, written by their code.
@@ -281,7 +322,7 @@ struct Xlsx {
         }
         xmlCheck(xml, part);
         if (found.isEmpty())
-            throw XlsxError{QStringLiteral("워크시트가 없습니다")};
+            throw ReadError{QStringLiteral("워크시트가 없습니다")};
         return found;
     }
 
@@ -326,16 +367,27 @@ struct Xlsx {
         xmlCheck(xml, part);
     }
 
-    // Column and row (from 1) of a reference like "AB12"; 0 where absent.
+    // Column and row (from 1) of a reference like "AB12"; 0 where absent. A reference past the
+    // sheet's last cell, or one that is no reference, stops the reading.
     static void parseRef(QStringView ref, int &row, int &col)
     {
         col = 0;
         row = 0;
+        if (ref.isEmpty())
+            return;
+        qint64 c = 0, r = 0; // held at a bound past the sheet's, so no count overflows
         qsizetype i = 0;
-        for (; i < ref.size() && ref[i].isLetter(); ++i)
-            col = col * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
-        for (; i < ref.size() && ref[i].isDigit(); ++i)
-            row = row * 10 + (ref[i].unicode() - u'0');
+        for (; i < ref.size() && ((ref[i] >= u'A' && ref[i] <= u'Z') || (ref[i] >= u'a' && ref[i] <= u'z')); ++i)
+            c = std::min<qint64>(c * 26 + (ref[i].toUpper().unicode() - u'A' + 1), qint64(kSheetMaxCols) + 1);
+        const qsizetype letters = i;
+        for (; i < ref.size() && ref[i] >= u'0' && ref[i] <= u'9'; ++i)
+            r = std::min<qint64>(r * 10 + (ref[i].unicode() - u'0'), qint64(kSheetMaxRows) + 1);
+        if (i != ref.size() || letters == 0 || letters == i)
+            throw ReadError{QStringLiteral("셀 위치를 읽을 수 없습니다: %1").arg(ref.left(40).toString())};
+        if (c > kSheetMaxCols || r > kSheetMaxRows)
+            throw ReadError{outsideSheetText(ref.left(40).toString())};
+        col = int(c);
+        row = int(r);
     }
 
     void readSheet(const QString &part, TableBuilder &table)
@@ -347,8 +399,17 @@ struct Xlsx {
             if (!xml.isStartElement())
                 continue;
             if (xml.name() == u"row") {
-                const int r = xml.attributes().value(QLatin1String("r")).toInt();
-                row = r > 0 ? r : row + 1;
+                const auto attr = xml.attributes().value(QLatin1String("r"));
+                if (attr.isEmpty()) {
+                    row += 1;
+                } else {
+                    bool ok = false;
+                    const qint64 r = attr.toLongLong(&ok);
+                    if (!ok || r < 1 || r > kSheetMaxRows)
+                        throw ReadError{QStringLiteral("행 번호 %1이(가) 시트의 마지막 행(1048576)을 벗어났습니다")
+                                            .arg(attr.left(40).toString())};
+                    row = int(r);
+                }
                 nextCol = 1;
             } else if (xml.name() == u"c") {
                 const auto a = xml.attributes();
@@ -427,15 +488,283 @@ void readXlsx(const QString &path, WorkbookTable &table)
         book.readSharedStrings();
         book.readStyles();
         book.readSheet(sheet, builder);
-    } catch (const XlsxError &e) {
+    } catch (const ReadError &e) {
         table.error = e.reason;
     }
 }
 
 // ---- .xls ----
 
+// freexl gives formula cells and error values as empty cells, TRUE/FALSE as 1/0. Their values are read
+// here from the workbook stream's own records: FORMULA (with the cached result, and a STRING record
+// after it for text), BOOLERR; BIFF5 and BIFF8 (Excel 95 to 2003) files.
+struct BiffCell {
+    int row = 0; // from 0, as the records count
+    int col = 0;
+    QString text;
+};
+
+struct BiffScan {
+    bool encrypted = false;
+    QList<BiffCell> cells;
+    QList<BiffCell> unread; // cells whose value is there but cannot be read
+};
+
+QString biffErrorText(quint8 code)
+{
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    case 0x2A: return QStringLiteral("#N/A");
+    default: return QStringLiteral("#N/A");
+    }
+}
+
+class BiffReader {
+public:
+    explicit BiffReader(const QByteArray &stream) : m_s(stream) {}
+
+    BiffScan scan()
+    {
+        BiffScan out;
+        qsizetype at = 0;
+        quint16 id = 0;
+        QByteArray data;
+        if (!record(at, id, data) || (id != 0x0809 && id != 0x0409) || data.size() < 2)
+            return out;
+        const quint16 version = u16(data, 0);
+        if (version != 0x0600 && version != 0x0500)
+            return out;
+        m_biff8 = version == 0x0600;
+        qint64 sheetAt = -1;
+        // The workbook globals: encryption, date system, formats, the sheet list.
+        while (record(at, id, data) && id != 0x000A) {
+            switch (id) {
+            case 0x002F: // FILEPASS
+                out.encrypted = true;
+                return out;
+            case 0x0022: // DATEMODE
+                m_date1904 = data.size() >= 2 && u16(data, 0) == 1;
+                break;
+            case 0x0042: // CODEPAGE
+                if (data.size() >= 2)
+                    m_codepage = u16(data, 0);
+                break;
+            case 0x041E: // FORMAT
+                if (data.size() >= 3)
+                    m_dateFormats.insert(u16(data, 0), isDateFormatCode(formatText(data)));
+                break;
+            case 0x00E0: // XF
+                if (data.size() >= 4)
+                    m_xfFormats.append(u16(data, 2));
+                break;
+            case 0x0085: // BOUNDSHEET: the first worksheet (type 0) is the one freexl reads
+                if (sheetAt < 0 && data.size() >= 6 && quint8(data[5]) == 0)
+                    sheetAt = qFromLittleEndian<quint32>(data.constData());
+                break;
+            default:
+                break;
+            }
+        }
+        if (sheetAt < 0 || sheetAt >= m_s.size())
+            return out;
+        at = qsizetype(sheetAt);
+        if (!record(at, id, data) || (id != 0x0809 && id != 0x0409))
+            return out;
+        while (record(at, id, data) && id != 0x000A) {
+            if (id == 0x0205 && data.size() >= 8) { // BOOLERR
+                const quint8 value = quint8(data[6]);
+                out.cells.append({u16(data, 0), u16(data, 2),
+                                  data[7] ? biffErrorText(value)
+                                          : (value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"))});
+            } else if (id == 0x0006 && data.size() >= 20) { // FORMULA
+                formula(data, at, out);
+            }
+        }
+        return out;
+    }
+
+private:
+    static quint16 u16(const QByteArray &d, qsizetype at) { return qFromLittleEndian<quint16>(d.constData() + at); }
+    // Up to `n` bytes of `d` from `at`, never past its end.
+    static QByteArrayView part(const QByteArray &d, qsizetype at, qsizetype n)
+    {
+        at = std::min(at, d.size());
+        return QByteArrayView(d.constData() + at, std::min(n, d.size() - at));
+    }
+
+    bool record(qsizetype &at, quint16 &id, QByteArray &data) const
+    {
+        if (at + 4 > m_s.size())
+            return false;
+        id = qFromLittleEndian<quint16>(m_s.constData() + at);
+        const quint16 len = qFromLittleEndian<quint16>(m_s.constData() + at + 2);
+        if (at + 4 + len > m_s.size())
+            return false;
+        data = m_s.mid(at + 4, len);
+        at += 4 + len;
+        return true;
+    }
+
+    QString bytesText(QByteArrayView bytes) const
+    {
+        if (m_codepage == 949)
+            return cp949Decode(bytes);
+        if (m_codepage == 65001)
+            return QString::fromUtf8(bytes);
+        return QString::fromLatin1(bytes);
+    }
+
+    QString formatText(const QByteArray &d) const
+    {
+        if (!m_biff8) {
+            const int n = quint8(d[2]);
+            return bytesText(part(d, 3, n));
+        }
+        qsizetype at = 2;
+        return unicodeString(d, at, {});
+    }
+
+    // A BIFF8 string (count, flags, characters) starting at `at` of `d`; characters that run past the
+    // record go on in the CONTINUE records of `more`, each with a flags byte of its own.
+    QString unicodeString(const QByteArray &d, qsizetype &at, const QList<QByteArray> &more) const
+    {
+        if (at + 3 > d.size())
+            return QString();
+        qsizetype left = u16(d, at);
+        quint8 flags = quint8(d[at + 2]);
+        at += 3;
+        if (flags & 0x08)
+            at += 2; // rich-text run count
+        if (flags & 0x04)
+            at += 4; // size of the phonetic block
+        QString text;
+        const QByteArray *part = &d;
+        qsizetype next = 0;
+        while (left > 0) {
+            const qsizetype width = (flags & 0x01) ? 2 : 1;
+            const qsizetype fit = std::min<qsizetype>(left, std::max<qsizetype>(part->size() - at, 0) / width);
+            for (qsizetype i = 0; i < fit; ++i) {
+                text.append(width == 2 ? QChar(u16(*part, at + 2 * i)) : QChar(quint8((*part)[at + i])));
+            }
+            left -= fit;
+            if (left == 0 || next >= more.size() || more[next].isEmpty())
+                break;
+            part = &more[next++];
+            flags = quint8((*part)[0]);
+            at = 1;
+        }
+        return text;
+    }
+
+    bool isDateXf(int xf) const
+    {
+        if (xf < 0 || xf >= m_xfFormats.size())
+            return false;
+        const int fmt = m_xfFormats[xf];
+        return m_dateFormats.contains(fmt) ? m_dateFormats.value(fmt) : isBuiltinDateFormat(fmt);
+    }
+
+    void formula(const QByteArray &d, qsizetype &at, BiffScan &out) const
+    {
+        const int row = u16(d, 0), col = u16(d, 2), xf = u16(d, 4);
+        const bool special = quint8(d[12]) == 0xFF && quint8(d[13]) == 0xFF;
+        if (!special) {
+            const double value = qFromLittleEndian<double>(d.constData() + 6);
+            out.cells.append({row, col, isDateXf(xf) ? WorkbookDateText(value, m_date1904) : WorkbookNumberText(value)});
+            return;
+        }
+        switch (quint8(d[6])) {
+        case 1:
+            out.cells.append({row, col, d[8] ? QStringLiteral("TRUE") : QStringLiteral("FALSE")});
+            return;
+        case 2:
+            out.cells.append({row, col, biffErrorText(quint8(d[8]))});
+            return;
+        case 0:
+            break; // text: in the STRING record that follows
+        default:
+            return; // an empty text
+        }
+        // Shared and array formulas put their records between the FORMULA and its STRING.
+        qsizetype look = at;
+        quint16 id = 0;
+        QByteArray s;
+        while (record(look, id, s) && (id == 0x04BC || id == 0x0221 || id == 0x0236)) {
+        }
+        if (id != 0x0207 || s.size() < 2) {
+            out.unread.append({row, col, QString()});
+            return;
+        }
+        at = look;
+        if (!m_biff8) {
+            out.cells.append({row, col, bytesText(part(s, 2, u16(s, 0)))});
+            return;
+        }
+        QList<QByteArray> more;
+        QByteArray c;
+        qsizetype cont = at;
+        while (record(cont, id, c) && id == 0x003C) {
+            more.append(c);
+            at = cont;
+        }
+        qsizetype p = 0;
+        out.cells.append({row, col, unicodeString(s, p, more)});
+    }
+
+    const QByteArray &m_s;
+    bool m_biff8 = true;
+    bool m_date1904 = false;
+    int m_codepage = 1200;
+    QList<int> m_xfFormats;
+    QHash<int, bool> m_dateFormats;
+};
+
+QString cellList(const QList<BiffCell> &cells)
+{
+    QStringList refs;
+    for (const BiffCell &c : cells) {
+        if (refs.size() == 20) {
+            refs.append(QStringLiteral("…"));
+            break;
+        }
+        refs.append(WorkbookCellRef(c.row + 1, c.col + 1));
+    }
+    return refs.join(QStringLiteral(", "));
+}
+
 void readXls(const QString &path, WorkbookTable &table)
 {
+    QByteArray bytes;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            table.error = file.errorString();
+            return;
+        }
+        bytes = file.readAll();
+    }
+    CompoundFile ole;
+    BiffScan scan;
+    if (ole.open(bytes)) {
+        // An .xlsx under a password is an OLE file holding the encrypted package.
+        if (ole.has(QStringLiteral("EncryptedPackage")) || ole.has(QStringLiteral("EncryptionInfo"))) {
+            table.error = QStringLiteral("암호로 보호된 파일입니다");
+            return;
+        }
+        const QString name = ole.has(QStringLiteral("Workbook")) ? QStringLiteral("Workbook") : QStringLiteral("Book");
+        scan = BiffReader(ole.stream(name)).scan();
+        if (scan.encrypted) {
+            table.error = QStringLiteral("암호로 보호된 파일입니다");
+            return;
+        }
+    }
+    bytes.clear();
+
     const void *handle = nullptr;
     const QByteArray name = QFile::encodeName(path);
     const int opened = freexl_open(name.constData(), &handle);
@@ -503,11 +832,14 @@ void readXls(const QString &path, WorkbookTable &table)
             builder.set(int(r) + 1, int(c) + 1, text);
         }
     }
+    // Over what freexl gave: empty for formulas and errors, 0 and 1 for TRUE and FALSE.
+    for (const BiffCell &c : scan.cells)
+        builder.set(c.row + 1, c.col + 1, c.text);
+    if (!scan.unread.isEmpty())
+        table.error = QStringLiteral("수식 결과를 읽을 수 없는 셀이 있습니다: %1").arg(cellList(scan.unread));
 }
 
-} // namespace
-
-WorkbookTable ReadFirstWorksheet(const QString &path)
+WorkbookTable readFirstWorksheet(const QString &path)
 {
     WorkbookTable table;
     QFile file(path);
@@ -521,11 +853,30 @@ WorkbookTable ReadFirstWorksheet(const QString &path)
         table.error = QStringLiteral("빈 파일입니다");
     else if (head.startsWith("PK\x03\x04"))
         readXlsx(path, table);
-    else if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
-        readXls(path, table);
+    else if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
+        try {
+            readXls(path, table);
+        } catch (const ReadError &e) {
+            table.error = e.reason;
+        }
+    }
     else
         table.error = QStringLiteral("엑셀 통합 문서가 아닙니다");
     return table;
+}
+
+} // namespace
+
+WorkbookTable ReadFirstWorksheet(const QString &path)
+{
+    try {
+        return readFirstWorksheet(path);
+    } catch (const std::bad_alloc &) {
+        // What was read is dropped with the rest: there is no room to go on with it.
+        WorkbookTable table;
+        table.error = QStringLiteral("메모리가 부족하여 파일을 읽을 수 없습니다");
+        return table;
+    }
 }
 
 } // namespace mossbank

@@ -8,21 +8,29 @@
 
 namespace mossbank {
 
-struct WorkbookTable {
-    // Sheet row r (from 1) is rows[r - 1]; a row may be shorter than colCount (missing cells are "").
-    QList<QStringList> rows;
-    int rowCount = 0; // used range from A1 to the last row holding a value
-    int colCount = 0; // ... and to the last column holding a value
-    QString error;    // why reading stopped ("" when it did not); rows read before stay
+// The last cell a worksheet has: XFD1048576.
+inline constexpr int kSheetMaxRows = 1048576;
+inline constexpr int kSheetMaxCols = 16384;
 
-    QString cell(int row, int col) const // 1-based, as the sheet counts
-    {
-        if (row < 1 || row > rows.size())
-            return QString();
-        const QStringList &r = rows[row - 1];
-        return col >= 1 && col <= r.size() ? r[col - 1] : QString();
-    }
+struct WorkbookCell {
+    int col = 0; // from 1
+    QString text;
 };
+
+struct WorkbookTable {
+    // Sheet row r (from 1) is rows[r - 1]: the cells of that row that hold a value, by column. Only
+    // cells with values take room, so a stray value far out costs no more than any other.
+    QList<QList<WorkbookCell>> rows;
+    int rowCount = 0;       // used range from A1 to the last row holding a value
+    int colCount = 0;       // ... and to the last column holding a value
+    qsizetype cellCount = 0; // cells holding a value
+    QString error;          // why reading stopped ("" when it did not); rows read before stay
+
+    QString cell(int row, int col) const; // 1-based, as the sheet counts
+};
+
+// "A1", "XFD1048576".
+QString WorkbookCellRef(int row, int col);
 
 // The first worksheet of the workbook at `path` (the first in the workbook's sheet list, hidden or
 // not; chart sheets are passed over).

@@ -7,12 +7,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QXmlStreamReader>
 
 #include <xlsxwriter.h>
+#include <unzip.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace mossbank {
 
@@ -71,6 +76,66 @@ QString lxwMessage(lxw_error error)
     return QString::fromUtf8(lxw_strerror(error));
 }
 
+// "" when the workbook at `name` reads back whole with `rows` rows in its sheet; else why not.
+// Every part is unpacked (its CRC checked); the small parts are parsed, the sheet's rows counted by
+// their opening and closing tags, which a cut anywhere in the rows leaves unequal or short.
+QString checkWrittenWorkbook(const QByteArray &name, int rows)
+{
+    const QString broken = QStringLiteral("저장한 파일을 다시 읽어 보니 내용이 모자랍니다 (디스크 공간을 확인하십시오)");
+    unzFile zip = unzOpen64(name.constData());
+    if (!zip)
+        return broken;
+    struct Closer {
+        unzFile z;
+        ~Closer() { unzClose(z); }
+    } closer{zip};
+    bool sheetSeen = false;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+        char entryName[512];
+        if (unzGetCurrentFileInfo64(zip, nullptr, entryName, sizeof entryName, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            unzOpenCurrentFile(zip) != UNZ_OK)
+            return broken;
+        const QByteArrayView entry(entryName);
+        const bool isSheet = entry.startsWith("xl/worksheets/");
+        const bool isXml = !isSheet && (entry.endsWith(".xml") || entry.endsWith(".rels"));
+        QXmlStreamReader xml;
+        qint64 opened = 0, closed = 0;
+        QByteArray carry; // the end of the last chunk, so a tag cut between chunks still counts
+        QByteArray last;
+        for (;;) {
+            const int n = unzReadCurrentFile(zip, buffer.data(), int(buffer.size()));
+            if (n < 0) {
+                unzCloseCurrentFile(zip);
+                return broken;
+            }
+            if (n == 0)
+                break;
+            if (isSheet) {
+                const QByteArray chunk = carry + QByteArray::fromRawData(buffer.constData(), n);
+                opened += chunk.count("<row ") + chunk.count("<row>") - carry.count("<row ") - carry.count("<row>");
+                closed += chunk.count("</row>") - carry.count("</row>");
+                carry = chunk.right(6);
+                last = chunk.right(32);
+            } else if (isXml) {
+                xml.addData(QByteArray(buffer.constData(), n));
+                while (!xml.atEnd())
+                    xml.readNext();
+            }
+        }
+        if (unzCloseCurrentFile(zip) != UNZ_OK)
+            return broken;
+        if (isXml && (xml.hasError() || !xml.atEnd()))
+            return broken;
+        if (isSheet) {
+            if (opened != rows || closed != rows || !last.trimmed().endsWith("</worksheet>"))
+                return broken;
+            sheetSeen = true;
+        }
+    }
+    return sheetSeen ? QString() : broken;
+}
+
 } // namespace
 
 WorkbookWriteResult WriteWorkbook(const QString &path, const WorkbookSheet &sheet)
@@ -85,8 +150,9 @@ WorkbookWriteResult WriteWorkbook(const QString &path, const WorkbookSheet &shee
         // Reserves a name beside the target, on the same file system, for the rename.
         QTemporaryFile reserve(dir.filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(target.fileName())));
         reserve.setAutoRemove(false);
+        errno = 0;
         if (!reserve.open())
-            throw FileError(path, reserve.errorString());
+            throw FileError(path, errno ? FileErrorReason(errno) : reserve.errorString());
         staged = reserve.fileName();
     }
     auto fail = [&](const QString &reason) {
@@ -111,12 +177,15 @@ WorkbookWriteResult WriteWorkbook(const QString &path, const WorkbookSheet &shee
     lxw_format *textFormat = workbook_add_format(workbook);
     format_set_num_format(textFormat, "@");
 
+    int filledRows = 0;
     for (qsizetype r = 0; r < sheet.rows.size(); ++r) {
         const QStringList &cells = sheet.rows[r];
+        bool filled = false;
         for (qsizetype c = 0; c < cells.size(); ++c) {
             QString text = cells[c];
             if (text.isEmpty())
                 continue;
+            filled = true;
             const bool forcedText = sheet.textColumns.contains(int(c));
             double number = 0;
             lxw_error error = LXW_NO_ERROR;
@@ -136,14 +205,41 @@ WorkbookWriteResult WriteWorkbook(const QString &path, const WorkbookSheet &shee
                 fail(lxwMessage(error));
             }
         }
+        filledRows += filled ? 1 : 0;
     }
+    // The library writes the rows to a temporary file without looking at the results; a full disk
+    // there would leave a workbook short of rows that still closes without an error.
+    if (FILE *rowsFile = ws->optimize_tmpfile) {
+        errno = 0;
+        if (std::fflush(rowsFile) != 0 || std::ferror(rowsFile)) {
+            int err = errno;
+            if (err == 0 && (std::fputc('\n', rowsFile) == EOF || std::fflush(rowsFile) != 0))
+                err = errno; // the error flag stays set; a new write tells its reason
+            workbook_close(workbook);
+            fail(err ? FileErrorReason(err) : QStringLiteral("임시 파일에 쓸 수 없습니다"));
+        }
+    }
+    errno = 0;
     const lxw_error closed = workbook_close(workbook);
     if (closed != LXW_NO_ERROR)
-        fail(lxwMessage(closed) + (errno ? QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(strerror(errno))) : QString()));
+        fail(errno ? FileErrorReason(errno) : lxwMessage(closed)); // a full disk ends here, as ENOSPC
+    // The last row and the other parts are written inside the close, unchecked as well: the file
+    // is read back (every part whole and well-formed, every row there) before it replaces anything.
+    const QString unsound = checkWrittenWorkbook(stagedName, filledRows);
+    if (!unsound.isEmpty())
+        fail(unsound);
+    // On the disk before it takes the target's name, so a late write failure is still ours to report.
+    const int fd = ::open(stagedName.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        fail(FileErrorReason(errno));
+    const int synced = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (synced != 0)
+        fail(FileErrorReason(synced));
     QFile::setPermissions(staged, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                       QFileDevice::ReadOther);
     if (::rename(stagedName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        fail(QString::fromLocal8Bit(strerror(errno)));
+        fail(FileErrorReason(errno));
     return result;
 }
 

@@ -63,8 +63,18 @@ LoadedMarcFile LoadMarcData(const QByteArray &data, bool utf8Box)
         out.bytes = utf8Bom ? data.mid(3) : data;
         out.spans = MarcRecordSpans(QByteArrayView(out.bytes), nullptr, MarcWalkMode::Recover);
     }
-    for (const MarcRecordSpan &s : out.spans)
-        out.count += s.hasLength ? 1 : 0;
+    for (MarcRecordSpan &s : out.spans) {
+        if (!s.hasLength)
+            continue;
+        ++out.count;
+        // A span that starts with a length but is no ISO 2709 record (no status letter after the
+        // length) would be read as MARC text and pass for a sound row of its raw bytes.
+        const bool iso = out.unit == MarcFileUnit::Utf16Units
+                             ? LooksLikeIsoRecord(QStringView(out.text).mid(s.offset, s.length))
+                             : LooksLikeIsoRecord(QByteArrayView(out.bytes.constData() + s.offset, s.length));
+        if (!iso)
+            s.damaged = true;
+    }
     return out;
 }
 

@@ -8,12 +8,42 @@
 #include <QElapsedTimer>
 
 #include <exception>
+#include <new>
 
 namespace mossbank {
 
 QString ExcelLoadErrorText(const QString &reason)
 {
     return QStringLiteral("작업이 취소되었습니다. Data확인요망-") + reason;
+}
+
+QString ExcelRangeTooWide(const WorkbookTable &table, int fixedColumns)
+{
+    // The grid holds every cell of the range; the sheet only those with values. A range far larger
+    // than its values comes from a stray value (or a reference) far out: name it instead of
+    // building a grid the user cannot work in.
+    const int cols = fixedColumns > 0 ? std::min(fixedColumns, table.colCount) : table.colCount;
+    const qint64 gridCells = qint64(table.rowCount) * cols;
+    if (gridCells <= std::max<qint64>(kExcelGridCellFloor, qint64(kExcelGridCellsPerValue) * table.cellCount))
+        return QString();
+    QStringList far;
+    // The cell that sets the last column (when the grid takes it), then the last cell of the last row.
+    if (cols == table.colCount) {
+        for (int r = 1; r <= table.rows.size() && far.isEmpty(); ++r) {
+            const QList<WorkbookCell> &row = table.rows[r - 1];
+            if (!row.isEmpty() && row.last().col == table.colCount)
+                far.append(WorkbookCellRef(r, table.colCount));
+        }
+    }
+    if (table.rowCount >= 1 && table.rowCount <= table.rows.size() && !table.rows[table.rowCount - 1].isEmpty()) {
+        const QString last = WorkbookCellRef(table.rowCount, table.rows[table.rowCount - 1].last().col);
+        if (!far.contains(last))
+            far.append(last);
+    }
+    return QStringLiteral("값이 있는 셀 %1개에 비해 시트의 범위(A1:%2)가 너무 넓습니다. 멀리 떨어진 셀을 확인하십시오: %3")
+        .arg(table.cellCount)
+        .arg(WorkbookCellRef(table.rowCount, table.colCount))
+        .arg(far.join(QStringLiteral(", ")));
 }
 
 ExcelLoadResult LoadExcelToGrid(Grid &grid, const ExcelLoadSettings &settings)
@@ -35,14 +65,26 @@ ExcelLoadResult LoadExcelFileToGrid(Grid &grid, const QString &path, const Excel
         dialogs().message(settings.parent, ExcelLoadErrorText(table.error), QMessageBox::Warning);
         return result;
     }
+    const QString tooWide = ExcelRangeTooWide(table, settings.fixedColumns);
+    if (!tooWide.isEmpty()) {
+        result.error = tooWide;
+        dialogs().message(settings.parent, ExcelLoadErrorText(tooWide), QMessageBox::Warning);
+        return result;
+    }
     // An empty sheet still counts as one row, as the header row the count leaves out.
     const int n = std::max(table.rowCount, 1);
     const int shift = settings.behindCheckColumn ? 1 : 0;
     const int cols = settings.fixedColumns > 0 ? settings.fixedColumns : table.colCount;
-    if (settings.fixedColumns <= 0)
-        grid.setColCount(std::max(cols + shift, 1));
-    // Not emptied: callers keep what columns outside the copied range hold.
-    grid.setRowCount(n);
+    try {
+        if (settings.fixedColumns <= 0)
+            grid.setColCount(std::max(cols + shift, 1));
+        // Not emptied: callers keep what columns outside the copied range hold.
+        grid.setRowCount(n);
+    } catch (const std::bad_alloc &) {
+        result.error = QStringLiteral("메모리가 부족합니다");
+        dialogs().message(settings.parent, ExcelLoadErrorText(result.error), QMessageBox::Warning);
+        return result;
+    }
     if (settings.onCount)
         settings.onCount(n - 1);
     if (settings.onBusy)

@@ -10,6 +10,7 @@ class QWidget;
 namespace mossbank {
 
 class Grid;
+struct WorkbookTable;
 
 struct ExcelLoadSettings {
     QWidget *parent = nullptr;      // of the file dialog and the boxes
@@ -31,6 +32,15 @@ struct ExcelLoadResult {
     int rowsCopied = 0;
     QString error;        // "" when the whole sheet was read
 };
+
+// A sheet is copied only while its range (rows times the columns the grid takes) stays within
+// this many cells per value, or within the floor for small sheets.
+inline constexpr qint64 kExcelGridCellFloor = 10000;
+inline constexpr int kExcelGridCellsPerValue = 32;
+
+// Why a sheet's range is too large for its values to fill a grid ("" when it is not), naming the
+// cells that stretch it.
+QString ExcelRangeTooWide(const WorkbookTable &table, int fixedColumns);
 
 // The message shown when reading fails: the fixed text followed directly by the reason.
 QString ExcelLoadErrorText(const QString &reason);

@@ -157,6 +157,10 @@ TEST_F(ListWindowFiles, WorkbookExports)
     EXPECT_EQ(t.rowCount, 2);
     EXPECT_EQ(t.cell(1, mgcIsbn), QStringLiteral("ISBN")); // grid columns from 1 fill the sheet from column A
     EXPECT_EQ(t.cell(2, mgcIsbn), QStringLiteral("8983972181"));
+    // A ten-digit ISBN would pass for a number; another program reads a string cell.
+    QString why;
+    const QHash<QString, QString> tickedKinds = workbookCellKinds(ticked + QStringLiteral(".xlsx"), &why);
+    EXPECT_EQ(tickedKinds.value(QStringLiteral("C2")), QStringLiteral("s:8983972181")) << why.toStdString();
 
     Grid *g = grid(3);
     g->insertRow(1);
@@ -170,6 +174,9 @@ TEST_F(ListWindowFiles, WorkbookExports)
     EXPECT_EQ(w.cell(1, 1), QString()); // column A stays empty
     EXPECT_EQ(w.cell(2, mgcIsbn + 1), QStringLiteral("9788983972187"));
     EXPECT_EQ(w.cell(2, mgcDdc + 1), QStringLiteral("005.1"));
+    const QHash<QString, QString> wholeKinds = workbookCellKinds(whole + QStringLiteral("x"), &why);
+    EXPECT_EQ(wholeKinds.value(QStringLiteral("D2")), QStringLiteral("s:9788983972187")) << why.toStdString();
+    EXPECT_EQ(wholeKinds.value(QStringLiteral("L2")), QStringLiteral("s:005.1"));
 }
 
 } // namespace

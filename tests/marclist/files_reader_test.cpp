@@ -108,6 +108,27 @@ TEST(MarcFileReader, DamagedLengthsLoseNoLaterRecord)
     EXPECT_EQ(p.rows[2], recs[2]);
 }
 
+TEST(MarcFileReader, SpansThatAreNoIsoRecordAreCountedDamaged)
+{
+    // The second record keeps a sound length, but where the status letter belongs stands something
+    // else: the span is no ISO record, yet it still takes its row.
+    const QStringList recs = threeRecords();
+    for (FileForm form : {FileForm::Cp949, FileForm::Utf8, FileForm::Utf16Le}) {
+        const qsizetype unit = form == FileForm::Utf16Le ? 2 : 1;
+        const qsizetype second = fileBytes({recs[0]}, form).size(); // byte-order mark included
+        for (char mark : {'N', ' ', '5'}) {
+            QByteArray file = fileBytes(recs, form);
+            file[second + 5 * unit] = mark; // little-endian: the low byte comes first
+            const Parsed p = parse(file, form == FileForm::Utf8);
+            ASSERT_EQ(p.rows.size(), 3) << int(form) << mark;
+            EXPECT_EQ(p.rows[0], recs[0]);
+            EXPECT_EQ(p.rows[2], recs[2]);
+            EXPECT_EQ(p.report.damagedRows(), QList<int>{2}) << int(form) << mark;
+            EXPECT_EQ(p.report.message(), QStringLiteral("손상된 레코드 1건 (행: 2)"));
+        }
+    }
+}
+
 TEST(MarcFileReader, EveryPrefixOfAFileReadsWhatItHolds)
 {
     const QStringList recs = threeRecords();

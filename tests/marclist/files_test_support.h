@@ -4,6 +4,9 @@
 #include "core/cp949.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -73,6 +76,35 @@ inline QByteArray fileBytes(const QStringList &marcTexts, FileForm form, const Q
             break;
         }
         }
+    }
+    return out;
+}
+
+// The filled cells of a workbook's first sheet as openpyxl reads them, keyed "C2": "s:9788983972187"
+// for a string cell, "n:15000" for a number (openpyxl's data type, a colon, the value). An empty
+// result with `error` set when the reading failed.
+inline QHash<QString, QString> workbookCellKinds(const QString &path, QString *error = nullptr)
+{
+    static const char *script = "import sys, openpyxl\n"
+                                "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                "for row in ws.iter_rows():\n"
+                                "    for c in row:\n"
+                                "        if c.value is not None:\n"
+                                "            print(f'{c.coordinate}\\t{c.data_type}:{c.value}')\n";
+    QProcess python;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
+    python.setProcessEnvironment(env);
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
+    QHash<QString, QString> out;
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        if (error)
+            *error = QString::fromUtf8(python.readAllStandardError());
+        return out;
+    }
+    for (const QString &line : QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype tab = line.indexOf(u'\t');
+        out.insert(line.left(tab), line.mid(tab + 1));
     }
     return out;
 }

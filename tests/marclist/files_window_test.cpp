@@ -107,7 +107,8 @@ TEST_F(MarcToExcelWindow, EmptyDamagedAndUnreadableFiles)
     QByteArray damaged = fileBytes(sheetRecords(), FileForm::Utf8);
     damaged.replace(fileBytes({sheetRecords()[0]}, FileForm::Utf8).size(), 5, "00000");
     window->findChild<QWidget *>(QStringLiteral("FileTypeGroup"))->findChildren<QAbstractButton *>().at(1)->click();
-    dialogs.answerOpenFile(writeFile("damaged.mrc", damaged));
+    const QString damagedPath = writeFile("damaged.mrc", damaged);
+    dialogs.answerOpenFile(damagedPath);
     clickLoad();
     EXPECT_EQ(grid()->rowCount(), 4);
     EXPECT_EQ(grid()->cell(4, 3), QStringLiteral("셋째"));
@@ -118,6 +119,9 @@ TEST_F(MarcToExcelWindow, EmptyDamagedAndUnreadableFiles)
     clickLoad();
     EXPECT_EQ(boxes().size(), 1);
     EXPECT_EQ(grid()->rowCount(), 4); // the rows of the last file stay
+    // ... and so does the name of the file they came from, which a save then writes out
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("PathEdit"))->text(), damagedPath);
+    EXPECT_EQ(label("StatusLabel"), QStringLiteral("File load OK!"));
     EXPECT_TRUE(window->findChild<QPushButton *>(QStringLiteral("LoadButton"))->isEnabled());
 }
 
@@ -138,6 +142,18 @@ TEST_F(MarcToExcelWindow, SavesTheWholeSheet)
     EXPECT_EQ(t.cell(3, 3), QStringLiteral("8983972181"));
     EXPECT_EQ(t.cell(3, 15), QStringLiteral("005.10"));
     EXPECT_EQ(t.cell(4, 5), QStringLiteral("셋째"));
+    // As another program reads it: ISBNs, registration and class numbers are string cells, the
+    // running number and the year are numbers.
+    QString why;
+    const QHash<QString, QString> kinds = workbookCellKinds(chosen + QStringLiteral(".xlsx"), &why);
+    ASSERT_FALSE(kinds.isEmpty()) << why.toStdString();
+    EXPECT_EQ(kinds.value(QStringLiteral("C2")), QStringLiteral("s:9788983972187"));
+    EXPECT_EQ(kinds.value(QStringLiteral("C3")), QStringLiteral("s:8983972181"));
+    EXPECT_EQ(kinds.value(QStringLiteral("D3")), QStringLiteral("s:EM0001"));
+    EXPECT_EQ(kinds.value(QStringLiteral("N3")), QStringLiteral("s:005.1"));
+    EXPECT_EQ(kinds.value(QStringLiteral("O3")), QStringLiteral("s:005.10"));
+    EXPECT_EQ(kinds.value(QStringLiteral("B2")), QStringLiteral("n:1"));
+    EXPECT_EQ(kinds.value(QStringLiteral("J2")), QStringLiteral("n:2010"));
 
     // Again under the same name: the question first; "No" keeps the file.
     dialogs.reset();

@@ -3,6 +3,7 @@
 #include "platform/program_files.h"
 #include "platform/safe_file.h"
 #include "platform/version_stamp.h"
+#include "platform/workbook_writer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <random>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 using namespace mossbank;
@@ -178,6 +183,95 @@ TEST(SafeFile, WriteReplacesWholeAndSwapIsOneRename)
     EXPECT_EQ(f.readAll(), QByteArray("staged"));
     EXPECT_FALSE(QFile::exists(target + QStringLiteral(".temp")));
     EXPECT_FALSE(swapInStaged(target + QStringLiteral(".temp"), target)); // nothing staged
+}
+
+// Data that does not compress, so a workbook of it is as large as the data.
+QByteArray noise(qsizetype n)
+{
+    std::mt19937 gen(7);
+    QByteArray out(n, Qt::Uninitialized);
+    for (char &c : out)
+        c = char('A' + gen() % 26);
+    return out;
+}
+
+WorkbookSheet noiseSheet(int rows)
+{
+    WorkbookSheet sheet;
+    const QByteArray text = noise(rows * 1000);
+    for (int r = 0; r < rows; ++r)
+        sheet.rows.append({QString::fromLatin1(text.mid(r * 1000, 1000))});
+    return sheet;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+// Both writers over an existing file that must survive: the reason in Korean, the old file as it
+// was, no staged file left beside it.
+void expectFailedWritesKeepTheOldFiles(const QString &folder, const QString &reason)
+{
+    const QString plain = folder + QStringLiteral("/list.mrc");
+    const QString book = folder + QStringLiteral("/list.xlsx");
+    writeFileAtomically(plain, "old records");
+    WorkbookSheet small;
+    small.rows = {{QStringLiteral("ISBN")}, {QStringLiteral("9788983972187")}};
+    WriteWorkbook(book, small);
+    const QByteArray oldBook = contents(book);
+
+    try {
+        writeFileAtomically(plain, noise(256 * 1024));
+        ADD_FAILURE() << "the write succeeded";
+    } catch (const FileError &e) {
+        EXPECT_EQ(e.message(), plain + QStringLiteral(": ") + reason);
+    }
+    try {
+        WriteWorkbook(book, noiseSheet(256));
+        ADD_FAILURE() << "the workbook write succeeded";
+    } catch (const FileError &e) {
+        EXPECT_EQ(e.message(), book + QStringLiteral(": ") + reason);
+    }
+    EXPECT_EQ(contents(plain), QByteArray("old records"));
+    EXPECT_EQ(contents(book), oldBook);
+    EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+              (QStringList{QStringLiteral("list.mrc"), QStringLiteral("list.xlsx")}));
+}
+
+TEST(SafeFile, FileSizeLimitIsReportedAsItself)
+{
+    // Any process may lower its own file-size limit; the write then fails with EFBIG.
+    QTemporaryDir dir;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = 100 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+    struct Restore {
+        rlimit limit;
+        void (*handler)(int);
+        ~Restore()
+        {
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, handler);
+        }
+    } restore{old, oldHandler};
+    expectFailedWritesKeepTheOldFiles(dir.path(), QStringLiteral("파일 크기 한도를 넘었습니다"));
+}
+
+TEST(SafeFile, FullDiskIsReportedAsItself)
+{
+    QTemporaryDir dir;
+    if (::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=96k") != 0)
+        GTEST_SKIP() << "cannot mount a small disk here: " << std::strerror(errno);
+    struct Unmount {
+        QByteArray at;
+        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(dir.path())};
+    expectFailedWritesKeepTheOldFiles(dir.path(), QStringLiteral("디스크 공간이 부족합니다"));
 }
 
 } // namespace

@@ -65,7 +65,20 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"old_format.xls", 1, 4, "날짜"}, CellCase{"old_format.xls", 2, 1, "1"},
         CellCase{"old_format.xls", 2, 2, "9788983972187"}, CellCase{"old_format.xls", 2, 3, "첫째 책"},
         CellCase{"old_format.xls", 2, 4, "2024-03-05"}, CellCase{"old_format.xls", 3, 2, "000123"},
-        CellCase{"old_format.xls", 3, 4, "15000.5"}),
+        CellCase{"old_format.xls", 3, 4, "15000.5"},
+        // LibreOffice's .xls: formula results (number, text, TRUE/FALSE, error, date), constants
+        CellCase{"formulas.xls", 1, 5, "두배"}, CellCase{"formulas.xls", 2, 2, "9788983972187"},
+        CellCase{"formulas.xls", 2, 5, "30000"}, CellCase{"formulas.xls", 2, 6, "TRUE"},
+        CellCase{"formulas.xls", 2, 7, "#DIV/0!"}, CellCase{"formulas.xls", 2, 8, "2024-03-05"},
+        CellCase{"formulas.xls", 3, 5, "15000.75"}, CellCase{"formulas.xls", 3, 7, "#N/A"},
+        CellCase{"formulas.xls", 3, 8, ""}, CellCase{"formulas.xls", 4, 5, "0.1"},
+        // ... rewritten as Excel stores them: text results in STRING records, BOOLERR constants
+        CellCase{"excel_cells.xls", 3, 2, "9788983972194"}, CellCase{"excel_cells.xls", 3, 3, "첫째 책 다음"},
+        CellCase{"excel_cells.xls", 3, 6, "FALSE"}, CellCase{"excel_cells.xls", 4, 6, "TRUE"},
+        CellCase{"excel_cells.xls", 4, 7, "#REF!"}, CellCase{"excel_cells.xls", 2, 5, "30000"},
+        CellCase{"excel_cells.xls", 4, 3, "셋째 책"},
+        // the last cell a sheet has
+        CellCase{"last_cell.xlsx", 1048576, 16384, "끝"}),
     [](const auto &info) {
         std::string name = info.param.file;
         for (char &c : name)
@@ -100,6 +113,78 @@ TEST(WorkbookReader, NonWorkbooksGiveAReasonAndNoCrash)
     const WorkbookTable broken = ReadFirstWorksheet(fixture("broken_xml.xlsx"));
     EXPECT_TRUE(broken.error.contains(QStringLiteral("XML"))) << broken.error.toStdString();
     EXPECT_EQ(broken.cell(1, 1), QStringLiteral("평문"));
+}
+
+TEST(WorkbookReader, LongFormulaTextOfAnXlsIsWhole)
+{
+    // 300 characters: the STRING record carries 100, a CONTINUE record the rest.
+    const WorkbookTable table = ReadFirstWorksheet(fixture("excel_cells.xls"));
+    ASSERT_EQ(table.error, QString());
+    EXPECT_EQ(table.cell(4, 2), QStringLiteral("가나").repeated(150));
+    EXPECT_EQ(table.rowCount, 4);
+    EXPECT_EQ(table.colCount, 8);
+}
+
+TEST(WorkbookReader, ReferencesPastTheLastCellStopTheReading)
+{
+    const struct {
+        const char *file;
+        const char *named; // in the reason
+    } cases[] = {{"far_row.xlsx", "60000000"},
+                 {"far_int.xlsx", "A99999999999"},
+                 {"far_column.xlsx", "XFE2"},
+                 {"far_row_number.xlsx", "3000000000"}};
+    for (const auto &c : cases) {
+        const WorkbookTable table = ReadFirstWorksheet(fixture(c.file));
+        EXPECT_TRUE(table.error.contains(QString::fromLatin1(c.named))) << c.file << ": " << table.error.toStdString();
+        EXPECT_EQ(table.rowCount, 1) << c.file; // the header read before stays
+        EXPECT_EQ(table.cell(1, 1), QStringLiteral("ISBN")) << c.file;
+    }
+    // The last cell itself is read, and a far cell costs no more than a near one.
+    const WorkbookTable last = ReadFirstWorksheet(fixture("last_cell.xlsx"));
+    EXPECT_EQ(last.error, QString());
+    EXPECT_EQ(last.rowCount, 1048576);
+    EXPECT_EQ(last.colCount, 16384);
+    EXPECT_EQ(last.cellCount, 3);
+    EXPECT_EQ(WorkbookCellRef(1048576, 16384), QStringLiteral("XFD1048576"));
+    EXPECT_EQ(WorkbookCellRef(3, 27), QStringLiteral("AA3"));
+}
+
+TEST(WorkbookReader, PasswordProtectedFilesSaySo)
+{
+    for (const char *name : {"encrypted.xls", "encrypted.xlsx"}) {
+        const WorkbookTable table = ReadFirstWorksheet(fixture(name));
+        EXPECT_EQ(table.error, QStringLiteral("암호로 보호된 파일입니다")) << name;
+        EXPECT_EQ(table.rowCount, 0) << name;
+    }
+}
+
+TEST(WorkbookReader, DamagedXlsNeverCrashes)
+{
+    // Cut and scribbled copies of an .xls: the compound-file and record readers meet every kind of
+    // wrong sector number and length; each read ends with rows or a reason.
+    QFile f(fixture("formulas.xls"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("damaged.xls"));
+    auto read = [&](const QByteArray &bytes) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        const WorkbookTable t = ReadFirstWorksheet(path);
+        EXPECT_TRUE(t.rowCount > 0 || !t.error.isEmpty());
+    };
+    for (qsizetype n = 8; n < good.size(); n += 509)
+        read(good.left(n));
+    for (qsizetype at = 0x2C; at < good.size(); at += 131) {
+        for (char value : {'\xFF', '\x00', '\x7F'}) {
+            QByteArray bad = good;
+            bad[at] = value;
+            read(bad);
+        }
+    }
 }
 
 TEST(WorkbookReader, KindIsToldByContentNotByName)
@@ -216,6 +301,51 @@ TEST_F(LoadExcel, KeepsCellsOutsideTheRangeAndStopsOnARowHook)
     EXPECT_EQ(grid.cell(2, 4), QString()); // not copied after the stop
     EXPECT_EQ(r.rowsCopied, 2);
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("작업이 취소되었습니다. Data확인요망-not a whole number")});
+}
+
+TEST_F(LoadExcel, RangesFarLargerThanTheirValuesAreRefusedByName)
+{
+    Grid grid(3);
+    grid.setRowCount(2);
+    grid.setCell(1, 1, QStringLiteral("kept"));
+    // One stray value in XFD: no grid of 16,384 columns; the cell is named.
+    dialogs.answerOpenFile(fixture("stray_column.xlsx"));
+    ExcelLoadResult r = LoadExcelToGrid(grid, {});
+    EXPECT_TRUE(r.error.contains(QStringLiteral("XFD3"))) << r.error.toStdString();
+    EXPECT_EQ(boxes(), QStringList{ExcelLoadErrorText(r.error)});
+    EXPECT_EQ(grid.colCount(), 3);
+    EXPECT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.cell(1, 1), QStringLiteral("kept"));
+
+    // A grid of fixed columns takes the same sheet: the far column is not copied.
+    dialogs.reset();
+    dialogs.answerOpenFile(fixture("stray_column.xlsx"));
+    r = LoadExcelToGrid(grid, {.fixedColumns = 2});
+    EXPECT_EQ(r.error, QString());
+    EXPECT_EQ(grid.colCount(), 3);
+    EXPECT_EQ(grid.rowCount(), 5);
+    EXPECT_EQ(grid.cell(0, 2), QStringLiteral("9788983972103"));
+
+    // ... but not a stray value in the last row, which would make a million rows.
+    dialogs.reset();
+    dialogs.answerOpenFile(fixture("stray_last_row.xlsx"));
+    r = LoadExcelToGrid(grid, {.fixedColumns = 2});
+    EXPECT_TRUE(r.error.contains(QStringLiteral("A1048576"))) << r.error.toStdString();
+    EXPECT_EQ(grid.rowCount(), 5);
+
+    // The bound by itself: small sheets always pass; larger ones while their values fill them.
+    WorkbookTable t;
+    t.rowCount = 100;
+    t.colCount = 100;
+    t.cellCount = 1;
+    EXPECT_EQ(ExcelRangeTooWide(t, 0), QString());
+    t.rowCount = 100000;
+    t.colCount = 17;
+    t.cellCount = 100000 * 17 / kExcelGridCellsPerValue;
+    EXPECT_EQ(ExcelRangeTooWide(t, 0), QString());
+    t.cellCount -= 1;
+    EXPECT_FALSE(ExcelRangeTooWide(t, 0).isEmpty());
+    EXPECT_EQ(ExcelRangeTooWide(t, 1), QString()); // one fixed column: 100,000 cells for 53,124 values
 }
 
 TEST_F(LoadExcel, CancelAndFailures)
