@@ -80,7 +80,9 @@ public:
     virtual void markRowClean(const Grid &grid, int row) = 0;
 
     // Writes a record back into the row with this id on that page: its mgcMarc cell, and the page's
-    // memo when the memo shows that row. False when the row is gone (the text is then written nowhere).
+    // memo when the memo shows that row. A row with a store number is then unsaved until the store
+    // has the record too (markRowClean after storing it). False when the row is gone (the text is
+    // then written nowhere).
     virtual bool writeRecordById(int page, quint64 rowId, const QString &marcText) = 0;
 
     // The MARC texts of the ticked rows of a page, top to bottom.
