@@ -18,6 +18,8 @@
 
 namespace mossbank {
 
+class MarcListPages;
+
 // A titled group of radio buttons read by item number, as the file-type choice is read.
 class MarcRadioGroup : public QGroupBox {
 public:
@@ -64,6 +66,9 @@ public:
     virtual int pageIndex() const = 0;
     virtual TMarcListPage page(int index) const = 0;
     TMarcListPage activePage() const { return page(pageIndex()); }
+    // The page state and laid-out buttons (marc_list_pages.h): the pieces that hang handlers on
+    // the window's buttons get them there.
+    virtual MarcListPages &pages() = 0;
 
     // The current data row of the active page's grid (0 when none) and its id (0 when none).
     int currentRow() const { return activePage().grid->currentRow(); }

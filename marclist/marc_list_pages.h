@@ -19,6 +19,7 @@ namespace mossbank {
 
 struct MarcListPageState {
     TMarcListPage controls;
+    QWidget *sheet = nullptr; // the page's tab: buttons above, grid and memo below
     QSet<quint64> dirtyRows; // ids of rows edited and not yet where they belong
     quint64 memoRowId = 0;   // the row whose record the memo shows (0: none)
     // Row id -> MARCFILE as read or last written, so an update sees another user's save.

@@ -113,7 +113,7 @@ QHash<quint64, QString> &MarcListStoreActions::seen(int page)
 
 void MarcListStoreActions::buildDetailFields()
 {
-    QWidget *page = m_window->findChild<QWidget *>(QStringLiteral("TabSheet1"));
+    QWidget *page = m_window->pages().at(0).sheet;
     auto *box = new QWidget(page);
     box->setObjectName(QStringLiteral("pnlDetailSearch"));
     auto *layout = new QHBoxLayout(box);
@@ -144,9 +144,8 @@ void MarcListStoreActions::buildDetailFields()
     m_resultLabel = new QLabel(QStringLiteral("검색결과:"), box);
     m_resultLabel->setObjectName(QStringLiteral("lblSearchResult"));
     layout->addWidget(m_resultLabel, 1);
-    if (page)
-        if (auto *v = qobject_cast<QVBoxLayout *>(page->layout()))
-            v->insertWidget(1, box);
+    if (auto *v = qobject_cast<QVBoxLayout *>(page->layout()))
+        v->insertWidget(1, box);
     for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit7, Edit8})
         connect(e, &QLineEdit::returnPressed, this, guardedSlot([this] { AdvSearch2EXEClick(); }));
 }

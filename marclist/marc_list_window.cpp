@@ -131,6 +131,7 @@ QWidget *TfrmMarcDown::buildPage(int index)
 
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet%1").arg(index + 1));
+    pw.sheet = page;
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(buildButtons(index));

@@ -24,7 +24,7 @@ public:
     static constexpr int kPageCount = mossbank::MarcListPages::kCount;
 
     // The page state and the laid-out buttons; the window's parts wire their buttons here.
-    mossbank::MarcListPages &pages() { return m_state; }
+    mossbank::MarcListPages &pages() override { return m_state; }
     const mossbank::MarcListPages &pages() const { return m_state; }
 
     // --- MarcListAccess ---
