@@ -18,6 +18,8 @@
 
 namespace mossbank {
 
+class MarcListPages;
+
 // A titled group of radio buttons read by item number, as the file-type choice is read.
 class MarcRadioGroup : public QGroupBox {
 public:
@@ -64,6 +66,9 @@ public:
     virtual int pageIndex() const = 0;
     virtual TMarcListPage page(int index) const = 0;
     TMarcListPage activePage() const { return page(pageIndex()); }
+    // The page state and laid-out buttons (marc_list_pages.h): the pieces that hang handlers on
+    // the window's buttons get them there.
+    virtual MarcListPages &pages() = 0;
 
     // The current data row of the active page's grid (0 when none) and its id (0 when none).
     int currentRow() const { return activePage().grid->currentRow(); }
@@ -80,7 +85,9 @@ public:
     virtual void markRowClean(const Grid &grid, int row) = 0;
 
     // Writes a record back into the row with this id on that page: its mgcMarc cell, and the page's
-    // memo when the memo shows that row. False when the row is gone (the text is then written nowhere).
+    // memo when the memo shows that row. A row with a store number is then unsaved until the store
+    // has the record too (markRowClean after storing it). False when the row is gone (the text is
+    // then written nowhere).
     virtual bool writeRecordById(int page, quint64 rowId, const QString &marcText) = 0;
 
     // The MARC texts of the ticked rows of a page, top to bottom.

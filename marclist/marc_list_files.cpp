@@ -26,12 +26,7 @@ const QString kProofEndMark = QStringLiteral("&");
 
 void TfrmMarcDown::buildFileActions()
 {
-    const auto wire = [this](const QString &name, auto handler) {
-        if (auto *b = findChild<QPushButton *>(name)) {
-            b->setEnabled(true);
-            connect(b, &QPushButton::clicked, this, guardedSlot(handler));
-        }
-    };
+    const auto wire = [this](const QString &name, auto handler) { m_state.wire(name, this, guardedSlot(handler)); };
     for (int p = 0; p < kPageCount; ++p) {
         wire(QStringLiteral("advbtn_mrc_down%1").arg(p), [this, p] {
             const TMarcListPage pg = page(p);
@@ -49,25 +44,7 @@ void TfrmMarcDown::buildFileActions()
     wire(QStringLiteral("AdvGlassButton44"), [this] {
         ExportGridToWorkbook(*page(3).grid, {mgcIsbn, mgcSearchIsbn, mgcRegNo, mgcKdc, mgcDdc, mgcClassNo}, this);
     });
-
-    // Page 1: the "UTF8 MARC" box and the counts beside the file button.
-    if (auto *open = findChild<QPushButton *>(QStringLiteral("Adv_marcfileOpen"))) {
-        QWidget *box = open->parentWidget();
-        auto *column = new QVBoxLayout;
-        auto *utf8 = new QCheckBox(QStringLiteral("UTF8 MARC"), box);
-        utf8->setObjectName(QStringLiteral("CB_UTF8"));
-        column->addWidget(utf8);
-        auto *count = new QLabel(QStringLiteral("불러온 MARC 건수"), box);
-        count->setObjectName(QStringLiteral("MarcFileCountLabel"));
-        column->addWidget(count);
-        auto *rows = new QLabel(box);
-        rows->setObjectName(QStringLiteral("MarcFileRowLabel"));
-        column->addWidget(rows);
-        column->addStretch();
-        if (auto *outer = qobject_cast<QBoxLayout *>(box->layout()))
-            outer->addLayout(column);
-        wire(QStringLiteral("Adv_marcfileOpen"), [this] { Adv_marcfileOpenClick(); });
-    }
+    wire(QStringLiteral("Adv_marcfileOpen"), [this] { Adv_marcfileOpenClick(); });
 }
 
 void TfrmMarcDown::Adv_marcfileOpenClick()
@@ -97,15 +74,14 @@ void TfrmMarcDown::LoadMarcFileIntoPage(const QString &path)
     } busy{this};
     m_busyPanel->setText(QStringLiteral("파일을 불러오는중...."));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const auto *utf8 = findChild<QCheckBox *>(QStringLiteral("CB_UTF8"));
     // Read before anything changes: a file that cannot be read leaves the page as it was.
-    m_loadedMarc = LoadMarcFile(path, utf8 && utf8->isChecked());
+    m_loadedMarc = LoadMarcFile(path, m_state.utf8Box->isChecked());
 
-    setStatusText(1, QStringLiteral("Load한 목록은 MARC불러오기로 가져온 결과입니다."));
+    m_state.sourceLabel->setText(QStringLiteral("Load한 목록은 MARC불러오기로 가져온 결과입니다."));
     pg.grid->clearRows();
-    m_pages[1].dirtyRows.clear();
-    if (auto *count = findChild<QLabel *>(QStringLiteral("MarcFileCountLabel")))
-        count->setText(QString::number(m_loadedMarc.count) + QStringLiteral(" 건 "));
+    m_state.at(1).dirtyRows.clear();
+    m_state.at(1).seen.clear();
+    m_state.fileCountLabel->setText(QString::number(m_loadedMarc.count) + QStringLiteral(" 건 "));
     m_busyPanel->setText(QStringLiteral("Marc Parcing......"));
     MarcParcing();
 }
@@ -113,7 +89,7 @@ void TfrmMarcDown::LoadMarcFileIntoPage(const QString &path)
 void TfrmMarcDown::MarcParcing()
 {
     const TMarcListPage pg = page(1);
-    auto *rowLabel = findChild<QLabel *>(QStringLiteral("MarcFileRowLabel"));
+    QLabel *rowLabel = m_state.fileRowLabel;
     MarcReadReport report;
     {
         struct Release {

@@ -34,6 +34,7 @@ namespace {
 const QString kNoSearchTerm = QStringLiteral("검색할 검색어를 최소 1개이상  입력하세요.");
 const QString kNoIsbnList = QStringLiteral("검색할 Isbn을 입력하세요.");
 const QString kLoadSource = QStringLiteral("Load한 목록은 ISBN으로 검색한 결과입니다.");
+const QString kMyDbNeedsOffice = QStringLiteral("사용자의 회사코드가 없어 My DB를 검색할 수 없습니다.");
 const QString kNothingTicked = QStringLiteral("일괄변환할 마크를 선택하지 않았습니다.");
 const QString kAskDeleteStore = QStringLiteral("선택한 마크를 삭제할까요?.");
 const QString kNothingToDeleteStore = QStringLiteral("삭제할 MARC를 선택하지 않았습니다.");
@@ -104,9 +105,14 @@ QSqlDatabase MarcListStoreActions::db() const
     return mainConnection();
 }
 
+QHash<quint64, QString> &MarcListStoreActions::seen(int page)
+{
+    return m_window->pages().at(page).seen;
+}
+
 void MarcListStoreActions::buildDetailFields()
 {
-    QWidget *page = m_window->findChild<QWidget *>(QStringLiteral("TabSheet1"));
+    QWidget *page = m_window->pages().at(0).sheet;
     auto *box = new QWidget(page);
     box->setObjectName(QStringLiteral("pnlDetailSearch"));
     auto *layout = new QHBoxLayout(box);
@@ -137,9 +143,8 @@ void MarcListStoreActions::buildDetailFields()
     m_resultLabel = new QLabel(QStringLiteral("검색결과:"), box);
     m_resultLabel->setObjectName(QStringLiteral("lblSearchResult"));
     layout->addWidget(m_resultLabel, 1);
-    if (page)
-        if (auto *v = qobject_cast<QVBoxLayout *>(page->layout()))
-            v->insertWidget(1, box);
+    if (auto *v = qobject_cast<QVBoxLayout *>(page->layout()))
+        v->insertWidget(1, box);
     for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit7, Edit8})
         connect(e, &QLineEdit::returnPressed, this, guardedSlot([this] { AdvSearch2EXEClick(); }));
 }
@@ -176,9 +181,6 @@ void MarcListStoreActions::buildBatchControls()
     m_notFoundCount = new QLabel(QStringLiteral("Not Searched : 0"), box);
     m_notFoundCount->setObjectName(QStringLiteral("lblNotSearched"));
     layout->addWidget(m_notFoundCount);
-    m_sourceLabel = new QLabel(box);
-    m_sourceLabel->setObjectName(QStringLiteral("lblLoadSource"));
-    layout->addWidget(m_sourceLabel);
     if (split)
         split->insertWidget(0, box);
     else
@@ -192,12 +194,7 @@ void MarcListStoreActions::buildBatchControls()
 
 void MarcListStoreActions::wireButtons()
 {
-    const auto wire = [&](const QString &name, auto handler) {
-        if (auto *b = m_window->findChild<QPushButton *>(name)) {
-            b->setEnabled(true);
-            connect(b, &QPushButton::clicked, this, guardedSlot(handler));
-        }
-    };
+    const auto wire = [&](const QString &name, auto handler) { m_window->pages().wire(name, this, guardedSlot(handler)); };
     wire(QStringLiteral("AdvSearch2EXE"), [this] { AdvSearch2EXEClick(); });
     wire(QStringLiteral("AdvSearchEXE"), [this] { AdvSearchEXEClick(); });
     wire(QStringLiteral("AdvNsave"), [this] { AdvNsaveClick(); });
@@ -211,7 +208,7 @@ void MarcListStoreActions::wireButtons()
 QString MarcListStoreActions::seenText(int page, int row) const
 {
     const Grid *grid = m_window->page(page).grid;
-    return row > 0 && row < grid->rowCount() ? m_seen.at(std::size_t(page)).value(grid->rowId(row)) : QString();
+    return row > 0 && row < grid->rowCount() ? m_window->pages().at(page).seen.value(grid->rowId(row)) : QString();
 }
 
 // --- searches ---
@@ -227,7 +224,7 @@ void MarcListStoreActions::AdvSearch2EXEClick()
     }
     Grid *grid = m_window->page(0).grid;
     grid->clearRows();
-    m_seen[0].clear();
+    seen(0).clear();
     MarcListBusy busy(m_window);
     MarcTextStore store(db());
     m_totalLabel->setText(QStringLiteral("총건수: ") + FormatThousands(QString::number(store.countAll())));
@@ -243,7 +240,7 @@ void MarcListStoreActions::AdvSearch2EXEClick()
     }
     grid->appendRows(std::move(chunk));
     for (int row = 1; row < grid->rowCount(); ++row)
-        m_seen[0].insert(grid->rowId(row), marcs.at(row - 1));
+        seen(0).insert(grid->rowId(row), marcs.at(row - 1));
     grid->renumber(mgcNo);
 }
 
@@ -253,13 +250,18 @@ void MarcListStoreActions::AdvSearchEXEClick()
         dialogs().message(m_window, kNoIsbnList);
         return;
     }
+    // "My DB" is the user's company's records: without an office code it would be every company's.
+    if (m_target->itemIndex() == 1 && loginState().OfficeCode.trimmed().isEmpty()) {
+        dialogs().message(m_window, kMyDbNeedsOffice);
+        return;
+    }
     const QStringList isbns = batchIsbns(Memo1->toPlainText().split(QLatin1Char('\n')));
-    m_sourceLabel->setText(kLoadSource);
+    m_window->pages().sourceLabel->setText(kLoadSource);
     int found = 0, notFound = 0, filled = 0;
     m_foundCount->setText(QStringLiteral("Searched ISBN : 0"));
     Grid *grid = m_window->page(1).grid;
     grid->clearRows();
-    m_seen[1].clear();
+    seen(1).clear();
     MarcListBusy busy(m_window);
 
     QList<QStringList> forms;
@@ -278,7 +280,7 @@ void MarcListStoreActions::AdvSearchEXEClick()
         grid->appendRows(std::move(chunk));
         for (int i = 0; i < chunkMarcs.size(); ++i)
             if (!chunkMarcs.at(i).isEmpty())
-                m_seen[1].insert(grid->rowId(before + i), chunkMarcs.at(i));
+                seen(1).insert(grid->rowId(before + i), chunkMarcs.at(i));
         chunk = grid->newChunk(kChunkRows);
         chunkMarcs.clear();
         if (!notFoundLines.isEmpty()) {
@@ -339,30 +341,36 @@ void MarcListStoreActions::AdvNsaveClick()
 
 void MarcListStoreActions::Btn_marcModUpdateClick()
 {
+    // The memo's text goes to the row the memo shows, never to another row made current since.
     const TMarcListPage page = m_window->activePage();
-    const int row = page.grid->currentRow();
-    if (row < 1)
+    const int row = m_window->memoRow(page.index);
+    if (row < 1) {
+        dialogs().message(m_window, kApplyNoRow);
         return;
+    }
     applyRow(page.index, row, page.memo->toPlainText());
+    // The row now holds what the memo shows (sorted); whether it is saved is the row's state.
+    page.memo->document()->setModified(false);
 }
 
 QString MarcListStoreActions::applyRow(int pageNo, int row, const QString &marcText)
 {
     const TMarcListPage page = m_window->page(pageNo);
     const QString sorted = SortMarcText(marcText);
+    const quint64 id = page.grid->rowId(row);
     page.grid->setChecked(row, true);
     FillMarcGridRow(*page.grid, row, sorted);
-    m_window->markRowClean(*page.grid, row);
-    if (!page.storeBox->isChecked()) {
-        m_window->setStatusText(1, kApplyGridOnly);
-        return sorted;
-    }
+    // A row without a store number lives in the grid only: the grid holding it is its save.
+    const bool gridOnly = storeNumberOf(page.grid->cell(mgcSno, row)).kind == StoreNumber::None;
     m_window->setStatusText(1, kApplyGridOnly); // until the store has it
-    storeRow(pageNo, row, sorted);
+    bool stored = false;
+    if (page.storeBox->isChecked())
+        stored = storeRow(pageNo, row, sorted);
+    m_window->setRowSaved(pageNo, id, stored || gridOnly);
     return sorted;
 }
 
-void MarcListStoreActions::storeRow(int pageNo, int row, const QString &sorted)
+bool MarcListStoreActions::storeRow(int pageNo, int row, const QString &sorted)
 {
     const TMarcListPage page = m_window->page(pageNo);
     Grid *grid = page.grid;
@@ -370,24 +378,24 @@ void MarcListStoreActions::storeRow(int pageNo, int row, const QString &sorted)
     const LoginState &login = loginState();
     const StoreNumber sn = storeNumberOf(grid->cell(mgcSno, row));
     MarcTextStore store(db());
-    auto &seen = m_seen[std::size_t(pageNo)];
+    auto &seen = this->seen(pageNo);
 
     if (sn.kind == StoreNumber::Invalid) {
         dialogs().message(m_window, kBadStoreNumber);
-        return;
+        return false;
     }
     if (sn.kind == StoreNumber::None) {
         const MarcTextValues values = insertValues(sorted);
         if (values.gubun.isEmpty()) {
             dialogs().message(m_window, kApplyNoIsbn);
-            return;
+            return false;
         }
         const qint64 no = store.insert(values, storeStamp(), login.OfficeCode);
         // The number goes into the row, so a second apply updates this row instead of adding one.
         grid->setCell(mgcSno, grid->rowOfId(id), QString::number(no));
         seen.insert(id, sorted);
         m_window->setStatusText(1, kApplyDone);
-        return;
+        return true;
     }
 
     const MarcTextValues values = updateValues(sorted, grid->cell(mgcIsbn, row));
@@ -401,16 +409,17 @@ void MarcListStoreActions::storeRow(int pageNo, int row, const QString &sorted)
         const bool reachable = now && (!company || owner == *company);
         if (reachable) {
             if (dialogs().question(m_window, kApplyChangedByOther) != mossbank::Dialogs::Yes)
-                return;
+                return false;
             matched = store.update(sn.no, values, storeStamp(), company, std::nullopt);
         }
     }
     if (matched == 0) {
         dialogs().message(m_window, kApplyNoMatch);
-        return;
+        return false;
     }
     seen.insert(id, sorted);
     m_window->setStatusText(1, kApplyDone);
+    return true;
 }
 
 // --- cell edits ---
@@ -420,29 +429,32 @@ void MarcListStoreActions::AdvStringGrid1EditCellDone(int pageNo, int col, int r
     Grid *grid = m_window->page(pageNo).grid;
     if (row < 1 || row >= grid->rowCount())
         return;
-    const QList<MarcCellWrite> writes = marcCellWrites(grid->headerTexts().value(col));
+    const QList<MarcCellWrite> writes = marcCellWrites(col);
     if (writes.isEmpty())
         return;
     if (col == mgcPartTitle && grid->cell(mgcPartNo, row).trimmed().isEmpty()) {
         dialogs().message(m_window, kPartTitleNeedsPart);
         return;
     }
-    const quint64 id = grid->rowId(row);
-    // The value is read once: the apply after the first write rebuilds the cell from the record.
+    // All writes of one edit go into the record before one apply: one store write, and at most
+    // one question about another user's change, per edit.
     const QString value = grid->cell(writes.first().valueColumn, row).trimmed();
-    for (const MarcCellWrite &w : writes) {
-        const int at = grid->rowOfId(id);
-        if (at == 0)
-            return;
-        MarcEdit(pageNo, QString::fromLatin1(w.tag), QString::fromLatin1(w.sub), at, value);
-    }
+    QString text = grid->cell(mgcMarc, row);
+    for (const MarcCellWrite &w : writes)
+        text = MarcEditText(text, QString::fromLatin1(w.tag), QString::fromLatin1(w.sub), value);
+    writeRecord(pageNo, row, text);
 }
 
 void MarcListStoreActions::MarcEdit(int pageNo, const QString &tag, const QString &sub, int row, const QString &value)
 {
     Grid *grid = m_window->page(pageNo).grid;
+    writeRecord(pageNo, row, MarcEditText(grid->cell(mgcMarc, row), tag, sub, value));
+}
+
+void MarcListStoreActions::writeRecord(int pageNo, int row, const QString &text)
+{
+    Grid *grid = m_window->page(pageNo).grid;
     const quint64 id = grid->rowId(row);
-    const QString text = MarcEditText(grid->cell(mgcMarc, row), tag, sub, value);
     // The edited row gets the record (Qt commits an edit after the current row may have moved);
     // the memo follows when it shows that row.
     m_window->writeRecordById(pageNo, id, text);
@@ -478,7 +490,7 @@ void MarcListStoreActions::AdvGlassButton49Click()
                 ++kept;
             const int row = grid->rowOfId(it->first);
             if (row > 0) {
-                m_seen[1].remove(it->first);
+                seen(1).remove(it->first);
                 grid->removeRow(row);
             }
         }

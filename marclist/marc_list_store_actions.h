@@ -30,7 +30,7 @@ public:
     void AdvSearch2EXEClick();       // detail search
     void AdvSearchEXEClick();        // ISBN batch search
     void AdvNsaveClick();            // save the not-found list
-    void Btn_marcModUpdateClick();   // apply the memo to the current row
+    void Btn_marcModUpdateClick();   // apply the memo to the row it shows
     void AdvGlassButton49Click();    // delete ticked records from the store
     void AdvGlassButton38Click();    // tag sort
     void AdvStringGrid1EditCellDone(int page, int col, int row);
@@ -56,8 +56,12 @@ private:
     void buildDetailFields();
     void buildBatchControls();
     void wireButtons();
-    void storeRow(int page, int row, const QString &sortedText);
+    // A cell edit's record written into the row (and the memo showing it) and applied.
+    void writeRecord(int page, int row, const QString &marcText);
+    // True when the store took the record.
+    bool storeRow(int page, int row, const QString &sortedText);
     QSqlDatabase db() const;
+    QHash<quint64, QString> &seen(int page);
 
     TfrmMarcDown *m_window;
     std::function<QSqlDatabase()> m_database;
@@ -68,11 +72,8 @@ private:
     // Page 1.
     QPlainTextEdit *Memo1 = nullptr, *Memo3 = nullptr;
     MarcRadioGroup *m_target = nullptr;
-    QLabel *m_listCount = nullptr, *m_notFoundCount = nullptr, *m_foundCount = nullptr, *m_totalResult = nullptr,
-           *m_sourceLabel = nullptr;
+    QLabel *m_listCount = nullptr, *m_notFoundCount = nullptr, *m_foundCount = nullptr, *m_totalResult = nullptr;
     DdcLcPanel *m_panel = nullptr;
-    // Per page: row id -> MARCFILE as read or last written, so an update sees another user's save.
-    std::array<QHash<quint64, QString>, 4> m_seen;
 };
 
 } // namespace mossbank

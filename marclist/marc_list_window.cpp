@@ -1,6 +1,7 @@
 #include "marclist/marc_list_window.h"
 
 #include "core/record_check.h"
+#include "marclist/model/apply_record.h"
 #include "marclist/marc_list_store_actions.h"
 #include "marclist/model/marc_selection_rules.h"
 #include "platform/widgets/application.h"
@@ -104,7 +105,7 @@ TfrmMarcDown::TfrmMarcDown(QWidget *parent) : QWidget(parent, Qt::Window)
     buildBusyPanel();
 
     // Start-up state: page 0's author table on "이재철 6표", the other combos on no item, page 1 shown.
-    m_pages[0].controls.authorCombo->setCurrentIndex(2);
+    m_state.at(0).controls.authorCombo->setCurrentIndex(2);
     PageControl1->setCurrentIndex(1);
 
     // Searches, apply, cell edits, store delete, tag sort and the DDC/LC panel.
@@ -125,11 +126,12 @@ TfrmMarcDown::~TfrmMarcDown()
 QWidget *TfrmMarcDown::buildPage(int index)
 {
     const PageNames &names = kPages[index];
-    PageWidgets &pw = m_pages[index];
+    MarcListPageState &pw = m_state.at(index);
     pw.controls.index = index;
 
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet%1").arg(index + 1));
+    pw.sheet = page;
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(buildButtons(index));
@@ -170,8 +172,16 @@ QWidget *TfrmMarcDown::buildPage(int index)
         });
     });
     connect(grid, &Grid::cellEdited, this, [this, index](int, int row) {
-        m_pages[index].dirtyRows.insert(m_pages[index].controls.grid->rowId(row));
+        m_state.at(index).dirtyRows.insert(m_state.at(index).controls.grid->rowId(row));
     });
+    if (index <= 2) {
+        // The memo belongs to one row: it follows the current row however it moves (keys, clicks,
+        // a removal that moves it) and is emptied when its row goes.
+        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this, index] { guarded([&] { followCurrentRow(index); }); });
+        connect(grid->model(), &QAbstractItemModel::rowsRemoved, this, [this, index] { dropMemoOfGoneRow(index); });
+        connect(grid->model(), &QAbstractItemModel::modelReset, this, [this, index] { dropMemoOfGoneRow(index); });
+    }
     return page;
 }
 
@@ -182,13 +192,14 @@ QPushButton *TfrmMarcDown::addButton(QWidget *parent, const QString &caption, co
     b->setEnabled(enabled);
     b->setMinimumHeight(caption.contains(QLatin1Char('\n')) ? 40 : 28);
     m_startButtons << b;
+    m_state.addButton(b);
     return b;
 }
 
 QWidget *TfrmMarcDown::buildButtons(int index)
 {
     const PageNames &names = kPages[index];
-    PageWidgets &pw = m_pages[index];
+    MarcListPageState &pw = m_state.at(index);
     const QString p = QString::number(index);
 
     auto *box = new QWidget;
@@ -226,9 +237,14 @@ QWidget *TfrmMarcDown::buildButtons(int index)
         ++slot;
         return b;
     };
-    // Buttons of actions built elsewhere are laid out now and enabled when their action exists.
+    // Every button is laid out off; it comes on when its handler is wired (here for the window's
+    // own, by the window's parts for theirs), so a button without a handler never looks live.
     const auto later = [&](const QString &caption, const QString &name) {
         return place(addButton(box, caption, name, false));
+    };
+    const auto own = [&](const QString &caption, const QString &name, auto handler) {
+        later(caption, name);
+        return m_state.wire(name, this, guardedSlot(handler));
     };
     const auto hidden = [](QPushButton *b) {
         b->setVisible(false);
@@ -246,37 +262,30 @@ QWidget *TfrmMarcDown::buildButtons(int index)
             hidden(apply);
     }
     // The new-record editor opens through the menu's opener; without one the button stays off.
-    QPushButton *newMarc = place(addButton(box, QStringLiteral("신규마크"), QStringLiteral("Btn_NewMarc") + p,
-                                           windowOpeners().contains(kNewMarcMenuItem)));
+    QPushButton *newMarc = own(QStringLiteral("신규마크"), QStringLiteral("Btn_NewMarc") + p, [this] { Btn_NewMarcClick(); });
+    newMarc->setEnabled(windowOpeners().contains(kNewMarcMenuItem));
     if (index == 2)
         hidden(newMarc);
     m_newMarcButtons << newMarc;
-    connect(newMarc, &QPushButton::clicked, this, guardedSlot([this] { Btn_NewMarcClick(); }));
     later(index == 1 ? QStringLiteral("교열지형태 MARC\n다운로드") : QStringLiteral("교열지 type 다운로드"),
           QStringLiteral("advbtn_kyoYulgi_down") + p);
     later(index == 1 ? QStringLiteral("MARC 다운로드") : QStringLiteral("Mrc   type 다운로드"),
           QStringLiteral("advbtn_mrc_down") + p);
     static const char *checkNames[] = {"AdvGlassButton23", "advbtn_error_check", "AdvGlassButton27", "AdvGlassButton31"};
-    QPushButton *check = place(addButton(box, QStringLiteral("오류체크"), u(checkNames[index]), true));
-    connect(check, &QPushButton::clicked, this, guardedSlot([this] { advbtn_error_checkClick(); }));
+    own(QStringLiteral("오류체크"), u(checkNames[index]), [this] { advbtn_error_checkClick(); });
     later(QStringLiteral("일괄저자기호삽입"), QStringLiteral("advbtn_batchauthorcodeinsert") + p);
 
     const QString delCaption = index == 0 ? QStringLiteral("선택한 행 삭제")
         : index == 1                      ? QStringLiteral("선택한 행 삭제(다수)")
                                           : QStringLiteral("체크된 행 제거(다수)");
-    QPushButton *del = place(addButton(box, delCaption, QStringLiteral("AdvDelrow") + p, true));
+    QPushButton *del = own(delCaption, QStringLiteral("AdvDelrow") + p, [this] { AdvDelrowClick(); });
     if (index == 2)
         hidden(del);
-    connect(del, &QPushButton::clicked, this, guardedSlot([this] { AdvDelrowClick(); }));
     if (index == 1 || index == 3) {
-        QPushButton *add = place(addButton(box, QStringLiteral("행 추가"), QStringLiteral("AdvAddrow") + p, true));
-        connect(add, &QPushButton::clicked, this, guardedSlot([this] { AddRowClick(); }));
-        QPushButton *remove =
-            place(addButton(box, QStringLiteral("선택한 행 제거(1개)"), QStringLiteral("AdvRemoverow") + p, true));
-        connect(remove, &QPushButton::clicked, this, guardedSlot([this] { RemoveCurrentRowClick(); }));
+        own(QStringLiteral("행 추가"), QStringLiteral("AdvAddrow") + p, [this] { AddRowClick(); });
+        own(QStringLiteral("선택한 행 제거(1개)"), QStringLiteral("AdvRemoverow") + p, [this] { RemoveCurrentRowClick(); });
     }
-    QPushButton *fit = place(addButton(box, QStringLiteral("auto sizing"), QStringLiteral("AdvAutoSize") + p, true));
-    connect(fit, &QPushButton::clicked, this, guardedSlot([this] { AutoSizeClick(); }));
+    own(QStringLiteral("auto sizing"), QStringLiteral("AdvAutoSize") + p, [this] { AutoSizeClick(); });
 
     later(QStringLiteral("일괄변환 고정장"), QStringLiteral("AdvBatchNonFlexable") + p);
     static const char *iccdNames[] = {"AdvGlassButton10", "AdvGlassButton2", "AdvGlassButton15", "AdvGlassButton20"};
@@ -312,6 +321,26 @@ QWidget *TfrmMarcDown::buildButtons(int index)
                                 : QStringLiteral("* Sorting : 타이틀 click, 복합 Sorting  Shift + left click "),
                             box);
     buttons->addWidget(hint, slot / 8 + 1, 3, 1, 5);
+
+    if (index == 1) {
+        // Beside the file button: the "UTF8 MARC" box, the counts of a file load and where the
+        // page's rows came from (set by the searches and the file load alike).
+        auto *column = new QVBoxLayout;
+        m_state.utf8Box = new QCheckBox(QStringLiteral("UTF8 MARC"), box);
+        m_state.utf8Box->setObjectName(QStringLiteral("CB_UTF8"));
+        column->addWidget(m_state.utf8Box);
+        m_state.fileCountLabel = new QLabel(QStringLiteral("불러온 MARC 건수"), box);
+        m_state.fileCountLabel->setObjectName(QStringLiteral("MarcFileCountLabel"));
+        column->addWidget(m_state.fileCountLabel);
+        m_state.fileRowLabel = new QLabel(box);
+        m_state.fileRowLabel->setObjectName(QStringLiteral("MarcFileRowLabel"));
+        column->addWidget(m_state.fileRowLabel);
+        m_state.sourceLabel = new QLabel(box);
+        m_state.sourceLabel->setObjectName(QStringLiteral("lblLoadSource"));
+        column->addWidget(m_state.sourceLabel);
+        column->addStretch();
+        outer->addLayout(column);
+    }
     return box;
 }
 
@@ -363,7 +392,7 @@ TMarcListPage TfrmMarcDown::page(int index) const
 {
     if (index < 0 || index >= kPageCount)
         throw std::out_of_range("MARC list page " + std::to_string(index));
-    return m_pages[std::size_t(index)].controls;
+    return m_state.at(index).controls;
 }
 
 void TfrmMarcDown::setStatusText(int panel, const QString &text)
@@ -375,7 +404,7 @@ void TfrmMarcDown::setStatusText(int panel, const QString &text)
 int TfrmMarcDown::pageOf(const Grid &grid) const
 {
     for (int i = 0; i < kPageCount; ++i)
-        if (m_pages[std::size_t(i)].controls.grid == &grid)
+        if (m_state.at(i).controls.grid == &grid)
             return i;
     return -1;
 }
@@ -384,17 +413,18 @@ void TfrmMarcDown::markRowClean(const Grid &grid, int row)
 {
     const int p = pageOf(grid);
     if (p >= 0 && row >= 1 && row < grid.rowCount())
-        m_pages[std::size_t(p)].dirtyRows.remove(grid.rowId(row));
+        m_state.at(p).dirtyRows.remove(grid.rowId(row));
 }
 
 bool TfrmMarcDown::writeRecordById(int pageNo, quint64 rowId, const QString &marcText)
 {
-    PageWidgets &pw = m_pages.at(std::size_t(pageNo));
+    MarcListPageState &pw = m_state.at(pageNo);
     const int row = rowId ? pw.controls.grid->rowOfId(rowId) : 0;
     if (row == 0)
         return false;
     pw.controls.grid->setCell(mgcMarc, row, marcText);
-    pw.dirtyRows.remove(rowId);
+    // Only the grid has it now: a stored row is unsaved until the store takes it too.
+    setRowSaved(pageNo, rowId, storeNumberOf(pw.controls.grid->cell(mgcSno, row)).kind == StoreNumber::None);
     if (pw.memoRowId == rowId)
         setMemoText(pageNo, marcText, rowId);
     return true;
@@ -402,7 +432,7 @@ bool TfrmMarcDown::writeRecordById(int pageNo, quint64 rowId, const QString &mar
 
 void TfrmMarcDown::setMemoText(int pageNo, const QString &text, quint64 rowId)
 {
-    PageWidgets &pw = m_pages.at(std::size_t(pageNo));
+    MarcListPageState &pw = m_state.at(pageNo);
     pw.controls.memo->setPlainText(text);
     pw.controls.memo->document()->setModified(false);
     pw.memoRowId = rowId;
@@ -410,15 +440,51 @@ void TfrmMarcDown::setMemoText(int pageNo, const QString &text, quint64 rowId)
 
 void TfrmMarcDown::showRowInMemo(int pageNo, int row)
 {
-    const Grid *grid = m_pages.at(std::size_t(pageNo)).controls.grid;
+    const Grid *grid = m_state.at(pageNo).controls.grid;
     if (row < 1 || row >= grid->rowCount())
         return;
     setMemoText(pageNo, grid->cell(mgcMarc, row), grid->rowId(row));
 }
 
+void TfrmMarcDown::followCurrentRow(int pageNo)
+{
+    const MarcListPageState &pw = m_state.at(pageNo);
+    const int row = pw.controls.grid->currentRow();
+    if (row < 1) {
+        dropMemoOfGoneRow(pageNo);
+        return;
+    }
+    // A sort moves the current row's number, not its record: the memo stays as it is.
+    if (pw.controls.grid->rowId(row) != pw.memoRowId)
+        showRowInMemo(pageNo, row);
+}
+
+void TfrmMarcDown::dropMemoOfGoneRow(int pageNo)
+{
+    const MarcListPageState &pw = m_state.at(pageNo);
+    if (pw.memoRowId != 0 && pw.controls.grid->rowOfId(pw.memoRowId) == 0)
+        setMemoText(pageNo, QString(), 0);
+}
+
+int TfrmMarcDown::memoRow(int pageNo) const
+{
+    const MarcListPageState &pw = m_state.at(pageNo);
+    return pw.memoRowId ? pw.controls.grid->rowOfId(pw.memoRowId) : 0;
+}
+
+void TfrmMarcDown::setRowSaved(int pageNo, quint64 rowId, bool saved)
+{
+    MarcListPageState &pw = m_state.at(pageNo);
+    if (saved)
+        pw.dirtyRows.remove(rowId);
+    else if (rowId != 0)
+        pw.dirtyRows.insert(rowId);
+}
+
 bool TfrmMarcDown::hasUnsavedChanges() const
 {
-    for (const PageWidgets &pw : m_pages) {
+    for (int p = 0; p < kPageCount; ++p) {
+        const MarcListPageState &pw = m_state.at(p);
         const Grid *grid = pw.controls.grid;
         for (quint64 id : pw.dirtyRows)
             if (grid->rowOfId(id) > 0)
@@ -601,7 +667,7 @@ void TfrmMarcDown::cbSelectChange(int item)
 {
     if (item < 0 || item > 4)
         return;
-    Grid *grid = m_pages[1].controls.grid;
+    Grid *grid = m_state.at(1).controls.grid;
     const GridModel *model = grid->gridModel();
     grid->setChecks(marcSelectionTicks(
         MarcSelectionRule(item), model->dataRows(), [model](int row) { return model->cell(mgcIsbn, row); },

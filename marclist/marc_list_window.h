@@ -4,6 +4,7 @@
 // MarcListAccess (marc_list_access.h).
 #include "marclist/files/marc_file_reader.h"
 #include "marclist/marc_list_access.h"
+#include "marclist/marc_list_pages.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -20,7 +21,11 @@ public:
     explicit TfrmMarcDown(QWidget *parent = nullptr);
     ~TfrmMarcDown() override;
 
-    static constexpr int kPageCount = 4;
+    static constexpr int kPageCount = mossbank::MarcListPages::kCount;
+
+    // The page state and the laid-out buttons; the window's parts wire their buttons here.
+    mossbank::MarcListPages &pages() override { return m_state; }
+    const mossbank::MarcListPages &pages() const { return m_state; }
 
     // --- MarcListAccess ---
     QWidget *listWindow() override { return this; }
@@ -50,20 +55,19 @@ public:
     void LoadMarcFileIntoPage(const QString &path);
     void MarcParcing();
 
-    // Shows the record of a row of the active page in its memo.
+    // Shows the record of a row of a page in its memo; the memo then belongs to that row.
     void showRowInMemo(int page, int row);
+    // The row whose record a page's memo shows, 0 when none (never shown, or its row is gone).
+    int memoRow(int page) const;
+    // After a row was applied: `saved` when the row is where it belongs (the store took it, or it
+    // has no store number and the grid holds it); otherwise a close asks about it.
+    void setRowSaved(int page, quint64 rowId, bool saved);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct PageWidgets {
-        mossbank::TMarcListPage controls;
-        QSet<quint64> dirtyRows;  // ids of rows edited since filled or saved
-        quint64 memoRowId = 0;    // the row whose record the memo shows
-    };
-
     QWidget *buildPage(int index);
     QWidget *buildButtons(int index);
     QPushButton *addButton(QWidget *parent, const QString &caption, const QString &objectName, bool enabled);
@@ -71,12 +75,14 @@ private:
     void buildBusyPanel();
     void buildFileActions();
     void setMemoText(int page, const QString &text, quint64 rowId);
+    void followCurrentRow(int page);
+    void dropMemoOfGoneRow(int page);
     int pageOf(const mossbank::Grid &grid) const;
 
     QTabWidget *PageControl1 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
     std::array<QLabel *, 3> m_statusPanels{};
-    std::array<PageWidgets, kPageCount> m_pages;
+    mossbank::MarcListPages m_state;
     QComboBox *cbSelect = nullptr;
     QFrame *Panel6 = nullptr;
     QPlainTextEdit *Memo5 = nullptr;

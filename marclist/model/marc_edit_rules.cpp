@@ -16,6 +16,26 @@ const QChar kPlace(0xE000);
 // The marks that introduce the next subfield; a value cut "to its end" leaves them in place.
 const QString kTrailingMarks = QStringLiteral(":;+,./= ");
 
+// A typed "$" or "%" would end the subfield or the field at the next read: data carries the
+// full-width forms, as the record core writes them.
+QString asFieldData(QString v)
+{
+    v.replace(u'$', QChar(0xFF04));
+    v.replace(u'%', QChar(0xFF05));
+    return v;
+}
+
+// A price is written "\" + amount: a typed won or backslash mark is dropped first, so the mark
+// never doubles.
+QString priceAmount(const QString &v)
+{
+    static const QString marks = QStringLiteral("\\\u20A9\uFFE6\uFF3C ");
+    qsizetype from = 0;
+    while (from < v.size() && marks.contains(v[from]))
+        ++from;
+    return v.mid(from);
+}
+
 bool allDigits(const QString &v)
 {
     if (v.isEmpty())
@@ -328,9 +348,11 @@ QString illustrationCodes(const QString &words)
 
 QString MarcEditText(const QString &marcText, const QString &tag, const QString &sub, const QString &value)
 {
-    const QString v = value.trimmed();
-    QStringList lines = splitMarcLines(marcText);
     const QChar code = sub.isEmpty() ? QChar(u' ') : sub[0];
+    QString v = asFieldData(value.trimmed());
+    if ((tag == QLatin1String("020") && code == u'c') || (tag == QLatin1String("950") && code == u'b'))
+        v = priceAmount(v);
+    QStringList lines = splitMarcLines(marcText);
     qsizetype found = -1;
     for (qsizetype i = 0; i < lines.size(); ++i)
         if (lines[i].left(3) == tag) {
@@ -359,38 +381,25 @@ QString MarcEditText(const QString &marcText, const QString &tag, const QString 
     return joinMarcLines(sortMarcLines(lines));
 }
 
-QList<MarcCellWrite> marcCellWrites(const QString &headerText)
+QList<MarcCellWrite> marcCellWrites(int column)
 {
-    const QString h = headerText.trimmed();
-    const auto is = [&](const char *text) { return h == QString::fromUtf8(text); };
-    if (is("분류(KDC)"))
-        return {{"056", "a", mgcKdc}};
-    if (is("분류(DDC)"))
-        return {{"082", "a", mgcDdc}};
-    if (is("090 a(분류)"))
-        return {{"090", "a", mgcClassNo}};
-    if (is("090 b(저자기호)"))
-        return {{"090", "b", mgcAuthorMark}};
-    if (is("090 c(권차)"))
-        return {{"090", "c", mgcVolume}};
-    if (is("페이지"))
-        return {{"300", "a", mgcPages}};
-    if (is("삽도/삽화"))
-        return {{"300", "b", mgcIllus}, {"008", " ", mgcIllus}};
-    if (is("크기"))
-        return {{"300", "c", mgcSize}};
-    if (is("가격"))
-        return {{"020", "c", mgcPrice}, {"950", "b", mgcPrice}};
+    switch (column) {
+    case mgcKdc: return {{"056", "a", mgcKdc}};
+    case mgcDdc: return {{"082", "a", mgcDdc}};
+    case mgcClassNo: return {{"090", "a", mgcClassNo}};
+    case mgcAuthorMark: return {{"090", "b", mgcAuthorMark}};
+    case mgcVolume: return {{"090", "c", mgcVolume}};
+    case mgcPages: return {{"300", "a", mgcPages}};
+    case mgcIllus: return {{"300", "b", mgcIllus}, {"008", " ", mgcIllus}};
+    case mgcSize: return {{"300", "c", mgcSize}};
+    case mgcPrice: return {{"020", "c", mgcPrice}, {"950", "b", mgcPrice}};
     // The series columns write 440 on every page, as the grid's hint promises.
-    if (is("440 a(총서명)") || is("총서명"))
-        return {{"440", "a", mgcSeriesTitle}};
-    if (is("440 v(총서번호)") || is("총서번호"))
-        return {{"440", "v", mgcSeriesNo}};
-    if (is("245 n(권차)"))
-        return {{"245", "n", mgcPartNo}, {"090", "c", mgcPartNo}};
-    if (is("245 p(권차서명)"))
-        return {{"245", "p", mgcPartTitle}};
-    return {};
+    case mgcSeriesTitle: return {{"440", "a", mgcSeriesTitle}};
+    case mgcSeriesNo: return {{"440", "v", mgcSeriesNo}};
+    case mgcPartNo: return {{"245", "n", mgcPartNo}, {"090", "c", mgcPartNo}};
+    case mgcPartTitle: return {{"245", "p", mgcPartTitle}};
+    default: return {};
+    }
 }
 
 } // namespace mossbank

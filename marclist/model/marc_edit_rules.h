@@ -6,21 +6,22 @@
 
 namespace mossbank {
 
-// Writes subfield `sub` of the first `tag` field of the record (`value` trimmed; empty removes
-// the subfield), drops data fields left without a subfield and returns the text in tag order.
+// Writes subfield `sub` of the first `tag` field of the record (`value` trimmed, "$" and "%" in
+// it made full-width, a price's leading "\" or won mark dropped; empty removes the subfield),
+// drops data fields left without a subfield and returns the text in tag order.
 // Tag "008" with sub " " writes the illustration codes of `value` into 008/18-21.
 QString MarcEditText(const QString &marcText, const QString &tag, const QString &sub, const QString &value);
 
 // The four illustration codes of 008/18-21 for the words of a 300 $b ("    " for none).
 QString illustrationCodes(const QString &words);
 
-// The writes a cell edit makes, by the edited column's header text: (tag, sub) pairs in order.
+// The writes a cell edit makes, by the edited column (TMarcGridCol): (tag, sub) pairs in order.
 // Empty for a column whose edits stay in the cell.
 struct MarcCellWrite {
     const char *tag;
     const char *sub;
     int valueColumn;
 };
-QList<MarcCellWrite> marcCellWrites(const QString &headerText);
+QList<MarcCellWrite> marcCellWrites(int column);
 
 } // namespace mossbank

@@ -57,6 +57,10 @@ TEST_F(ListWindowFiles, FileButtonFillsPageOne)
     ASSERT_EQ(g->rowCount(), 4);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("====확 인==== \r\n\r\n선택 파일을 로드하시겠습니까?")});
     EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("MarcFileCountLabel"))->text(), QStringLiteral("3 건 "));
+    // The one source label beside the count says where the rows came from.
+    EXPECT_EQ(window->pages().sourceLabel, window->findChild<QLabel *>(QStringLiteral("lblLoadSource")));
+    EXPECT_EQ(window->pages().sourceLabel->parentWidget(), window->pages().fileCountLabel->parentWidget());
+    EXPECT_EQ(window->pages().sourceLabel->text(), QStringLiteral("Load한 목록은 MARC불러오기로 가져온 결과입니다."));
     EXPECT_EQ(g->cell(mgcNo, 3), QStringLiteral("3"));
     EXPECT_EQ(g->cell(mgcIsbn, 1), QStringLiteral("9788983972187"));
     EXPECT_EQ(g->cell(mgcIsbn, 2), QStringLiteral("8983972181")); // 020 $z when there is no $a

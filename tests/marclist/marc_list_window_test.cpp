@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -110,6 +111,46 @@ TEST_F(MarcListWindow, NamesAndStartState)
     EXPECT_TRUE(button("AdvSearchEXE")->isEnabled());
     EXPECT_FALSE(button("Btn_NewMarc1")->isEnabled());
     EXPECT_TRUE(button("AdvDelrow1")->isEnabled());
+}
+
+// The window's parts wire their buttons through the page state at start-up: every button on the
+// pages is known there, every live one has a handler, the ones whose handler is not built yet
+// stay off (also after a long action), and a handler for a button the window lacks fails at once.
+TEST_F(MarcListWindow, EveryLiveButtonHasAHandlerAndTheRestAreOff)
+{
+    MarcListPages &pages = window->pages();
+    QStringList unwired;
+    for (int i = 1; i <= 4; ++i) {
+        const auto *sheet = child<QWidget>(QStringLiteral("TabSheet%1").arg(i).toLatin1().constData());
+        ASSERT_NE(sheet, nullptr) << i;
+        for (QPushButton *b : sheet->findChildren<QPushButton *>()) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            EXPECT_EQ(pages.button(b->objectName()), b);
+            if (b->isEnabled())
+                EXPECT_TRUE(pages.isWired(b->objectName()));
+            if (!pages.isWired(b->objectName())) {
+                EXPECT_FALSE(b->isEnabled());
+                if (i == 2)
+                    unwired << b->objectName();
+            }
+        }
+    }
+    unwired.sort();
+    EXPECT_EQ(unwired, (QStringList{QStringLiteral("AdvBatchNonFlexable1"), QStringLiteral("AdvGlassButton2"),
+                                    QStringLiteral("AdvGlassButton3"), QStringLiteral("AdvGlassButton46"),
+                                    QStringLiteral("AdvGlassButton4_1"), QStringLiteral("AdvTmpopen"),
+                                    QStringLiteral("advbtn_batchauthorcodeinsert1")}));
+    for (const char *name : {"AdvSearchEXE", "AdvNsave", "Adv_marcUpdate1", "advbtn_kyoYulgi_down1", "advbtn_mrc_down1",
+                             "advbtn_error_check", "AdvDelrow1", "AdvAddrow1", "AdvRemoverow1", "AdvAutoSize1",
+                             "AdvTagSort1", "AdvGlassButton42", "AdvGlassButton49", "Adv_marcfileOpen", "Btn_NewMarc1"})
+        EXPECT_TRUE(pages.isWired(QString::fromLatin1(name))) << name;
+
+    window->beginBusy();
+    window->endBusy();
+    EXPECT_FALSE(button("AdvTmpopen")->isEnabled());
+    EXPECT_TRUE(button("AdvSearchEXE")->isEnabled());
+
+    EXPECT_THROW(pages.wire(QStringLiteral("AdvNoSuchButton"), window, [] {}), std::logic_error);
 }
 
 TEST_F(MarcListWindow, RowToolsOnAHeaderOnlyGrid)
@@ -289,6 +330,34 @@ TEST_F(MarcListWindow, RowClickShowsTheRecordAndTheCheckRunsOnTheMemo)
 
     child<QPushButton>("Button63")->click();
     EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(MarcListWindow, TheMemoFollowsItsRowAndLeavesWithIt)
+{
+    child<QTabWidget>("PageControl1")->setCurrentIndex(0);
+    fill(0, {{QStringLiteral("9788900000001"), {}}, {QStringLiteral("9788900000002"), {}}});
+    Grid *g = grid(0);
+    QPlainTextEdit *memo = window->page(0).memo;
+    g->setCurrentIndex(g->model()->index(0, mgcTitle));
+    EXPECT_EQ(memo->toPlainText(), lines(g->cell(mgcMarc, 1)));
+    // Keys move it.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(g, &down);
+    ASSERT_EQ(g->currentRow(), 2);
+    EXPECT_EQ(memo->toPlainText(), lines(g->cell(mgcMarc, 2)));
+    // A sort moves the row, not the memo's record; a memo edit stays.
+    memo->appendPlainText(QStringLiteral("500  $a주기%"));
+    const QString edited = memo->toPlainText();
+    g->clickSort(mgcIsbn, false);
+    g->clickSort(mgcIsbn, false); // descending: the memo's row is now row 1
+    EXPECT_EQ(memo->toPlainText(), edited);
+    EXPECT_EQ(window->memoRow(0), 1);
+    EXPECT_EQ(g->cell(mgcIsbn, 1), QStringLiteral("9788900000002"));
+    // Its row gone (all rows, so no row becomes current): the memo empties.
+    g->clearRows();
+    EXPECT_EQ(memo->toPlainText(), QString());
+    EXPECT_EQ(window->memoRow(0), 0);
+    EXPECT_FALSE(window->hasUnsavedChanges());
 }
 
 TEST_F(MarcListWindow, ClosingAsksAboutUnsavedEdits)

@@ -3,6 +3,7 @@
 #include "core/marc_line_sort.h"
 #include "marclist/model/apply_record.h"
 #include "marclist/model/marc_edit_rules.h"
+#include "marclist/model/marc_grid_columns.h"
 #include "marclist/model/store_search.h"
 #include "tests/support/print_to.h"
 
@@ -64,6 +65,13 @@ TEST(StoreEditRules, CellEditsWriteSubfieldsWithTheirPunctuation)
         {"245  $a제목%", "440", "a", "총서", "440", "44000$a총서%"},
         {"245  $a제목%", "082", "a", "895.7", "082", "082  $a895.7%"},
         {"245  $a제목%", "300", "c", "23", "300", "300  ;$c23 cm%"},
+        // Typed "$" and "%" are data (full-width); a typed price mark is never doubled.
+        {"056  $a813.6%", "056", "a", "813.6%$26", "056", "056  $a813.6％＄26%"},
+        {"44000$a총서 ;$v3%", "440", "v", "$5", "440", "44000$a총서 ;$v＄5%"},
+        {"020  $a9788912345678%", "020", "c", "\\15000", "020", "020  $a9788912345678:$c\\15000%"},
+        {"020  $a9788912345678 :$c\\12000%", "020", "c", "₩15000", "020", "020  $a9788912345678:$c\\15000%"},
+        {"950 0$b\\12000%", "950", "b", "₩ 15000", "950", "950 0$b\\15000%"},
+        {"245  $a제목%", "950", "b", "￦15000", "950", "9500 $b\\15000%"},
         // No 008 line or a short one: illustration edits change nothing.
         {"245  $a제목%", "008", " ", "삽화", "008", ""},
         {"008short%", "008", " ", "삽화", "008", "008short%"},
@@ -101,20 +109,38 @@ TEST(StoreEditRules, IllustrationCodesGoInto008)
 
 TEST(StoreEditRules, ColumnsChooseTheirWrites)
 {
-    const auto writes = [](const char *header) {
+    // By column number, whatever the header says (page 1 names the series columns by tag).
+    const auto writes = [](int column) {
         QStringList out;
-        for (const MarcCellWrite &w : marcCellWrites(q(header)))
-            out << QString::fromLatin1(w.tag) + QString::fromLatin1(w.sub);
+        for (const MarcCellWrite &w : marcCellWrites(column))
+            out << QString::fromLatin1(w.tag) + QString::fromLatin1(w.sub) + QString::number(w.valueColumn);
         return out;
     };
-    EXPECT_EQ(writes("가격"), (QStringList{QStringLiteral("020c"), QStringLiteral("950b")}));
-    EXPECT_EQ(writes("삽도/삽화"), (QStringList{QStringLiteral("300b"), QStringLiteral("008 ")}));
-    EXPECT_EQ(writes("245 n(권차)"), (QStringList{QStringLiteral("245n"), QStringLiteral("090c")}));
-    // The series columns write 440 on every page.
-    EXPECT_EQ(writes("총서명"), QStringList{QStringLiteral("440a")});
-    EXPECT_EQ(writes(" 440 v(총서번호) "), QStringList{QStringLiteral("440v")});
-    EXPECT_TRUE(writes("서명").isEmpty());
-    EXPECT_TRUE(writes("마크").isEmpty());
+    const struct {
+        int column;
+        QStringList writes;
+    } cases[] = {
+        {mgcKdc, {QStringLiteral("056a10")}},
+        {mgcDdc, {QStringLiteral("082a11")}},
+        {mgcClassNo, {QStringLiteral("090a12")}},
+        {mgcAuthorMark, {QStringLiteral("090b13")}},
+        {mgcVolume, {QStringLiteral("090c14")}},
+        {mgcPages, {QStringLiteral("300a15")}},
+        {mgcIllus, {QStringLiteral("300b16"), QStringLiteral("008 16")}},
+        {mgcSize, {QStringLiteral("300c17")}},
+        {mgcPrice, {QStringLiteral("020c18"), QStringLiteral("950b18")}},
+        {mgcSeriesTitle, {QStringLiteral("440a19")}},
+        {mgcSeriesNo, {QStringLiteral("440v20")}},
+        {mgcPartNo, {QStringLiteral("245n23"), QStringLiteral("090c23")}},
+        {mgcPartTitle, {QStringLiteral("245p24")}},
+        {mgcTitle, {}},
+        {mgcMarc, {}},
+        {mgcIsbn, {}},
+        {mgcCheck, {}},
+        {kMarcGridColCount, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(writes(c.column), c.writes) << c.column;
 }
 
 TEST(StoreEditRules, LinesSortInTagOrderWithoutBlankLines)

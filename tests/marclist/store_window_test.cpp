@@ -19,6 +19,7 @@
 #include "tests/support/window_fixture.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -98,6 +99,11 @@ protected:
         child<QPushButton>(page == 1 ? "Adv_marcUpdate1" : "Adv_marcUpdate0")->click();
     }
     QString status() const { return child<QLabel>("StatusBar1Panel1")->text(); }
+    void removeCurrentRow()
+    {
+        scriptedDialogs().answerYes();
+        child<QPushButton>("AdvRemoverow1")->click();
+    }
     int count() { return scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt(); }
 
     MarcListStoreActions *actions = nullptr;
@@ -322,6 +328,162 @@ TEST_F(StoreWindow, PriceOnAnUnsavedRowStoresOneRow)
     EXPECT_GT(no, 0);
     EXPECT_EQ(stored(no), q("000nam k\r\n020  $a8912345672:$c\\15000%\r\n24510$a값 /$d저자%\r\n9500 $b\\15000%\r\n"));
     EXPECT_EQ(window->page(1).memo->toPlainText(), q("000nam k\n020  $a8912345672:$c\\15000%\n24510$a값 /$d저자%\n9500 $b\\15000%\n"));
+}
+
+// The memo belongs to one row: whichever way the current row moves (a key, a removal), an apply
+// never writes one record over another row or its stored record.
+TEST_F(StoreWindow, ApplyWritesTheMemoOnlyIntoItsOwnRow)
+{
+    add(1, kIsbnA, QStringLiteral("A"));
+    add(2, kIsbnB, QStringLiteral("A"));
+    auto &d = scriptedDialogs();
+    const auto press = [&](int key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(grid(1), &down);
+    };
+    const auto applyButton = [&] { child<QPushButton>("Adv_marcUpdate1")->click(); };
+
+    // Road 1: a click on row 1, then Down: the memo shows row 2, and the apply writes row 2 only.
+    batchSearch(kIsbnA + QStringLiteral("\n") + kIsbnB);
+    window->page(1).storeBox->setChecked(true);
+    Grid *g = grid(1);
+    g->setCurrentIndex(g->model()->index(0, mgcTitle));
+    emit g->clicked(g->model()->index(0, mgcTitle));
+    ASSERT_TRUE(window->page(1).memo->toPlainText().contains(kIsbnA));
+    press(Qt::Key_Down);
+    ASSERT_EQ(g->currentRow(), 2);
+    EXPECT_EQ(window->memoRow(1), 2);
+    EXPECT_TRUE(window->page(1).memo->toPlainText().contains(kIsbnB));
+    applyButton();
+    EXPECT_EQ(g->cell(mgcIsbn, 1), kIsbnA);
+    EXPECT_EQ(g->cell(mgcIsbn, 2), kIsbnB);
+    EXPECT_TRUE(stored(2).contains(kIsbnB));
+    EXPECT_EQ(stored(2, "ISBN"), kIsbnB);
+    EXPECT_TRUE(stored(1).contains(kIsbnA));
+
+    // Road 2: row 1 in the memo, ticked and removed: the memo leaves it, and the row that became
+    // current keeps its own record in the grid and the store.
+    batchSearch(kIsbnA + QStringLiteral("\n") + kIsbnB);
+    g->setCurrentRow(1);
+    ASSERT_TRUE(window->page(1).memo->toPlainText().contains(kIsbnA));
+    g->setChecked(1, true);
+    d.reset();
+    d.answerYes();
+    child<QPushButton>("AdvDelrow1")->click();
+    ASSERT_EQ(g->rowCount(), 2);
+    EXPECT_FALSE(window->page(1).memo->toPlainText().contains(kIsbnA));
+    applyButton();
+    EXPECT_EQ(g->cell(mgcIsbn, 1), kIsbnB);
+    EXPECT_EQ(stored(2, "ISBN"), kIsbnB);
+    EXPECT_FALSE(stored(2).contains(kIsbnA));
+
+    // The memo's row gone with no other current row: the memo is empty and an apply says so.
+    g->setCurrentRow(1);
+    removeCurrentRow();
+    EXPECT_TRUE(window->page(1).memo->toPlainText().isEmpty());
+    EXPECT_EQ(window->memoRow(1), 0);
+    const int before = count();
+    d.reset();
+    applyButton();
+    EXPECT_EQ(d.messages(), QStringList{q("적용할 행을 선택하지 않았습니다.")});
+    EXPECT_EQ(count(), before);
+}
+
+// A row is saved only when the store took it, or when it has no store number and the grid
+// holds it; a close asks about every other edited row.
+TEST_F(StoreWindow, ARowIsCleanOnlyWhereItBelongs)
+{
+    add(1, kIsbnA, QStringLiteral("A"));
+    add(2, kIsbnB, QStringLiteral("B")); // another company's
+    batchSearch(kIsbnA + QStringLiteral("\n") + kIsbnB);
+    Grid *g = grid(1);
+    auto &d = scriptedDialogs();
+    const auto price = [&](int row, const char *value) {
+        g->model()->setData(g->model()->index(row - 1, mgcPrice), q(value), Qt::EditRole);
+    };
+
+    // A price edit with the store box off: the grid has it, the store does not.
+    price(1, "17000");
+    EXPECT_TRUE(g->cell(mgcMarc, 1).contains(QStringLiteral("$c\\17000")));
+    EXPECT_TRUE(window->hasUnsavedChanges());
+
+    // The store takes it: saved. An apply of lines out of tag order leaves nothing to ask about.
+    window->page(1).storeBox->setChecked(true);
+    selectRow(1, 1);
+    QStringList lines = window->page(1).memo->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+    std::reverse(lines.begin(), lines.end());
+    window->page(1).memo->setPlainText(lines.join(u'\n'));
+    child<QPushButton>("Adv_marcUpdate1")->click();
+    EXPECT_EQ(status(), q("수정 및 DB업데이트 완료."));
+    EXPECT_TRUE(stored(1).contains(QStringLiteral("$c\\17000")));
+    EXPECT_FALSE(window->hasUnsavedChanges());
+
+    // Refused by the store (another company's row): unsaved.
+    d.reset();
+    price(2, "9000");
+    EXPECT_EQ(d.messages(), QStringList{q("DB에 해당 마크가 없거나 수정 권한이 없어 업데이트하지 못했습니다.")});
+    EXPECT_TRUE(window->hasUnsavedChanges());
+    g->removeRow(2);
+    EXPECT_FALSE(window->hasUnsavedChanges());
+
+    // Declined over another user's change: unsaved; the question comes once for the two writes.
+    QSqlDatabase other = addMysqlConnection(QStringLiteral("second-user"), DbSettings::fromEnvironment());
+    ensureOpen(other);
+    SqlStatement::run(other, QStringLiteral("update MARCTEXT set MARCFILE = 'theirs' where NO = 1"));
+    d.reset();
+    d.answerNo();
+    price(1, "18000");
+    EXPECT_EQ(d.messages(), QStringList{q("다른 사용자가 수정한 마크입니다. 덮어쓰시겠습니까?")});
+    EXPECT_EQ(stored(1), QStringLiteral("theirs"));
+    EXPECT_TRUE(window->hasUnsavedChanges());
+    // Taken: asked once, both subfields in the one write.
+    SqlStatement::run(other, QStringLiteral("update MARCTEXT set MARCFILE = 'theirs again' where NO = 1"));
+    other.close();
+    d.reset();
+    d.answerYes();
+    price(1, "19000");
+    EXPECT_EQ(d.messages(), QStringList{q("다른 사용자가 수정한 마크입니다. 덮어쓰시겠습니까?")});
+    EXPECT_TRUE(stored(1).contains(QStringLiteral(":$c\\19000%")));
+    EXPECT_TRUE(stored(1).contains(QStringLiteral("$b\\19000%")));
+    EXPECT_FALSE(window->hasUnsavedChanges());
+
+    // A row with no store number applied to the grid only is where it belongs.
+    window->page(1).storeBox->setChecked(false);
+    FillMarcGridRow(*g, 2, sampleMarc(QString(), q("번호 없는 책")));
+    price(2, "5000");
+    EXPECT_EQ(g->cell(mgcSno, 2), QString());
+    EXPECT_FALSE(window->hasUnsavedChanges());
+}
+
+TEST_F(StoreWindow, TypedMarksAndAMyDbWithoutOffice)
+{
+    setPage(0);
+    Grid *g = grid(0);
+    FillMarcGridRow(*g, 1, sampleMarc(kIsbnA, q("표지")));
+    // "$" and "%" typed into a cell stay data; a typed price mark is never doubled.
+    const auto edit = [&](int col, const QString &value) {
+        g->model()->setData(g->model()->index(0, col), value, Qt::EditRole);
+        return g->cell(mgcMarc, 1);
+    };
+    QString marc = edit(mgcKdc, QStringLiteral("813.6%$26"));
+    EXPECT_TRUE(marc.contains(q("056  $a813.6％＄26$24%"))) << marc.toStdString();
+    EXPECT_EQ(g->cell(mgcKdc, 1), q("813.6％＄26"));
+    for (const QString &typed : {q("₩16000"), QStringLiteral("\\16000")}) {
+        marc = edit(mgcPrice, typed);
+        EXPECT_TRUE(marc.contains(q(":$c\\16000%"))) << marc.toStdString();
+        EXPECT_TRUE(marc.contains(q("$b\\16000%"))) << marc.toStdString();
+        EXPECT_EQ(g->cell(mgcPrice, 1), QStringLiteral("16000"));
+        edit(mgcPrice, QStringLiteral("1"));
+    }
+
+    // "My DB" without an office code would be every company's records: refused.
+    add(1, kIsbnA, QStringLiteral("B"));
+    login(QString(), QStringLiteral("5"));
+    child<MarcRadioGroup>("rgSearchTarget")->setItemIndex(1);
+    scriptedDialogs().reset();
+    batchSearch(kIsbnA);
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList{q("사용자의 회사코드가 없어 My DB를 검색할 수 없습니다.")});
+    EXPECT_EQ(grid(1)->rowCount(), 1);
 }
 
 TEST_F(StoreWindow, DeleteFromTheStoreCountsWhatStayed)
