@@ -15,6 +15,7 @@
 #include "platform/safe_file.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/form_fields.h"
 #include "platform/widgets/grid.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
@@ -57,15 +58,6 @@ MarcGridSource sourceOf(const MarcTextRow &r, int no, const QString &searched)
     s.pubYear = r.pubYear;
     s.origin = r.gubun;
     return s;
-}
-
-QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength = 0)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
 }
 
 int lineCount(const QPlainTextEdit *memo)
@@ -126,9 +118,9 @@ void MarcListStoreActions::buildDetailFields()
     Edit2 = lineEdit(box, "Edit2");
     Edit3 = lineEdit(box, "Edit3");
     Edit4 = lineEdit(box, "Edit4");
-    Edit5 = lineEdit(box, "Edit5", 4);
-    Edit7 = lineEdit(box, "Edit7", 8);
-    Edit8 = lineEdit(box, "Edit8", 8);
+    Edit5 = lineEdit(box, "Edit5", {.maxLength = 4});
+    Edit7 = lineEdit(box, "Edit7", {.maxLength = 8});
+    Edit8 = lineEdit(box, "Edit8", {.maxLength = 8});
     field(QStringLiteral("ISBN"), Edit1, 130);
     field(QStringLiteral("서명"), Edit2, 200);
     field(QStringLiteral("저자"), Edit3, 120);

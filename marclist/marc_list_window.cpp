@@ -6,6 +6,7 @@
 #include "marclist/model/marc_selection_rules.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/memo_helpers.h"
 #include "platform/widgets/window_opener.h"
 
 #include <QApplication>
@@ -149,6 +150,7 @@ QWidget *TfrmMarcDown::buildPage(int index)
     auto *memo = new QPlainTextEdit(page);
     memo->setObjectName(u(names.memo));
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    UseMarcTextFont(memo);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The selection stays visible when the memo loses the focus.

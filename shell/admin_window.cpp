@@ -32,6 +32,7 @@ using mossbank::AdminRow;
 using mossbank::mainConnection;
 using mossbank::AdminRows;
 using mossbank::dialogs;
+using mossbank::lineEdit;
 
 namespace {
 const QStringList kRightCaptions = {
@@ -40,14 +41,6 @@ const QStringList kRightCaptions = {
     QStringLiteral("업데이트내역"), QStringLiteral("DLS"), QStringLiteral("관리자모드")};
 
 const QString kNoTarget = QStringLiteral("수정할 대상이 없습니다.");
-
-QLineEdit *lineEdit(QWidget *parent, const char *name, bool readOnly = false)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(readOnly);
-    return e;
-}
 
 QComboBox *comboBox(QWidget *parent, const char *name, const QStringList &items)
 {
@@ -64,7 +57,7 @@ QPushButton *pushButton(QWidget *parent, const char *name, const QString &captio
     return b;
 }
 
-// Label/box pairs, two pairs to a line.
+// Label/box pairs, two pairs to a line; the boxes take the width the labels leave.
 void addPairs(QGridLayout *layout, QWidget *parent, const QList<QPair<QString, QWidget *>> &pairs)
 {
     int i = 0;
@@ -73,6 +66,16 @@ void addPairs(QGridLayout *layout, QWidget *parent, const QList<QPair<QString, Q
         layout->addWidget(widget, i / 2, (i % 2) * 2 + 1);
         ++i;
     }
+    layout->setColumnStretch(1, 1);
+    layout->setColumnStretch(3, 1);
+    layout->setVerticalSpacing(3);
+}
+
+// The panels stack on the right of a 768-line screen: thin margins.
+void tightMargins(QLayout *layout)
+{
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->setSpacing(4);
 }
 } // namespace
 
@@ -165,15 +168,28 @@ TfrmAdminMng::TfrmAdminMng(QWidget *parent) : QWidget(parent, Qt::Window)
     cbAdminLevel = comboBox(company, "cbAdminLevel",
                             {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                              QStringLiteral("5"), QStringLiteral("9")});
-    edRegDate = lineEdit(company, "edRegDate", true);
+    edRegDate = lineEdit(company, "edRegDate", {.readOnly = true});
     edPhone = lineEdit(company, "edPhone");
     edZip = lineEdit(company, "edZip");
     edAddress1 = lineEdit(company, "edAddress1");
     edAddress2 = lineEdit(company, "edAddress2");
     mmMemo = new QPlainTextEdit(company);
     mmMemo->setObjectName(QStringLiteral("mmMemo"));
-    mmMemo->setMaximumHeight(60);
+    mmMemo->setMaximumHeight(44);
     cbContractUnit = comboBox(company, "cbContractUnit", {QStringLiteral("MONTHLY"), QStringLiteral("YEAR")});
+    companyFields.add(QStringLiteral("NO"), lblCompanyNo)
+        .add(QStringLiteral("OFFICEDEPT"), edCompanyName)
+        .add(QStringLiteral("OFFICECODE"), edCompanyCode)
+        .add(QStringLiteral("MONTHLY_PAY"), edMonthlyPay)
+        .add(QStringLiteral("GRADE"), cbGrade)
+        .add(QStringLiteral("ADMIN_LEVEL"), cbAdminLevel)
+        .add(QStringLiteral("REGDATE"), edRegDate)
+        .add(QStringLiteral("PHONE"), edPhone)
+        .add(QStringLiteral("ZIP"), edZip)
+        .add(QStringLiteral("ADDRESS1"), edAddress1)
+        .add(QStringLiteral("ADDRESS2"), edAddress2)
+        .add(QStringLiteral("MEMO"), mmMemo)
+        .add(QStringLiteral("CONTRACT_UNIT"), cbContractUnit);
     auto *companyForm = new QGridLayout;
     addPairs(companyForm, company,
              {{QStringLiteral("NO"), lblCompanyNo}, {QStringLiteral("업체명"), edCompanyName},
@@ -204,6 +220,7 @@ TfrmAdminMng::TfrmAdminMng(QWidget *parent) : QWidget(parent, Qt::Window)
     editNote->setObjectName(QStringLiteral("mnuEditNote"));
     connect(editNote, &QAction::triggered, this, &TfrmAdminMng::openSalesNotes);
     auto *companyLayout = new QVBoxLayout(company);
+    tightMargins(companyLayout);
     companyLayout->addLayout(companyForm);
     companyLayout->addLayout(companyButtons);
     companyLayout->addWidget(grdNotes);
@@ -217,12 +234,16 @@ TfrmAdminMng::TfrmAdminMng(QWidget *parent) : QWidget(parent, Qt::Window)
     cbSelectServiceMng->setResizeMode(QListView::Adjust);
     cbSelectServiceMng->setGridSize(QSize(150, 24)); // three columns
     cbSelectServiceMng->setMinimumWidth(470);
+    // Three lines of three rights: no taller than that.
+    cbSelectServiceMng->setFixedHeight(3 * 24 + 2 * cbSelectServiceMng->frameWidth() + 4);
     for (const QString &caption : kRightCaptions) {
         auto *item = new QListWidgetItem(caption, cbSelectServiceMng);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    (new QVBoxLayout(service))->addWidget(cbSelectServiceMng);
+    auto *serviceLayout = new QVBoxLayout(service);
+    tightMargins(serviceLayout);
+    serviceLayout->addWidget(cbSelectServiceMng);
 
     // User list and program panel.
     grdUsers = mossbank::makeAdminGrid(this, "grdUsers",
@@ -242,12 +263,24 @@ TfrmAdminMng::TfrmAdminMng(QWidget *parent) : QWidget(parent, Qt::Window)
     edUserName = lineEdit(program, "edUserName");
     edHandphone = lineEdit(program, "edHandphone");
     edEmail = lineEdit(program, "edEmail");
-    edPrgRegDate = lineEdit(program, "edPrgRegDate", true);
+    edPrgRegDate = lineEdit(program, "edPrgRegDate", {.readOnly = true});
     cbToolName = comboBox(program, "cbToolName", {QStringLiteral("M"), QStringLiteral("D"), QStringLiteral("S")});
-    edLastLogin = lineEdit(program, "edLastLogin", true);
+    edLastLogin = lineEdit(program, "edLastLogin", {.readOnly = true});
     mmRemark = new QPlainTextEdit(program);
     mmRemark->setObjectName(QStringLiteral("mmRemark"));
-    mmRemark->setMaximumHeight(60);
+    mmRemark->setMaximumHeight(44);
+    programFields.add(QStringLiteral("NO"), lblUserNo)
+        .add(QStringLiteral("OFFICEDEPT"), edUserCompanyName)
+        .add(QStringLiteral("OFFICECODE"), edUserCompanyCode)
+        .add(QStringLiteral("ID"), edUserId)
+        .add(QStringLiteral("PASSWORD"), edUserPassword)
+        .add(QStringLiteral("NAME"), edUserName)
+        .add(QStringLiteral("HANDPHONE"), edHandphone)
+        .add(QStringLiteral("EMAIL"), edEmail)
+        .add(QStringLiteral("PRG_REGDATE"), edPrgRegDate)
+        .add(QStringLiteral("TOOLNAME"), cbToolName)
+        .add(QStringLiteral("LASTLOGIN"), edLastLogin)
+        .add(QStringLiteral("REMARK"), mmRemark);
     auto *programForm = new QGridLayout;
     addPairs(programForm, program,
              {{QStringLiteral("NO"), lblUserNo}, {QStringLiteral("업체명"), edUserCompanyName},
@@ -266,6 +299,7 @@ TfrmAdminMng::TfrmAdminMng(QWidget *parent) : QWidget(parent, Qt::Window)
     for (QPushButton *b : {btnUserDelete, btnUserUpdate, btnUserInsert})
         programButtons->addWidget(b);
     auto *programLayout = new QVBoxLayout(program);
+    tightMargins(programLayout);
     programLayout->addLayout(programForm);
     programLayout->addLayout(programButtons);
 
@@ -278,21 +312,24 @@ TfrmAdminMng::TfrmAdminMng(QWidget *parent) : QWidget(parent, Qt::Window)
     // Only a choice made by the user writes; setting the box from a row click does not.
     connect(cbComplete, &QComboBox::activated, this, &TfrmAdminMng::completeActivated);
 
-    auto *top = new QHBoxLayout;
-    top->addWidget(company, 2);
-    top->addWidget(service, 1);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(grdUsers, 3);
-    bottom->addWidget(program, 2);
+    // The lists on the left take the height; the panels on the right keep their lines together.
     auto *requests = new QHBoxLayout;
     requests->addWidget(grdRequests, 1);
     requests->addWidget(cbComplete, 0, Qt::AlignTop);
+    auto *lists = new QVBoxLayout;
+    lists->addWidget(grdCompany, 3);
+    lists->addWidget(grdUsers, 2);
+    lists->addLayout(requests, 1);
+    auto *panels = new QVBoxLayout;
+    panels->addWidget(company, 1);
+    panels->addWidget(service);
+    panels->addWidget(program);
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(lists, 3);
+    columns->addLayout(panels, 2);
     auto *main = new QVBoxLayout(this);
     main->addLayout(bar);
-    main->addWidget(grdCompany, 2);
-    main->addLayout(top, 2);
-    main->addLayout(bottom, 2);
-    main->addLayout(requests, 1);
+    main->addLayout(columns, 1);
 
     blankGrid(grdCompany);
     blankGrid(grdUsers);
@@ -345,13 +382,8 @@ void TfrmAdminMng::clearCompanyPanel()
 
 void TfrmAdminMng::clearProgramPanel()
 {
-    for (QLineEdit *e : {edUserCompanyName, edUserCompanyCode, edUserId, edUserPassword, edUserName, edHandphone,
-                         edEmail, edPrgRegDate, edLastLogin})
-        e->clear();
-    lblUserNo->clear();
+    programFields.clear();
     m_shownUser.clear();
-    mmRemark->clear();
-    cbToolName->setCurrentIndex(-1);
 }
 
 void TfrmAdminMng::Btn_SrhClick()
@@ -393,19 +425,7 @@ void TfrmAdminMng::companyRowClick(int row)
     // Row 0 is the header row: clearing the panel reads no row.
     const AdminRow r = row > 0 ? mossbank::gridRowByName(grdCompany, row, companyColumns()) : AdminRow{};
     m_shownCompany = r;
-    lblCompanyNo->setText(r.value(QStringLiteral("NO")));
-    edCompanyName->setText(r.value(QStringLiteral("OFFICEDEPT")));
-    edCompanyCode->setText(r.value(QStringLiteral("OFFICECODE")));
-    edMonthlyPay->setText(r.value(QStringLiteral("MONTHLY_PAY")));
-    mossbank::selectItem(cbGrade, r.value(QStringLiteral("GRADE")));
-    mossbank::selectItem(cbAdminLevel, r.value(QStringLiteral("ADMIN_LEVEL")));
-    edRegDate->setText(r.value(QStringLiteral("REGDATE")));
-    edPhone->setText(r.value(QStringLiteral("PHONE")));
-    edZip->setText(r.value(QStringLiteral("ZIP")));
-    edAddress1->setText(r.value(QStringLiteral("ADDRESS1")));
-    edAddress2->setText(r.value(QStringLiteral("ADDRESS2")));
-    mmMemo->setPlainText(r.value(QStringLiteral("MEMO")));
-    mossbank::selectItem(cbContractUnit, r.value(QStringLiteral("CONTRACT_UNIT")));
+    companyFields.show(r);
     for (int i = 0; i < 9; ++i)
         cbSelectServiceMng->item(i)->setCheckState(r.value(QStringLiteral("MENU%1").arg(i + 1)) == QLatin1String("y")
                                                       ? Qt::Checked
@@ -450,35 +470,25 @@ void TfrmAdminMng::userRowClick(int row)
 {
     const AdminRow r = row > 0 ? mossbank::gridRowByName(grdUsers, row, userColumns()) : AdminRow{};
     m_shownUser = r;
-    lblUserNo->setText(r.value(QStringLiteral("NO")));
-    edUserCompanyName->setText(r.value(QStringLiteral("OFFICEDEPT")));
-    edUserCompanyCode->setText(r.value(QStringLiteral("OFFICECODE")));
-    edUserId->setText(r.value(QStringLiteral("ID")));
-    edUserPassword->setText(r.value(QStringLiteral("PASSWORD")));
-    edUserName->setText(r.value(QStringLiteral("NAME")));
-    edHandphone->setText(r.value(QStringLiteral("HANDPHONE")));
-    edEmail->setText(r.value(QStringLiteral("EMAIL")));
-    edPrgRegDate->setText(r.value(QStringLiteral("PRG_REGDATE")));
-    mossbank::selectItem(cbToolName, r.value(QStringLiteral("TOOLNAME")));
-    edLastLogin->setText(r.value(QStringLiteral("LASTLOGIN")));
-    mmRemark->setPlainText(r.value(QStringLiteral("REMARK")));
+    programFields.show(r);
 }
 
 namespace {
 mossbank::CompanyValues companyValues(const TfrmAdminMng &w)
 {
+    const mossbank::FormFields &f = w.companyFields;
     mossbank::CompanyValues v;
-    v.OFFICEDEPT = w.edCompanyName->text().trimmed();
-    v.OFFICECODE = w.edCompanyCode->text().trimmed();
-    v.GRADE = w.cbGrade->currentText();
-    v.ADMIN_LEVEL = w.cbAdminLevel->currentText();
-    v.MONTHLY_PAY = w.edMonthlyPay->text().trimmed();
-    v.PHONE = w.edPhone->text().trimmed();
-    v.ZIP = w.edZip->text().trimmed();
-    v.ADDRESS1 = w.edAddress1->text().trimmed();
-    v.ADDRESS2 = w.edAddress2->text().trimmed();
-    v.MEMO = w.mmMemo->toPlainText().trimmed();
-    v.CONTRACT_UNIT = w.cbContractUnit->currentText();
+    v.OFFICEDEPT = f.text(QStringLiteral("OFFICEDEPT"));
+    v.OFFICECODE = f.text(QStringLiteral("OFFICECODE"));
+    v.GRADE = f.text(QStringLiteral("GRADE"));
+    v.ADMIN_LEVEL = f.text(QStringLiteral("ADMIN_LEVEL"));
+    v.MONTHLY_PAY = f.text(QStringLiteral("MONTHLY_PAY"));
+    v.PHONE = f.text(QStringLiteral("PHONE"));
+    v.ZIP = f.text(QStringLiteral("ZIP"));
+    v.ADDRESS1 = f.text(QStringLiteral("ADDRESS1"));
+    v.ADDRESS2 = f.text(QStringLiteral("ADDRESS2"));
+    v.MEMO = f.text(QStringLiteral("MEMO"));
+    v.CONTRACT_UNIT = f.text(QStringLiteral("CONTRACT_UNIT"));
     for (int i = 0; i < 9; ++i)
         v.MENU[i] = w.cbSelectServiceMng->item(i)->checkState() == Qt::Checked ? QStringLiteral("y") : QString();
     return v;
@@ -508,16 +518,17 @@ QList<QPair<QLineEdit *, QString>> userChecks(const TfrmAdminMng &w)
 
 mossbank::ProgramUserValues userValues(const TfrmAdminMng &w)
 {
+    const mossbank::FormFields &f = w.programFields;
     mossbank::ProgramUserValues v;
-    v.ID = w.edUserId->text().trimmed();
-    v.NAME = w.edUserName->text().trimmed();
-    v.PASSWORD = w.edUserPassword->text().trimmed();
-    v.EMAIL = w.edEmail->text().trimmed();
-    v.OFFICEDEPT = w.edUserCompanyName->text().trimmed();
-    v.OFFICECODE = w.edUserCompanyCode->text().trimmed();
-    v.HANDPHONE = w.edHandphone->text().trimmed();
-    v.REMARK = w.mmRemark->toPlainText().trimmed();
-    v.TOOLNAME = w.cbToolName->currentText();
+    v.ID = f.text(QStringLiteral("ID"));
+    v.NAME = f.text(QStringLiteral("NAME"));
+    v.PASSWORD = f.text(QStringLiteral("PASSWORD"));
+    v.EMAIL = f.text(QStringLiteral("EMAIL"));
+    v.OFFICEDEPT = f.text(QStringLiteral("OFFICEDEPT"));
+    v.OFFICECODE = f.text(QStringLiteral("OFFICECODE"));
+    v.HANDPHONE = f.text(QStringLiteral("HANDPHONE"));
+    v.REMARK = f.text(QStringLiteral("REMARK"));
+    v.TOOLNAME = f.text(QStringLiteral("TOOLNAME"));
     return v;
 }
 } // namespace

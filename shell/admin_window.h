@@ -2,6 +2,7 @@
 // The maker's company administration: customer companies, their program accounts of the three
 // tools, service rights, the chosen company's sales notes and the customer requests. Closing only
 // hides it, so it comes back as it was left.
+#include "platform/widgets/form_fields.h"
 #include "shell/admin_rows.h"
 
 #include <QWidget>
@@ -57,6 +58,8 @@ public:
     // Requests.
     mossbank::Grid *grdRequests = nullptr;
     QComboBox *cbComplete = nullptr;
+    // The panels' boxes by column name.
+    mossbank::FormFields companyFields, programFields;
 
     // The company panel's name and code, trimmed: which company the sales notes follow.
     QString selectedCompanyName() const;

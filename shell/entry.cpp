@@ -46,7 +46,7 @@ void applyLook()
     QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 9));
     QFile sheet(QStringLiteral(":/shell/cyan_dusk.qss"));
     if (!sheet.open(QIODevice::ReadOnly)) {
-        dialogs().message(nullptr, QStringLiteral("Style \"Cyan Dusk\" could not be loaded: ") + sheet.errorString(),
+        dialogs().message(nullptr, QStringLiteral("화면 스타일(Cyan Dusk)을 불러올 수 없습니다: ") + sheet.errorString(),
                           mossbank::Dialogs::Warning);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/window_opener.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
 #include "shell/login_store.h"
@@ -103,8 +104,12 @@ void TLogin::attempt()
     const QString id = Edit1->text().trimmed();
     const QString password = Edit2->text().trimmed();
 
+    // Connecting may take the server's whole timeout: show that the program is at work, until
+    // the answer (or a box) comes.
+    std::optional<mossbank::WaitCursor> wait(std::in_place);
     mossbank::LoginStore store(DataModule2->SQLConnection1());
     const std::optional<mossbank::LoginRow> row = store.find(id, password);
+    wait.reset();
     if (!row) {
         mossbank::dialogs().message(this, kUnknownUser);
         return;

@@ -32,7 +32,7 @@ const QList<MainMenuItem> &mainMenuItems()
         item("N50", QStringLiteral("네이버 표지"), "tewt1", 0),
         item("N51", QStringLiteral("알라딘 표지"), "tewt1", 0),
         item("bestwebbuyscom1", QStringLiteral("bestwebbuys.com 표지"), "tewt1", 0),
-        item("BarnsandNoblecom2", QStringLiteral("BarnsandNoble.com 표지"), "tewt1", 0),
+        item("BarnsandNoblecom2", QStringLiteral("BarnesandNoble.com 표지"), "tewt1", 0),
         item("Amazoncom2", QStringLiteral("Amazon.com 표지"), "tewt1", 0),
         item("Booklookerde2", QStringLiteral("Booklooker.de(독일) 표지"), "tewt1", 0),
         item("Amazonde2", QStringLiteral("Amazon.de(독일) 표지"), "tewt1", 0),

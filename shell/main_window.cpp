@@ -4,6 +4,7 @@
 #include "platform/program_files.h"
 #include "platform/version_stamp.h"
 #include "platform/widgets/application.h"
+#include "platform/widgets/screen_fit.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
 #include "shell/main_menu.h"
@@ -55,9 +56,9 @@ TfrmMain::TfrmMain(const mossbank::WindowOpeners &openers, QWidget *parent) : QM
                    GetFileVersionText(QString::fromLatin1(mossbank::kMainProgramFile)) + QStringLiteral("]"));
     applyGate(state.adminLevelNumber());
 
-    // Client area 1590 x 109 below the menu bar.
-    move(334, 18);
-    resize(1590, 109 + menuBar()->sizeHint().height());
+    // Client area 1590 x 109 below the menu bar, at 334, 18; pulled in on a smaller screen so the
+    // right-hand menus stay in reach.
+    mossbank::resizeOnScreen(this, QSize(1590, 109 + menuBar()->sizeHint().height()), QPoint(334, 18));
 }
 
 void TfrmMain::buildMenu(const mossbank::WindowOpeners &openers)

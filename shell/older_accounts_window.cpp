@@ -22,6 +22,7 @@
 using mossbank::AdminRow;
 using mossbank::mainConnection;
 using mossbank::dialogs;
+using mossbank::lineEdit;
 
 namespace {
 const QString kNoRow = QStringLiteral("해당 자료가 없습니다.");
@@ -29,15 +30,6 @@ const QStringList kRightCaptions = {
     QStringLiteral("데이타추출관리"), QStringLiteral("마크관리"), QStringLiteral("십진분류표"),
     QStringLiteral("서지데이타관리"), QStringLiteral("입출고(검수)관리"), QStringLiteral("도서주문"),
     QStringLiteral("업데이트내역"), QStringLiteral("DLS"), QStringLiteral("관리자모드")};
-
-
-QLineEdit *lineEdit(QWidget *parent, const char *name, bool readOnly = false)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(readOnly);
-    return e;
-}
 } // namespace
 
 const QStringList &TfrmAdmin::listColumns()
@@ -126,22 +118,47 @@ TfrmAdmin::TfrmAdmin(QWidget *parent) : QWidget(parent, Qt::Window)
     }
     form->addWidget(btnUpdate, (i + 1) / 2 + 1, 1);
     form->addWidget(btnInsert, (i + 1) / 2 + 1, 3);
+    // The boxes take the width the labels leave; the lines stay together at the top.
+    form->setColumnStretch(1, 1);
+    form->setColumnStretch(3, 1);
+    form->setRowStretch((i + 1) / 2 + 2, 1);
 
     // One box of dates for each tool: the first install (editable) and the last visit.
     auto datesBox = [this](const QString &title, QLineEdit *&regDate, const char *regName, QLineEdit *&lastLogin,
                            const char *lastName) {
         auto *box = new QGroupBox(title, this);
         regDate = lineEdit(box, regName);
-        lastLogin = lineEdit(box, lastName, true);
+        lastLogin = lineEdit(box, lastName, {.readOnly = true});
         auto *boxForm = new QGridLayout(box);
         boxForm->addWidget(new QLabel(QStringLiteral("최초설치일"), box), 0, 0);
         boxForm->addWidget(regDate, 0, 1);
         boxForm->addWidget(new QLabel(QStringLiteral("최종방문일"), box), 1, 0);
         boxForm->addWidget(lastLogin, 1, 1);
+        boxForm->setColumnStretch(1, 1);
         return box;
     };
     QGroupBox *marc = datesBox(QStringLiteral("MARC"), edRegDate, "edRegDate", edLastLogin, "edLastLogin");
     QGroupBox *second = datesBox(QStringLiteral("D"), edRegDateD, "edRegDateD", edLastLoginD, "edLastLoginD");
+
+    fields.add(QStringLiteral("OFFICEDEPT"), edOfficeDept)
+        .add(QStringLiteral("OFFICECODE"), edOfficeCode)
+        .add(QStringLiteral("GRADE"), cbGrade)
+        .add(QStringLiteral("ADMIN_LEVEL"), cbAdminLevel)
+        .add(QStringLiteral("ID"), edId)
+        .add(QStringLiteral("PASSWORD"), edPassword)
+        .add(QStringLiteral("NAME"), edName)
+        .add(QStringLiteral("MONTHLY_PAY"), edMonthlyPay)
+        .add(QStringLiteral("PHONE"), edPhone)
+        .add(QStringLiteral("HANDPHONE"), edHandphone)
+        .add(QStringLiteral("EMAIL"), edEmail)
+        .add(QStringLiteral("ZIP"), edZip)
+        .add(QStringLiteral("ADDRESS1"), edAddress1)
+        .add(QStringLiteral("ADDRESS2"), edAddress2)
+        .add(QStringLiteral("REMARK"), mmRemark)
+        .add(QStringLiteral("REGDATE"), edRegDate)
+        .add(QStringLiteral("LASTLOGIN"), edLastLogin)
+        .add(QStringLiteral("REGDATE_D"), edRegDateD)
+        .add(QStringLiteral("LASTLOGIN_D"), edLastLoginD);
 
     auto *service = new QGroupBox(QStringLiteral("서비스선택"), this);
     cbSelectServiceMng = new QListWidget(service);
@@ -212,25 +229,7 @@ void TfrmAdmin::cellClick(int row)
         return;
     const AdminRow r = found.value_or(AdminRow{});
     m_no = found ? *no : 0;
-    edOfficeDept->setText(r.value(QStringLiteral("OFFICEDEPT")));
-    edOfficeCode->setText(r.value(QStringLiteral("OFFICECODE")));
-    mossbank::selectItem(cbGrade, r.value(QStringLiteral("GRADE")));
-    mossbank::selectItem(cbAdminLevel, r.value(QStringLiteral("ADMIN_LEVEL")));
-    edId->setText(r.value(QStringLiteral("ID")));
-    edPassword->setText(r.value(QStringLiteral("PASSWORD")));
-    edName->setText(r.value(QStringLiteral("NAME")));
-    edMonthlyPay->setText(r.value(QStringLiteral("MONTHLY_PAY")));
-    edPhone->setText(r.value(QStringLiteral("PHONE")));
-    edHandphone->setText(r.value(QStringLiteral("HANDPHONE")));
-    edEmail->setText(r.value(QStringLiteral("EMAIL")));
-    edZip->setText(r.value(QStringLiteral("ZIP")));
-    edAddress1->setText(r.value(QStringLiteral("ADDRESS1")));
-    edAddress2->setText(r.value(QStringLiteral("ADDRESS2")));
-    mmRemark->setPlainText(r.value(QStringLiteral("REMARK")));
-    edRegDate->setText(r.value(QStringLiteral("REGDATE")));
-    edLastLogin->setText(r.value(QStringLiteral("LASTLOGIN")));
-    edRegDateD->setText(r.value(QStringLiteral("REGDATE_D")));
-    edLastLoginD->setText(r.value(QStringLiteral("LASTLOGIN_D")));
+    fields.show(r);
     for (int i = 0; i < 9; ++i)
         cbSelectServiceMng->item(i)->setCheckState(r.value(QStringLiteral("MENU%1").arg(i + 1)) == QLatin1String("y")
                                                       ? Qt::Checked
@@ -253,24 +252,25 @@ std::optional<mossbank::OlderAccountValues> valuesOf(const TfrmAdmin &w, QString
         {{w.cbGrade, QStringLiteral("Grade")}, {w.cbAdminLevel, QStringLiteral("Admin_Lebel")}});
     if (!missing->isEmpty())
         return std::nullopt;
+    const mossbank::FormFields &f = w.fields;
     mossbank::OlderAccountValues v;
-    v.ID = w.edId->text().trimmed();
-    v.NAME = w.edName->text().trimmed();
-    v.PASSWORD = w.edPassword->text().trimmed();
-    v.EMAIL = w.edEmail->text().trimmed();
-    v.OFFICEDEPT = w.edOfficeDept->text().trimmed();
-    v.OFFICECODE = w.edOfficeCode->text().trimmed();
-    v.GRADE = w.cbGrade->currentText();
-    v.ADMIN_LEVEL = w.cbAdminLevel->currentText();
-    v.REGDATE = w.edRegDate->text().trimmed();
-    v.MONTHLY_PAY = w.edMonthlyPay->text().trimmed();
-    v.PHONE = w.edPhone->text().trimmed();
-    v.HANDPHONE = w.edHandphone->text().trimmed();
-    v.ZIP = w.edZip->text().trimmed();
-    v.ADDRESS1 = w.edAddress1->text().trimmed();
-    v.ADDRESS2 = w.edAddress2->text().trimmed();
-    v.REMARK = w.mmRemark->toPlainText().trimmed();
-    v.REGDATE_D = w.edRegDateD->text().trimmed();
+    v.ID = f.text(QStringLiteral("ID"));
+    v.NAME = f.text(QStringLiteral("NAME"));
+    v.PASSWORD = f.text(QStringLiteral("PASSWORD"));
+    v.EMAIL = f.text(QStringLiteral("EMAIL"));
+    v.OFFICEDEPT = f.text(QStringLiteral("OFFICEDEPT"));
+    v.OFFICECODE = f.text(QStringLiteral("OFFICECODE"));
+    v.GRADE = f.text(QStringLiteral("GRADE"));
+    v.ADMIN_LEVEL = f.text(QStringLiteral("ADMIN_LEVEL"));
+    v.REGDATE = f.text(QStringLiteral("REGDATE"));
+    v.MONTHLY_PAY = f.text(QStringLiteral("MONTHLY_PAY"));
+    v.PHONE = f.text(QStringLiteral("PHONE"));
+    v.HANDPHONE = f.text(QStringLiteral("HANDPHONE"));
+    v.ZIP = f.text(QStringLiteral("ZIP"));
+    v.ADDRESS1 = f.text(QStringLiteral("ADDRESS1"));
+    v.ADDRESS2 = f.text(QStringLiteral("ADDRESS2"));
+    v.REMARK = f.text(QStringLiteral("REMARK"));
+    v.REGDATE_D = f.text(QStringLiteral("REGDATE_D"));
     for (int i = 0; i < 9; ++i)
         v.MENU[i] = w.cbSelectServiceMng->item(i)->checkState() == Qt::Checked ? QStringLiteral("y") : QString();
     return v;

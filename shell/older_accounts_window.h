@@ -1,5 +1,7 @@
 #pragma once
 // The older account table: one row per company with its one login account and its rights.
+#include "platform/widgets/form_fields.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -35,6 +37,8 @@ public:
     // This program's and the second tool's dates.
     QLineEdit *edRegDate = nullptr, *edLastLogin = nullptr, *edRegDateD = nullptr, *edLastLoginD = nullptr;
     QListWidget *cbSelectServiceMng = nullptr;
+    // The detail and date boxes by column name.
+    mossbank::FormFields fields;
 
     // The NO held with the panel (0: none, or the row is gone).
     qint64 heldNo() const { return m_no; }

@@ -1,5 +1,7 @@
 #include "shell/update_history_window.h"
 
+#include "platform/widgets/screen_fit.h"
+
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -9,7 +11,7 @@ TfrmUphistory::TfrmUphistory(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmUphistory"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("업데이트 내역"));
-    resize(1582, 837);
+    mossbank::resizeOnScreen(this, QSize(1582, 837));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -267,7 +267,7 @@ bool TBasicFrm::ChangeDir(const QString &path, FtpListing &listing)
     }
     listing = parseListing(reply);
     if (!listing.unreadableLines.isEmpty()) {
-        showMessage(kFailed + path + QStringLiteral(": ") + QStringLiteral("unreadable listing line(s)\r\n")
+        showMessage(kFailed + path + QStringLiteral(": ") + QStringLiteral("읽을 수 없는 목록 줄\r\n")
              + listing.unreadableLines.mid(0, 5).join(QStringLiteral("\r\n")));
     }
     refreshScreen();
@@ -297,7 +297,7 @@ bool TBasicFrm::ReadFTP(const QString &path, int depth)
         }
         const QString remote = path + item.name;
         if (depth + 1 >= kMaxTreeDepth) {
-            showMessage(kFailed + remote + QStringLiteral(": too deep"));
+            showMessage(kFailed + remote + QStringLiteral(": 폴더 단계가 너무 깊습니다"));
             continue;
         }
         const QString local = DEFAULT_PATH + remote.mid(sPath.size());
@@ -308,11 +308,11 @@ bool TBasicFrm::ReadFTP(const QString &path, int depth)
         const QFileInfo info(local);
         if (!info.exists() && !info.isSymLink()) {
             if (!QDir().mkdir(local)) {
-                showMessage(kFailed + local + QStringLiteral(": cannot create the folder"));
+                showMessage(kFailed + local + QStringLiteral(": 폴더를 만들 수 없습니다"));
                 return false;
             }
         } else if (!info.isDir() || info.isSymLink()) {
-            showMessage(kFailed + local + QStringLiteral(": not a folder"));
+            showMessage(kFailed + local + QStringLiteral(": 폴더가 아닙니다"));
             return false;
         }
         if (!ReadFTP(remote + QLatin1Char('/'), depth + 1))

@@ -126,7 +126,7 @@ FtpClient::Result FtpClient::perform()
     if (!m_curl) {
         r.ok = false;
         r.repeats = true;
-        r.error = QStringLiteral("FTP client not available");
+        r.error = QStringLiteral("FTP 클라이언트를 쓸 수 없습니다");
         return r;
     }
     m_errorBuffer[0] = '\0';

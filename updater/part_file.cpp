@@ -71,7 +71,7 @@ bool PartFile::commit(qint64 expectedSize, unsigned mode, QString *error)
     if (::fstat(m_fd, &st) != 0)
         return fail(lastError());
     if (qint64(st.st_size) != expectedSize)
-        return fail(QStringLiteral("%1: %2 / %3 bytes").arg(m_target).arg(qint64(st.st_size)).arg(expectedSize));
+        return fail(QStringLiteral("%1: %2 / %3 바이트").arg(m_target).arg(qint64(st.st_size)).arg(expectedSize));
     if (::fsync(m_fd) != 0 || ::fchmod(m_fd, mode) != 0)
         return fail(lastError());
     if (::close(m_fd) != 0) {

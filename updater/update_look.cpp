@@ -14,6 +14,7 @@ QLineEdit#edWorkLB { background: #2b2618; color: #ffe9a8; border: none; }
 QMessageBox { background: #2b2618; }
 QMessageBox QLabel { color: #f1d78a; }
 QPushButton { background: #5a4a22; color: #ffe9a8; border: 1px solid #c9a43c; padding: 3px 14px; }
+QPushButton:disabled { background: #3a3322; color: #8c7d55; border: 1px dashed #6e5f35; }
 )";
 } // namespace
 

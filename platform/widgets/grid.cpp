@@ -12,6 +12,10 @@ namespace {
 constexpr int CheckColumnWidth = 28;
 // Text measured per cell when fitting columns: a long cell is wider than any column may be.
 constexpr qsizetype MeasureLimit = 200;
+// Rows arriving while the grid holds fewer than this many fit the columns again; rows measured
+// per automatic fit.
+constexpr int AutoFitRows = 64;
+constexpr int AutoFitSample = 200;
 } // namespace
 
 Grid::Grid(QWidget *parent) : QTableView(parent)
@@ -72,15 +76,25 @@ void Grid::init(int colCount)
             [this](const QModelIndex &index) { emit cellClicked(index.column(), index.row() + 1); });
 }
 
+void Grid::setHeaderTexts(const QStringList &texts)
+{
+    m_model->setHeaderTexts(texts);
+    if (m_autoFit && m_model->dataRows() < AutoFitRows)
+        fitColumns(AutoFitSample);
+}
+
 void Grid::onRowCountChanged(int oldCount, int newCount)
 {
     if (newCount < oldCount || oldCount == 0) {
         rowCountChanged(oldCount, newCount);
-        return;
+    } else {
+        updateGeometries();
+        if (rowViewportPosition(oldCount) < viewport()->height())
+            viewport()->update();
     }
-    updateGeometries();
-    if (rowViewportPosition(oldCount) < viewport()->height())
-        viewport()->update();
+    // A load's first rows set the widths; later chunks of a long load leave them.
+    if (m_autoFit && newCount > oldCount && oldCount < AutoFitRows)
+        fitColumns(AutoFitSample);
 }
 
 void Grid::updateHeaderCheck()

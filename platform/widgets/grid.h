@@ -32,7 +32,7 @@ public:
     QString cell(int col, int row) const { return m_model->cell(col, row); }
     void setCell(int col, int row, const QString &text) { m_model->setCell(col, row, text); }
     QStringList headerTexts() const { return m_model->headerTexts(); }
-    void setHeaderTexts(const QStringList &texts) { m_model->setHeaderTexts(texts); }
+    void setHeaderTexts(const QStringList &texts);
 
     // Inserts an empty, unticked row that becomes row `row` (rowCount() appends).
     void insertRow(int row) { m_model->insertGridRow(row); }
@@ -83,6 +83,11 @@ public:
     // Sizes every column to its widest text, measured on at most `sampleRows` rows (the rows
     // on screen, the first ones and an even spread of the rest), never wider than `maxWidth`.
     void fitColumns(int sampleRows = 1000, int maxWidth = 480);
+    // On by default: the columns fit their texts when the header is set and while the first rows
+    // arrive (a load into an emptied grid fits again), so an ISBN or a subject is not cut. Widths
+    // the user drags stay until the next load.
+    bool autoFitColumns() const { return m_autoFit; }
+    void setAutoFitColumns(bool on) { m_autoFit = on; }
 
 signals:
     // The user changed a cell's text (logical column, grid row).
@@ -103,6 +108,7 @@ private:
     GridModel *m_model = nullptr;
     GridHeader *m_header = nullptr;
     QList<GridSortKey> m_sortKeys;
+    bool m_autoFit = true;
 };
 
 } // namespace mossbank

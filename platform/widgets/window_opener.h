@@ -2,6 +2,8 @@
 // Opening tool windows from the main menu: one instance per window class, modeless, without a
 // parent. The program's entry registers one opener per menu item (by the item's objectName); an item
 // without an opener is disabled, so a window that is not in this build can never be reached.
+#include "platform/widgets/screen_fit.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QString>
@@ -41,7 +43,8 @@ public:
 };
 
 // Shows and raises an open instance of W, or creates one (hourglass meanwhile), applies `before`,
-// shows it modeless and applies `after`. Exceptions from the creation go on to the caller.
+// fits it to the screen, shows it modeless and applies `after`. Exceptions from the creation go on
+// to the caller.
 template <class W>
 W *openWindow(const std::function<W *()> &create = {}, const std::function<void(W &)> &before = {},
               const std::function<void(W &)> &after = {})
@@ -61,6 +64,7 @@ W *openWindow(const std::function<W *()> &create = {}, const std::function<void(
             window = create(); // a window without a default constructor comes with its creator
         if (before)
             before(*window);
+        fitOnScreen(window);
         window->show();
     }
     if (after)

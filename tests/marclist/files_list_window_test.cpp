@@ -66,6 +66,12 @@ TEST_F(ListWindowFiles, FileButtonFillsPageOne)
     EXPECT_EQ(g->cell(mgcIsbn, 2), QStringLiteral("8983972181")); // 020 $z when there is no $a
     EXPECT_EQ(g->cell(mgcTitle, 1), QStringLiteral("광장"));
     EXPECT_EQ(g->cell(mgcMarc, 3), threeRecords()[2]);
+    // A 13-digit ISBN shows whole without the fit button.
+    EXPECT_GE(g->columnWidth(mgcIsbn), g->fontMetrics().horizontalAdvance(QStringLiteral("9788983972187")));
+    // MARC text is set in a fixed-pitch face, so positions of 008 can be counted.
+    const QFontMetrics memoMetrics(window->page(1).memo->font());
+    EXPECT_EQ(memoMetrics.horizontalAdvance(QStringLiteral("iiiiiiiiii")),
+              memoMetrics.horizontalAdvance(QStringLiteral("MMMMMMMMMM")));
     EXPECT_FALSE(g->cell(mgcOrigin, 1).isEmpty());
     EXPECT_EQ(g->checkedCount(), 0);
     EXPECT_TRUE(button(QStringLiteral("Adv_marcfileOpen"))->isEnabled());

@@ -581,3 +581,42 @@ TEST_F(GridTest, FitColumnsSizesToTextWithinALimit)
 }
 
 } // namespace
+
+TEST_F(GridTest, ColumnsFitTheFirstRowsOfEveryLoadByDefault)
+{
+    const QString isbn = "9788912345678";
+    const QString title = "한국십진분류법에 따른 도서관 자료 정리의 실제";
+    const QFontMetrics fm(grid.font());
+    auto fits = [&](int col, const QString &text) { return grid.columnWidth(col) >= fm.horizontalAdvance(text); };
+    ASSERT_LT(grid.columnWidth(2), fm.horizontalAdvance(isbn)) << "the fixture must start with columns too narrow";
+
+    fill({{isbn, title, "15000"}});
+    EXPECT_TRUE(fits(2, isbn));
+    EXPECT_TRUE(fits(3, title));
+    EXPECT_LT(grid.columnWidth(4), 100); // a short column narrows too
+
+    // Rows arriving one by one into a short list fit again.
+    fill({{isbn + "-1", "", ""}});
+    EXPECT_TRUE(fits(2, isbn + "-1"));
+
+    // Deep into a long load the widths are left as the user set them...
+    QList<QStringList> many(100, QStringList{isbn, "서명"});
+    fill(many);
+    grid.setColumnWidth(3, 40);
+    fill({{isbn, title + title}});
+    EXPECT_EQ(grid.columnWidth(3), 40);
+    // ...until the grid is emptied and loaded again.
+    grid.clearRows();
+    fill({{isbn, title + " 개정판"}});
+    EXPECT_TRUE(fits(3, title + " 개정판"));
+
+    // Switched off, the widths are the window's own.
+    Grid plain(3);
+    plain.setAutoFitColumns(false);
+    plain.setHeaderTexts({"", "ISBN", "서명"});
+    const int before = plain.columnWidth(1);
+    GridChunk chunk = plain.newChunk();
+    chunk.setCell(1, chunk.addRow(), isbn + isbn);
+    plain.appendRows(std::move(chunk));
+    EXPECT_EQ(plain.columnWidth(1), before);
+}

@@ -12,8 +12,19 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
+#include <QWindow>
 
 namespace {
+
+// A designed size as a window gets it: bounded by its screen's free area less the frame.
+QSize onScreen(const QWidget *w, QSize designed)
+{
+    const QMargins frame = w->windowHandle()->frameMargins();
+    const QSize room = w->screen()->availableGeometry().size() -
+                       QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    return designed.boundedTo(room);
+}
 
 class AdminGateTest : public admintest::AdminTest {};
 
@@ -62,7 +73,8 @@ TEST_F(AdminGateTest, EachItemOpensOneInstanceAndTheCompanyWindowComesBackAsLeft
     EXPECT_EQ(instances<TfrmYoungUpMng>(), 1);
     TfrmDlsMng *dls = mossbank::findOpenWindow<TfrmDlsMng>();
     ASSERT_NE(dls, nullptr);
-    EXPECT_EQ(dls->size(), QSize(1305, 766));
+    EXPECT_EQ(dls->size(), onScreen(dls, QSize(1305, 766)));
+    EXPECT_TRUE(dls->screen()->availableGeometry().contains(dls->frameGeometry()));
 
     TfrmAdminMng *admin = mossbank::findOpenWindow<TfrmAdminMng>();
     ASSERT_NE(admin, nullptr);

@@ -18,13 +18,24 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
+
+// A designed size as a window gets it: bounded by its screen's free area less the frame.
+QSize onScreen(const QWidget *w, QSize designed)
+{
+    const QMargins frame = w->windowHandle()->frameMargins();
+    const QSize room = w->screen()->availableGeometry().size() -
+                       QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    return designed.boundedTo(room);
+}
 
 struct LoggedRequest {
     QString path;
@@ -265,7 +276,8 @@ TEST_F(DlsPortalTest, TheRegisterTakesTheRowOnceAndASecondClickOnlyRaisesTheWind
     reg->Button4Click();
     TfrmDlsWork *w = portal();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->size(), QSize(1723, 1083));
+    EXPECT_EQ(w->size(), onScreen(w, QSize(1723, 1083)));
+    EXPECT_TRUE(w->screen()->availableGeometry().contains(w->frameGeometry()));
     // Another school chosen while the page loads, and the button pressed again.
     reg->AdvColumnGrid1->setCurrentRow(2);
     reg->Button4Click();

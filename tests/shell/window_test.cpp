@@ -4,6 +4,7 @@
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_opener.h"
 #include "session/login_state.h"
+#include "shell/entry.h"
 #include "shell/main_menu.h"
 #include "shell/main_window.h"
 #include "shell/shell_windows.h"
@@ -25,6 +26,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QValueAxis>
 #include <gtest/gtest.h>
@@ -173,11 +176,58 @@ TEST_F(MainWindowTest, EveryItemExistsWithItsCaption)
     EXPECT_EQ(items, 55);
     EXPECT_EQ(w.item(QStringLiteral("bestwebbuyscom1"))->text(), QStringLiteral("bestwebbuys.com 표지"));
     EXPECT_EQ(w.item(QStringLiteral("Amazonde2"))->text(), QStringLiteral("Amazon.de(독일) 표지"));
+    EXPECT_EQ(w.item(QStringLiteral("BarnsandNoblecom2"))->text(), QStringLiteral("BarnesandNoble.com 표지"));
     EXPECT_EQ(w.item(QStringLiteral("N2"))->parent(), w.item(QStringLiteral("N1"))->menu());
     EXPECT_EQ(w.objectName(), QStringLiteral("frmMain"));
     EXPECT_EQ(w.menuBar()->font().family(), QStringLiteral("NanumGothic"));
     EXPECT_EQ(w.menuBar()->font().pointSize(), 10);
     EXPECT_EQ(w.centralWidget()->findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Mossbank MARC 및 검수관리"));
+}
+
+TEST_F(MainWindowTest, StaysOnTheScreenWithEveryMenuInReach)
+{
+    mossbank::applyLook();
+    TfrmMain w{mossbank::WindowOpeners()};
+    w.show();
+    QApplication::processEvents();
+    const QRect screen = w.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(w.frameGeometry()))
+        << w.frameGeometry().x() << "," << w.frameGeometry().width() << " on " << screen.width();
+
+    // On a 1366-wide screen the administrator's twelve menus all show on the bar.
+    w.resize(1366, w.height());
+    QApplication::processEvents();
+    const QStringList shown = barMenus(w);
+    ASSERT_EQ(shown.size(), 12);
+    for (QAction *a : w.menuBar()->actions()) {
+        if (!a->isVisible())
+            continue;
+        const QRect r = w.menuBar()->actionGeometry(a);
+        EXPECT_FALSE(r.isEmpty()) << a->text().toStdString();
+        EXPECT_LE(r.right(), w.menuBar()->width()) << a->text().toStdString();
+    }
+    qApp->setStyleSheet(QString());
+}
+
+TEST(LookTest, DisabledControlsLookDisabled)
+{
+    mossbank::applyLook();
+    // The colour inside the border, away from the caption.
+    auto fill = [](QWidget &w) {
+        w.resize(120, 30);
+        w.show();
+        QApplication::processEvents();
+        return w.grab().toImage().pixelColor(4, w.height() / 2);
+    };
+    QPushButton live(QStringLiteral("저장"));
+    QPushButton dead(QStringLiteral("저장"));
+    dead.setEnabled(false);
+    EXPECT_NE(fill(live), fill(dead));
+    QLineEdit liveBox(QStringLiteral("1234"));
+    QLineEdit deadBox(QStringLiteral("1234"));
+    deadBox.setEnabled(false);
+    EXPECT_NE(fill(liveBox), fill(deadBox));
+    qApp->setStyleSheet(QString());
 }
 
 TEST_F(MainWindowTest, CaptionCarriesCompanyUserAndVersionText)

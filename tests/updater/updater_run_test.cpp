@@ -360,7 +360,7 @@ TEST_F(UpdaterRunTest, FileInTheWayOfAFolderEndsTheWalk)
 
     const auto form = runPass();
 
-    EXPECT_EQ(scriptedDialogs().messages(), QStringList{kFailed + prog + QStringLiteral("data: not a folder")});
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList{kFailed + prog + QStringLiteral("data: 폴더가 아닙니다")});
     EXPECT_EQ(readFile(prog + QStringLiteral("Mossbank_MARC")), oldMain());
     EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417"), QStringLiteral("old"))});
 }
@@ -414,7 +414,7 @@ TEST_F(UpdaterRunTest, FileShorterThanListedIsRefused)
     const auto form = runPass();
 
     EXPECT_EQ(scriptedDialogs().messages(),
-              (QStringList{kNewer, kFailed + prog + QStringLiteral("short.txt: 5 / 999 bytes")}));
+              (QStringList{kNewer, kFailed + prog + QStringLiteral("short.txt: 5 / 999 바이트")}));
     EXPECT_EQ(readFile(prog + QStringLiteral("short.txt")), QByteArray("the old, whole file"));
     EXPECT_EQ(filesBelow(prog), (QStringList{QStringLiteral("Mossbank_MARC"), QStringLiteral("short.txt")}));
     EXPECT_EQ(readFile(prog + QStringLiteral("Mossbank_MARC")), oldMain());

@@ -1,0 +1,44 @@
+#pragma once
+// Panels that show one row of a list in boxes and read the boxes back: each box is tied to a
+// column name once, so showing a row, emptying the panel and reading a value are one call each
+// instead of a line per box in every window.
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+namespace mossbank {
+
+struct LineEditOptions {
+    bool readOnly = false;
+    int maxLength = 0; // 0: no limit
+};
+
+// A line edit with its objectName: lineEdit(box, "edZip"), lineEdit(box, "edRegDate", {.readOnly = true}).
+QLineEdit *lineEdit(QWidget *parent, const char *name, LineEditOptions options = {});
+
+class FormFields {
+public:
+    // Ties a box to a column: a QLineEdit, QLabel or QPlainTextEdit shows the text; a QComboBox
+    // selects the item with exactly that text (none when no item has it).
+    FormFields &add(const QString &column, QWidget *box);
+
+    // Every tied box shows its column of `row`; a column the row lacks shows empty.
+    void show(const QHash<QString, QString> &row) const;
+    void clear() const { show({}); }
+
+    // A box's value as the stores take it: the text trimmed, or a choice's current text as it is.
+    // An untied column reads empty.
+    QString text(const QString &column) const;
+
+    QWidget *box(const QString &column) const;
+    QStringList columns() const;
+
+private:
+    QList<QPair<QString, QWidget *>> m_fields;
+};
+
+} // namespace mossbank

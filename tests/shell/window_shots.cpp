@@ -1,0 +1,131 @@
+// Opens each window of the program as its menu item opens it, with the program's look, and saves a
+// picture of the whole screen per window: run under xvfb-run at the screen sizes to check (see
+// scripts/window-shots). Nothing is read from a database; lists stay empty unless filled here.
+#include "platform/widgets/application.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/window_opener.h"
+#include "shell/admin_window.h"
+#include "shell/dls_register_window.h"
+#include "shell/entry.h"
+#include "shell/login_state.h"
+#include "shell/login_window.h"
+#include "shell/main_window.h"
+#include "shell/older_accounts_window.h"
+#include "shell/sales_notes_window.h"
+#include "shell/statistics_window.h"
+#include "shell/update_history_window.h"
+#include "shell/version_window.h"
+#include "tests/support/scripted_dialogs.h"
+#ifdef MOSSBANK_WITH_MARCLIST
+#include "marclist/marc_list_window.h"
+#include "marclist/marc_to_excel_window.h"
+#endif
+
+#include <QDir>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+QString outDir;
+
+void shoot(const QString &name, QWidget *w)
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    QScreen *screen = w->screen();
+    const QString file = QDir(outDir).filePath(name + QStringLiteral(".png"));
+    screen->grabWindow(0).save(file);
+    std::printf("%s: window %dx%d at %d,%d on %dx%d\n", qPrintable(file), w->frameGeometry().width(),
+                w->frameGeometry().height(), w->frameGeometry().x(), w->frameGeometry().y(), screen->size().width(),
+                screen->size().height());
+    w->hide();
+}
+
+template <class W>
+void shootWindow(const char *name, const std::function<void(W &)> &fill = {})
+{
+    // A window that reads the database when it opens has nothing to read here: it is left out.
+    try {
+        W *w = mossbank::openWindow<W>();
+        if (fill)
+            fill(*w);
+        shoot(QString::fromLatin1(name), w);
+        delete w;
+    } catch (const std::exception &e) {
+        std::printf("%s: not shown (%s)\n", name, e.what());
+    }
+}
+
+void fillGrid(mossbank::Grid *grid, const QStringList &row)
+{
+    mossbank::GridChunk chunk = grid->newChunk();
+    for (int n = 0; n < 3; ++n) {
+        const int r = chunk.addRow();
+        for (int c = 0; c < row.size() && c < grid->colCount(); ++c)
+            chunk.setCell(c, r, row.at(c));
+    }
+    grid->clearRows();
+    grid->appendRows(std::move(chunk));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    mossbank::Application app(argc, argv);
+    // Boxes a window shows are recorded, never waited on.
+    mossbank::test::ScriptedDialogs boxes;
+    mossbank::setDialogs(&boxes);
+    outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QDir().mkpath(outDir);
+    mossbank::applyLook();
+    mossbank::LoginState &s = mossbank::loginState();
+    s.LoginOK = true;
+    s.UserID = QStringLiteral("kim");
+    s.AdminLevel = QStringLiteral("9");
+    s.UserName = QStringLiteral("김사서");
+    s.OfficeCode = QStringLiteral("office1");
+    s.OfficeDept = QStringLiteral("한빛도서");
+
+    {
+        auto *main = new TfrmMain(mossbank::WindowOpeners());
+        main->show();
+        shoot(QStringLiteral("main"), main);
+        delete main;
+    }
+    shootWindow<TfrmUphistory>("update_history");
+    shootWindow<TfrmVersion>("version");
+    shootWindow<TfrmStatistics>("statistics");
+    shootWindow<TfrmAdminMng>("admin_mng", [](TfrmAdminMng &w) {
+        fillGrid(w.grdCompany, {QStringLiteral("1"), QStringLiteral("office1"), QStringLiteral("한빛도서"),
+                                QStringLiteral("04524"), QStringLiteral("서울특별시 중구 세종대로 110"), QString(),
+                                QStringLiteral("02-123-4567"), QStringLiteral("G"), QStringLiteral("9"),
+                                QStringLiteral("20261212"), QStringLiteral("30")});
+        w.btnCompanyDelete->setEnabled(false);
+    });
+    shootWindow<TfrmAdmin>("admin_older");
+    shootWindow<TfrmDlsMng>("dls_register");
+    shootWindow<TfrmYoungUpMng>("sales_notes");
+#ifdef MOSSBANK_WITH_MARCLIST
+    shootWindow<TfrmMarcDown>("marc_list", [](TfrmMarcDown &w) {
+        w.page(1).memo->setPlainText(QStringLiteral(
+            "=LDR  00714nam  2200205 c 4500\n=008  961129s1996    ulk           000a  kor  \n"
+            "=020  \\\\$a9788983972187$g03810\n=245  10$a광장 /$d최인훈 지음"));
+        fillGrid(w.page(1).grid, {QString(), QStringLiteral("1"), QString(), QStringLiteral("9788983972187"),
+                                   QStringLiteral("광장")});
+    });
+    shootWindow<TfrmMarcToExcel>("marc_to_excel");
+#endif
+    {
+        TLogin login;
+        login.show();
+        shoot(QStringLiteral("login"), &login);
+    }
+    for (const mossbank::test::ShownDialog &d : boxes.shown())
+        std::printf("box shown: %s\n", qPrintable(d.text));
+    mossbank::setDialogs(nullptr);
+    return 0;
+}
