@@ -330,3 +330,29 @@ TEST_F(SyncBatch, ACloseMidRunStopsTheJobWithoutAnEndNotice)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SyncBatch, ProgramExitStopsTheJobLikeAClose)
+{
+    // The main window's close quits the program while the job yields.
+    stats.items = 100000;
+    stats.onItem = [](int i) {
+        if (i == 20)
+            QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    };
+    QTimer guard; // ends the loop however the exit goes
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(10000);
+    job->start();
+    QCoreApplication::exec();
+    guard.stop();
+    EXPECT_EQ(stats.done, 20);
+    EXPECT_EQ(stats.endHandled, 1);
+    EXPECT_EQ(ended, 0);
+    settle();
+    EXPECT_TRUE(window.isNull());
+}
+
+} // namespace
