@@ -3,12 +3,12 @@
 #include "core/isbn.h"
 #include "marclist/files/bulk_memory.h"
 #include "marclist/marc_grid_row.h"
+#include "platform/ui_pacer.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_opener.h"
 #include "platform/workbook_writer.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace mossbank {
@@ -43,14 +43,12 @@ QList<MarcOutRow> TickedMarcRows(const Grid &grid, int marcCol)
     return rows;
 }
 
-int FillMarcGridFromFile(Grid &grid, const LoadedMarcFile &file, MarcReadReport &report,
-                         const std::function<bool(int rows)> &tick, int firstNo)
+int FillMarcGridFromFile(Grid &grid, const LoadedMarcFile &file, MarcReadReport &report, UiPacer *pacer,
+                         int firstNo)
 {
     constexpr int kChunkRows = 4096;
     BulkHeapGrowth heap;
     GridChunk chunk = grid.newChunk(kChunkRows);
-    QElapsedTimer sinceTick;
-    sinceTick.start();
     int added = 0;
     bool stopped = false;
     auto flush = [&] {
@@ -59,6 +57,8 @@ int FillMarcGridFromFile(Grid &grid, const LoadedMarcFile &file, MarcReadReport 
             chunk = grid.newChunk(kChunkRows);
         }
     };
+    if (pacer)
+        pacer->setFlush(flush); // the rows so far are on screen whenever the pacer reports
     report.addBadUnits(file.badUnits);
     for (const MarcRecordSpan &span : file.spans) {
         if (!span.hasLength) {
@@ -83,18 +83,17 @@ int FillMarcGridFromFile(Grid &grid, const LoadedMarcFile &file, MarcReadReport 
         heap.advise();
         if (chunk.size() == kChunkRows)
             flush();
-        if (tick && sinceTick.elapsed() >= 100) {
-            flush();
-            sinceTick.restart();
-            if (!tick(added)) {
-                stopped = true;
-                break;
-            }
+        if (pacer && pacer->step(added, int(file.count))) {
+            stopped = true;
+            break;
         }
     }
     flush();
-    if (tick && !stopped)
-        tick(added);
+    if (pacer) {
+        if (!stopped)
+            pacer->finish(added, int(file.count));
+        pacer->setFlush({}); // the chunk dies here
+    }
     return added;
 }
 

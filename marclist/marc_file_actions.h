@@ -16,16 +16,18 @@ class QWidget;
 namespace mossbank {
 
 class Grid;
+class UiPacer;
 
 // The ticked rows of `grid` in grid order, with the MARC text of column `marcCol`.
 QList<MarcOutRow> TickedMarcRows(const Grid &grid, int marcCol);
 
 // Appends one record-grid row per record of `file` (as the list window's file reading fills them:
 // every value trimmed, none cut, column 3 the 020 $a or else $z, all unticked, numbered from
-// `firstNo`), a chunk at a time. `tick` runs about every 100 ms with the last row added; returning
-// false stops the fill. Returns the rows added.
-int FillMarcGridFromFile(Grid &grid, const LoadedMarcFile &file, MarcReadReport &report,
-                         const std::function<bool(int rows)> &tick = {}, int firstNo = 1);
+// `firstNo`), a chunk at a time. With a pacer, each record is a step (the rows added so far): its
+// reports append the chunk gathered so far and show the count; a stop it answers ends the fill.
+// Returns the rows added.
+int FillMarcGridFromFile(Grid &grid, const LoadedMarcFile &file, MarcReadReport &report, UiPacer *pacer = nullptr,
+                         int firstNo = 1);
 
 // The save dialogs of the list window.
 MarcSaveNaming ListWindowExchangeNaming();

@@ -4,6 +4,7 @@
 #include "marclist/marc_file_actions.h"
 #include "marclist/model/marc_grid_columns.h"
 #include "marclist/marc_list_window.h"
+#include "platform/ui_pacer.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
@@ -96,14 +97,15 @@ void TfrmMarcDown::MarcParcing()
             TfrmMarcDown *w;
             ~Release() { w->m_loadedMarc.clear(); }
         } release{this};
-        FillMarcGridFromFile(*pg.grid, m_loadedMarc, report, [&](int rows) {
+        UiPacer pacer;
+        m_windowBusy->pace(pacer); // a close waits for the parse, which stops at the next report
+        pacer.setProgress([rowLabel](int rows, int) {
             if (rowLabel)
                 rowLabel->setText(QString::number(rows));
-            QCoreApplication::processEvents();
-            return !m_closeWanted; // a close waits for the parse, which stops here
         });
+        FillMarcGridFromFile(*pg.grid, m_loadedMarc, report, &pacer);
     }
     const QString problems = report.message();
-    if (!problems.isEmpty() && !m_closeWanted)
+    if (!problems.isEmpty() && !m_windowBusy->closing())
         dialogs().message(this, problems, mossbank::Dialogs::Warning);
 }

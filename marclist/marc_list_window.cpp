@@ -78,6 +78,7 @@ TfrmMarcDown::TfrmMarcDown(QWidget *parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("frmMarcDown"));
     setWindowTitle(QStringLiteral("마크다운로드"));
     resize(1280, 820);
+    m_windowBusy = new WindowBusy(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 0);
@@ -193,7 +194,7 @@ QPushButton *TfrmMarcDown::addButton(QWidget *parent, const QString &caption, co
     b->setObjectName(objectName);
     b->setEnabled(enabled);
     b->setMinimumHeight(caption.contains(QLatin1Char('\n')) ? 40 : 28);
-    m_startButtons << b;
+    m_windowBusy->addStartButton(b);
     m_state.addButton(b);
     return b;
 }
@@ -383,6 +384,17 @@ void TfrmMarcDown::buildBusyPanel()
     m_busyPanel->setAutoFillBackground(true);
     m_busyPanel->resize(320, 80);
     m_busyPanel->hide();
+    connect(m_windowBusy, &WindowBusy::busyChanged, this, [this](bool on) {
+        if (on) {
+            m_busyPanel->move((width() - m_busyPanel->width()) / 2, (height() - m_busyPanel->height()) / 2);
+            m_busyPanel->show();
+            m_busyPanel->raise();
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        } else {
+            m_busyPanel->hide();
+            QApplication::restoreOverrideCursor();
+        }
+    });
 }
 
 int TfrmMarcDown::pageIndex() const
@@ -503,44 +515,17 @@ bool TfrmMarcDown::hasUnsavedChanges() const
 
 void TfrmMarcDown::beginBusy()
 {
-    if (m_busy++ > 0)
-        return;
-    m_disabledByBusy.clear();
-    for (QPushButton *b : std::as_const(m_startButtons)) {
-        if (b->isEnabled()) {
-            b->setEnabled(false);
-            m_disabledByBusy << b;
-        }
-    }
-    m_busyPanel->move((width() - m_busyPanel->width()) / 2, (height() - m_busyPanel->height()) / 2);
-    m_busyPanel->show();
-    m_busyPanel->raise();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_windowBusy->begin();
 }
 
 void TfrmMarcDown::endBusy()
 {
-    if (m_busy == 0 || --m_busy > 0)
-        return;
-    for (QPushButton *b : std::as_const(m_disabledByBusy))
-        b->setEnabled(true);
-    m_disabledByBusy.clear();
-    m_busyPanel->hide();
-    QApplication::restoreOverrideCursor();
-    if (m_closeWanted) {
-        m_closeWanted = false;
-        // The close the user asked for while the action ran, now that nothing runs under it.
-        QTimer::singleShot(0, this, &QWidget::close);
-    }
+    m_windowBusy->end();
 }
 
 void TfrmMarcDown::closeEvent(QCloseEvent *event)
 {
-    if (m_busy > 0) {
-        m_closeWanted = true;
-        event->ignore();
-        return;
-    }
+    // A close during a long action never gets here: m_windowBusy holds it back until the end.
     bool close = true;
     guarded([&] {
         close = false;

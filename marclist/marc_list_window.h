@@ -5,6 +5,7 @@
 #include "marclist/files/marc_file_reader.h"
 #include "marclist/marc_list_access.h"
 #include "marclist/marc_list_pages.h"
+#include "platform/widgets/window_busy.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -37,7 +38,7 @@ public:
     void beginBusy() override;
     void endBusy() override;
 
-    bool isBusy() const { return m_busy > 0; }
+    bool isBusy() const { return m_windowBusy->isBusy(); }
     // True when a row was edited and not saved since, or a memo differs from the row it shows.
     bool hasUnsavedChanges() const;
 
@@ -88,12 +89,9 @@ private:
     QPlainTextEdit *Memo5 = nullptr;
     QPushButton *Button63 = nullptr;
     QLabel *m_busyPanel = nullptr;
-    QList<QPushButton *> m_startButtons;
-    QList<QPushButton *> m_disabledByBusy;
+    mossbank::WindowBusy *m_windowBusy = nullptr; // start buttons off and closes held back during long actions
     QList<QPushButton *> m_newMarcButtons;
     mossbank::LoadedMarcFile m_loadedMarc; // from the file load to the end of its parse
-    int m_busy = 0;
-    bool m_closeWanted = false;
     QPoint m_dragFrom;
     bool m_dragging = false;
 };

@@ -6,11 +6,10 @@
 #include "marclist/marc_list_access.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/ui_pacer.h"
 #include "platform/widgets/grid.h"
+#include "platform/widgets/window_busy.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,6 +75,14 @@ TfrmMarcToExcel::TfrmMarcToExcel(QWidget *parent) : QWidget(parent)
     layout->addLayout(labels);
     layout->addLayout(gridArea, 1);
 
+    m_busy = new WindowBusy(this);
+    m_busy->setStartButtons({LoadButton, SaveButton});
+    connect(m_busy, &WindowBusy::busyChanged, this, [this](bool on) {
+        ParsingPanel->setVisible(on);
+        if (on)
+            ParsingPanel->raise();
+    });
+
     connect(LoadButton, &QPushButton::clicked, this, guardedSlot([this] { LoadButtonClick(); }));
     connect(SaveButton, &QPushButton::clicked, this, guardedSlot([this] { SaveButtonClick(); }));
 }
@@ -109,48 +116,33 @@ void TfrmMarcToExcel::LoadFile(const QString &path)
     MarcParcing();
 }
 
-void TfrmMarcToExcel::setParsing(bool on)
-{
-    m_parsing = on;
-    LoadButton->setEnabled(!on);
-    SaveButton->setEnabled(!on);
-    ParsingPanel->setVisible(on);
-    if (on)
-        ParsingPanel->raise();
-}
-
 void TfrmMarcToExcel::MarcParcing()
 {
-    setParsing(true);
-    m_stopRequested = false;
     MarcReadReport report;
     bool finished = false;
     {
-        // The loaded data and the panel are released however the parse ends.
-        struct Done {
+        // The buttons come back, the panel goes and the loaded data is released however the parse ends.
+        WindowBusy::Scope busy(*m_busy);
+        struct Release {
             TfrmMarcToExcel *w;
-            ~Done()
-            {
-                w->m_loaded.clear();
-                w->setParsing(false);
-            }
-        } done{this};
+            ~Release() { w->m_loaded.clear(); }
+        } release{this};
 
         BulkHeapGrowth heap;
         GridChunk chunk = MarcGrid->newChunk(1000);
-        QElapsedTimer sinceUpdate;
-        sinceUpdate.start();
-        int lastRow = 0;
-        auto flush = [&] {
+        UiPacer pacer;
+        m_busy->pace(pacer); // a close stops the parse at its next report; the window closes after it
+        pacer.setFlush([&] {
             if (!chunk.isEmpty()) {
                 MarcGrid->appendRows(std::move(chunk));
                 chunk = MarcGrid->newChunk(1000);
             }
-            ProgressLabel->setText(QString::number(lastRow));
-        };
+        });
+        pacer.setProgress([this](int lastRow, int) { ProgressLabel->setText(QString::number(lastRow)); });
         const LoadedMarcFile &file = m_loaded;
         report.addBadUnits(file.badUnits);
         int row = 1;
+        int lastRow = 0;
         for (const MarcRecordSpan &span : file.spans) {
             if (!span.hasLength) {
                 report.addDamagedWithoutRow();
@@ -164,16 +156,11 @@ void TfrmMarcToExcel::MarcParcing()
                 chunk.setCell(c, r, cells[c]);
             lastRow = row++;
             heap.advise();
-            if (sinceUpdate.elapsed() >= 100) {
-                flush();
-                QCoreApplication::processEvents();
-                sinceUpdate.restart();
-                if (m_stopRequested)
-                    break;
-            }
+            if (pacer.step(lastRow, int(file.count)))
+                break;
         }
-        flush();
-        finished = !m_stopRequested;
+        pacer.finish(lastRow, int(file.count));
+        finished = !m_busy->stopRequested();
     }
     if (finished) {
         StatusLabel->setText(QStringLiteral("File load OK!"));
@@ -181,8 +168,6 @@ void TfrmMarcToExcel::MarcParcing()
         if (!problems.isEmpty())
             dialogs().message(this, problems, mossbank::Dialogs::Warning);
     }
-    if (m_closeWanted)
-        close();
 }
 
 void TfrmMarcToExcel::SaveButtonClick()
@@ -209,14 +194,7 @@ void TfrmMarcToExcel::SaveButtonClick()
     WriteWorkbookExport(chosen, rows, text, this);
 }
 
-void TfrmMarcToExcel::closeEvent(QCloseEvent *event)
+bool TfrmMarcToExcel::isParsing() const
 {
-    if (m_parsing) {
-        // The parse stops at its next look at the queue; the window closes after it.
-        m_stopRequested = true;
-        m_closeWanted = true;
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
+    return m_busy->isBusy();
 }

@@ -12,6 +12,7 @@ class QPushButton;
 namespace mossbank {
 class Grid;
 class MarcRadioGroup;
+class WindowBusy;
 } // namespace mossbank
 
 class TfrmMarcToExcel : public QWidget {
@@ -28,13 +29,9 @@ public:
     // "Excel 저장".
     void SaveButtonClick();
 
-    bool isParsing() const { return m_parsing; }
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
+    bool isParsing() const;
 
 private:
-    void setParsing(bool on);
 
     mossbank::Grid *MarcGrid = nullptr;
     mossbank::MarcRadioGroup *FileTypeGroup = nullptr;
@@ -47,7 +44,5 @@ private:
     QLabel *ParsingPanel = nullptr;
 
     mossbank::LoadedMarcFile m_loaded;
-    bool m_parsing = false;
-    bool m_stopRequested = false;
-    bool m_closeWanted = false;
+    mossbank::WindowBusy *m_busy = nullptr; // the buttons off and a close held back while parsing
 };

@@ -2,10 +2,8 @@
 
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
+#include "platform/ui_pacer.h"
 #include "platform/workbook_reader.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <exception>
 #include <new>
@@ -90,8 +88,10 @@ ExcelLoadResult LoadExcelFileToGrid(Grid &grid, const QString &path, const Excel
     if (settings.onBusy)
         settings.onBusy(true);
 
-    QElapsedTimer sinceProgress;
-    sinceProgress.start();
+    UiPacer pacer;
+    pacer.setEventFlags(QEventLoop::ExcludeUserInputEvents); // repaint meanwhile; clicks wait for the end
+    if (settings.onProgress)
+        pacer.setProgress(settings.onProgress);
     QString failure = table.error;
     try {
         for (int r = std::max(settings.firstSheetRow, 1); r <= table.rowCount; ++r) {
@@ -108,18 +108,12 @@ ExcelLoadResult LoadExcelFileToGrid(Grid &grid, const QString &path, const Excel
             ++result.rowsCopied;
             if (settings.onRow)
                 settings.onRow(gridRow); // may throw to stop the copy with its reason
-            if (sinceProgress.elapsed() >= 100) {
-                if (settings.onProgress)
-                    settings.onProgress(r, table.rowCount);
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // repaint meanwhile
-                sinceProgress.restart();
-            }
+            (void)pacer.step(r, table.rowCount); // nothing here asks for a stop
         }
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }
-    if (settings.onProgress)
-        settings.onProgress(table.rowCount, table.rowCount);
+    pacer.finish(table.rowCount, table.rowCount);
     if (settings.onBusy)
         settings.onBusy(false);
     if (!failure.isEmpty()) {

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace mossbank;
@@ -123,6 +124,35 @@ TEST_F(MarcToExcelWindow, EmptyDamagedAndUnreadableFiles)
     EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("PathEdit"))->text(), damagedPath);
     EXPECT_EQ(label("StatusLabel"), QStringLiteral("File load OK!"));
     EXPECT_TRUE(window->findChild<QPushButton *>(QStringLiteral("LoadButton"))->isEnabled());
+}
+
+TEST_F(MarcToExcelWindow, ACloseDuringTheParseStopsItAndClosesAfterIt)
+{
+    QStringList many;
+    for (int i = 0; i < 10000; ++i)
+        many << sheetRecords();
+    dialogs.answerOpenFile(writeFile("many.mrc", fileBytes(many, FileForm::Cp949)));
+    bool parsingAtClose = false;
+    bool closedAtOnce = true;
+    bool loadOffAtClose = false;
+    auto *load = window->findChild<QPushButton *>(QStringLiteral("LoadButton"));
+    // The user closes the window while the parse yields.
+    QTimer::singleShot(0, window.data(), [&] {
+        parsingAtClose = window->isParsing();
+        loadOffAtClose = !load->isEnabled();
+        closedAtOnce = window->close();
+    });
+    clickLoad();
+    EXPECT_TRUE(parsingAtClose);
+    EXPECT_TRUE(loadOffAtClose);
+    EXPECT_FALSE(closedAtOnce) << "the close waits for the parse";
+    ASSERT_FALSE(window.isNull());
+    EXPECT_LT(grid()->rowCount(), 30001) << "stopped mid-parse";
+    EXPECT_NE(label("StatusLabel"), QStringLiteral("File load OK!"));
+    EXPECT_TRUE(boxes().isEmpty());
+    QCoreApplication::processEvents(); // the held-back close
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(MarcToExcelWindow, SavesTheWholeSheet)

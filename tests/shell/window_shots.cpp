@@ -7,7 +7,7 @@
 #include "shell/admin_window.h"
 #include "shell/dls_register_window.h"
 #include "shell/entry.h"
-#include "shell/login_state.h"
+#include "session/login_state.h"
 #include "shell/login_window.h"
 #include "shell/main_window.h"
 #include "shell/older_accounts_window.h"
