@@ -109,7 +109,7 @@ const char *const kMenuCaptions[][2] = {
     {"N50", "네이버 표지"},
     {"N51", "알라딘 표지"},
     {"bestwebbuyscom1", "bestwebbuys.com 표지"},
-    {"BarnsandNoblecom2", "BarnsandNoble.com 표지"},
+    {"BarnsandNoblecom2", "BarnesandNoble.com 표지"},
     {"Amazoncom2", "Amazon.com 표지"},
     {"Booklookerde2", "Booklooker.de(독일) 표지"},
     {"Amazonde2", "Amazon.de(독일) 표지"},
