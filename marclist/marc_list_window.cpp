@@ -292,11 +292,12 @@ QWidget *TfrmMarcDown::buildButtons(int index)
 
     later(QStringLiteral("일괄변환 고정장"), QStringLiteral("AdvBatchNonFlexable") + p);
     static const char *iccdNames[] = {"AdvGlassButton10", "AdvGlassButton2", "AdvGlassButton15", "AdvGlassButton20"};
-    later(index == 1 ? QStringLiteral("일괄변환\n추가/수정/복사/삭제  DLS로변환") : QStringLiteral("일괄변환\n추가/수정/복사/삭제"),
+    later(index == 1 ? QStringLiteral("일괄변환 추가/수정/\n복사/삭제  DLS로변환") : QStringLiteral("일괄변환\n추가/수정/복사/삭제"),
           u(iccdNames[index]));
     static const char *spaceNames[] = {"AdvGlassButton7", "AdvGlassButton3", "AdvGlassButton12", "AdvGlassButton17"};
     later(QStringLiteral("일괄변환\n띄어쓰기 ,점 추가/삭제"), u(spaceNames[index]));
-    later(index == 1 ? QStringLiteral("등록번호,수서번호, 별치기호, 가격수정") : QStringLiteral("등록번호,수서번호,   가격업데이트"),
+    // Two lines, so the page's button rows fit a 1366-pixel screen.
+    later(index == 1 ? QStringLiteral("등록번호,수서번호,\n별치기호, 가격수정") : QStringLiteral("등록번호,수서번호,\n가격업데이트"),
           QStringLiteral("AdvGlassButton4_") + p);
     later(QStringLiteral("태그정렬(tag sort)"), QStringLiteral("AdvTagSort") + p);
     if (index == 1 || index == 3)
@@ -323,6 +324,7 @@ QWidget *TfrmMarcDown::buildButtons(int index)
                                 ? QStringLiteral("* Sorting : 컬럼의 타이틀을 left click, 복합 Sorting 하려면 Shift + left click 하세요.")
                                 : QStringLiteral("* Sorting : 타이틀 click, 복합 Sorting  Shift + left click "),
                             box);
+    hint->setWordWrap(true); // the line must not set the window's narrowest width
     buttons->addWidget(hint, slot / 8 + 1, 3, 1, 5);
 
     if (index == 1) {
