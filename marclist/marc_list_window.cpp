@@ -172,6 +172,7 @@ QWidget *TfrmMarcDown::buildPage(int index)
     connect(grid, &Grid::cellEdited, this, [this, index](int, int row) {
         m_pages[index].dirtyRows.insert(m_pages[index].controls.grid->rowId(row));
     });
+    connect(grid, &Grid::rowFilled, this, [this, index](int row) { markRowClean(*m_pages[index].controls.grid, row); });
     return page;
 }
 
