@@ -6,6 +6,7 @@
 // user, password of the test server); MOSSBANK_BENCH_DB names the database (made when the account
 // may, else made beforehand and granted).
 #include "core/isbn.h"
+#include "marclist/marc_batch_fill.h"
 #include "marclist/marc_grid_row.h"
 #include "marclist/model/marc_text_store.h"
 #include "marclist/model/store_search.h"
@@ -113,36 +114,13 @@ void load()
     SqlStatement::run(g_db, QStringLiteral("ANALYZE TABLE MARCTEXT"));
 }
 
-// The list window's fill: one grid row per found record, a row of its own for each ISBN not found.
-int fillRows(GridModel &model, const QStringList &isbns, const QList<QStringList> &forms)
+// The list window's batch fill itself: one grid row per found record, a row of its own for each
+// ISBN not found, appended chunk by chunk as the window appends them.
+int fillRows(GridModel &model, const QStringList &isbns)
 {
-    GridChunk chunk(kMarcGridColCount, 500);
-    int next = 0;
-    const auto flush = [&] {
-        model.appendRows(std::move(chunk));
-        chunk = GridChunk(kMarcGridColCount, 500);
-    };
-    MarcTextStore(g_db).searchIsbnForms(forms, QString(), [&](int entry, MarcTextRow &&row) {
-        while (next < entry) {
-            const int r = chunk.addRow();
-            chunk.setCell(mgcSearchIsbn, r, isbns.at(next++));
-        }
-        next = entry + 1;
-        MarcGridSource s;
-        s.sno = QString::number(row.no);
-        s.isbn = row.isbn;
-        s.searchIsbn = isbns.at(entry);
-        s.title = row.title;
-        s.origin = row.gubun;
-        FillMarcGridRow(chunk, chunk.size() + 1, row.marc, s);
-        if (chunk.size() >= 500)
-            flush();
-    });
-    while (next < isbns.size()) {
-        const int r = chunk.addRow();
-        chunk.setCell(mgcSearchIsbn, r, isbns.at(next++));
-    }
-    flush();
+    MarcTextStore store(g_db);
+    FillMarcBatchSearch(store, isbns, QString(), kMarcGridColCount, 1, 500,
+                        [&](MarcBatchChunk &&chunk) { model.appendRows(std::move(chunk.rows)); });
     return model.dataRows();
 }
 
@@ -163,11 +141,8 @@ void BM_BatchSearch1000(benchmark::State &state)
     }
     int rows = 0;
     for (auto _ : state) {
-        QList<QStringList> forms;
-        for (const QString &t : isbns)
-            forms << isbnForms(t);
         GridModel model(kMarcGridColCount);
-        rows = fillRows(model, isbns, forms);
+        rows = fillRows(model, isbns);
         benchmark::DoNotOptimize(rows);
     }
     state.counters["grid_rows"] = rows;

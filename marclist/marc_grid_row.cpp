@@ -3,7 +3,6 @@
 #include "core/isbn.h"
 #include "core/marc_record.h"
 #include "core/string_helpers.h"
-#include "marclist/marc_list_access.h"
 #include "platform/widgets/grid.h"
 
 
@@ -153,9 +152,8 @@ void fillGrid(Grid &grid, int row, MarcGridCells &&cells)
     if (row == grid.rowCount())
         grid.insertRow(row); // a new row: empty and unticked
     writeCells(grid, row, std::move(cells));
-    // What was filled from a record is what the row now holds: nothing of it is unsaved.
-    if (MarcListAccess *list = marcListAccess())
-        list->markRowClean(grid, row);
+    // The grid's owner learns that the row now holds a record as filled, not an edit to keep.
+    emit grid.rowFilled(row);
 }
 
 void fillChunk(GridChunk &chunk, int row, MarcGridCells &&cells)

@@ -7,6 +7,7 @@
 #include "core/text_helpers.h"
 #include "marclist/model/apply_record.h"
 #include "marclist/ddc_lc_panel.h"
+#include "marclist/marc_batch_fill.h"
 #include "marclist/model/marc_edit_rules.h"
 #include "marclist/marc_grid_row.h"
 #include "marclist/marc_list_window.h"
@@ -43,22 +44,6 @@ const QString kDeleteFailed = QStringLiteral("삭제중 에러발생. Data확인
 const QString kDeleteNeedsNumber = QStringLiteral("DB에 저장되지 않은(Sno가 없는) 행이 선택되어 있어 삭제하지 않았습니다.");
 const QString kPartTitleNeedsPart = QStringLiteral("권차서명은 반드시 권차(245 $n)이 있어야 합니다.");
 constexpr int kChunkRows = 500;
-
-// The store-number column of rows filled from the store.
-MarcGridSource sourceOf(const MarcTextRow &r, int no, const QString &searched)
-{
-    MarcGridSource s;
-    s.no = QString::number(no);
-    s.sno = QString::number(r.no);
-    s.isbn = r.isbn;
-    s.searchIsbn = searched;
-    s.title = r.title;
-    s.author = r.author;
-    s.publisher = r.publisher;
-    s.pubYear = r.pubYear;
-    s.origin = r.gubun;
-    return s;
-}
 
 int lineCount(const QPlainTextEdit *memo)
 {
@@ -227,7 +212,7 @@ void MarcListStoreActions::AdvSearch2EXEClick()
     GridChunk chunk = grid->newChunk(int(rows.size()));
     QStringList marcs;
     for (int i = 0; i < rows.size(); ++i) {
-        FillMarcGridRow(chunk, i + 1, rows.at(i).marc, sourceOf(rows.at(i), i + 1, searched));
+        FillMarcGridRow(chunk, i + 1, rows.at(i).marc, MarcStoreRowSource(rows.at(i), i + 1, searched));
         marcs << rows.at(i).marc;
     }
     grid->appendRows(std::move(chunk));
@@ -249,73 +234,25 @@ void MarcListStoreActions::AdvSearchEXEClick()
     }
     const QStringList isbns = batchIsbns(Memo1->toPlainText().split(QLatin1Char('\n')));
     m_window->pages().sourceLabel->setText(kLoadSource);
-    int found = 0, notFound = 0, filled = 0;
     m_foundCount->setText(QStringLiteral("Searched ISBN : 0"));
     Grid *grid = m_window->page(1).grid;
     grid->clearRows();
     seen(1).clear();
     MarcListBusy busy(m_window);
 
-    QList<QStringList> forms;
-    forms.reserve(isbns.size());
-    for (const QString &t : isbns)
-        forms << isbnForms(t);
     const QString company = m_target->itemIndex() == 1 ? loginState().OfficeCode : QString();
-
-    GridChunk chunk = grid->newChunk(kChunkRows);
-    QStringList chunkMarcs; // the stored text of each chunk row ("" for a not-found row)
-    QStringList notFoundLines;
-    int next = 0;       // the next list entry not yet given a row
-    int lastFound = -1; // the entry of the last found row
-    const auto flush = [&] {
+    MarcTextStore store(db());
+    FillMarcBatchSearch(store, isbns, company, grid->colCount(), grid->rowCount(), kChunkRows, [&](MarcBatchChunk &&chunk) {
         const int before = grid->rowCount();
-        grid->appendRows(std::move(chunk));
-        for (int i = 0; i < chunkMarcs.size(); ++i)
-            if (!chunkMarcs.at(i).isEmpty())
-                seen(1).insert(grid->rowId(before + i), chunkMarcs.at(i));
-        chunk = grid->newChunk(kChunkRows);
-        chunkMarcs.clear();
-        if (!notFoundLines.isEmpty()) {
-            for (const QString &line : std::as_const(notFoundLines))
-                Memo3->appendPlainText(line);
-            notFoundLines.clear();
-        }
-        m_foundCount->setText(QStringLiteral("Searched ISBN : %1").arg(found));
-        m_totalResult->setText(QStringLiteral("Total Result : %1").arg(filled));
-    };
-    const auto notFoundRow = [&](int entry) {
-        const int r = chunk.addRow();
-        chunk.setCell(mgcNo, r, QString::number(grid->rowCount() - 1 + r));
-        chunk.setCell(mgcSearchIsbn, r, isbns.at(entry));
-        chunkMarcs << QString();
-        notFoundLines << isbns.at(entry);
-        ++notFound;
-        if (chunk.size() >= kChunkRows)
-            flush();
-    };
-    try {
-        MarcTextStore(db()).searchIsbnForms(forms, company, [&](int entry, MarcTextRow &&row) {
-            while (next < entry)
-                notFoundRow(next++);
-            if (entry != lastFound) {
-                ++found;
-                lastFound = entry;
-                next = entry + 1;
-            }
-            const int r = chunk.size() + 1;
-            FillMarcGridRow(chunk, r, row.marc, sourceOf(row, grid->rowCount() - 1 + r, isbns.at(entry)));
-            chunkMarcs << row.marc;
-            ++filled;
-            if (chunk.size() >= kChunkRows)
-                flush();
-        });
-        while (next < isbns.size())
-            notFoundRow(next++);
-        flush();
-    } catch (...) {
-        flush(); // the rows found so far stay
-        throw;
-    }
+        grid->appendRows(std::move(chunk.rows));
+        for (int i = 0; i < chunk.marcs.size(); ++i)
+            if (!chunk.marcs.at(i).isEmpty())
+                seen(1).insert(grid->rowId(before + i), chunk.marcs.at(i));
+        for (const QString &line : std::as_const(chunk.notFound))
+            Memo3->appendPlainText(line);
+        m_foundCount->setText(QStringLiteral("Searched ISBN : %1").arg(chunk.found));
+        m_totalResult->setText(QStringLiteral("Total Result : %1").arg(chunk.filled));
+    });
 }
 
 void MarcListStoreActions::AdvNsaveClick()

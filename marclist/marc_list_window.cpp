@@ -185,6 +185,7 @@ QWidget *TfrmMarcDown::buildPage(int index)
         connect(grid->model(), &QAbstractItemModel::rowsRemoved, this, [this, index] { dropMemoOfGoneRow(index); });
         connect(grid->model(), &QAbstractItemModel::modelReset, this, [this, index] { dropMemoOfGoneRow(index); });
     }
+    connect(grid, &Grid::rowFilled, this, [this, index](int row) { markRowClean(*m_state.at(index).controls.grid, row); });
     return page;
 }
 

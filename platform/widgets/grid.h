@@ -92,6 +92,8 @@ public:
 signals:
     // The user changed a cell's text (logical column, grid row).
     void cellEdited(int col, int row);
+    // A row was filled afresh from a record by code (grid row): what it holds is no user's edit.
+    void rowFilled(int row);
     // The ticks changed: one per click or per bulk change.
     void checksChanged();
     // The header box was clicked and every row ticked (`checked`) or unticked.

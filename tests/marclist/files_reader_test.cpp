@@ -227,3 +227,39 @@ TEST(MarcFileReader, ReportListsRows)
 }
 
 } // namespace
+
+// Large files are read in place from the file cache: the same rows as from the bytes in memory,
+// in every form, a UTF-8 mark included, and the rows outlive the loaded file.
+TEST(MarcFileReader, LargeFilesReadAsTheirBytes)
+{
+    QStringList records;
+    while (records.size() < 36000)
+        records += threeRecords();
+    QTemporaryDir dir;
+    const struct {
+        const char *name;
+        QByteArray data;
+        bool utf8Box;
+    } cases[] = {{"cp949", fileBytes(records, FileForm::Cp949), false},
+                 {"utf8", fileBytes(records, FileForm::Utf8), true},
+                 {"utf8-mark", "\xEF\xBB\xBF" + fileBytes(records, FileForm::Utf8), false},
+                 {"utf16", fileBytes(records, FileForm::Utf16Be), false}};
+    for (const auto &c : cases) {
+        ASSERT_GT(c.data.size(), 4 << 20) << c.name; // big enough to be mapped
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(c.data), c.data.size());
+        f.close();
+        QStringList rows;
+        MarcReadReport report;
+        {
+            const LoadedMarcFile file = LoadMarcFile(path, c.utf8Box);
+            EXPECT_EQ(file.count, records.size()) << c.name;
+            ParseMarcFile(file, report, [&](const MarcFileRecord &r, int) { rows.append(RawMarcOf(r)); });
+        }
+        EXPECT_EQ(report.message(), QString()) << c.name;
+        EXPECT_EQ(rows, parse(c.data, c.utf8Box).rows) << c.name;
+        EXPECT_EQ(rows, records) << c.name;
+    }
+}
