@@ -5,8 +5,6 @@
 
 #include <QFile>
 
-#include <sys/mman.h>
-
 namespace mossbank {
 
 bool HasUtf16Bom(const QString &path)
@@ -18,55 +16,13 @@ bool HasUtf16Bom(const QString &path)
     return head == QByteArrayLiteral("\xFF\xFE") || head == QByteArrayLiteral("\xFE\xFF");
 }
 
-namespace {
-
-// Files at least this big are mapped instead of read.
-constexpr qint64 kMapFrom = 4 << 20;
-
-// The bytes of a large file straight from the system's file cache: reading it would copy it into
-// as much fresh memory, whose first touch costs more than the whole parse on some machines.
-// Null when the file cannot be mapped (it is then read).
-std::shared_ptr<QFile> mapWhole(const QString &path, qint64 size, const uchar *&data)
-{
-    auto file = std::make_shared<QFile>(path);
-    if (size < kMapFrom || !file->open(QIODevice::ReadOnly) || file->isSequential() || file->size() != size)
-        return nullptr;
-    data = file->map(0, size, QFileDevice::MapPrivateOption);
-    if (!data)
-        return nullptr;
-#if defined(MADV_POPULATE_READ)
-    // All page-table entries in one call rather than a fault every few pages (an old kernel
-    // refuses it; the pages then come by faults).
-    madvise(const_cast<uchar *>(data), size_t(size), MADV_POPULATE_READ);
-#endif
-    return file;
-}
-
-} // namespace
-
 LoadedMarcFile LoadMarcFile(const QString &path, bool utf8Box)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(path, file.errorString());
-    const qint64 size = file.size();
-    if (!file.isSequential()) {
-        const uchar *data = nullptr;
-        if (std::shared_ptr<QFile> mapped = mapWhole(path, size, data)) {
-            // The records are read in place; a UTF-8 mark is skipped by pointing past it (a copy
-            // without it would cost what the mapping saves).
-            qint64 skip = 0;
-            if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) {
-                skip = 3;
-                utf8Box = true;
-            }
-            LoadedMarcFile out = LoadMarcData(
-                QByteArray::fromRawData(reinterpret_cast<const char *>(data) + skip, size - skip), utf8Box);
-            out.mapping = std::move(mapped);
-            return out;
-        }
-    }
     QByteArray data;
+    const qint64 size = file.size();
     if (size > 0 && !file.isSequential()) {
         // Large files go to huge pages where the system allows it (see bulk_memory.h).
         data = QByteArray(size, Qt::Uninitialized);

@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <variant>
 
 namespace mossbank {
@@ -26,7 +25,6 @@ struct LoadedMarcFile {
     MarcFileUnit unit = MarcFileUnit::Bytes;
     MarcEncoding encoding = MarcEncoding::Cp949; // of `bytes`
     QByteArray bytes; // the file's bytes (a UTF-8 byte-order mark left out)
-    std::shared_ptr<const void> mapping; // keeps a mapped file's pages while `bytes` points into them
     QString text;     // UTF-16 files: the text without its byte-order mark
     QList<MarcRecordSpan> spans;
     qsizetype count = 0;        // spans that give a row (they start with a record length)
