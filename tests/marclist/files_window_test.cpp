@@ -128,8 +128,9 @@ TEST_F(MarcToExcelWindow, EmptyDamagedAndUnreadableFiles)
 
 TEST_F(MarcToExcelWindow, ACloseDuringTheParseStopsItAndClosesAfterIt)
 {
+    // Large enough that the parse outlasts several of the pacer's 100 ms intervals on a fast machine.
     QStringList many;
-    for (int i = 0; i < 10000; ++i)
+    for (int i = 0; i < 40000; ++i)
         many << sheetRecords();
     dialogs.answerOpenFile(writeFile("many.mrc", fileBytes(many, FileForm::Cp949)));
     bool parsingAtClose = false;
@@ -147,7 +148,7 @@ TEST_F(MarcToExcelWindow, ACloseDuringTheParseStopsItAndClosesAfterIt)
     EXPECT_TRUE(loadOffAtClose);
     EXPECT_FALSE(closedAtOnce) << "the close waits for the parse";
     ASSERT_FALSE(window.isNull());
-    EXPECT_LT(grid()->rowCount(), 30001) << "stopped mid-parse";
+    EXPECT_LT(grid()->rowCount(), 120001) << "stopped mid-parse";
     EXPECT_NE(label("StatusLabel"), QStringLiteral("File load OK!"));
     EXPECT_TRUE(boxes().isEmpty());
     QCoreApplication::processEvents(); // the held-back close
