@@ -2,6 +2,7 @@
 
 #include "platform/process.h"
 #include "platform/program_files.h"
+#include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
 #include "session/data_module.h"
 #include "shell/login_window.h"
@@ -57,13 +58,7 @@ namespace {
 // Tool windows have no parent; they go before the data module whose connection they use.
 void closeToolWindows()
 {
-    QList<QPointer<QWidget>> windows;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (!w->parentWidget())
-            windows.append(w);
-    }
-    for (const QPointer<QWidget> &w : windows)
-        delete w.data();
+    mossbank::deleteTopLevelWindows();
 }
 } // namespace
 

@@ -3,6 +3,8 @@
 #include "platform/sql_error.h"
 #include "platform/widgets/dialogs.h"
 
+#include <QPointer>
+
 #include <stdexcept>
 
 namespace mossbank {
@@ -52,6 +54,17 @@ bool Application::notify(QObject *receiver, QEvent *event)
         reportException(std::current_exception());
         return false;
     }
+}
+
+void deleteTopLevelWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->parentWidget())
+            windows.append(w);
+    }
+    for (const QPointer<QWidget> &w : windows)
+        delete w.data();
 }
 
 } // namespace mossbank

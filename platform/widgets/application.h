@@ -8,6 +8,10 @@
 
 namespace mossbank {
 
+// Deletes every top-level window (pop-ups of a window too). Guarded pointers: deleting one window
+// may delete others.
+void deleteTopLevelWindows();
+
 // Reports one escaped exception. The default shows its message through the dialogs service;
 // a later reporter (with a message per error kind) replaces it.
 using ErrorReporter = std::function<void(std::exception_ptr)>;

@@ -12,6 +12,7 @@
 #include "shell/update_history_window.h"
 #include "tests/shell/shell_support.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/window_fixture.h"
 
 #include <QAction>
 #include <QBarCategoryAxis>
@@ -81,13 +82,7 @@ bool runningFrom(const QString &program)
     return false;
 }
 
-void closeAllWindows()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (!w->parentWidget())
-            delete w;
-    }
-}
+using mossbank::test::closeAllWindows;
 
 class MainWindowTest : public ::testing::Test {
 protected:

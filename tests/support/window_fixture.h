@@ -3,6 +3,7 @@
 // service, deleted in TearDown with whatever it left behind. `Base` is the fixture below it
 // (::testing::Test, or SessionFixture for a window on the test server); a test fixture fills its
 // tables or logs in in beforeWindow(), which runs once `Base` is set up.
+#include "platform/widgets/application.h"
 #include "tests/support/print_to.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -19,13 +20,7 @@ namespace mossbank::test {
 // deleting one may delete others.
 inline void closeAllWindows()
 {
-    QList<QPointer<QWidget>> windows;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (!w->parentWidget())
-            windows.append(w);
-    }
-    for (const QPointer<QWidget> &w : windows)
-        delete w.data();
+    mossbank::deleteTopLevelWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
