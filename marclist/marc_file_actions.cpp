@@ -71,11 +71,7 @@ int FillMarcGridFromFile(Grid &grid, const LoadedMarcFile &file, MarcReadReport 
             [&](const auto &r) {
                 MarcGridSource source;
                 source.no = QString::number(firstNo + added);
-                QString isbn = r.GetTagItem(QStringLiteral("020"), QStringLiteral("a"), false).trimmed();
-                if (isbn.isEmpty())
-                    isbn = r.GetTagItem(QStringLiteral("020"), QStringLiteral("z"), false).trimmed();
-                source.origin = IsbnLanguageClass(isbn).trimmed();
-                source.isbn = std::move(isbn);
+                source.isbnOrCancelled = true;
                 FillMarcGridRow(chunk, chunk.size() + 1, r, source);
             },
             record);
