@@ -46,7 +46,8 @@ QList<MarcOutRow> TickedMarcRows(const Grid &grid, int marcCol)
 int FillMarcGridFromFile(Grid &grid, const LoadedMarcFile &file, MarcReadReport &report, UiPacer *pacer,
                          int firstNo)
 {
-    constexpr int kChunkRows = 4096;
+    // Small enough that a chunk's cells are still in cache when the grid packs them.
+    constexpr int kChunkRows = 512;
     BulkHeapGrowth heap;
     GridChunk chunk = grid.newChunk(kChunkRows);
     int added = 0;
