@@ -522,6 +522,7 @@ QString subfieldValue(QStringView marcText, QStringView tag, QStringView sSub, b
     };
 
     QString out;
+    out.reserve(line.size() - at); // one allocation instead of a growth per few characters
     bool first = true;
     for (qsizetype i = at; i < line.size(); ++i) {
         const QChar c = line[i];
