@@ -5,6 +5,10 @@
 
 #include <QVarLengthArray>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace mossbank {
 
 QString ZeroPadNum(qint64 value, int width)
@@ -91,6 +95,31 @@ qsizetype utf8Into(const unsigned char *p, qsizetype n, char16_t *out, qsizetype
     char16_t *d = out;
     qsizetype i = 0;
     while (i < n) {
+#ifdef __SSE2__
+        // Runs of plain ASCII (most of a record) are widened 16 bytes at a time up to the first byte
+        // that needs a look: a non-ASCII byte or, in data, a mark. Output never outgrows the input,
+        // so the 16 units fit even where fewer are kept.
+        if (n - i >= 16 && p[i] < 0x80) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            unsigned special = unsigned(_mm_movemask_epi8(v));
+            if (data) {
+                __m128i marks = _mm_cmpeq_epi8(v, _mm_set1_epi8(char(kDelimiter)));
+                marks = _mm_or_si128(marks, _mm_cmpeq_epi8(v, _mm_set1_epi8(char(kFieldEnd))));
+                marks = _mm_or_si128(marks, _mm_cmpeq_epi8(v, _mm_set1_epi8(char(kRecordEnd))));
+                marks = _mm_or_si128(marks, _mm_cmpeq_epi8(v, _mm_set1_epi8('$')));
+                marks = _mm_or_si128(marks, _mm_cmpeq_epi8(v, _mm_set1_epi8('%')));
+                special |= unsigned(_mm_movemask_epi8(marks));
+            }
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 8), _mm_unpackhi_epi8(v, zero));
+            const int plain = special ? __builtin_ctz(special) : 16;
+            i += plain;
+            d += plain;
+            if (plain == 16)
+                continue;
+        }
+#endif
         const unsigned char b = p[i];
         if (b < 0x80) {
             *d++ = data ? dataChar(b) : char16_t(b);
@@ -493,6 +522,7 @@ QString subfieldValue(QStringView marcText, QStringView tag, QStringView sSub, b
     };
 
     QString out;
+    out.reserve(line.size() - at); // one allocation instead of a growth per few characters
     bool first = true;
     for (qsizetype i = at; i < line.size(); ++i) {
         const QChar c = line[i];

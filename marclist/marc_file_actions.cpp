@@ -46,7 +46,8 @@ QList<MarcOutRow> TickedMarcRows(const Grid &grid, int marcCol)
 int FillMarcGridFromFile(Grid &grid, const LoadedMarcFile &file, MarcReadReport &report, UiPacer *pacer,
                          int firstNo)
 {
-    constexpr int kChunkRows = 4096;
+    // Small enough that a chunk's cells are still in cache when the grid packs them.
+    constexpr int kChunkRows = 512;
     BulkHeapGrowth heap;
     GridChunk chunk = grid.newChunk(kChunkRows);
     int added = 0;
@@ -71,11 +72,7 @@ int FillMarcGridFromFile(Grid &grid, const LoadedMarcFile &file, MarcReadReport 
             [&](const auto &r) {
                 MarcGridSource source;
                 source.no = QString::number(firstNo + added);
-                QString isbn = r.GetTagItem(QStringLiteral("020"), QStringLiteral("a"), false).trimmed();
-                if (isbn.isEmpty())
-                    isbn = r.GetTagItem(QStringLiteral("020"), QStringLiteral("z"), false).trimmed();
-                source.origin = IsbnLanguageClass(isbn).trimmed();
-                source.isbn = std::move(isbn);
+                source.isbnOrCancelled = true;
                 FillMarcGridRow(chunk, chunk.size() + 1, r, source);
             },
             record);

@@ -11,8 +11,16 @@ namespace mossbank {
 namespace {
 
 // The tags a row reads, and the first line of each in one record.
-constexpr const char16_t *kTags[] = {u"020", u"049", u"056", u"082", u"090", u"245", u"260", u"300", u"440", u"950"};
 enum TagIndex { T020, T049, T056, T082, T090, T245, T260, T300, T440, T950, TagCount };
+constexpr char16_t kTags[TagCount][3] = {{u'0', u'2', u'0'}, {u'0', u'4', u'9'}, {u'0', u'5', u'6'}, {u'0', u'8', u'2'},
+                                         {u'0', u'9', u'0'}, {u'2', u'4', u'5'}, {u'2', u'6', u'0'}, {u'3', u'0', u'0'},
+                                         {u'4', u'4', u'0'}, {u'9', u'5', u'0'}};
+
+// Sized views: a bare pointer would be measured again on every compare.
+QStringView tagOf(TagIndex t)
+{
+    return QStringView(kTags[t], 3);
+}
 
 // One pass over the record's lines instead of one per value: a 100,000-record file fills in
 // a fraction of the time. The values are read from the first line of each tag, as GetTagItem does.
@@ -29,9 +37,9 @@ public:
                 ++end;
             const QStringView line = marcText.mid(i, end - i);
             if (line.size() >= 3) {
-                const QStringView tag = line.left(3);
+                const char16_t a = line[0].unicode(), b = line[1].unicode(), c = line[2].unicode();
                 for (int t = 0; t < TagCount; ++t) {
-                    if (m_lines[t].isNull() && tag == QStringView(kTags[t])) {
+                    if (kTags[t][0] == a && kTags[t][1] == b && kTags[t][2] == c && m_lines[t].isNull()) {
                         m_lines[t] = line;
                         --missing;
                         break;
@@ -43,12 +51,15 @@ public:
     }
 
     // The cleaned value of subfield `code` of the tag's first line, trimmed.
-    QString sub(TagIndex t, char16_t code) const
+    QString sub(TagIndex t, char16_t code) const { return trimmed(raw(t, code)); }
+
+    // The cleaned value as the record's own GetTagItem gives it, untrimmed.
+    QString raw(TagIndex t, char16_t code) const
     {
         if (m_lines[t].isNull())
             return QString();
         const char16_t sSub[1] = {code};
-        return trimmed(marc_detail::subfieldValue(m_lines[t], QStringView(kTags[t]), QStringView(sSub, 1), false));
+        return marc_detail::subfieldValue(m_lines[t], tagOf(t), QStringView(sSub, 1), false);
     }
 
     static QString trimmed(QString text)
@@ -87,8 +98,16 @@ MarcGridCells cellsOf(const QString &recordText, QString marcText, const MarcGri
         c[mgcSno] = given(s.sno);
     if (s.searchIsbn)
         c[mgcSearchIsbn] = given(s.searchIsbn);
-    const QString isbn = f.sub(T020, u'a');
-    c[mgcIsbn] = s.isbn ? given(s.isbn) : isbn;
+    QString isbn;
+    if (s.isbnOrCancelled && !s.isbn) {
+        isbn = f.raw(T020, u'a').trimmed();
+        if (isbn.isEmpty())
+            isbn = f.raw(T020, u'z').trimmed();
+        c[mgcIsbn] = FirstLines::trimmed(isbn);
+    } else {
+        isbn = f.sub(T020, u'a');
+        c[mgcIsbn] = s.isbn ? given(s.isbn) : isbn;
+    }
     c[mgcRegNo] = f.sub(T049, u'l');
     c[mgcTitle] = s.title ? given(s.title) : f.sub(T245, u'a');
     c[mgcAuthor] = s.author ? given(s.author) : f.sub(T245, u'd');
@@ -106,7 +125,12 @@ MarcGridCells cellsOf(const QString &recordText, QString marcText, const MarcGri
     c[mgcSeriesTitle] = f.sub(T440, u'a');
     c[mgcSeriesNo] = f.sub(T440, u'v');
     c[mgcMarc] = std::move(marcText);
-    c[mgcOrigin] = s.origin ? given(s.origin) : FirstLines::trimmed(IsbnLanguageClass(isbn));
+    if (s.origin)
+        c[mgcOrigin] = given(s.origin);
+    else if (s.isbnOrCancelled && !s.isbn)
+        c[mgcOrigin] = FirstLines::trimmed(IsbnLanguageClass(isbn).trimmed());
+    else
+        c[mgcOrigin] = FirstLines::trimmed(IsbnLanguageClass(isbn));
     c[mgcPartNo] = f.sub(T245, u'n');
     c[mgcPartTitle] = f.sub(T245, u'p');
     c[mgcDone] = QString();

@@ -27,6 +27,9 @@ struct MarcGridSource {
     std::optional<QString> publisher;  // mgcPublisher
     std::optional<QString> pubYear;    // mgcPubYear
     std::optional<QString> origin;     // mgcOrigin
+    // Without isbn: mgcIsbn is 020 a, or 020 z (a cancelled ISBN) when a is empty, and mgcOrigin
+    // (unless given) comes from that ISBN; read in the row's own pass over the record.
+    bool isbnOrCancelled = false;
 };
 
 // The cells a fill writes, by column; columns a fill leaves alone are unset.

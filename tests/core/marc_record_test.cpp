@@ -327,6 +327,26 @@ TEST(MarcRecord, ParsesBackWhatItBuilt)
     EXPECT_EQ(TMARC(TMARC(price.RawMarc()).MarcStr()).RawMarc(), price.RawMarc());
 }
 
+// Long ASCII runs are widened in blocks: whatever breaks a run (a mark, "$", "%", a wide character,
+// a bad byte) must come out the same at every place in and around a block.
+TEST(MarcRecord, Utf8DataBreaksInAsciiRunsAtAnyOffset)
+{
+    const std::pair<QByteArray, QString> breaks[] = {
+        {"\x1F" "b", QStringLiteral("$b")}, {"$", QStringLiteral("＄")}, {"%", QStringLiteral("％")},
+        {QStringLiteral("가").toUtf8(), QStringLiteral("가")}, {"\xFF", QStringLiteral("\uFFFD")}};
+    for (const auto &[raw, shown] : breaks) {
+        for (int k = 0; k <= 34; ++k) {
+            const QByteArray run(k, 'x');
+            const QByteArray tail("0123456789abcdefghij");
+            const QByteArray data = "  \x1F" "a" + run + raw + tail + raw + "\x1E";
+            const RTMARC r(iso(QByteArray("nam k"), {{"245", data}}), MarcEncoding::Utf8);
+            const QString expected = QStringLiteral("000nam k\r\n245  $a") + QString::fromLatin1(run) + shown
+                                     + QString::fromLatin1(tail) + shown + QStringLiteral("%\r\n");
+            EXPECT_EQ(r.RawMarc(), expected) << k << " " << raw.toHex().constData();
+        }
+    }
+}
+
 TEST(MarcRecord, ByteRecordsCutInsideACharacterKeepTheNextField)
 {
     const QByteArray ga = QStringLiteral("가").toUtf8(); // three bytes
