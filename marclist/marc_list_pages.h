@@ -36,7 +36,6 @@ public:
     // The buttons the window laid out, by objectName.
     void addButton(QPushButton *b) { m_buttons.insert(b->objectName(), b); }
     QPushButton *button(const QString &name) const { return m_buttons.value(name); }
-    QList<QPushButton *> buttons() const { return m_buttons.values(); }
 
     // Gives a laid-out button its handler and enables it. A name the window lacks is a fault of
     // the program, reported at once instead of leaving a dead button.
@@ -52,7 +51,6 @@ public:
         return b;
     }
     bool isWired(const QString &name) const { return m_wired.contains(name); }
-    QStringList wiredNames() const { return QStringList(m_wired.cbegin(), m_wired.cend()); }
 
     // Page 1's file column beside the file button.
     QLabel *sourceLabel = nullptr;    // where the ISBN page's rows came from

@@ -145,12 +145,10 @@ void TfrmYoungUpMng::FormActivate()
         lblCompanyName->setText(kAll);
     mossbank::blankGrid(grdNotes);
     AdminRows rows;
-    try {
-        rows = mossbank::SalesNoteStore(mainConnection().connectionName()).ofCompany(lblCompanyCode->text());
-    } catch (...) {
-        message(mossbank::exceptionMessage(std::current_exception()));
+    if (!mossbank::runAction([this](const QString &s) { message(s); }, [&] {
+            rows = mossbank::SalesNoteStore(mainConnection().connectionName()).ofCompany(lblCompanyCode->text());
+        }))
         return;
-    }
     showNotes(rows);
 }
 
@@ -168,15 +166,13 @@ void TfrmYoungUpMng::searchClick()
     const int sort = cbSort->currentIndex();
     const mossbank::SalesNoteOrder order = sort < 0 ? mossbank::SalesNoteOrder::InsDesc : orders[sort];
     AdminRows rows;
-    try {
-        rows = mossbank::SalesNoteStore(mainConnection().connectionName())
-                   .search(cbSearchItem->currentIndex() == 0 ? mossbank::SalesNoteField::CompanyName
-                                                             : mossbank::SalesNoteField::Text,
-                           edKeyword->text(), order);
-    } catch (...) {
-        message(mossbank::exceptionMessage(std::current_exception()));
+    if (!mossbank::runAction([this](const QString &s) { message(s); }, [&] {
+            rows = mossbank::SalesNoteStore(mainConnection().connectionName())
+                       .search(cbSearchItem->currentIndex() == 0 ? mossbank::SalesNoteField::CompanyName
+                                                                 : mossbank::SalesNoteField::Text,
+                               edKeyword->text(), order);
+        }))
         return;
-    }
     showNotes(rows);
 }
 

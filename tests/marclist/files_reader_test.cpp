@@ -228,8 +228,8 @@ TEST(MarcFileReader, ReportListsRows)
 
 } // namespace
 
-// Large files are read in place from the file cache: the same rows as from the bytes in memory,
-// in every form, a UTF-8 mark included, and the rows outlive the loaded file.
+// Large files read from disk give the same rows as the same bytes in memory, in every form, a
+// UTF-8 mark included, and the rows outlive the loaded file.
 TEST(MarcFileReader, LargeFilesReadAsTheirBytes)
 {
     QStringList records;
@@ -245,7 +245,7 @@ TEST(MarcFileReader, LargeFilesReadAsTheirBytes)
                  {"utf8-mark", "\xEF\xBB\xBF" + fileBytes(records, FileForm::Utf8), false},
                  {"utf16", fileBytes(records, FileForm::Utf16Be), false}};
     for (const auto &c : cases) {
-        ASSERT_GT(c.data.size(), 4 << 20) << c.name; // big enough to be mapped
+        ASSERT_GT(c.data.size(), 4 << 20) << c.name; // a large file
         const QString path = dir.filePath(QString::fromLatin1(c.name));
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -8,6 +8,7 @@
 #include "shell/sales_notes_window.h"
 #include "shell/shell_windows.h"
 #include "tests/shell/admin_support.h"
+#include "tests/support/on_screen.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -17,14 +18,7 @@
 
 namespace {
 
-// A designed size as a window gets it: bounded by its screen's free area less the frame.
-QSize onScreen(const QWidget *w, QSize designed)
-{
-    const QMargins frame = w->windowHandle()->frameMargins();
-    const QSize room = w->screen()->availableGeometry().size() -
-                       QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-    return designed.boundedTo(room);
-}
+using mossbank::test::onScreen;
 
 class AdminGateTest : public admintest::AdminTest {};
 

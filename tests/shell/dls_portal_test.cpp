@@ -5,6 +5,7 @@
 #include "shell/dls_register_window.h"
 #include "platform/widgets/window_opener.h"
 #include "shell/portal/dls_work_window.h"
+#include "tests/support/on_screen.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -28,14 +29,7 @@
 
 namespace {
 
-// A designed size as a window gets it: bounded by its screen's free area less the frame.
-QSize onScreen(const QWidget *w, QSize designed)
-{
-    const QMargins frame = w->windowHandle()->frameMargins();
-    const QSize room = w->screen()->availableGeometry().size() -
-                       QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-    return designed.boundedTo(room);
-}
+using mossbank::test::onScreen;
 
 struct LoggedRequest {
     QString path;

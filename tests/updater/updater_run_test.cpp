@@ -138,7 +138,7 @@ TEST_F(UpdaterRunTest, NewerVersionMirrorsTheTreeSwapsAndRelaunches)
     EXPECT_EQ(filesBelow(prog), sorted);
     for (const QString &f : expectedFiles) {
         const QString remote = f == QStringLiteral("MossbankUpdate_marc.temp") ? QStringLiteral("MossbankUpdate_marc") : f;
-        EXPECT_EQ(readFile(prog + f), readFile(tree + remote)) << f.toStdString();
+        EXPECT_EQ(readTempFile(prog + f), readTempFile(tree + remote)) << f.toStdString();
     }
     EXPECT_EQ(mode(prog + QStringLiteral("Mossbank_MARC")), kExecMode);
     EXPECT_EQ(mode(prog + QStringLiteral("MossbankUpdate_marc.temp")), kExecMode);
@@ -191,7 +191,7 @@ TEST_F(UpdaterRunTest, NoNewerVersionCreatesFoldersOnlyAndStartsWithLaunchToken)
         EXPECT_EQ(scriptedDialogs().messages(), c.messages);
         EXPECT_EQ(filesBelow(prog), QStringList{QStringLiteral("Mossbank_MARC")});
         EXPECT_TRUE(QFileInfo(prog + QStringLiteral("docs")).isDir());
-        EXPECT_EQ(readFile(prog + QStringLiteral("Mossbank_MARC")), oldMain());
+        EXPECT_EQ(readTempFile(prog + QStringLiteral("Mossbank_MARC")), oldMain());
         EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417"), QStringLiteral("old"))});
 
         // Showing or activating the window again starts no second pass.
@@ -259,7 +259,7 @@ TEST_F(UpdaterRunTest, LeftoverStagedCopyIsSwappedInByRename)
     const auto form = runPass();
 
     EXPECT_EQ(scriptedDialogs().messages(), (QStringList{kNothingNew, kDone}));
-    EXPECT_EQ(readFile(prog + QStringLiteral("Mossbank_MARC")), newMain());
+    EXPECT_EQ(readTempFile(prog + QStringLiteral("Mossbank_MARC")), newMain());
     EXPECT_FALSE(QFile::exists(prog + QStringLiteral("Mossbank_MARC.temp")));
     EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417up"), QStringLiteral("new"))});
 }
@@ -274,7 +274,7 @@ TEST_F(UpdaterRunTest, MissingMainProgramIsTakenFromTheStagedCopy)
     const auto form = runPass();
 
     EXPECT_EQ(scriptedDialogs().messages(), (QStringList{kNewer, kDone}));
-    EXPECT_EQ(readFile(prog + QStringLiteral("Mossbank_MARC")), newMain());
+    EXPECT_EQ(readTempFile(prog + QStringLiteral("Mossbank_MARC")), newMain());
     EXPECT_EQ(mode(prog + QStringLiteral("Mossbank_MARC")), kExecMode);
     EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417up"), QStringLiteral("new"))});
 }
@@ -326,8 +326,8 @@ TEST_F(UpdaterRunTest, HostileListingWritesNothingOutsideTheFolder)
     EXPECT_EQ(shown.filter(QStringLiteral("this is no listing line")).size(), 1);
     EXPECT_EQ(shown.filter(QStringLiteral("neither is this")).size(), 1);
     // The sound part of the tree still arrives.
-    EXPECT_EQ(readFile(prog + QStringLiteral("readme.txt")), QByteArray("read me"));
-    EXPECT_EQ(readFile(prog + QStringLiteral("Mossbank_MARC")), newMain());
+    EXPECT_EQ(readTempFile(prog + QStringLiteral("readme.txt")), QByteArray("read me"));
+    EXPECT_EQ(readTempFile(prog + QStringLiteral("Mossbank_MARC")), newMain());
     EXPECT_TRUE(shown.endsWith(kDone));
     EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417up"), QStringLiteral("new"))});
 }
@@ -345,7 +345,7 @@ TEST_F(UpdaterRunTest, RefusedFolderListingEndsTheWalk)
     const QStringList shown = scriptedDialogs().messages();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.at(0).startsWith(kFailed + QStringLiteral("/locked/: ")));
-    EXPECT_EQ(readFile(prog + QStringLiteral("Mossbank_MARC")), oldMain());
+    EXPECT_EQ(readTempFile(prog + QStringLiteral("Mossbank_MARC")), oldMain());
     EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417"), QStringLiteral("old"))});
 }
 
@@ -361,7 +361,7 @@ TEST_F(UpdaterRunTest, FileInTheWayOfAFolderEndsTheWalk)
     const auto form = runPass();
 
     EXPECT_EQ(scriptedDialogs().messages(), QStringList{kFailed + prog + QStringLiteral("data: 폴더가 아닙니다")});
-    EXPECT_EQ(readFile(prog + QStringLiteral("Mossbank_MARC")), oldMain());
+    EXPECT_EQ(readTempFile(prog + QStringLiteral("Mossbank_MARC")), oldMain());
     EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417"), QStringLiteral("old"))});
 }
 
@@ -393,7 +393,7 @@ TEST_F(UpdaterRunTest, ServerKilledMidFileLeavesOldProgramAndNoPartialFile)
     EXPECT_TRUE(shown.at(1).startsWith(kFailed));
     EXPECT_FALSE(shown.contains(kDone));
     EXPECT_EQ(filesBelow(prog), (QStringList{QStringLiteral("Mossbank_MARC"), QStringLiteral("readme.txt")}));
-    EXPECT_EQ(readFile(prog + QStringLiteral("Mossbank_MARC")), oldMain());
+    EXPECT_EQ(readTempFile(prog + QStringLiteral("Mossbank_MARC")), oldMain());
     EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417"), QStringLiteral("old"))});
 }
 
@@ -415,9 +415,9 @@ TEST_F(UpdaterRunTest, FileShorterThanListedIsRefused)
 
     EXPECT_EQ(scriptedDialogs().messages(),
               (QStringList{kNewer, kFailed + prog + QStringLiteral("short.txt: 5 / 999 바이트")}));
-    EXPECT_EQ(readFile(prog + QStringLiteral("short.txt")), QByteArray("the old, whole file"));
+    EXPECT_EQ(readTempFile(prog + QStringLiteral("short.txt")), QByteArray("the old, whole file"));
     EXPECT_EQ(filesBelow(prog), (QStringList{QStringLiteral("Mossbank_MARC"), QStringLiteral("short.txt")}));
-    EXPECT_EQ(readFile(prog + QStringLiteral("Mossbank_MARC")), oldMain());
+    EXPECT_EQ(readTempFile(prog + QStringLiteral("Mossbank_MARC")), oldMain());
     EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417"), QStringLiteral("old"))});
 }
 
@@ -449,8 +449,8 @@ TEST_F(UpdaterRunTest, FullDiskEndsTheDownloadsAfterOneMessage)
     EXPECT_TRUE(shown.at(1).startsWith(kFailed)) << shown.at(1).toStdString();
     EXPECT_FALSE(filesBelow(prog).contains(QStringLiteral("big.bin")));
     EXPECT_TRUE(filesBelow(prog).filter(QStringLiteral(".part")).isEmpty());
-    EXPECT_EQ(readFile(prog + QStringLiteral("Mossbank_MARC")), oldMain());
-    EXPECT_EQ(readFile(prog + QStringLiteral("Mossbank_MARC.temp")), newMain());
+    EXPECT_EQ(readTempFile(prog + QStringLiteral("Mossbank_MARC")), oldMain());
+    EXPECT_EQ(readTempFile(prog + QStringLiteral("Mossbank_MARC.temp")), newMain());
     EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417"), QStringLiteral("old"))});
 }
 
@@ -471,7 +471,7 @@ TEST_F(UpdaterRunTest, StalledTransferFailsAfterTheTimeOut)
     EXPECT_EQ(shown.at(0), kNewer);
     EXPECT_TRUE(shown.at(1).startsWith(kFailed));
     EXPECT_EQ(filesBelow(prog), QStringList{QStringLiteral("Mossbank_MARC")});
-    EXPECT_EQ(readFile(prog + QStringLiteral("Mossbank_MARC")), oldMain());
+    EXPECT_EQ(readTempFile(prog + QStringLiteral("Mossbank_MARC")), oldMain());
     EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417"), QStringLiteral("old"))});
 }
 
@@ -522,13 +522,13 @@ TEST_F(UpdaterProcessTest, KilledMidDownloadKeepsARunnableProgramAndARerunComple
     driver->kill();
     driver->waitForFinished();
 
-    EXPECT_EQ(readFile(prog + QStringLiteral("Mossbank_MARC")), oldMain());
+    EXPECT_EQ(readTempFile(prog + QStringLiteral("Mossbank_MARC")), oldMain());
     EXPECT_FALSE(QFile::exists(prog + QStringLiteral("Mossbank_MARC.temp")));
     for (const QString &f : filesBelow(prog)) {
         if (f.endsWith(QStringLiteral(".part")) || f == QStringLiteral("MossbankUpdate_marc.lock")
             || f == QStringLiteral("Mossbank_MARC"))
             continue;
-        EXPECT_EQ(readFile(prog + f), readFile(tree + f)) << f.toStdString() << " is partial";
+        EXPECT_EQ(readTempFile(prog + f), readTempFile(tree + f)) << f.toStdString() << " is partial";
     }
     EXPECT_EQ(QProcess::execute(prog + QStringLiteral("Mossbank_MARC"), {QStringLiteral("check")}), 0);
     ASSERT_EQ(launches(1).size(), 1);
@@ -538,7 +538,7 @@ TEST_F(UpdaterProcessTest, KilledMidDownloadKeepsARunnableProgramAndARerunComple
     auto rerun = startDriver();
     const QString out = finish(*rerun);
     EXPECT_TRUE(out.contains(kDone)) << out.toStdString();
-    EXPECT_EQ(readFile(prog + QStringLiteral("Mossbank_MARC")), newMain(600000));
+    EXPECT_EQ(readTempFile(prog + QStringLiteral("Mossbank_MARC")), newMain(600000));
     EXPECT_TRUE(filesBelow(prog).filter(QStringLiteral(".part")).isEmpty());
     EXPECT_EQ(launches(2).value(1), launch(QStringLiteral("4417up"), QStringLiteral("new")));
 }
@@ -565,7 +565,7 @@ TEST_F(UpdaterProcessTest, TwoUpdatersOnOneFolderMakeTheirPassesOneAfterTheOther
     started.sort();
     EXPECT_EQ(started, (QStringList{launch(QStringLiteral("4417up"), QStringLiteral("new")),
                                     launch(QStringLiteral("4417"), QStringLiteral("new"))}));
-    EXPECT_EQ(readFile(prog + QStringLiteral("Mossbank_MARC")), newMain(300000));
+    EXPECT_EQ(readTempFile(prog + QStringLiteral("Mossbank_MARC")), newMain(300000));
 }
 
 } // namespace

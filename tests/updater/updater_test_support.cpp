@@ -40,7 +40,7 @@ bool FtpSource::start(const QString &root, const QStringList &extra)
     if (!m_process->waitForStarted())
         return false;
     const bool up = waitUntil([&] { return QFile::exists(portFile) || m_process->state() == QProcess::NotRunning; }, 30000);
-    m_port = readFile(portFile).trimmed().toInt();
+    m_port = readTempFile(portFile).trimmed().toInt();
     QFile::remove(portFile);
     return up && m_port > 0;
 }
@@ -77,15 +77,9 @@ QByteArray fixtureProgram(const QString &version, const QString &logPath, const 
     return script;
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList readLines(const QString &path)
 {
-    return QString::fromUtf8(readFile(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QString::fromUtf8(readTempFile(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 bool waitUntil(const std::function<bool()> &condition, int guardMs)

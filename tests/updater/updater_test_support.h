@@ -50,7 +50,6 @@ private:
 // logPath and ends, followed by the version stamp (and padding to make it large).
 QByteArray fixtureProgram(const QString &version, const QString &logPath, const QString &tag,
                           qsizetype padding = 0);
-QByteArray readFile(const QString &path);
 QStringList readLines(const QString &path);
 // Processes events until the condition holds; false after guardMs (a hang guard, not a timing).
 bool waitUntil(const std::function<bool()> &condition, int guardMs = 120000);
