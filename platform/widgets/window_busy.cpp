@@ -86,6 +86,11 @@ void WindowBusy::track(TFormWorkerThread *worker)
         if (w)
             workerFinished(w);
     });
+    // A worker deleted before its queued end arrives would otherwise keep the window busy for good.
+    connect(worker, &QObject::destroyed, this, [this] {
+        for (qsizetype gone = m_workers.removeIf([](const QPointer<TFormWorkerThread> &p) { return p.isNull(); }); gone > 0; --gone)
+            end();
+    });
 }
 
 void WindowBusy::workerFinished(TFormWorkerThread *worker)

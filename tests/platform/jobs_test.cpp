@@ -1,5 +1,6 @@
 // The pieces of long work on the UI thread: the pacer, the busy state of a window and the job
 // that runs in steps.
+#include "platform/form_worker_thread.h"
 #include "platform/ui_pacer.h"
 #include "platform/widgets/sync_batch_thread.h"
 #include "platform/widgets/window_busy.h"
@@ -212,6 +213,25 @@ TEST_F(BusyWindow, ACloseWhileBusyStopsTheJobAndWaitsForIt)
     busy->end();
     settle();
     EXPECT_TRUE(window.isNull()) << "closed once the job has ended";
+}
+
+// A worker that does nothing: its run ends at once.
+class IdleWorker : public TFormWorkerThread {
+protected:
+    void Execute() override {}
+};
+
+TEST_F(BusyWindow, AWorkerDeletedBeforeItsEndArrivesLeavesTheWindowIdle)
+{
+    auto *worker = new IdleWorker;
+    busy->track(worker);
+    worker->start();
+    worker->wait();
+    EXPECT_TRUE(busy->isBusy());
+    delete worker; // before the queued end reaches the window
+    settle();
+    EXPECT_FALSE(busy->isBusy());
+    EXPECT_TRUE(start->isEnabled());
 }
 
 TEST_F(BusyWindow, ACloseWhenIdleClosesAtOnce)
