@@ -111,7 +111,7 @@ GridPackedRow GridPackedRow::pack(const QString *cells, int count, int cols)
     return row;
 }
 
-QString GridPackedRow::cell(int cols, int col) const
+QString GridPackedRow::cell(int cols, int col, qsizetype maxChars) const
 {
     if (!m_block)
         return {};
@@ -120,10 +120,14 @@ QString GridPackedRow::cell(int cols, int col) const
     if (size == 0)
         return {};
     const char *data = bytes(cols) + from;
-    if (!(m_block[col] & Utf16))
-        return QString::fromLatin1(data, size);
-    QString text(size / qsizetype(sizeof(char16_t)), Qt::Uninitialized);
-    std::memcpy(text.data(), data, std::size_t(size));
+    const bool utf16 = m_block[col] & Utf16;
+    qsizetype chars = utf16 ? size / qsizetype(sizeof(char16_t)) : size;
+    if (maxChars >= 0)
+        chars = std::min(chars, maxChars);
+    if (!utf16)
+        return QString::fromLatin1(data, chars);
+    QString text(chars, Qt::Uninitialized);
+    std::memcpy(text.data(), data, std::size_t(chars) * sizeof(char16_t));
     return text;
 }
 
@@ -276,8 +280,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole: {
-        const QString text = at(index.column(), index.row() + 1);
-        QString shown = text.size() > DisplayLimit ? text.left(DisplayLimit) : text;
+        QString shown = at(index.column(), index.row() + 1, DisplayLimit);
         // A row is one line high: several lines are shown as one.
         if (shown.contains(QLatin1Char('\n')) || shown.contains(QLatin1Char('\r'))) {
             shown.replace(QLatin1String("\r\n"), QLatin1String(" "));
@@ -399,11 +402,13 @@ void GridModel::setGridRowCount(int rows)
     }
 }
 
-QString GridModel::cell(int col, int row) const
+QString GridModel::cell(int col, int row, qsizetype maxChars) const
 {
     if (col < 0 || col >= m_cols || row < 0 || row > dataRows())
         return {};
-    return row == 0 ? m_headers[col] : at(col, row);
+    if (row == 0)
+        return maxChars >= 0 ? m_headers[col].left(maxChars) : m_headers[col];
+    return at(col, row, maxChars);
 }
 
 void GridModel::setCell(int col, int row, const QString &text)

@@ -31,7 +31,9 @@ public:
     // The first `count` of `cols` cells from `cells`; the rest empty.
     static GridPackedRow pack(const QString *cells, int count, int cols);
 
-    QString cell(int cols, int col) const;
+    // At most `maxChars` characters of the cell when it is not negative (a long cell is then not
+    // decoded whole to show or measure its start).
+    QString cell(int cols, int col, qsizetype maxChars = -1) const;
     // Rewrites the cell in place when its new text takes the same room, else rebuilds the block.
     void setCell(int cols, int col, QStringView text);
     // Keeps the first columns, adds empty ones.
@@ -108,7 +110,7 @@ public:
 
     // Row 0 reads and writes the header texts. Reading outside the grid gives an empty text;
     // writing outside it throws std::out_of_range.
-    QString cell(int col, int row) const;
+    QString cell(int col, int row, qsizetype maxChars = -1) const;
     void setCell(int col, int row, const QString &text);
     QStringList headerTexts() const { return m_headers; }
     void setHeaderTexts(const QStringList &texts);
@@ -167,7 +169,7 @@ signals:
 
 private:
     // Data row `row` (1-based), column `col`: unchecked.
-    QString at(int col, int row) const { return m_rows[row - 1].cell(m_cols, col); }
+    QString at(int col, int row, qsizetype maxChars = -1) const { return m_rows[row - 1].cell(m_cols, col, maxChars); }
     void checkRow(int row, bool allowHeader) const;
     void checkCol(int col) const;
     void emitChecksChanged(int firstRow, int lastRow);

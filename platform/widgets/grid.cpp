@@ -263,11 +263,10 @@ void Grid::fitColumns(int sampleRows, int maxWidth)
             continue;
         int width = headerMetrics.horizontalAdvance(m_model->cell(col, 0)) + headerPad;
         for (int row : sample) {
-            const QString text = m_model->cell(col, row);
+            const QString text = m_model->cell(col, row, MeasureLimit);
             if (text.isEmpty())
                 continue;
             QStringView view(text);
-            view = view.left(MeasureLimit);
             const qsizetype nl = view.indexOf(QLatin1Char('\n'));
             if (nl >= 0)
                 view = view.left(nl);

@@ -15,6 +15,7 @@
 
 using mossbank::Grid;
 using mossbank::GridChunk;
+using mossbank::GridModel;
 using mossbank::GridSortKey;
 using mossbank::GridSortStyle;
 
@@ -212,6 +213,26 @@ TEST_F(GridTest, CellsComeBackExactlyAsStored)
     fill({{"1", hangulRun}});
     const QString shown = grid.gridModel()->data(grid.gridModel()->index(0, 3)).toString();
     EXPECT_EQ(shown, hangulRun.left(300));
+}
+
+// A bounded read gives the cell's start without decoding the rest, in both packed forms.
+TEST(GridModelCells, ABoundedReadGivesTheStartOfTheCell)
+{
+    GridModel model(2);
+    model.setHeaderTexts({QStringLiteral("ISBN"), QStringLiteral("MARC")});
+    model.setGridRowCount(2); // the header and one data row
+    model.setCell(0, 1, QStringLiteral("9788983972187"));
+    model.setCell(1, 1, QStringLiteral("=245  10$a광장 /$d최인훈 지음"));
+    const struct {
+        int col, row;
+        qsizetype max;
+        const char *expected;
+    } cases[] = {
+        {0, 1, 4, "9788"}, {0, 1, 100, "9788983972187"}, {0, 1, 0, ""},
+        {1, 1, 12, "=245  10$a광장"}, {1, 1, -1, "=245  10$a광장 /$d최인훈 지음"}, {1, 0, 2, "MA"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(model.cell(c.col, c.row, c.max), QString::fromUtf8(c.expected)) << c.col << "," << c.row << " max " << c.max;
 }
 
 TEST_F(GridTest, ChunksArriveWithOneInsertEachAndKeepTheirTicks)
