@@ -62,3 +62,24 @@ INSERT IGNORE INTO LEEJAESHUL6_AUTHORCODE (gubun, code) VALUES ('영', '7726'), 
 INSERT IGNORE INTO JANGILSE_AUTHORCODE (gubun, code) VALUES ('강', '11'), ('정', '81'), ('최', '86');
 INSERT IGNORE INTO ORIENT_AUTHORCODE (gubun, code) VALUES ('강', '10'), ('정', '80'), ('최', '85');
 INSERT IGNORE INTO CARTER_AUTHORCODE (gubun, code) VALUES ('Brown', '879'), ('Jones', '78'), ('Kim', '49');
+
+-- ---------------------------------------------------------------------------------------------
+-- Book data: a few uploaded rows (made up) for the batch conversion, Korean, English and Chinese.
+INSERT INTO BOOKDATA (BNO, T_000_A_TYPE2, T_007_TYPE, T_020_A_ISBN, T_020_G_ISBN, T_950_0B_B_PRICE,
+  T_056_A_CALL, T_082_A_CALL, T_090_A_LIBCODE, T_090_B_AUTHOR_CODE, T_700_A_AUTHNAME, T_245_A_TITLE,
+  T_245_A_ITITL, T_245_D_AUTH, T_260_A_PUB_LOCATION, T_260_B_PUBLICATION, T_260_C_PUBYEAR, T_300_A_PAGE,
+  T_300_B_INSET, T_300_C_SZ_HIGH, T_500_A_GENERAL_NOTE_1, T_653_A_TOPICWORD, DATE_IN, Upload_filename)
+VALUES
+  (1, '1', 'ta', '9788912345678', '03810', '15000', '813.7', '895.734', '813.7', '홍16바', '홍길동',
+   '바다 이야기', '바다이야기', '홍길동 지음', '서울', '가나출판', '2015', '245', '삽화', '23',
+   '색인 수록', '바다|동화', '2026-01-05 10:00:00', 'demo-upload-1.xlsx'),
+  (2, '1', NULL, '9788998765432', '43810', '22000', '911.05', '951.902', '911.05', '김84조', '김영철|정현수',
+   '조선의 장터', '조선의장터', '김영철, 정현수 공저', '파주', '다라books', '2019', '312', '삽도', '24',
+   NULL, '조선|장터|경제사', '2026-01-05 10:00:00', 'demo-upload-1.xlsx'),
+  (3, '2', NULL, '9780306406157', NULL, '25.00', NULL, '005.133', '005.133', 'S642p', 'Smith, John',
+   'Programming in practice', 'programming in practice', 'John Smith', 'New York', 'Example Press',
+   '2020', '280', NULL, '24', NULL, NULL, '2026-01-06 09:00:00', 'demo-upload-2.xlsx'),
+  (4, '3', NULL, '9787111111113', NULL, '68', NULL, '951', '951', '李12中', '李明',
+   '中國歷史', '중국역사', '李明 著', '北京', '人民出版社', '2018', '402', NULL, '26', NULL, NULL,
+   '2026-01-06 09:00:00', 'demo-upload-2.xlsx')
+ON DUPLICATE KEY UPDATE T_245_A_TITLE = VALUES(T_245_A_TITLE), T_020_A_ISBN = VALUES(T_020_A_ISBN);

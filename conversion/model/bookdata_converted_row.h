@@ -1,0 +1,30 @@
+#pragma once
+// What one BOOKDATA row becomes in the shared MARC store: whether it is converted at all, the ISBN
+// forms the run looks up, and the values an insert or an update writes. Pure: the run does the
+// statements (an update writes title, index title, author, publisher, year, date and record; an
+// insert all of them, with ISBN_ETC and GUBUN).
+#include "conversion/model/bookdata_marc_builder.h"
+#include "marclist/model/marc_text_store.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace mossbank {
+
+struct BookDataConvertedRow {
+    // A row is converted when its trimmed T_020_A_ISBN is not empty; otherwise nothing else is set.
+    bool convertible = false;
+    // The trimmed ISBN and, for ten or thirteen characters, its other form.
+    QStringList lookupForms;
+    // ISBN trimmed; TITLE/ITITLE cut to 400 and AUTHOR/PUBLISHER to 100 characters (never half a
+    // character); PUBYEAR from T_966_A_PUBDATE unless that is empty as stored; GUBUN trimmed;
+    // MARCFILE the record's lines, CR LF after each.
+    MarcTextValues values;
+    QString isbnEtc;  // T_020_A_ISBN_ETC, trimmed
+    QString regDate;  // "yyyyMMdd" of the build's clock reading
+    QStringList lines; // the record's lines as built
+
+    static BookDataConvertedRow convert(const BookDataRow &row, const BookDataMarcBuilder &builder);
+};
+
+} // namespace mossbank

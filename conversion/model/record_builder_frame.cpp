@@ -1,0 +1,253 @@
+#include "conversion/model/record_builder_frame.h"
+
+#include "core/string_helpers.h"
+
+namespace mossbank {
+
+namespace {
+
+inline bool isLineBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+inline bool isSeparator(QChar c, QChar separator)
+{
+    return c == separator || isLineBreak(c);
+}
+
+inline bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// The country and language of a kind with a fixed country ("" country: the place code).
+struct KindCodes {
+    const char16_t *kind;
+    const char16_t *country;
+    const char16_t *language;
+};
+constexpr KindCodes kKinds[] = {
+    {u"1", u"", u"kor"},    {u"2", u"", u"eng"},    {u"3", u"cc ", u"chi"}, {u"4", u"ja ", u"jpn"},
+    {u"6", u"ge ", u"ger"}, {u"7", u"ph ", u"eng"}, {u"8", u"mng", u"mon"}, {u"9", u"io ", u"ind"},
+    {u"10", u"cb ", u"cam"}, {u"11", u"tha", u"tha"}, {u"12", u"vm ", u"vie"},
+};
+
+struct PlaceCode {
+    const char16_t *name;
+    const char16_t *code;
+};
+// Compared in this order, whole text against whole text.
+constexpr PlaceCode kKormarcPlaces[] = {
+    {u"서울", u"ulk"},      {u"부산", u"bnk"},      {u"대구", u"tgk"},      {u"인천", u"ick"},
+    {u"광주", u"kjk"},      {u"대전", u"tjk"},      {u"경기도", u"ggk"},    {u"파주", u"ggk"},
+    {u"부천", u"ggk"},      {u"고양", u"ggk"},      {u"경기 파주", u"ggk"}, {u"경기 부천", u"ggk"},
+    {u"경기 고양", u"ggk"}, {u"강원도", u"gak"},    {u"충청북도", u"hbk"},  {u"충청남도", u"hck"},
+    {u"전라북도", u"jbk"},  {u"전라남도", u"jnk"},  {u"경상북도", u"gbk"},  {u"경상남도", u"gnk"},
+    {u"제주도", u"jjk"},
+};
+
+} // namespace
+
+QString BuilderOptions::agencyCode() const
+{
+    return add040 ? trimmedValue(agency) : QString();
+}
+
+QString trimmedValue(QStringView stored)
+{
+    return StrTrim(stored);
+}
+
+bool isEmptyValue(QStringView stored)
+{
+    for (QChar c : stored)
+        if (c.unicode() > 0x20)
+            return false;
+    return true;
+}
+
+QString escapeValue(const QString &value)
+{
+    qsizetype i = 0;
+    const qsizetype n = value.size();
+    const QChar *p = value.constData();
+    while (i < n) {
+        const char16_t c = p[i].unicode();
+        if (c == u'$' || c == u'%' || (c >= 0x1D && c <= 0x1F))
+            break;
+        ++i;
+    }
+    if (i == n)
+        return value; // the common case: shared, no copy
+    QString out = value;
+    QChar *d = out.data();
+    for (; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c == u'$')
+            d[i] = QChar(0xFF04);
+        else if (c == u'%')
+            d[i] = QChar(0xFF05);
+        else if (c >= 0x1D && c <= 0x1F)
+            d[i] = QLatin1Char(' ');
+    }
+    return out;
+}
+
+QStringList splitListValue(QStringView text, QChar separator)
+{
+    QStringList parts;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (true) {
+        qsizetype end = -1;
+        qsizetype j = i;
+        while (j < n && isBlank(text[j]))
+            ++j;
+        if (j < n && (text[j] == u'\'' || text[j] == u'"')) {
+            // A quotation mark opening the part: look for the same mark where it closes the part.
+            const QChar quote = text[j];
+            for (qsizetype k = j + 1; k < n && end < 0; ++k) {
+                if (text[k] != quote)
+                    continue;
+                qsizetype m = k + 1;
+                while (m < n && isBlank(text[m]))
+                    ++m;
+                if (m == n || isSeparator(text[m], separator))
+                    end = m;
+            }
+        }
+        if (end < 0) {
+            end = i;
+            while (end < n && !isSeparator(text[end], separator))
+                ++end;
+        }
+        const QStringView part = text.mid(i, end - i);
+        if (!isEmptyValue(part))
+            parts << part.toString();
+        if (end >= n)
+            break;
+        i = (text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n') ? end + 2 : end + 1;
+    }
+    return parts;
+}
+
+QStringList listValues(QStringView stored)
+{
+    const QString value = trimmedValue(stored);
+    if (value.isEmpty())
+        return {};
+    if (!value.contains(QLatin1Char('|')))
+        return {value};
+    QStringList parts = splitListValue(value);
+    for (QString &p : parts)
+        p = trimmedValue(p);
+    return parts;
+}
+
+void closeLines(QStringList &lines, qsizetype from)
+{
+    for (qsizetype i = from; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        if (!line.contains(QLatin1Char('\r')) && !line.contains(QLatin1Char('\n')))
+            continue;
+        QString closed = line;
+        closed.replace(QLatin1String("\r\n"), QLatin1String("|"));
+        closed.replace(QLatin1Char('\r'), QLatin1Char('|'));
+        closed.replace(QLatin1Char('\n'), QLatin1Char('|'));
+        lines[i] = closed;
+    }
+}
+
+QString leaderLine(MarcFormat format)
+{
+    return format == MarcFormat::Kormarc ? QStringLiteral("000nam k") : QStringLiteral("000nam a");
+}
+
+QString line005(const QDateTime &now)
+{
+    return QStringLiteral("005") + now.toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('%');
+}
+
+QString date1For008(QStringView value)
+{
+    if (value.size() == 4)
+        return escapeValue(value.toString());
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        run = (c >= u'0' && c <= u'9') ? run + 1 : 0;
+        if (run == 4)
+            return value.mid(i - 3, 4).toString();
+    }
+    return QStringLiteral("    ");
+}
+
+QString kormarcPlaceCode(QStringView place)
+{
+    for (const PlaceCode &p : kKormarcPlaces)
+        if (place == QStringView(p.name))
+            return QString::fromUtf16(p.code);
+    return QStringLiteral("ulk");
+}
+
+QString usmarcPlaceCode(QStringView place)
+{
+    if (place == u"uk" || place == u"UK")
+        return QStringLiteral("enk");
+    return QStringLiteral("usa");
+}
+
+QString placeCode(MarcFormat format, QStringView place)
+{
+    return format == MarcFormat::Kormarc ? kormarcPlaceCode(place) : usmarcPlaceCode(place);
+}
+
+QChar illustrationCode(QStringView inset)
+{
+    return inset.contains(u"삽도") || inset.contains(u"삽화") ? QLatin1Char('a') : QLatin1Char(' ');
+}
+
+QChar indexFlagOf(const QStringList &notes)
+{
+    for (const QString &note : notes)
+        if (note.contains(u"색인"))
+            return QLatin1Char('1');
+    return QLatin1Char('0');
+}
+
+QString make008Line(const Fixed008 &values, const QDateTime &now)
+{
+    const QString kind = values.kind.isEmpty() ? QStringLiteral("1") : values.kind;
+    const KindCodes *codes = nullptr;
+    for (const KindCodes &k : kKinds)
+        if (kind == QStringView(k.kind))
+            codes = &k;
+    const bool kindOneLayout = !codes || kind == u"1";
+    QString country, language;
+    if (codes) {
+        country = *codes->country ? QString::fromUtf16(codes->country) : values.place;
+        language = QString::fromUtf16(codes->language);
+    }
+    // Codes of other lengths would shift every later position.
+    country = country.leftJustified(3, QLatin1Char(' '), true);
+    language = language.leftJustified(3, QLatin1Char(' '), true);
+
+    QString line;
+    line.reserve(44);
+    line += QStringLiteral("008");
+    line += now.toString(QStringLiteral("yyMMdd"));
+    line += QLatin1Char('s');
+    line += date1For008(values.date1);
+    line += QStringLiteral("    ");
+    line += country;
+    line += values.illustration;
+    line += QStringLiteral("          00");
+    line += kindOneLayout ? values.indexFlag : QLatin1Char('0');
+    line += kindOneLayout ? QStringLiteral("   ") : QStringLiteral(" 0 ");
+    line += language;
+    line += QStringLiteral("  %");
+    return line;
+}
+
+} // namespace mossbank
