@@ -29,15 +29,7 @@ public:
         return parts;
     }
 
-    void line(QStringView start, const QString &data)
-    {
-        QString l;
-        l.reserve(start.size() + data.size() + 1);
-        l += start;
-        l += data;
-        l += QLatin1Char('%');
-        m_out << l;
-    }
+    void line(QStringView start, const QString &data) { appendLine(m_out, start, data); }
     // start + trimmed value, when it is not empty.
     void simple(QStringView start, Column c)
     {
@@ -56,16 +48,11 @@ public:
         if (!text.isEmpty())
             line(start, text);
     }
-    // A subfield with its mark, only when the column is not empty (a mark travels with its subfield).
+    // A subfield with its mark, only when the column is not empty.
     void sub(QString &text, QStringView mark, QChar code, Column c, QStringView after = {}) const
     {
-        if (!has(c))
-            return;
-        text += mark;
-        text += QLatin1Char('$');
-        text += code;
-        text += value(c);
-        text += after;
+        if (has(c))
+            appendSubfield(text, mark, code, value(c), after);
     }
 
 private:
@@ -369,7 +356,7 @@ void BookDataMarcBuilder::build(const BookDataRow &row, QStringList &aMrc, const
             QString data;
             for (const QString &part : splitListValue(words))
                 data += QStringLiteral("$a") + part;
-            r.line(u"653  ", data);
+            r.working(u"653  ", data); // a list of bars alone gives no line
         }
     }
 

@@ -159,6 +159,27 @@ void closeLines(QStringList &lines, qsizetype from)
     }
 }
 
+void appendSubfield(QString &text, QStringView mark, QChar code, const QString &value, QStringView after)
+{
+    if (value.isEmpty())
+        return;
+    text += mark;
+    text += QLatin1Char('$');
+    text += code;
+    text += value;
+    text += after;
+}
+
+void appendLine(QStringList &lines, QStringView start, const QString &data)
+{
+    QString line;
+    line.reserve(start.size() + data.size() + 1);
+    line += start;
+    line += data;
+    line += QLatin1Char('%');
+    lines << line;
+}
+
 QString leaderLine(MarcFormat format)
 {
     return format == MarcFormat::Kormarc ? QStringLiteral("000nam k") : QStringLiteral("000nam a");

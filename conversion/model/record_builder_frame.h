@@ -4,6 +4,11 @@
 // text line, the control lines 000/005/008 and the closing pass over the lines. Qt Core only: a
 // builder holds no widget, statement or dialog, so it runs in a worker and is tested on its own.
 //
+// A builder reads its options once per run, then per record: one clock reading, leaderLine,
+// its control fields, make008Line (the place table, illustration and index rules here), its data
+// fields through appendSubfield/appendLine with every value trimmed (or as stored) and escaped,
+// listValues for list columns, and closeLines over the lines it appended.
+//
 // MARC text here is the form core's record classes read: "$" + code opens a subfield, "%" ends a
 // line, CR LF after every line, no "&". A value never adds marks of its own: escapeValue() writes a
 // "$" or "%" of the data in the full-width forms the record parser uses for data, and closeLines()
@@ -57,6 +62,13 @@ QStringList listValues(QStringView stored);
 // The closing pass over the lines from `from` on: CR LF inside a line becomes "|", then every
 // remaining lone CR or LF does too (a record reader would split the line there).
 void closeLines(QStringList &lines, qsizetype from = 0);
+
+// Composing a data field in the working text. Values passed here are already made safe
+// (escapeValue). A subfield goes in only with a value, and its ISBD mark with it, so a field that
+// lacks its first subfield opens with the next one's mark ("260   :$b가나출판%").
+void appendSubfield(QString &text, QStringView mark, QChar code, const QString &value, QStringView after = {});
+// Appends start + data + "%" (start is the tag, the indicators and any fixed opening).
+void appendLine(QStringList &lines, QStringView start, const QString &data);
 
 // "000nam k" (KORMARC) or "000nam a" (USMARC).
 QString leaderLine(MarcFormat format);

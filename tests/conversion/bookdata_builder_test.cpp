@@ -195,6 +195,13 @@ const FieldCase kFieldCases[] = {
      {"022  $a1234-5678%", "0341 $aa%", "240 0$a통일%", "255  $a1:5000%", "521  $a독자%", "525  $a부록%",
       "534  $a원본%", "536  $a기금%", "586  $a수상%", "61010$aa%", "61020$ab%", "610 4$ac%", "61110$ad%",
       "651 0$ae%", "651 4$af%", "90010$ag%", "910 0$ah%", "940  $ai%", "949  $aj%"}},
+    {"BlankEmptyAndNullColumnsWriteNothing", K,
+     {{T_020_A_ISBN, " "}, {T_020_A_ISBN_ETC, "\r\n"}, {T_041_A_LANG, ""}, {T_090_A_LIBCODE, nullptr},
+      {T_245_A_TITLE, "\t"}, {T_500_A_GENERAL_NOTE_1, "  "}, {T_653_A_TOPICWORD, " | "}, {T_700_A_AUTHNAME, " |"},
+      {T_260_B_PUBLICATION, "\x1F"}},
+     {}},
+    {"BlankListPartsDropped", K, {{T_700_A_AUTHNAME, "|홍길동| |"}, {T_653_A_TOPICWORD, "가|  |나"}},
+     {"1001 $a홍길동%", "653  $a가$a나%", "7001 $a홍길동%"}},
     // Empty, blank and NULL prices.
     {"BlankPriceStillOpens9500ForTheSetPrice", K, {{T_950_0B_B_PRICE, "   "}, {T_950_0B_C_SET_PRICE, "30000"}},
      {"9500 $c30000%"}},

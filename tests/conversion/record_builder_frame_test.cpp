@@ -188,6 +188,18 @@ TEST(RecordBuilderFrame, Make008LinePerKind)
     }
 }
 
+TEST(RecordBuilderFrame, AMarkTravelsWithItsSubfield)
+{
+    QString text;
+    appendSubfield(text, u"", u'a', QString());
+    appendSubfield(text, u" :", u'b', q("가나출판"));
+    appendSubfield(text, u",", u'c', QString());
+    appendSubfield(text, u" ;", u'c', q("23"), u" cm");
+    QStringList lines{q("first")};
+    appendLine(lines, u"260  ", text);
+    EXPECT_EQ(lines, QStringList({q("first"), q("260   :$b가나출판 ;$c23 cm%")}));
+}
+
 TEST(RecordBuilderFrame, LeaderAnd005)
 {
     EXPECT_EQ(leaderLine(MarcFormat::Kormarc), q("000nam k"));
