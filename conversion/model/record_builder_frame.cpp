@@ -250,8 +250,8 @@ QString make008Line(const Fixed008 &values, const QDateTime &now)
         country = *codes->country ? QString::fromUtf16(codes->country) : values.place;
         language = QString::fromUtf16(codes->language);
     }
-    // Codes of other lengths would shift every later position.
-    country = country.leftJustified(3, QLatin1Char(' '), true);
+    // Codes of other lengths would shift every later position; a caller's place text is a value too.
+    country = escapeValue(country.leftJustified(3, QLatin1Char(' '), true));
     language = language.leftJustified(3, QLatin1Char(' '), true);
 
     QString line;

@@ -178,6 +178,15 @@ TEST(RecordBuilderFrame, Make008LinePerKind)
         EXPECT_EQ(line, q(c.line)) << "kind " << c.kind;
         EXPECT_EQ(line.size(), 44) << "kind " << c.kind;
     }
+    // A place code of another length, or holding a mark, keeps the line whole.
+    for (const char *place : {"us", "ulkk", "u%k"}) {
+        Fixed008 f;
+        f.kind = q("2");
+        f.place = q(place);
+        const QString line = make008Line(f, now);
+        EXPECT_EQ(line.size(), 44) << place;
+        EXPECT_EQ(line.count(QLatin1Char('%')), 1) << place;
+    }
     // Date 1 of other lengths never shifts the later positions.
     for (const char *date : {"", "c2015", "2015-2016", "19"}) {
         Fixed008 f;
