@@ -303,6 +303,22 @@ TEST_F(EditorTest, ARecordWithoutControlFieldsShowsDotsAndSavesANew005)
     EXPECT_TRUE(text.contains(u("\r\n008") + QDate::currentDate().toString(u"yyMMdd") + u("     ")));
 }
 
+TEST_F(EditorTest, AStoreErrorIsReportedAndLeavesTheRowUnsaved)
+{
+    store(7, u("A"), record(kIsbn, u("광장")));
+    const quint64 id = showRows({{u("7"), record(kIsbn, u("광장")), u("1")}});
+    TfrmMakeMarc *editor = openEditor();
+    exec(QStringLiteral("rename table MARCTEXT to MARCTEXT_away"));
+    click(editor, "SaveButton");
+    exec(QStringLiteral("rename table MARCTEXT_away to MARCTEXT"));
+    ASSERT_EQ(scriptedDialogs().messages().size(), 1);
+    EXPECT_NE(scriptedDialogs().messages().first(), kEditSaved);
+    EXPECT_TRUE(scriptedDialogs().messages().first().contains(u("MARCTEXT"), Qt::CaseInsensitive)) << scriptedDialogs().messages().first().toStdString();
+    EXPECT_TRUE(dirty(id));
+    EXPECT_TRUE(editor->recordMemo()->toPlainText().contains(u("24510▼a광장")));
+    EXPECT_EQ(stored(7), record(kIsbn, u("광장")));
+}
+
 class NewEditorTest : public test::WindowFixture<TfrmNewMarc, test::SessionFixture> {
 protected:
     void beforeWindow() override
@@ -371,6 +387,18 @@ TEST_F(NewEditorTest, IsbnsThatMustNotMatchOthers)
     save(u("020  ▼a89123X567Z▲\n24510▼a제목"));
     EXPECT_EQ(scriptedDialogs().messages(), QStringList({isbnBox(u("89123X567Z")), u("0"), u("저장완료")}));
     EXPECT_EQ(scalar(QStringLiteral("select MARCFILE from MARCTEXT where NO = 3")).toString(), u("zero"));
+}
+
+TEST_F(NewEditorTest, AStoreErrorIsReportedAndTheMemoKeepsTheRecord)
+{
+    exec(QStringLiteral("rename table MARCTEXT to MARCTEXT_away"));
+    save(u("020  ▼a8912345672▲\n24510▼a제목"));
+    exec(QStringLiteral("rename table MARCTEXT_away to MARCTEXT"));
+    const QStringList shown = scriptedDialogs().messages();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.at(0), isbnBox(kIsbn));
+    EXPECT_TRUE(shown.at(1).contains(u("MARCTEXT"), Qt::CaseInsensitive)) << shown.at(1).toStdString();
+    EXPECT_EQ(window->recordMemo()->toPlainText(), u("020  ▼a8912345672▲\n24510▼a제목↔"));
 }
 
 TEST_F(NewEditorTest, PanelOpensOnF3AddsSubjectsAndHidesOnEsc)
