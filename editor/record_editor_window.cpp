@@ -16,6 +16,7 @@
 #include "session/login_state.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -127,11 +128,14 @@ TMarcEditor::TMarcEditor(Mode mode) : QWidget(nullptr, Qt::Window), m_mode(mode)
         auto *edit = new QLineEdit(QString::fromUtf8(spec.text), panel);
         edit->setObjectName(QString::fromLatin1(spec.name));
         edit->setFont(fixedFont);
+        // As wide as a few codes: the positions stay readable and the panel compact.
+        edit->setFixedWidth(QFontMetrics(fixedFont).horizontalAdvance(QString(spec.width + 4, u'M')) + 8);
         limitTyping(edit, spec.width);
         grid->addWidget(edit, row, c + 1);
         m_boxes.insert(edit->objectName(), edit);
         ++i;
     }
+    grid->setColumnStretch(8, 1);
     auto *hint = new QLabel(QStringLiteral("에디트 입력부분을 Double Click하면 Option창이 열립니다."), panel);
     hint->setObjectName(QStringLiteral("HintLabel"));
     grid->addWidget(hint, 2 + (i - 1) / 4, 0, 1, 8);
