@@ -61,6 +61,7 @@ protected:
     {
         windowOpeners().clear();
         WindowFixture::TearDown();
+        test::closeAllWindows(); // the editors it opened
     }
     void store(int no, const QString &company, const QString &marc, const QString &gubun = u("1"))
     {
@@ -335,6 +336,12 @@ protected:
     QString isbnBox(const QString &isbn) const
     {
         return u("저장할 isbn [ ") + isbn + u(" ] \n[ ]에 isbn이 안보이면 \n 저장/업데이트가 않되므로 마크를 확인해보세요");
+    }
+    void TearDown() override
+    {
+        windowOpeners().clear();
+        WindowFixture::TearDown();
+        test::closeAllWindows();
     }
     QVariant column(const char *column, const QString &isbn)
     {
