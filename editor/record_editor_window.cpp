@@ -33,13 +33,13 @@ namespace mossbank {
 namespace {
 
 // The boxes of the fixed-field panel: caption, typed width, default.
-struct BoxSpec {
+struct PanelBox {
     const char *name;
     const char *caption;
     int width;
     const char *text;
 };
-const BoxSpec kPanelBoxes[] = {
+const PanelBox kPanelBoxes[] = {
     {"Edit1", "레코드상태", 1, "n"},       {"Edit12", "레코드형태", 1, "a"},     {"Edit24", "서지    수준", 1, "m"},
     {"Edit21", "입력     수준", 1, " "},   {"Edit2", "기술    형식", 1, " "},    {"Edit25", "연관레코드", 1, " "},
     {"Edit20", "발행년유형", 1, "s"},      {"Edit22", "발행년  -  1", 4, "    "}, {"Edit3", "발행년  - 2", 4, "    "},
@@ -121,16 +121,16 @@ TMarcEditor::TMarcEditor(Mode mode) : QWidget(nullptr, Qt::Window), m_mode(mode)
     // The leader and 008 boxes, four pairs a row.
     const QFont fixedFont = MarcTextFont();
     int i = 0;
-    for (const BoxSpec &spec : kPanelBoxes) {
+    for (const PanelBox &pb : kPanelBoxes) {
         const int row = 1 + i / 4;
         const int c = (i % 4) * 2;
-        grid->addWidget(new QLabel(QString::fromUtf8(spec.caption), panel), row, c);
-        auto *edit = new QLineEdit(QString::fromUtf8(spec.text), panel);
-        edit->setObjectName(QString::fromLatin1(spec.name));
+        grid->addWidget(new QLabel(QString::fromUtf8(pb.caption), panel), row, c);
+        auto *edit = new QLineEdit(QString::fromUtf8(pb.text), panel);
+        edit->setObjectName(QString::fromLatin1(pb.name));
         edit->setFont(fixedFont);
         // As wide as a few codes: the positions stay readable and the panel compact.
-        edit->setFixedWidth(QFontMetrics(fixedFont).horizontalAdvance(QString(spec.width + 4, u'M')) + 8);
-        limitTyping(edit, spec.width);
+        edit->setFixedWidth(QFontMetrics(fixedFont).horizontalAdvance(QString(pb.width + 4, u'M')) + 8);
+        limitTyping(edit, pb.width);
         grid->addWidget(edit, row, c + 1);
         m_boxes.insert(edit->objectName(), edit);
         ++i;
