@@ -26,10 +26,10 @@ DdcLcPanel::DdcLcPanel(const Names &names, std::function<QSqlDatabase()> databas
     resize(620, 380);
 
     auto *layout = new QVBoxLayout(this);
-    auto *title = new QLabel(QStringLiteral("DDC/LC Subject Heading"), this);
-    title->setAlignment(Qt::AlignCenter);
-    title->setAttribute(Qt::WA_TransparentForMouseEvents); // a press on the title drags the panel
-    layout->addWidget(title);
+    m_title = new QLabel(QStringLiteral("DDC/LC Subject Heading"), this);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setAttribute(Qt::WA_TransparentForMouseEvents); // a press on the title drags the panel
+    layout->addWidget(m_title);
 
     auto *row = new QHBoxLayout;
     auto *label = new QLabel(QStringLiteral("검색대상"), this);
@@ -121,10 +121,15 @@ QString DdcLcPanel::currentSubject() const
     return row > 0 ? m_results->cell(3, row).trimmed() : QString();
 }
 
+void DdcLcPanel::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
 bool DdcLcPanel::eventFilter(QObject *watched, QEvent *event)
 {
     // The panel moves with the left button held on its body.
-    if (watched == this) {
+    if (watched == this && m_draggable) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto *me = static_cast<QMouseEvent *>(event);

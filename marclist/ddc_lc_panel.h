@@ -7,6 +7,7 @@
 #include <functional>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -34,6 +35,10 @@ public:
     void search();
     // The subject of the result list's current row ("" when none).
     QString currentSubject() const;
+    // The caption over the panel.
+    void setTitle(const QString &title);
+    // Whether a press on the panel's body drags it (on by default).
+    void setDraggable(bool on) { m_draggable = on; }
 
 signals:
     // A double-click on a row with a subject.
@@ -48,7 +53,9 @@ private:
     QLineEdit *m_search = nullptr;
     Grid *m_results = nullptr;
     QPushButton *m_close = nullptr;
+    QLabel *m_title = nullptr;
     bool m_placed = false;
+    bool m_draggable = true;
     bool m_dragging = false;
     QPoint m_dragFrom;
 };

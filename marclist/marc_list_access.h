@@ -90,6 +90,10 @@ public:
     // then written nowhere).
     virtual bool writeRecordById(int page, quint64 rowId, const QString &marcText) = 0;
 
+    // A row's record as the store now holds it, written there by another window: the row's next
+    // apply compares the store with this text instead of the one it read.
+    void setStoredText(int page, quint64 rowId, const QString &marcText);
+
     // The MARC texts of the ticked rows of a page, top to bottom.
     QStringList tickedMarcTexts(int pageIndex) const
     {
@@ -115,6 +119,7 @@ inline MarcListAccess *marcListAccess()
 {
     return marclist_detail::window ? marclist_detail::access : nullptr;
 }
+inline const QString kMarcListNotOpen = QStringLiteral("마크다운로드 창이 열려 있지 않습니다.");
 
 // Set by the list window itself (null when it closes).
 inline void setMarcListAccess(QWidget *window, MarcListAccess *access)

@@ -71,4 +71,9 @@ private:
     QSet<QString> m_wired;
 };
 
+inline void MarcListAccess::setStoredText(int page, quint64 rowId, const QString &marcText)
+{
+    pages().at(page).seen.insert(rowId, marcText);
+}
+
 } // namespace mossbank

@@ -65,7 +65,7 @@ QString asMemoLines(QString text)
 QWidget *openNewMarcWindow()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->inherits("TfrmNewMarc") && isLiveWindow(w))
+        if ((w->inherits("TfrmNewMarc") || w->objectName() == QLatin1String("frmNewMarc")) && isLiveWindow(w))
             return w;
     return nullptr;
 }

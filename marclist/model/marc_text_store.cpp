@@ -243,4 +243,109 @@ int MarcTextStore::remove(qint64 no, const QString &company)
     return q.rowsAffected();
 }
 
+namespace {
+
+// ":f0, :f1, ..." for the forms, bound by bindForms.
+QString formNames(const QStringList &forms)
+{
+    QStringList names;
+    for (int i = 0; i < forms.size(); ++i)
+        names << QStringLiteral(":f%1").arg(i);
+    return names.join(QStringLiteral(", "));
+}
+
+void bindForms(SqlStatement &q, const QStringList &forms)
+{
+    for (int i = 0; i < forms.size(); ++i)
+        q.bind(QStringLiteral(":f%1").arg(i), forms.at(i));
+}
+
+} // namespace
+
+qint64 MarcTextStore::countIsbnForms(const QStringList &forms)
+{
+    if (forms.isEmpty())
+        return 0;
+    SqlStatement q(m_db, QStringLiteral(" select count(*) dupcnt from MARCTEXT where ISBN in (%1)").arg(formNames(forms)));
+    bindForms(q, forms);
+    q.exec();
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+qint64 MarcTextStore::insertUnowned(const MarcTextValues &v, const QString &regDate)
+{
+    return insertNumbered(m_db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), [&](qint64 no) {
+        SqlStatement q(m_db, QStringLiteral(
+                                 "insert into MARCTEXT (NO,ISBN,TITLE,ITITLE,AUTHOR,PUBLISHER,PUBYEAR,REGDATE, GUBUN, MARCFILE )"
+                                 " values (:NO, :ISBN,  :TITLE, :ITITLE, :AUTHOR, :PUBLISHER, :PUBYEAR, :REGDATE, :GUBUN, :MARCFILE)"));
+        q.bind(QStringLiteral(":NO"), no)
+            .bind(QStringLiteral(":ISBN"), v.isbn)
+            .bind(QStringLiteral(":TITLE"), v.title)
+            .bind(QStringLiteral(":ITITLE"), v.ititle)
+            .bind(QStringLiteral(":AUTHOR"), v.author)
+            .bind(QStringLiteral(":PUBLISHER"), v.publisher)
+            .bind(QStringLiteral(":PUBYEAR"), v.pubYear)
+            .bind(QStringLiteral(":REGDATE"), regDate)
+            .bind(QStringLiteral(":GUBUN"), v.gubun)
+            .bind(QStringLiteral(":MARCFILE"), v.marc)
+            .exec();
+    });
+}
+
+int MarcTextStore::updateIsbnForms(const QStringList &forms, const MarcTextValues &v, const QString &editDate)
+{
+    if (forms.isEmpty())
+        return 0;
+    SqlStatement q(m_db, QStringLiteral("update MARCTEXT set TITLE = :TITLE, ITITLE = :ITITLE, AUTHOR = :AUTHOR,"
+                                        " PUBLISHER = :PUBLISHER, PUBYEAR = :PUBYEAR, EDITDATE = :EDITDATE, GUBUN = :GUBUN,"
+                                        " MARCFILE = :MARCFILE where ISBN in (%1)")
+                             .arg(formNames(forms)));
+    q.bind(QStringLiteral(":TITLE"), v.title)
+        .bind(QStringLiteral(":ITITLE"), v.ititle)
+        .bind(QStringLiteral(":AUTHOR"), v.author)
+        .bind(QStringLiteral(":PUBLISHER"), v.publisher)
+        .bind(QStringLiteral(":PUBYEAR"), v.pubYear)
+        .bind(QStringLiteral(":EDITDATE"), editDate)
+        .bind(QStringLiteral(":GUBUN"), v.gubun)
+        .bind(QStringLiteral(":MARCFILE"), v.marc);
+    bindForms(q, forms);
+    q.exec();
+    return q.rowsAffected();
+}
+
+int MarcTextStore::updateEdited(qint64 no, const MarcTextValues &v, const QString &editDate, const QStringList &companies,
+                                const std::optional<QString> &seen)
+{
+    if (companies.isEmpty())
+        return 0;
+    QStringList names;
+    for (int i = 0; i < companies.size(); ++i)
+        names << QStringLiteral(":com%1").arg(i);
+    QString sql = QStringLiteral("update MARCTEXT set MARCFILE = :MARCFILE , EDITDATE = :EDITDATE, GUBUN=:GUBUN,"
+                                 " TITLE = :TITLE, ITITLE = :ITITLE, AUTHOR = :AUTHOR, PUBLISHER = :PUBLISHER, PUBYEAR = :PUBYEAR");
+    if (!v.isbn.isEmpty())
+        sql += QStringLiteral(", ISBN = :ISBN");
+    sql += QStringLiteral(" where NO = :NO and COMPANY in ( %1)").arg(names.join(QStringLiteral(", ")));
+    if (seen)
+        sql += QStringLiteral(" and MARCFILE = :seen");
+    SqlStatement q(m_db, sql);
+    q.bind(QStringLiteral(":MARCFILE"), v.marc)
+        .bind(QStringLiteral(":EDITDATE"), editDate)
+        .bind(QStringLiteral(":GUBUN"), v.gubun)
+        .bind(QStringLiteral(":TITLE"), v.title)
+        .bind(QStringLiteral(":ITITLE"), v.ititle)
+        .bind(QStringLiteral(":AUTHOR"), v.author)
+        .bind(QStringLiteral(":PUBLISHER"), v.publisher)
+        .bind(QStringLiteral(":PUBYEAR"), v.pubYear)
+        .bind(QStringLiteral(":NO"), no);
+    if (!v.isbn.isEmpty())
+        q.bind(QStringLiteral(":ISBN"), v.isbn);
+    for (int i = 0; i < companies.size(); ++i)
+        q.bind(names.at(i), companies.at(i));
+    if (seen)
+        q.bind(QStringLiteral(":seen"), *seen);
+    q.exec();
+    return q.rowsAffected();
+}
+
 } // namespace mossbank

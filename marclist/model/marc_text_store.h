@@ -55,6 +55,19 @@ public:
     // Deletes row `no` of that company; returns the rows matched.
     int remove(qint64 no, const QString &company);
 
+    // The record editors' statements.
+    // Rows stored under any of the forms of one ISBN, every company's.
+    qint64 countIsbnForms(const QStringList &forms);
+    // A row without an owner (COMPANY stays null) under the next free number; returns it.
+    qint64 insertUnowned(const MarcTextValues &values, const QString &regDate);
+    // Every company's rows stored under any of the forms: all values but the ISBN (NO, REGDATE and
+    // COMPANY stay). Returns the rows matched.
+    int updateIsbnForms(const QStringList &forms, const MarcTextValues &values, const QString &editDate);
+    // Row `no` when it belongs to one of `companies` and, when `seen` is given, its MARCFILE still
+    // is that text. The ISBN is written only when the values carry one. Returns the rows matched.
+    int updateEdited(qint64 no, const MarcTextValues &values, const QString &editDate, const QStringList &companies,
+                     const std::optional<QString> &seen);
+
     const QSqlDatabase &database() const { return m_db; }
 
 private:

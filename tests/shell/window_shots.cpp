@@ -20,6 +20,12 @@
 #include "marclist/marc_list_window.h"
 #include "marclist/marc_to_excel_window.h"
 #endif
+#ifdef MOSSBANK_WITH_EDITOR
+#include "editor/record_editor_window.h"
+#include "marclist/ddc_lc_panel.h"
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#endif
 
 #include <QDir>
 #include <QScreen>
@@ -118,6 +124,31 @@ int main(int argc, char **argv)
                                    QStringLiteral("광장")});
     });
     shootWindow<TfrmMarcToExcel>("marc_to_excel");
+#endif
+#ifdef MOSSBANK_WITH_EDITOR
+    shootWindow<mossbank::TfrmNewMarc>("editor_new");
+    {
+        // Edit mode loads the list window's current row: a Hangul record on the project-list page.
+        auto *list = new TfrmMarcDown;
+        list->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(3);
+        mossbank::Grid *g = list->page(3).grid;
+        g->setRowCount(2);
+        g->setCell(mgcSno, 1, QStringLiteral("0"));
+        g->setCell(mgcMarc, 1, QStringLiteral(
+            "000nam  \r\n001KMO201600123%\r\n00520240315101010%\r\n008240301s2024    ulka          000 f kor  %\r\n"
+            "020  $a9788983972187 :$c\\12000%\r\n056  $a813.6$24%\r\n24510$a광장 /$d최인훈 지음%\r\n"
+            "260  $a서울 :$b문학과지성사,$c2024%\r\n300  $a250 p. ;$c21 cm%\r\n650 1$aKorean fiction%\r\n"
+            "7001 $a최인훈&\r\n"));
+        g->setCurrentRow(1);
+        shootWindow<mossbank::TfrmMakeMarc>("editor_edit", [](mossbank::TfrmMakeMarc &w) {
+            w.check();
+            mossbank::DdcLcPanel *panel = w.ddcLcPanel();
+            panel->open(QString());
+            fillGrid(panel->resultList(), {QStringLiteral("1"), QStringLiteral("895.7"), QStringLiteral("PL950"),
+                                           QStringLiteral("Korean literature")});
+        });
+        delete list;
+    }
 #endif
     {
         TLogin login;

@@ -1,0 +1,70 @@
+#pragma once
+// What the record editor decides without a window: the record text built from the fixed-field
+// boxes and the memo, the boxes and memo filled from a loaded record, and the memo templates.
+// Boxes are addressed by the names the window gives them ("Edit1" .. "Edit28").
+#include "marclist/model/marc_text_store.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace mossbank {
+
+using EditorBoxes = QHash<QString, QString>;
+
+// The leader boxes in record order (05, 06, 07, 17, 18); the 19 box ("Edit25") is shown but never
+// stored.
+inline const QStringList kLeaderBoxes = {QStringLiteral("Edit1"), QStringLiteral("Edit12"), QStringLiteral("Edit24"),
+                                         QStringLiteral("Edit21"), QStringLiteral("Edit2")};
+
+struct AssemblyInput {
+    EditorBoxes boxes;
+    QString memo;    // display text as the user left it
+    QDateTime clock; // the time of the save (005, and 008/00-05 of a new record)
+    // 008/00-05 of a loaded record: a record keeps the day it was first entered.
+    std::optional<QString> dateEntered;
+    // Fields below 020 other than 000, 001, 005 and 008 (MARC text lines): the memo never shows
+    // them, so they ride along from the loaded record into every save.
+    QStringList carried;
+};
+
+struct AssemblyResult {
+    std::optional<QString> recordText; // lines each followed by CR LF; none after a stop
+    QString message;                   // the width or tag message of a stop
+    EditorBoxes boxes;                 // the boxes as normalised (up to the stop)
+    QString memo;                      // blank lines gone; after a save the record's display text
+};
+
+// Builds the record text. A stop (a box of the wrong width, a line whose tag is not a number)
+// still hands back the normalised boxes and the memo without its blank lines.
+AssemblyResult AssembleRecordText(const AssemblyInput &input);
+
+// The carried lines of a record text (see AssemblyInput::carried).
+QStringList carriedLines(const QString &marcText);
+
+// A record loaded into the editor.
+struct LoadedRecord {
+    EditorBoxes boxes; // leader, 008, Edit26 (001), Edit27 (008/00-05), Edit28 (005 date)
+    std::optional<QString> dateEntered;
+    QStringList carried;
+    QString memo; // display text from 020 on, every line kept
+};
+// Reads a stored record (MARC text or ISO 2709). Missing or short fields leave boxes empty.
+LoadedRecord loadRecordText(const QString &storedText);
+
+// The templates the memo starts from or is rewritten with.
+enum class EditorTemplate { NewOpened, NewKormarc, NewUsmarc, EditEmpty, EditKormarc, EditUsmarc };
+QStringList editorTemplateLines(EditorTemplate which);
+
+// The 650 line the DDC/LC panel adds for a subject, sorted among the memo's lines (blank lines
+// stay and sort to the top).
+QString memoWithSubject(const QString &memo, const QString &subject);
+
+// The columns a save writes for a record text: the store's rules for a new record (a ten-character
+// ISBN in its thirteen-character form, kept as typed when it does not convert; the title key; the
+// cuts), with GUBUN and AUTHOR (245 $c for USMARC, $d for KORMARC) by the format chosen.
+MarcTextValues editorStoreValues(const QString &recordText, bool usmarc);
+
+} // namespace mossbank

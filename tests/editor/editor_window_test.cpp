@@ -1,0 +1,468 @@
+// The record editor offscreen on the test server: edit mode loading the list window's current row
+// and saving back into that row and its stored record (company scope, another user's change, rows
+// that are not stored, a row that is gone), new-mode saves by ISBN, the DDC/LC panel in both modes,
+// and the openers.
+#include "editor/editor_windows.h"
+#include "editor/record_editor_window.h"
+#include "marclist/ddc_lc_panel.h"
+#include "marclist/marc_list_pages.h"
+#include "marclist/marc_list_window.h"
+#include "marclist/model/apply_record.h"
+#include "platform/widgets/grid.h"
+#include "session/login_state.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/session_fixture.h"
+#include "tests/support/window_fixture.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextCursor>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace mossbank;
+using mossbank::test::scriptedDialogs;
+
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+QString crlf(const QStringList &lines)
+{
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+QString record(const QString &isbn, const QString &title)
+{
+    return crlf({u("000nam  "), u("001KMO201600123%"), u("00520240315101010%"),
+                 u("008240301s2024    ulka          000 f kor  %"), u("007ta%"), u("020  $a") + isbn + u("%"),
+                 u("24510$a") + title + u(" /$d홍길동 지음$cJohn Smith%"), u("260  $a서울 :$b예제출판사,$c2016&")});
+}
+
+const QString kIsbn = QStringLiteral("9788912345679");
+
+class EditorTest : public test::WindowFixture<TfrmMarcDown, test::SessionFixture> {
+protected:
+    void beforeWindow() override
+    {
+        clearTables({QStringLiteral("MARCTEXT"), QStringLiteral("CONVERT_DDC_LC")});
+        login(QStringLiteral("A"), QStringLiteral("5"));
+        registerEditorWindows(windowOpeners());
+    }
+    void TearDown() override
+    {
+        windowOpeners().clear();
+        WindowFixture::TearDown();
+        test::closeAllWindows(); // the editors it opened
+    }
+    void store(int no, const QString &company, const QString &marc, const QString &gubun = u("1"))
+    {
+        test::MarcTextInsert row;
+        row.no = no;
+        row.isbn = kIsbn;
+        row.company = company;
+        row.gubun = gubun;
+        row.marc = marc;
+        test::insertMarcText(db, row);
+    }
+    // Rows on the project-list page: (sno, marc, origin) each; the first one current.
+    quint64 showRows(const QList<std::tuple<QString, QString, QString>> &rows, int current = 1)
+    {
+        window->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(3);
+        Grid *g = window->page(3).grid;
+        g->setRowCount(int(rows.size()) + 1);
+        for (int i = 0; i < rows.size(); ++i) {
+            g->setCell(mgcSno, i + 1, std::get<0>(rows.at(i)));
+            g->setCell(mgcMarc, i + 1, std::get<1>(rows.at(i)));
+            g->setCell(mgcOrigin, i + 1, std::get<2>(rows.at(i)));
+        }
+        g->setCurrentRow(current);
+        return g->rowId(current);
+    }
+    TfrmMakeMarc *openEditor()
+    {
+        windowOpeners().find(QStringLiteral("TfrmMakeMarc"))();
+        return findOpenWindow<TfrmMakeMarc>();
+    }
+    QString stored(int no, const char *column = "MARCFILE")
+    {
+        return scalar(QStringLiteral("select %1 from MARCTEXT where NO = %2").arg(QString::fromLatin1(column)).arg(no)).toString();
+    }
+    bool dirty(quint64 id) const { return window->pages().at(3).dirtyRows.contains(id); }
+    static void click(QWidget *editor, const char *name)
+    {
+        editor->findChild<QPushButton *>(QString::fromLatin1(name))->click();
+    }
+};
+
+TEST_F(EditorTest, LoadsTheCurrentRowOfTheActivePageOnce)
+{
+    store(7, u("A"), record(kIsbn, u("광장")), u("2"));
+    showRows({{u("7"), record(kIsbn, u("광장")), u("1")}, {u("0"), record(kIsbn, u("토지")), u("1")}});
+    TfrmMakeMarc *editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->objectName(), u("frmMakeMarc"));
+    EXPECT_EQ(editor->size(), test::onScreen(editor, QSize(899, 780)));
+    EXPECT_EQ(frmMakeMarc.data(), editor);
+    EXPECT_EQ(editor->box(u("Edit26"))->text(), u("KMO201600123"));
+    EXPECT_EQ(editor->box(u("Edit27"))->text(), u("24.03.01"));
+    EXPECT_EQ(editor->box(u("Edit28"))->text(), u("2024.03.15"));
+    EXPECT_EQ(editor->box(u("Edit10"))->text(), u("ulk"));
+    EXPECT_EQ(editor->box(u("Edit1"))->text(), u("n"));
+    EXPECT_EQ(editor->findChild<QComboBox *>(u("ComboBox1"))->currentIndex(), 1); // the stored GUBUN wins over the origin
+    EXPECT_EQ(editor->findChild<QComboBox *>(u("Author_code_combo"))->currentIndex(), 2);
+    EXPECT_FALSE(editor->findChild<QComboBox *>(u("Author_code_combo"))->isEnabled());
+    EXPECT_TRUE(editor->recordMemo()->toPlainText().startsWith(u("020  ▼a") + kIsbn + u("▲\n24510▼a광장")));
+    EXPECT_TRUE(editor->box(u("Edit27"))->isReadOnly());
+
+    // A second opening raises the same editor with the record it loaded.
+    window->page(3).grid->setCurrentRow(2);
+    EXPECT_EQ(openEditor(), editor);
+    EXPECT_TRUE(editor->recordMemo()->toPlainText().contains(u("광장")));
+}
+
+TEST_F(EditorTest, FormatFollowsOriginThenIsbnAndAnEmptyRowGetsTheTemplate)
+{
+    const struct {
+        const char *origin;
+        QString isbn;
+        int format;
+    } cases[] = {{"2", kIsbn, 1}, {"1", u("0123456789"), 0}, {"", u("0123456789"), 1}, {"", kIsbn, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.origin);
+        showRows({{u("0"), record(c.isbn, u("제목")), u(c.origin)}});
+        TfrmMakeMarc *editor = openEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->findChild<QComboBox *>(u("ComboBox1"))->currentIndex(), c.format);
+        delete editor;
+    }
+    showRows({{u("0"), u("  "), QString()}});
+    TfrmMakeMarc *editor = openEditor();
+    EXPECT_EQ(editor->recordMemo()->toPlainText().split(u'\n').last(), u("700  ▼a,▼d.▲"));
+    EXPECT_EQ(editor->box(u("Edit27"))->text(), QString());
+}
+
+TEST_F(EditorTest, SaveWritesTheLoadedRowAndItsStoredRecordAfterTheSelectionMoved)
+{
+    store(7, u("A"), record(kIsbn, u("광장")));
+    const quint64 id = showRows({{u("7"), record(kIsbn, u("광장")), u("1")}, {u("0"), record(kIsbn, u("토지")), u("1")}});
+    TfrmMakeMarc *editor = openEditor();
+    window->page(3).grid->setCurrentRow(2);
+    editor->recordMemo()->setPlainText(editor->recordMemo()->toPlainText().replace(u("광장"), u("광장 개정판")));
+    click(editor, "SaveButton");
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList{kEditSaved});
+    const QString text = window->page(3).grid->cell(mgcMarc, 1);
+    EXPECT_TRUE(text.contains(u("24510$a광장 개정판 /")));
+    EXPECT_TRUE(text.contains(u("\r\n007ta%\r\n008240301s2024"))); // carried field, entry date kept
+    EXPECT_EQ(stored(7), text);
+    EXPECT_EQ(stored(7, "TITLE"), u("광장 개정판"));
+    EXPECT_EQ(stored(7, "AUTHOR"), u("홍길동 지음"));
+    EXPECT_EQ(stored(7, "GUBUN"), u("1"));
+    EXPECT_EQ(window->page(3).grid->cell(mgcMarc, 2), record(kIsbn, u("토지"))); // the row now selected is untouched
+    EXPECT_FALSE(dirty(id));
+    EXPECT_EQ(window->pages().at(3).seen.value(id), text); // the list window's next apply expects this text
+}
+
+TEST_F(EditorTest, AnotherUsersChangeIsAskedAboutAndEachSaveRenewsWhatWasSeen)
+{
+    store(7, u("A"), record(kIsbn, u("광장")));
+    const quint64 id = showRows({{u("7"), record(kIsbn, u("광장")), u("1")}});
+    TfrmMakeMarc *editor = openEditor();
+    exec(QStringLiteral("update MARCTEXT set MARCFILE = 'other' where NO = 7")); // a second connection
+
+    scriptedDialogs().answerNo();
+    click(editor, "SaveButton");
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList{kApplyChangedByOther});
+    EXPECT_EQ(stored(7), u("other"));
+    EXPECT_TRUE(dirty(id)); // the row holds a text the store has not
+
+    scriptedDialogs().reset();
+    scriptedDialogs().answerYes();
+    click(editor, "SaveButton");
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList({kApplyChangedByOther, kEditSaved}));
+    EXPECT_TRUE(stored(7).contains(u("광장")));
+    EXPECT_FALSE(dirty(id));
+
+    scriptedDialogs().reset();
+    click(editor, "SaveButton"); // its own save is no other user's change
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList{kEditSaved});
+}
+
+TEST_F(EditorTest, CompanyScopeAndRowsThatAreNotStored)
+{
+    const struct {
+        const char *name, *rowCompany, *office, *sno;
+        QString message;
+        bool written, gridWritten, dirtyAfter;
+    } cases[] = {
+        {"own company", "A", "A", "7", kEditSaved, true, true, false},
+        {"master company's row", "pelmar", "A", "7", kEditSaved, true, true, false},
+        {"another company's row", "B", "A", "7", kApplyNoMatch, false, true, true},
+        {"a row stored without company", nullptr, "A", "7", kApplyNoMatch, false, true, true},
+        {"master user, another company's row", "B", "pelmar", "7", kApplyNoMatch, false, true, true},
+        {"master user, master row", "pelmar", "pelmar", "7", kEditSaved, true, true, false},
+        {"a number of no row", "A", "A", "99", kApplyNoMatch, false, true, true},
+        {"not stored", "A", "A", "0", kApplyGridOnly, false, true, false},
+        {"not a number", "A", "A", "7a", kBadStoreNumber, false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearTables({QStringLiteral("MARCTEXT")});
+        scriptedDialogs().reset();
+        login(QString::fromLatin1(c.office), QStringLiteral("5"));
+        store(7, c.rowCompany ? QString::fromLatin1(c.rowCompany) : QString(), record(kIsbn, u("광장")));
+        if (!c.rowCompany)
+            exec(QStringLiteral("update MARCTEXT set COMPANY = NULL"));
+        const quint64 id = showRows({{QString::fromLatin1(c.sno), record(kIsbn, u("광장")), u("1")}});
+        TfrmMakeMarc *editor = openEditor();
+        ASSERT_NE(editor, nullptr);
+        editor->recordMemo()->setPlainText(u("24510▼a새 제목▲"));
+        click(editor, "SaveButton");
+        EXPECT_EQ(scriptedDialogs().messages(), QStringList{c.message});
+        EXPECT_EQ(stored(7).contains(u("새 제목")), c.written);
+        EXPECT_EQ(window->page(3).grid->cell(mgcMarc, 1).contains(u("새 제목")), c.gridWritten);
+        EXPECT_EQ(dirty(id), c.dirtyAfter);
+        delete editor;
+    }
+}
+
+TEST_F(EditorTest, NothingIsWrittenWhenTheRowOrTheListWindowIsGone)
+{
+    store(7, u("A"), record(kIsbn, u("광장")));
+    showRows({{u("7"), record(kIsbn, u("광장")), u("1")}});
+    TfrmMakeMarc *editor = openEditor();
+    window->page(3).grid->setRowCount(1);
+    click(editor, "SaveButton");
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList{kEditedRowGone});
+    EXPECT_EQ(stored(7), record(kIsbn, u("광장")));
+
+    delete editor;
+    closeWindow();
+    scriptedDialogs().reset();
+    windowOpeners().find(QStringLiteral("TfrmMakeMarc"))();
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList{kMarcListNotOpen});
+    EXPECT_EQ(findOpenWindow<TfrmMakeMarc>(), nullptr);
+}
+
+TEST_F(EditorTest, RecordCheckFillsTheErrorLog)
+{
+    showRows({{u("0"), record(kIsbn, u("광장")), u("1")}});
+    TfrmMakeMarc *editor = openEditor();
+    click(editor, "CheckButton");
+    const QString log = editor->findChild<QPlainTextEdit *>(u("Memo1"))->toPlainText();
+    EXPECT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.startsWith(u("[Error] ")) || log.startsWith(u("[Warning] ")));
+}
+
+TEST_F(EditorTest, EditModePanelTakesItsKeysInTheMemoOnly)
+{
+    exec(QStringLiteral("insert into CONVERT_DDC_LC (NO, DDC, LC, SUBJECT) values (1, '004', 'QA76', 'Computers')"));
+    showRows({{u("0"), record(kIsbn, u("광장")), u("1")}});
+    TfrmMakeMarc *editor = openEditor();
+    DdcLcPanel *panel = editor->ddcLcPanel();
+    EXPECT_TRUE(panel->findChild<QLabel *>()->text() == u("DDC/LC Subject Heading"));
+    QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor, &f3);
+    EXPECT_FALSE(panel->isVisible());
+    QCoreApplication::sendEvent(editor->recordMemo(), &f3);
+    EXPECT_TRUE(panel->isVisible());
+    panel->searchBox()->setText(u("00"));
+    ASSERT_EQ(panel->resultList()->rowCount(), 3);
+    panel->resultList()->setCurrentRow(1);
+    emit panel->resultList()->doubleClicked(panel->resultList()->model()->index(1, 3));
+    EXPECT_TRUE(editor->recordMemo()->toPlainText().endsWith(u("2016↔\n650 1▼aComputers▲")));
+    QCoreApplication::sendEvent(editor, &esc);
+    EXPECT_TRUE(panel->isVisible()); // Esc on the window is no panel key in edit mode, nor does it close
+    EXPECT_TRUE(editor->isVisible());
+    QCoreApplication::sendEvent(editor->recordMemo(), &esc);
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(EditorTest, ARecordWithoutControlFieldsShowsDotsAndSavesANew005)
+{
+    store(7, u("A"), u("x"));
+    showRows({{u("7"), crlf({u("24510$a광장%"), u("260  $a서울&")}), u("1")}});
+    exec(QStringLiteral("update MARCTEXT set MARCFILE = '24510$a광장%\r\n260  $a서울&\r\n' where NO = 7"));
+    TfrmMakeMarc *editor = openEditor();
+    // The store's text is read at load, after the row was filled: the save compares with it.
+    EXPECT_EQ(editor->box(u("Edit27"))->text(), u(".."));
+    EXPECT_EQ(editor->box(u("Edit28"))->text(), u(".."));
+    EXPECT_EQ(editor->box(u("Edit26"))->text(), QString());
+    click(editor, "SaveButton");
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList{kEditSaved});
+    const QString text = stored(7);
+    EXPECT_TRUE(text.contains(u("\r\n001%\r\n005") + QDate::currentDate().toString(u"yyyyMMdd"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(u("\r\n008") + QDate::currentDate().toString(u"yyMMdd") + u("     ")));
+}
+
+TEST_F(EditorTest, AStoreErrorIsReportedAndLeavesTheRowUnsaved)
+{
+    store(7, u("A"), record(kIsbn, u("광장")));
+    const quint64 id = showRows({{u("7"), record(kIsbn, u("광장")), u("1")}});
+    TfrmMakeMarc *editor = openEditor();
+    exec(QStringLiteral("rename table MARCTEXT to MARCTEXT_away"));
+    click(editor, "SaveButton");
+    exec(QStringLiteral("rename table MARCTEXT_away to MARCTEXT"));
+    ASSERT_EQ(scriptedDialogs().messages().size(), 1);
+    EXPECT_NE(scriptedDialogs().messages().first(), kEditSaved);
+    EXPECT_TRUE(scriptedDialogs().messages().first().contains(u("MARCTEXT"), Qt::CaseInsensitive)) << scriptedDialogs().messages().first().toStdString();
+    EXPECT_TRUE(dirty(id));
+    EXPECT_TRUE(editor->recordMemo()->toPlainText().contains(u("24510▼a광장")));
+    EXPECT_EQ(stored(7), record(kIsbn, u("광장")));
+}
+
+class NewEditorTest : public test::WindowFixture<TfrmNewMarc, test::SessionFixture> {
+protected:
+    void beforeWindow() override
+    {
+        clearTables({QStringLiteral("MARCTEXT"), QStringLiteral("CONVERT_DDC_LC")});
+        login(QStringLiteral("A"), QStringLiteral("5"));
+    }
+    void save(const QString &memo, int format = 0)
+    {
+        window->findChild<QComboBox *>(u("ComboBox1"))->setCurrentIndex(format);
+        window->recordMemo()->setPlainText(memo);
+        window->findChild<QPushButton *>(u("SaveButton"))->click();
+    }
+    QString isbnBox(const QString &isbn) const
+    {
+        return u("저장할 isbn [ ") + isbn + u(" ] \n[ ]에 isbn이 안보이면 \n 저장/업데이트가 않되므로 마크를 확인해보세요");
+    }
+    void TearDown() override
+    {
+        windowOpeners().clear();
+        WindowFixture::TearDown();
+        test::closeAllWindows();
+    }
+    QVariant column(const char *column, const QString &isbn)
+    {
+        return scalar(QStringLiteral("select %1 from MARCTEXT where ISBN = '%2'").arg(QString::fromLatin1(column), isbn));
+    }
+};
+
+TEST_F(NewEditorTest, InsertsByIsbnThenAsksToUpdateEveryRowOfEitherForm)
+{
+    EXPECT_EQ(window->objectName(), u("frmNewMarc"));
+    EXPECT_EQ(window->recordMemo()->objectName(), u("Memo1"));
+    const QString title = QString(450, QChar(u'가'));
+    save(u("020  ▼a8912345672▲\n24510▼a") + title + u(" /▼d홍길동▼cJohn Smith▲\n260  ▼a서울 :▼b출판사,▼c2016"), 1);
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList({isbnBox(kIsbn), u("0"), u("저장완료")}));
+    EXPECT_EQ(column("TITLE", kIsbn).toString(), QString(400, QChar(u'가')));
+    EXPECT_EQ(column("AUTHOR", kIsbn).toString(), u("John Smith")); // USMARC: 245 $c
+    EXPECT_EQ(column("GUBUN", kIsbn).toString(), u("2"));
+    EXPECT_EQ(column("PUBLISHER", kIsbn).toString(), u("출판사"));
+    EXPECT_EQ(column("PUBYEAR", kIsbn).toString(), u("2016"));
+    EXPECT_TRUE(column("COMPANY", kIsbn).isNull());
+    EXPECT_EQ(column("REGDATE", kIsbn).toString().size(), 14);
+    EXPECT_TRUE(column("MARCFILE", kIsbn).toString().startsWith(u("000nam  \r\n001%\r\n005")));
+
+    // Another company's row under the ten-character form counts too.
+    exec(QStringLiteral("insert into MARCTEXT (NO, ISBN, COMPANY, MARCFILE) values (50, '8912345672', 'B', 'old')"));
+    scriptedDialogs().reset();
+    scriptedDialogs().answerNo();
+    save(u("020  ▼a8912345672▲\n24510▼a둘째\\\\판 \\제목▲"));
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList({isbnBox(kIsbn), u("2"), u("중복 마크가 존재합니다. 업데이트하시겠습니까?")}));
+    EXPECT_EQ(scalar(QStringLiteral("select MARCFILE from MARCTEXT where NO = 50")).toString(), u("old"));
+
+    scriptedDialogs().reset();
+    scriptedDialogs().answerYes();
+    save(u("020  ▼a8912345672▲\n24510▼a둘째\\\\판 \\제목▲"));
+    EXPECT_EQ(scriptedDialogs().messages().last(), u("업데이트완료"));
+    // One title key for the whole store, as the list window writes it: backslashes go, paired or not.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from MARCTEXT where ITITLE = '둘째판제목'")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("select COMPANY from MARCTEXT where NO = 50")).toString(), u("B"));
+    EXPECT_EQ(scalar(QStringLiteral("select GUBUN from MARCTEXT where NO = 50")).toString(), u("1"));
+}
+
+TEST_F(NewEditorTest, IsbnsThatMustNotMatchOthers)
+{
+    save(u("24510▼a제목"));
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList{isbnBox(QString())});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt(), 0);
+
+    exec(QStringLiteral("insert into MARCTEXT (NO, ISBN, MARCFILE) values (3, '0', 'zero')"));
+    scriptedDialogs().reset();
+    save(u("020  ▼a89123X567Z▲\n24510▼a제목"));
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList({isbnBox(u("89123X567Z")), u("0"), u("저장완료")}));
+    EXPECT_EQ(scalar(QStringLiteral("select MARCFILE from MARCTEXT where NO = 3")).toString(), u("zero"));
+}
+
+TEST_F(NewEditorTest, AStoreErrorIsReportedAndTheMemoKeepsTheRecord)
+{
+    exec(QStringLiteral("rename table MARCTEXT to MARCTEXT_away"));
+    save(u("020  ▼a8912345672▲\n24510▼a제목"));
+    exec(QStringLiteral("rename table MARCTEXT_away to MARCTEXT"));
+    const QStringList shown = scriptedDialogs().messages();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.at(0), isbnBox(kIsbn));
+    EXPECT_TRUE(shown.at(1).contains(u("MARCTEXT"), Qt::CaseInsensitive)) << shown.at(1).toStdString();
+    EXPECT_EQ(window->recordMemo()->toPlainText(), u("020  ▼a8912345672▲\n24510▼a제목↔"));
+}
+
+TEST_F(NewEditorTest, PanelOpensOnF3AddsSubjectsAndHidesOnEsc)
+{
+    exec(QStringLiteral("insert into CONVERT_DDC_LC (NO, DDC, LC, SUBJECT) values (1, '004', 'QA76', 'Computers')"));
+    DdcLcPanel *panel = window->ddcLcPanel();
+    EXPECT_EQ(panel->objectName(), u("Panel2"));
+    EXPECT_EQ(panel->findChild<QLabel *>()->text(), u("DDC / LC  매칭 변환"));
+    EXPECT_FALSE(panel->isVisible());
+    QPlainTextEdit *memo = window->recordMemo();
+    memo->setPlainText(u("004\n245  ▼a제목▲"));
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
+    QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+    QCoreApplication::sendEvent(memo, &f3);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->searchBox()->text(), u("004"));
+    Grid *results = panel->resultList();
+    ASSERT_EQ(results->rowCount(), 3);
+    memo->setPlainText(u("245  ▼a제목▲\n\n700  ▼a저자↔"));
+    for (int row : {1, 2}) {
+        results->setCurrentRow(row);
+        emit results->doubleClicked(results->model()->index(row, 3));
+    }
+    EXPECT_EQ(memo->toPlainText(), u("\n245  ▼a제목▲\n650 1▼a▲\n650 1▼aComputers▲\n700  ▼a저자↔"));
+
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &esc); // new mode: on the window too
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    QCoreApplication::sendEvent(window, &f3);
+    EXPECT_TRUE(panel->isVisible());
+}
+
+TEST_F(NewEditorTest, OpenersGiveOneEditorPerMode)
+{
+    registerEditorWindows(windowOpeners());
+    windowOpeners().find(QStringLiteral("NewCreateMARC1"))();
+    EXPECT_EQ(findOpenWindow<TfrmNewMarc>(), window.data());
+    EXPECT_EQ(frmNewMarc.data(), window.data());
+
+    // The list window's "신규마크" makes a new one of its size once the first is gone.
+    closeWindow();
+    EXPECT_TRUE(frmNewMarc.isNull());
+    auto *list = new TfrmMarcDown;
+    list->show();
+    QPushButton *newMarc = list->findChild<QPushButton *>(QStringLiteral("Btn_NewMarc1"));
+    ASSERT_TRUE(newMarc->isEnabled());
+    newMarc->click();
+    newMarc->click();
+    TfrmNewMarc *editor = findOpenWindow<TfrmNewMarc>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->size(), QSize(912, 688));
+    windowOpeners().clear();
+    test::closeAllWindows();
+}
+
+} // namespace
