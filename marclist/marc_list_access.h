@@ -115,6 +115,7 @@ inline MarcListAccess *marcListAccess()
 {
     return marclist_detail::window ? marclist_detail::access : nullptr;
 }
+inline const QString kMarcListNotOpen = QStringLiteral("마크다운로드 창이 열려 있지 않습니다.");
 
 // Set by the list window itself (null when it closes).
 inline void setMarcListAccess(QWidget *window, MarcListAccess *access)

@@ -18,6 +18,7 @@
 #include "tests/support/scripted_dialogs.h"
 #ifdef MOSSBANK_WITH_MARCLIST
 #include "marclist/marc_list_window.h"
+#include "marclist/marc_down_kv_window.h"
 #include "marclist/marc_to_excel_window.h"
 #endif
 
@@ -118,6 +119,7 @@ int main(int argc, char **argv)
                                    QStringLiteral("광장")});
     });
     shootWindow<TfrmMarcToExcel>("marc_to_excel");
+    shootWindow<TfrmMarcDown_kv>("marc_down_kv");
 #endif
     {
         TLogin login;
