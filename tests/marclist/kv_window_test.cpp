@@ -253,6 +253,14 @@ TEST_F(KvWindowTest, DownloadWritesATimedCp949FileThatYazReads)
     EXPECT_EQ(dialogs().messages().last(), QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"));
     EXPECT_EQ(readTempFile(path), bytes);
 
+    // A file that cannot be written: the reason is shown, nothing is left behind.
+    dialogs().reset();
+    const QString blocked = dir.filePath(QStringLiteral("missing-folder/out.mrc"));
+    dialogs().answerSaveFile(blocked);
+    button("btnDownload")->click();
+    EXPECT_TRUE(dialogs().messages().last().contains(QStringLiteral("missing-folder"))) << dialogs().lastText().toStdString();
+    EXPECT_FALSE(QFile::exists(blocked));
+
     // The 040 option wants its agency first; its box is enabled and upper-cases what is typed.
     QLineEdit *agency = line("edt040");
     EXPECT_FALSE(agency->isEnabled());
@@ -266,6 +274,21 @@ TEST_F(KvWindowTest, DownloadWritesATimedCp949FileThatYazReads)
         QCoreApplication::sendEvent(agency, &press);
     }
     EXPECT_EQ(agency->text(), QStringLiteral("AB1"));
+}
+
+TEST_F(KvWindowTest, AConnectionThatFailsIsReportedAndTriedAgain)
+{
+    qputenv("MOSSBANK_KV_PASSWORD", "wrong");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        button("btnDetailSearch")->click();
+        EXPECT_TRUE(dialogs().lastText().contains(QStringLiteral("Access denied"))) << dialogs().lastText().toStdString();
+        EXPECT_EQ(dialogs().messages().size(), attempt + 1);
+    }
+    isbnSearch(QStringLiteral("8937460882"));
+    EXPECT_EQ(dialogs().messages().size(), 3);
+    EXPECT_TRUE(button("btnIsbnSearch")->isEnabled());
+    qunsetenv("MOSSBANK_KV_PASSWORD");
 }
 
 TEST_F(KvWindowTest, DoubleClickOpensOneEditorThroughItsOpener)
