@@ -229,11 +229,11 @@ TfrmMarcDown_kv::TfrmMarcDown_kv(QWidget *parent) : QWidget(parent)
     auto *leftLayout = new QVBoxLayout(leftBox);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(PageControl1);
-    leftBox->setFixedWidth(320);
+    leftBox->setFixedWidth(300);
     auto *rightBox = new QWidget(this);
     rightBox->setLayout(right);
     right->setContentsMargins(0, 0, 0, 0);
-    rightBox->setFixedWidth(380);
+    rightBox->setFixedWidth(460);
 
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(leftBox);

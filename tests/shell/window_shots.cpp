@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
 #include <exception>
@@ -120,6 +121,9 @@ int main(int argc, char **argv)
     });
     shootWindow<TfrmMarcToExcel>("marc_to_excel");
     shootWindow<TfrmMarcDown_kv>("marc_down_kv");
+    shootWindow<TfrmMarcDown_kv>("marc_down_kv_isbn", [](TfrmMarcDown_kv &w) {
+        w.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+    });
 #endif
     {
         TLogin login;
