@@ -331,6 +331,9 @@ TEST_F(KvWindowTest, DoubleClickOpensOneEditorThroughItsOpener)
     window->GridDoubleClick(TfrmMarcDown_kv::ColMarcStr, 1);
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(editor->size(), QSize(700, 500));
+    // The grid's own double-click goes the same way.
+    emit grid()->doubleClicked(grid()->model()->index(0, TfrmMarcDown_kv::ColSno));
+    EXPECT_EQ(opened, 3);
 
     setMarcListAccess(nullptr, nullptr);
     if (saved)
