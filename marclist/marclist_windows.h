@@ -4,7 +4,8 @@
 
 namespace mossbank {
 
-// "MARC 반출" (ExportMARC1): the MARC list window; "MARC To Excel" (marcto2).
+// "MARC 반출" (ExportMARC1): the MARC list window; "MARC To Excel" (marcto2);
+// "marc_kv" (marckv2): the second store window.
 void registerMarcListWindows(WindowOpeners &openers);
 
 } // namespace mossbank

@@ -28,20 +28,34 @@ DbSettings DbSettings::fromEnvironment()
 
 QSqlDatabase addMysqlConnection(const QString &connectionName, const DbSettings &s)
 {
+    return addSqlConnection(QStringLiteral("QMYSQL"), connectionName, s);
+}
+
+QSqlDatabase addSqlConnection(const QString &driver, const QString &connectionName, const DbSettings &s)
+{
     if (QSqlDatabase::contains(connectionName)) {
         QSqlDatabase old = QSqlDatabase::database(connectionName, false);
         old.close();
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, connectionName);
     db.setHostName(s.host);
-    db.setPort(s.port);
+    if (s.port > 0)
+        db.setPort(s.port);
     db.setDatabaseName(s.name);
     db.setUserName(s.user);
     db.setPassword(s.password);
-    // Matched rows, not changed rows: an update that found its row counts it even when nothing changed.
-    db.setConnectOptions(QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_CONNECT_TIMEOUT=%1")
-                             .arg(s.connectTimeoutSeconds));
+    if (isMysqlFamily(db)) {
+        // Matched rows, not changed rows: an update that found its row counts it even when nothing changed.
+        db.setConnectOptions(QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_CONNECT_TIMEOUT=%1")
+                                 .arg(s.connectTimeoutSeconds));
+    }
     return db;
+}
+
+bool isMysqlFamily(const QSqlDatabase &db)
+{
+    const QString d = db.driverName();
+    return d == QLatin1String("QMYSQL") || d == QLatin1String("QMYSQL3") || d == QLatin1String("QMARIADB");
 }
 
 void ensureOpen(QSqlDatabase &db)
@@ -53,6 +67,8 @@ void ensureOpen(QSqlDatabase &db)
         db.close();
         throw SqlError(error);
     }
+    if (!isMysqlFamily(db))
+        return;
     // The connection always talks utf8mb4: Hangul and 4-byte characters survive.
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_general_ci"))) {

@@ -340,7 +340,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (m_checkColumn && index.column() == 0)
-        return f | Qt::ItemIsUserCheckable;
+        return m_userTicks ? f | Qt::ItemIsUserCheckable : f;
     if (m_editable)
         f |= Qt::ItemIsEditable;
     return f;

@@ -118,6 +118,9 @@ public:
     // Column 0 shows a check box in each row (and the view one in its header).
     bool hasCheckColumn() const { return m_checkColumn; }
     void setCheckColumn(bool on);
+    // Whether the view lets the user tick a row's box (code may tick either way).
+    bool userTicks() const { return m_userTicks; }
+    void setUserTicks(bool on) { m_userTicks = on; }
     bool isEditable() const { return m_editable; }
     void setEditable(bool on) { m_editable = on; }
 
@@ -190,6 +193,7 @@ private:
     QStringList m_headers;
     std::vector<GridSortStyle> m_styles;
     bool m_checkColumn = true;
+    bool m_userTicks = true;
     bool m_editable = true;
 };
 

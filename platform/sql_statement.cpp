@@ -244,13 +244,13 @@ QDateTime sqlDateTime(const QVariant &value)
     return {};
 }
 
-QString likeEscape(const QString &text)
+QString likeEscape(const QString &text, QChar escape)
 {
     QString out;
     out.reserve(text.size() + 4);
     for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += QLatin1Char('\\');
+        if (c == escape || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += escape;
         out += c;
     }
     return out;

@@ -62,8 +62,10 @@ private:
     QString m_executed;
 };
 
-// Escapes %, _ and \ so that typed text matches itself inside a LIKE pattern.
-QString likeEscape(const QString &text);
+// Escapes %, _ and the escape character so that typed text matches itself inside a LIKE pattern.
+// The default "\\" is MariaDB's own; a statement that must also run on Oracle names another one in
+// its ESCAPE clause ("!") and passes it here.
+QString likeEscape(const QString &text, QChar escape = QLatin1Char('\\'));
 
 // A value as an SQL literal, the same under any sql_mode (NO_BACKSLASH_ESCAPES too): a null value
 // (a null QString, date or byte array as well) is NULL; text holding a backslash or a control

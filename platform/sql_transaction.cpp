@@ -1,5 +1,6 @@
 #include "platform/sql_transaction.h"
 
+#include "platform/db_settings.h"
 #include "platform/sql_error.h"
 #include "platform/sql_statement.h"
 
@@ -16,8 +17,12 @@ SqlTransaction::SqlTransaction(QSqlDatabase db) : m_db(std::move(db))
     if (openTransactions > 0)
         throw SqlUsageError(QStringLiteral("A transaction is already open on this thread"));
     SqlStatement::run(m_db, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-    if (!m_db.transaction())
+    if (isMysqlFamily(m_db)) {
+        // The driver begins with "BEGIN WORK", which sql_mode=ORACLE reads as the start of a block.
+        SqlStatement::run(m_db, QStringLiteral("START TRANSACTION"));
+    } else if (!m_db.transaction()) {
         throw SqlError(m_db.lastError());
+    }
     m_open = true;
     ++openTransactions;
 }

@@ -74,6 +74,9 @@ public:
 
     bool hasCheckColumn() const { return m_model->hasCheckColumn(); }
     void setCheckColumn(bool on);
+    // Off: the rows' boxes show their ticks but a click does not change them (only code ticks).
+    bool userTicks() const { return m_model->userTicks(); }
+    void setUserTicks(bool on) { m_model->setUserTicks(on); }
     bool isEditable() const { return m_model->isEditable(); }
     void setEditable(bool on);
     void setColumnsMovable(bool on);

@@ -18,6 +18,7 @@
 #include "tests/support/scripted_dialogs.h"
 #ifdef MOSSBANK_WITH_MARCLIST
 #include "marclist/marc_list_window.h"
+#include "marclist/marc_down_kv_window.h"
 #include "marclist/marc_to_excel_window.h"
 #endif
 #ifdef MOSSBANK_WITH_EDITOR
@@ -29,6 +30,7 @@
 
 #include <QDir>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
 #include <exception>
@@ -124,6 +126,10 @@ int main(int argc, char **argv)
                                    QStringLiteral("광장")});
     });
     shootWindow<TfrmMarcToExcel>("marc_to_excel");
+    shootWindow<TfrmMarcDown_kv>("marc_down_kv");
+    shootWindow<TfrmMarcDown_kv>("marc_down_kv_isbn", [](TfrmMarcDown_kv &w) {
+        w.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+    });
 #endif
 #ifdef MOSSBANK_WITH_EDITOR
     shootWindow<mossbank::TfrmNewMarc>("editor_new");

@@ -70,9 +70,11 @@ QStringList ScriptedDialogs::openFiles(QWidget *, const QString &caption, const 
     return take(DialogKind::OpenFiles, caption).toStringList();
 }
 
-QString ScriptedDialogs::saveFile(QWidget *, const QString &caption, const QString &, const QString &)
+QString ScriptedDialogs::saveFile(QWidget *, const QString &caption, const QString &dir, const QString &filter)
 {
     m_shown.append({DialogKind::SaveFile, caption, caption});
+    m_shown.last().dir = dir;
+    m_shown.last().filter = filter;
     return take(DialogKind::SaveFile, caption).toString();
 }
 

@@ -15,6 +15,8 @@ struct ShownDialog {
     QString caption; // caption of the box or chooser
     mossbank::Dialogs::Icon icon = mossbank::Dialogs::NoIcon; // of messages and questions
     int beepsBefore = 0; // beeps sounded before this dialog since the last reset
+    QString dir;         // of a save chooser: the folder or file name it opens on
+    QString filter;      // of a save chooser
 };
 
 class ScriptedDialogs : public Dialogs {
