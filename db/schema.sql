@@ -322,3 +322,8 @@ CREATE TABLE IF NOT EXISTS CONVERT_DDC_LC (
   KEY idx_CONVERT_DDC_LC_DDC (DDC),
   KEY idx_CONVERT_DDC_LC_LC (LC)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- Work lists and projects: the saved-lists grid is counted on an index alone (never reading
+-- MARCFILE), and a project's records are read in saved order on their code.
+CREATE INDEX IF NOT EXISTS idx_MARCTEMP_worklists ON MARCTEMP (OFFICECODE, LISTNUM, LISTNAME, REGDATE, USERID);
+CREATE INDEX IF NOT EXISTS idx_project_tmpMarc_code_id ON project_tmpMarc (projectcode);
