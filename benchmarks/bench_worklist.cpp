@@ -1,8 +1,8 @@
 // Work lists and projects at 100,000 records (about 1.1 KB each, Hangul) on page 1 and page 3 of
 // an offscreen MARC list window, on a database of its own on the test server
 // ("mossbank_bench_worklist"): the work-list save and open, the project save and reload, each
-// through the window's buttons and handlers as a user runs them. Prints the seconds of each once,
-// then runs them as Google Benchmarks. Connection settings: MOSSBANK_DB_* (the test server);
+// through the window's buttons and handlers as a user runs them. Prints the seconds of each on
+// fresh tables and once more, then runs them as Google Benchmarks. Connection settings: MOSSBANK_DB_* (the test server);
 // MOSSBANK_BENCH_DB names the database (made when the account may, else made beforehand).
 //
 //   bench_worklist [--count N] [--benchmark_...]
@@ -241,12 +241,17 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         g_window = &window;
 
+        // Each once on fresh tables (the server grows its files meanwhile), then once more.
         fillPage(1, g_count);
         std::printf("%d records work-list save %.3f s\n", g_count, saveWorkList());
         std::printf("%d records work-list open %.3f s\n", g_count, openWorkList());
+        std::printf("%d records work-list repeat save %.3f s\n", g_count, saveWorkList());
+        std::printf("%d records work-list repeat open %.3f s\n", g_count, openWorkList());
         openProject();
         std::printf("%d records project save %.3f s\n", g_count, saveProject());
         std::printf("%d records project reload %.3f s\n", g_count, reloadProject());
+        std::printf("%d records project repeat save %.3f s\n", g_count, saveProject());
+        std::printf("%d records project repeat reload %.3f s\n", g_count, reloadProject());
         std::fflush(stdout);
         benchmark::RunSpecifiedBenchmarks();
         g_window = nullptr;
