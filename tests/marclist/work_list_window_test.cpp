@@ -467,3 +467,37 @@ TEST_F(ProjectPage, DoubleClickOpensTheEditorOnceSizedOnlyWhenNew)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WorkListWindow, AFailedRegistrationWritesNothingAndIsNotReportedDone)
+{
+    Grid *order = child<Grid>("AdvStringGrid5");
+    Grid *records = grid(2);
+    order->setRowCount(3);
+    // The second line's "no" is no number: the registration fails there, after the project's row.
+    const QStringList lines[] = {{QStringLiteral("1"), kIsbnA}, {QStringLiteral("둘"), kIsbnB}};
+    for (int r = 1; r <= 2; ++r) {
+        order->setCell(0, r, lines[r - 1].at(0));
+        order->setCell(1, r, lines[r - 1].at(1));
+        MarcGridSource s;
+        s.no = QString::number(r);
+        FillMarcGridRow(*records, r, sampleMarc(lines[r - 1].at(1), QStringLiteral("책")), s);
+    }
+    child<QLabel>("OrderCountLabel")->setText(QStringLiteral("2"));
+    child<QLabel>("RecordCountLabel")->setText(QStringLiteral("2"));
+    child<QLineEdit>("ProjectNameEdit")->setText(QStringLiteral("실패할 사업"));
+    const QString code = child<QLineEdit>("ProjectCodeEdit")->text();
+    click("Button12");
+    EXPECT_TRUE(scriptedDialogs().lastText().contains(QStringLiteral("둘"))) << scriptedDialogs().lastText().toStdString();
+    EXPECT_TRUE(label("ProjectStatusLabel").isEmpty());
+    for (const char *table : {"projectMng", "project_excel", "project_tmpMarc"})
+        EXPECT_EQ(value(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))), QStringLiteral("0")) << table;
+    // The code is still free: mending the line registers under it.
+    order->setCell(0, 2, QStringLiteral("2"));
+    click("Button12");
+    EXPECT_EQ(label("ProjectStatusLabel"), QStringLiteral("업로드완료"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from project_tmpMarc where projectcode = '%1'").arg(code)), QStringLiteral("2"));
+}
+
+} // namespace
