@@ -12,6 +12,7 @@
 #include "platform/widgets/form_fields.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/load_excel_to_grid.h"
+#include "platform/widgets/window_busy.h"
 #include "platform/widgets/window_opener.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
@@ -126,6 +127,8 @@ QPushButton *ProjectActions::pageButton(QWidget *parent, const QString &caption,
     b->setObjectName(name);
     b->setMinimumHeight(28);
     m_window->pages().addButton(b);
+    if (auto *busy = m_window->findChild<WindowBusy *>(QString(), Qt::FindDirectChildrenOnly))
+        busy->addStartButton(b);
     return m_window->pages().wire(name, this, guardedSlot(std::move(handler)));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/form_fields.h"
 #include "platform/widgets/grid.h"
+#include "platform/widgets/window_busy.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
 
@@ -50,6 +51,9 @@ QPushButton *panelButton(QWidget *panel, const QString &caption, const QString &
 {
     auto *b = new QPushButton(caption, panel);
     b->setObjectName(name);
+    // Off while the window is busy, as the window's own start buttons are.
+    if (auto *busy = panel->window()->findChild<WindowBusy *>(QString(), Qt::FindDirectChildrenOnly))
+        busy->addStartButton(b);
     return b;
 }
 
