@@ -505,6 +505,9 @@ void TfrmMarcDown::setRowSaved(int pageNo, quint64 rowId, bool saved)
 
 bool TfrmMarcDown::hasUnsavedChanges() const
 {
+    // Rows added to or removed from an open project count too.
+    if (const auto *projects = findChild<ProjectActions *>(); projects && projects->hasUnsavedProjectEdits())
+        return true;
     for (int p = 0; p < kPageCount; ++p) {
         const MarcListPageState &pw = m_state.at(p);
         const Grid *grid = pw.controls.grid;

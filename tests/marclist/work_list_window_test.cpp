@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 namespace {
@@ -425,6 +426,17 @@ TEST_F(ProjectPage, EditsAreSavedOnceAndNeverDroppedOrOverwrittenUnasked)
               QStringLiteral("4"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from project_tmpMarc where projectcode = 'hs_B'")), QStringLiteral("4"));
     EXPECT_FALSE(projects->hasUnsavedProjectEdits());
+
+    // A removed row is an unsaved change too, also for the window's close.
+    child<QTabWidget>("PageControl1")->setCurrentIndex(3);
+    g->setCurrentRow(4);
+    d.answerYes();
+    click("AdvRemoverow3");
+    EXPECT_TRUE(window->hasUnsavedChanges());
+    d.answerYes();
+    click("Button4");
+    EXPECT_EQ(g->rowCount(), 5);
+    EXPECT_FALSE(window->hasUnsavedChanges());
 
     // A search closes the project: a save then has nothing to overwrite.
     find(QStringLiteral("시립"));
