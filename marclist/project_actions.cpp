@@ -72,14 +72,7 @@ QString timeText(const QDateTime &t)
     return t.isValid() ? t.toString(kDateTimeFormat) : QString();
 }
 
-bool editorOpen()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == kEditorName && isLiveWindow(w))
-            return true;
-    return false;
-}
-
+// The record editor's window when one is open.
 QWidget *openEditor()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -576,7 +569,7 @@ void ProjectActions::AdvStringGrid4DblClick()
     const WindowOpeners::Opener open = windowOpeners().find(kEditorKey);
     if (!open)
         return;
-    const bool wasOpen = editorOpen();
+    const bool wasOpen = openEditor() != nullptr;
     open();
     if (!wasOpen)
         if (QWidget *editor = openEditor())
