@@ -463,3 +463,8 @@ CREATE TABLE IF NOT EXISTS BOOKDATA (
   KEY idx_BOOKDATA_DATE_IN (DATE_IN),
   KEY idx_BOOKDATA_Upload_filename (Upload_filename)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- Work lists and projects: the saved-lists grid is counted on an index alone (never reading
+-- MARCFILE), and a project's records are read in saved order on their code.
+CREATE INDEX IF NOT EXISTS idx_MARCTEMP_worklists ON MARCTEMP (OFFICECODE, LISTNUM, LISTNAME, REGDATE, USERID);
+CREATE INDEX IF NOT EXISTS idx_project_tmpMarc_code_id ON project_tmpMarc (projectcode);

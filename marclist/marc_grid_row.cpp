@@ -110,7 +110,12 @@ MarcGridCells cellsOf(const QString &recordText, QString marcText, const MarcGri
     }
     c[mgcRegNo] = f.sub(T049, u'l');
     c[mgcTitle] = s.title ? given(s.title) : f.sub(T245, u'a');
-    c[mgcAuthor] = s.author ? given(s.author) : f.sub(T245, u'd');
+    if (s.author)
+        c[mgcAuthor] = given(s.author);
+    else if (QString d = f.sub(T245, u'd'); d.isEmpty() && s.authorOrResponsibility)
+        c[mgcAuthor] = f.sub(T245, u'c');
+    else
+        c[mgcAuthor] = std::move(d);
     c[mgcPublisher] = s.publisher ? given(s.publisher) : f.sub(T260, u'b');
     c[mgcPubYear] = s.pubYear ? given(s.pubYear) : f.sub(T260, u'c');
     c[mgcKdc] = f.sub(T056, u'a');

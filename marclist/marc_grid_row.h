@@ -30,6 +30,8 @@ struct MarcGridSource {
     // Without isbn: mgcIsbn is 020 a, or 020 z (a cancelled ISBN) when a is empty, and mgcOrigin
     // (unless given) comes from that ISBN; read in the row's own pass over the record.
     bool isbnOrCancelled = false;
+    // Without author: mgcAuthor is 245 d, or 245 c (the statement of responsibility) when d is empty.
+    bool authorOrResponsibility = false;
 };
 
 // The cells a fill writes, by column; columns a fill leaves alone are unset.

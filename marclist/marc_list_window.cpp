@@ -4,6 +4,8 @@
 #include "marclist/model/apply_record.h"
 #include "marclist/marc_list_store_actions.h"
 #include "marclist/model/marc_selection_rules.h"
+#include "marclist/project_actions.h"
+#include "marclist/work_list_actions.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/memo_helpers.h"
@@ -114,6 +116,9 @@ TfrmMarcDown::TfrmMarcDown(QWidget *parent) : QWidget(parent, Qt::Window)
     new MarcListStoreActions(this);
     // Exchange files, proof sheets and workbook exports.
     buildFileActions();
+    // Work lists of page 1; joint-work projects of pages 2 and 3.
+    new WorkListActions(this);
+    new ProjectActions(this);
 
     frmMarcDown = this;
     setMarcListAccess(this, this);
@@ -306,7 +311,7 @@ QWidget *TfrmMarcDown::buildButtons(int index)
     if (index == 1) {
         later(QStringLiteral("MARC 삭제(MY DB)"), QStringLiteral("AdvGlassButton49"));
         later(QStringLiteral("작업목록 Save"), QStringLiteral("AdvGlassButton46"));
-        later(QStringLiteral("작업목록 Load"), QStringLiteral("AdvTmpopen"));
+        later(QStringLiteral("작업목록 Load"), QStringLiteral("AdvGlassButton47"));
         later(QStringLiteral("MARC파일\n읽어오기"), QStringLiteral("Adv_marcfileOpen"));
     }
 
@@ -500,6 +505,9 @@ void TfrmMarcDown::setRowSaved(int pageNo, quint64 rowId, bool saved)
 
 bool TfrmMarcDown::hasUnsavedChanges() const
 {
+    // Rows added to or removed from an open project count too.
+    if (const auto *projects = findChild<ProjectActions *>(); projects && projects->hasUnsavedProjectEdits())
+        return true;
     for (int p = 0; p < kPageCount; ++p) {
         const MarcListPageState &pw = m_state.at(p);
         const Grid *grid = pw.controls.grid;

@@ -29,6 +29,7 @@
 #endif
 
 #include <QDir>
+#include <QTabWidget>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -124,6 +125,20 @@ int main(int argc, char **argv)
             "=020  \\\\$a9788983972187$g03810\n=245  10$a광장 /$d최인훈 지음"));
         fillGrid(w.page(1).grid, {QString(), QStringLiteral("1"), QString(), QStringLiteral("9788983972187"),
                                    QStringLiteral("광장")});
+    });
+    // The project pages, each with one of page 1's work-list panels over it.
+    shootWindow<TfrmMarcDown>("marc_list_projects", [](TfrmMarcDown &w) {
+        w.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(2);
+        w.pages().button(QStringLiteral("AdvGlassButton46"))->click();
+    });
+    shootWindow<TfrmMarcDown>("marc_list_project_page", [](TfrmMarcDown &w) {
+        w.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(3);
+        fillGrid(w.page(3).grid, {QString(), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("9788983972187"),
+                                   QString(), QString(), QStringLiteral("광장")});
+        if (QWidget *panel = w.findChild<QWidget *>(QStringLiteral("SavedListsPanel"))) {
+            panel->move(40, 200);
+            panel->show();
+        }
     });
     shootWindow<TfrmMarcToExcel>("marc_to_excel");
     shootWindow<TfrmMarcDown_kv>("marc_down_kv");
