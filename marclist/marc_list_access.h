@@ -16,9 +16,20 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace mossbank {
 
 class MarcListPages;
+
+// One row's results of a batch edit: its new record (none: the text stays) and changed cells.
+struct MarcRowWrite {
+    quint64 rowId = 0;
+    std::optional<QString> marcText;
+    QList<std::pair<int, QString>> cells; // (TMarcGridCol, text)
+};
 
 // A titled group of radio buttons read by item number, as the file-type choice is read.
 class MarcRadioGroup : public QGroupBox {
@@ -90,6 +101,14 @@ public:
     // then written nowhere).
     virtual bool writeRecordById(int page, quint64 rowId, const QString &marcText) = 0;
 
+    // Writes a batch edit's rows (found by id; gone ones are passed over) in one grid update and
+    // marks them unsaved, so a close asks about them. A memo showing one of them gets its new
+    // record unless it holds typing not yet applied. Returns the rows written.
+    virtual int writeRowsById(int page, const std::vector<MarcRowWrite> &writes) = 0;
+    // Makes the row current on that page and shows its record in the memo, unless the memo holds
+    // typing of another row not yet applied (nothing moves then). False when nothing moved.
+    virtual bool showRowById(int page, quint64 rowId) = 0;
+
     // The MARC texts of the ticked rows of a page, top to bottom.
     QStringList tickedMarcTexts(int pageIndex) const
     {
@@ -115,6 +134,7 @@ inline MarcListAccess *marcListAccess()
 {
     return marclist_detail::window ? marclist_detail::access : nullptr;
 }
+inline const QString kMarcListNotOpen = QStringLiteral("마크다운로드 창이 열려 있지 않습니다.");
 
 // Set by the list window itself (null when it closes).
 inline void setMarcListAccess(QWidget *window, MarcListAccess *access)

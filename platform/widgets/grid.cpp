@@ -196,6 +196,17 @@ void Grid::clickSort(int col, bool addKey)
     sortBy(keys);
 }
 
+void Grid::commitEdit()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    QWidget *editor = focusWidget();
+    if (editor && viewport()->isAncestorOf(editor)) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void Grid::setCheckColumn(bool on)
 {
     m_model->setCheckColumn(on);
