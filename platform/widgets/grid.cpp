@@ -200,8 +200,12 @@ void Grid::commitEdit()
 {
     if (state() != QAbstractItemView::EditingState)
         return;
-    QWidget *editor = focusWidget();
-    if (editor && viewport()->isAncestorOf(editor)) {
+    // The open editor is the one shown child of the viewport (closed ones hide until deleted).
+    QWidget *editor = nullptr;
+    for (QWidget *w : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden())
+            editor = w;
+    if (editor) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }

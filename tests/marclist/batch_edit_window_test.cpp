@@ -227,7 +227,16 @@ TEST_F(BatchEditWindows, MemoFollowsTheFrameRule)
     // The field edit: the last changed row becomes current and the memo shows it.
     auto *iccd = openIccd();
     iccd->findChild<QRadioButton *>("RadioButton1")->click();
-    setInput(iccd, "AdvColumnGrid1", {QStringLiteral("500"), QString(), QString(), q("▼a주기")});
+    setInput(iccd, "AdvColumnGrid1", {QStringLiteral("500")});
+    // The content is still in its cell editor when "변환" is clicked.
+    Grid *source = iccd->findChild<Grid *>("AdvColumnGrid1");
+    const QModelIndex content = source->gridModel()->index(0, 3);
+    source->setCurrentIndex(content);
+    source->edit(content);
+    auto *editor = source->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(q("▼a주기"));
+    editor->setModified(true);
     iccd->findChild<QPushButton *>("Button1")->click();
     EXPECT_EQ(scriptedDialogs().lastText(), q("일괄-태그 추가 완료"));
     EXPECT_EQ(grid(1)->currentRow(), 2);
