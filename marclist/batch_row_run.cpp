@@ -57,14 +57,12 @@ BatchRowRun::Result BatchRowRun::run(const BatchRunRule &rule)
 
     // The snapshot: ids and records now; rows without a record are no records to edit.
     std::vector<quint64> ids;
-    std::vector<QString> originals;
     std::vector<BatchItem> items;
     const auto take = [&](int row) {
         QString text = grid->cell(mgcMarc, row);
         if (StrTrim(text).isEmpty())
             return;
         BatchItem item;
-        originals.push_back(text);
         item.text = std::move(text);
         for (int col : rule.columns)
             item.cells.append(grid->cell(col, row));
@@ -111,13 +109,27 @@ BatchRowRun::Result BatchRowRun::run(const BatchRunRule &rule)
         return marcListAccess() != list || (ownerBusy && ownerBusy->stopRequested());
     });
 
+    // Which rows got a new text. A row left alone drops its copy at once: a big page then needs
+    // little more memory than the rows that change.
+    std::vector<char> textChanged(items.size(), 0);
     try {
         const int total = result.rows;
         if (rule.allRows) {
+            std::vector<QString> before;
+            before.reserve(items.size());
+            for (const BatchItem &item : items)
+                before.push_back(item.text);
             rule.allRows(items);
+            for (std::size_t i = 0; i < items.size(); ++i)
+                textChanged[i] = items[i].text != before[i];
         } else if (rule.perRow) {
             for (int i = 0; i < total; ++i) {
-                rule.perRow(items[std::size_t(i)]);
+                BatchItem &item = items[std::size_t(i)];
+                const QString before = item.text;
+                rule.perRow(item);
+                textChanged[std::size_t(i)] = item.text.constData() != before.constData() && item.text != before;
+                if (!item.changed)
+                    item.text = QString();
                 if (pacer.step(i + 1, total)) {
                     result.outcome = Outcome::Stopped;
                     return result;
@@ -144,7 +156,7 @@ BatchRowRun::Result BatchRowRun::run(const BatchRunRule &rule)
             continue;
         MarcRowWrite w;
         w.rowId = ids[i];
-        if (item.text != originals[i])
+        if (textChanged[i])
             w.marcText = std::move(item.text);
         w.cells = std::move(item.cellWrites);
         if (!w.marcText && w.cells.isEmpty())
@@ -152,7 +164,7 @@ BatchRowRun::Result BatchRowRun::run(const BatchRunRule &rule)
         writes.push_back(std::move(w));
         lastChanged = ids[i];
     }
-    result.changed = list->writeRowsById(pageNo, writes);
+    result.changed = list->writeRowsById(pageNo, std::move(writes));
     if (rule.showLastChanged && lastChanged)
         list->showRowById(pageNo, lastChanged);
     result.outcome = Outcome::Done;

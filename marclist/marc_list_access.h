@@ -104,7 +104,7 @@ public:
     // Writes a batch edit's rows (found by id; gone ones are passed over) in one grid update and
     // marks them unsaved, so a close asks about them. A memo showing one of them gets its new
     // record unless it holds typing not yet applied. Returns the rows written.
-    virtual int writeRowsById(int page, const std::vector<MarcRowWrite> &writes) = 0;
+    virtual int writeRowsById(int page, std::vector<MarcRowWrite> writes) = 0;
     // Makes the row current on that page and shows its record in the memo, unless the memo holds
     // typing of another row not yet applied (nothing moves then). False when nothing moved.
     virtual bool showRowById(int page, quint64 rowId) = 0;

@@ -450,28 +450,29 @@ bool TfrmMarcDown::writeRecordById(int pageNo, quint64 rowId, const QString &mar
     return true;
 }
 
-int TfrmMarcDown::writeRowsById(int pageNo, const std::vector<MarcRowWrite> &writes)
+int TfrmMarcDown::writeRowsById(int pageNo, std::vector<MarcRowWrite> writes)
 {
     MarcListPageState &pw = m_state.at(pageNo);
     Grid *grid = pw.controls.grid;
     const bool typed = memoHasTyping(pageNo);
     std::vector<GridModel::CellWrite> cells;
     int written = 0;
-    for (const MarcRowWrite &w : writes) {
+    for (MarcRowWrite &w : writes) {
         const int row = w.rowId ? grid->rowOfId(w.rowId) : 0;
         if (row == 0)
             continue;
-        if (w.marcText)
-            cells.push_back({mgcMarc, row, *w.marcText});
-        for (const auto &[col, text] : w.cells)
-            if (col < grid->colCount())
-                cells.push_back({col, row, text});
-        pw.dirtyRows.insert(w.rowId);
         if (w.marcText && w.rowId == pw.memoRowId && !typed)
             setMemoText(pageNo, *w.marcText, w.rowId);
+        if (w.marcText)
+            cells.push_back({mgcMarc, row, std::move(*w.marcText)});
+        for (auto &[col, text] : w.cells)
+            if (col < grid->colCount())
+                cells.push_back({col, row, std::move(text)});
+        pw.dirtyRows.insert(w.rowId);
         ++written;
     }
-    grid->gridModel()->setCells(cells);
+    writes.clear();
+    grid->gridModel()->setCells(std::move(cells));
     return written;
 }
 

@@ -35,7 +35,7 @@ public:
     void setStatusText(int panel, const QString &text) override;
     void markRowClean(const mossbank::Grid &grid, int row) override;
     bool writeRecordById(int page, quint64 rowId, const QString &marcText) override;
-    int writeRowsById(int page, const std::vector<mossbank::MarcRowWrite> &writes) override;
+    int writeRowsById(int page, std::vector<mossbank::MarcRowWrite> writes) override;
     bool showRowById(int page, quint64 rowId) override;
     void beginBusy() override;
     void endBusy() override;

@@ -425,7 +425,7 @@ void GridModel::setCell(int col, int row, const QString &text)
     emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
 }
 
-void GridModel::setCells(const std::vector<CellWrite> &writes)
+void GridModel::setCells(std::vector<CellWrite> writes)
 {
     if (writes.empty())
         return;
@@ -438,8 +438,10 @@ void GridModel::setCells(const std::vector<CellWrite> &writes)
         left = std::min(left, w.col);
         right = std::max(right, w.col);
     }
-    for (const CellWrite &w : writes)
+    for (CellWrite &w : writes) {
         m_rows[w.row - 1].setCell(m_cols, w.col, w.text);
+        w.text = QString();
+    }
     emit dataChanged(index(top - 1, left), index(bottom - 1, right), {Qt::DisplayRole, Qt::EditRole});
 }
 
