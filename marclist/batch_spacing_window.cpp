@@ -3,6 +3,7 @@
 #include "marclist/batch_row_run.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/memo_helpers.h"
 #include "platform/widgets/window_busy.h"
 
 #include <QButtonGroup>
@@ -208,6 +209,7 @@ QGroupBox *TfrmBatchSpaceCommaInsertDel::group(const QString &title, const QStri
     memo->setObjectName(QString::fromLatin1(buttonName) + QStringLiteral("Help"));
     memo->setReadOnly(true);
     memo->setMinimumWidth(0);
+    UseMarcTextFont(memo); // the examples are MARC text
     memo->setPlainText(help.join(u'\n'));
     v->addWidget(memo, 1);
     m_busy->addStartButton(button);

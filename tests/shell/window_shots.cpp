@@ -19,6 +19,9 @@
 #ifdef MOSSBANK_WITH_MARCLIST
 #include "marclist/marc_list_window.h"
 #include "marclist/marc_to_excel_window.h"
+#include "marclist/batch_iccd_window.h"
+#include "marclist/batch_spacing_window.h"
+#include <QRadioButton>
 #endif
 
 #include <QDir>
@@ -118,6 +121,13 @@ int main(int argc, char **argv)
                                    QStringLiteral("광장")});
     });
     shootWindow<TfrmMarcToExcel>("marc_to_excel");
+    shootWindow<TfrmBatchICCD>("batch_field_edit", [](TfrmBatchICCD &w) {
+        w.findChild<QRadioButton *>(QStringLiteral("RadioButton2"))->click();
+        auto *source = w.findChild<mossbank::Grid *>(QStringLiteral("AdvColumnGrid1"));
+        source->setCell(0, 1, QStringLiteral("056"));
+        source->setCell(3, 1, QStringLiteral("▼a"));
+    });
+    shootWindow<TfrmBatchSpaceCommaInsertDel>("batch_spacing");
 #endif
     {
         TLogin login;
