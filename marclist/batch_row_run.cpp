@@ -103,8 +103,8 @@ BatchRowRun::Result BatchRowRun::run(const BatchRunRule &rule)
         if (MarcListAccess *open = marcListAccess())
             open->setStatusText(2, QStringLiteral("%1 / %2").arg(done).arg(total));
     });
-    if (m_ownerBusy)
-        m_ownerBusy->pace(pacer);
+    // A close of the batch window stops the run (nothing is written then); the list window's own
+    // close waits for the end.
     pacer.setStopWhen([list, ownerBusy = m_ownerBusy] {
         return marcListAccess() != list || (ownerBusy && ownerBusy->stopRequested());
     });

@@ -296,6 +296,32 @@ TEST_F(BatchEditWindows, ARuleThatThrowsWritesNothing)
     EXPECT_FALSE(window->isBusy());
 }
 
+TEST_F(BatchEditWindows, AnAllRowsRuleSeesEveryRowWithARecordAtOnce)
+{
+    fill(1, {withTag245("가"), QString(), withTag245("나"), withTag245("다")});
+    grid(1)->checkAll(false);
+    setPage(1);
+    QWidget owner;
+    BatchRunRule rule;
+    rule.everyRow = true;
+    rule.columns = {mgcNo};
+    QStringList seen;
+    rule.allRows = [&](std::vector<BatchItem> &items) {
+        for (const BatchItem &item : items)
+            seen << item.cells.value(0);
+        // The last row takes what a merge would give it; the others stay as they are.
+        items.back().text = withTag245("다!");
+        items.back().cellWrites.append({mgcTitle, QStringLiteral("다!")});
+        items.back().changed = true;
+    };
+    const BatchRowRun::Result result = BatchRowRun(&owner).run(rule);
+    EXPECT_EQ(result.outcome, BatchRowRun::Outcome::Done);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_EQ(result.changed, 1);
+    EXPECT_EQ(marcs(1), (QStringList{withTag245("가"), QString(), withTag245("나"), withTag245("다!")}));
+    EXPECT_EQ(grid(1)->cell(mgcTitle, 4), QStringLiteral("다!"));
+}
+
 TEST_F(BatchEditWindows, RowsWithoutRecordsAreSkipped)
 {
     fill(1, {QString(), QStringLiteral("  \r\n")});
