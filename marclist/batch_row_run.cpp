@@ -137,6 +137,11 @@ BatchRowRun::Result BatchRowRun::run(const BatchRunRule &rule)
             }
         }
         pacer.finish(total, total);
+        // A close asked for after the last pacer report stops the run all the same.
+        if (pacer.stopRequested()) {
+            result.outcome = Outcome::Stopped;
+            return result;
+        }
     } catch (...) {
         result.outcome = Outcome::Failed;
         reportException(std::current_exception());

@@ -10,6 +10,7 @@
 #include "marclist/marc_list_window.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/grid.h"
+#include "platform/widgets/window_busy.h"
 #include "platform/widgets/window_opener.h"
 #include "tests/marclist/marclist_test_support.h"
 #include "tests/support/scripted_dialogs.h"
@@ -320,6 +321,39 @@ TEST_F(BatchEditWindows, AnAllRowsRuleSeesEveryRowWithARecordAtOnce)
     EXPECT_EQ(result.changed, 1);
     EXPECT_EQ(marcs(1), (QStringList{withTag245("가"), QString(), withTag245("나"), withTag245("다!")}));
     EXPECT_EQ(grid(1)->cell(mgcTitle, 4), QStringLiteral("다!"));
+}
+
+TEST_F(BatchEditWindows, DuringARunButtonsAreOffAndACloseWaitsThenStopsIt)
+{
+    fill(1, {withTag245("가"), withTag245("나")});
+    setPage(1);
+    const QStringList before = marcs(1);
+    QWidget owner;
+    auto *busy = new WindowBusy(&owner);
+    auto *start = new QPushButton(&owner);
+    busy->addStartButton(start);
+    owner.show();
+    BatchRunRule rule;
+    bool checked = false;
+    rule.perRow = [&](BatchItem &item) {
+        item.text += QStringLiteral("x");
+        item.changed = true;
+        if (checked)
+            return;
+        checked = true;
+        EXPECT_FALSE(start->isEnabled());
+        EXPECT_TRUE(window->isBusy());
+        EXPECT_FALSE(button("AdvGlassButton3")->isEnabled());
+        owner.close();
+        EXPECT_TRUE(owner.isVisible()); // the close waits for the run
+    };
+    EXPECT_EQ(BatchRowRun(&owner, nullptr, busy).run(rule).outcome, BatchRowRun::Outcome::Stopped);
+    EXPECT_EQ(marcs(1), before);
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_FALSE(window->isBusy());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(owner.isVisible()); // and comes when it has ended
+    EXPECT_TRUE(scriptedDialogs().messages().isEmpty());
 }
 
 TEST_F(BatchEditWindows, RowsWithoutRecordsAreSkipped)
