@@ -177,7 +177,11 @@ TEST_F(BatchEditWindows, OnlyChangedRowsOfTheActivePageAreWrittenAndUnsaved)
     const QStringList before1 = marcs(1);
     const QStringList before0 = marcs(0);
     auto *w = openSpacing();
+    int updates = 0;
+    const auto counting = QObject::connect(grid(1)->gridModel(), &QAbstractItemModel::dataChanged, [&] { ++updates; });
     runFullStop(w);
+    QObject::disconnect(counting);
+    EXPECT_EQ(updates, 1); // the changed rows in one grid update
     EXPECT_EQ(scriptedDialogs().messages(), QStringList{kBatchSpacingDone});
     const QStringList after = marcs(1);
     EXPECT_EQ(after[0], withTag245("가."));
