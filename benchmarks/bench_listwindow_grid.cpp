@@ -8,6 +8,7 @@
 // N records (100,000) are made by make_marc_file.py. First prints "<records> records parse+fill
 // <seconds> s" for one load, then the same for a repeat load (grid_vs_yaz.sh reads both lines), then
 // runs the grid operations as Google Benchmarks.
+#include "benchmarks/bench_support.h"
 #include "marclist/files/marc_file_reader.h"
 #include "marclist/marc_grid_row.h"
 #include "marclist/marc_list_window.h"
@@ -35,25 +36,6 @@ mossbank::Grid &grid()
 {
     return *g_window->page(1).grid;
 }
-
-// No box may wait for a click here: the read-problem box after a parse goes to stderr instead.
-class SilentDialogs : public mossbank::Dialogs {
-public:
-    void message(QWidget *, const QString &text, Icon, const QString &) override
-    {
-        std::fprintf(stderr, "box: %s\n", qPrintable(text));
-    }
-    Button question(QWidget *, const QString &, Buttons, Button, const QString &, Icon) override
-    {
-        return mossbank::Dialogs::Yes;
-    }
-    QString openFile(QWidget *, const QString &, const QString &, const QString &) override { return g_path; }
-    QStringList openFiles(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFile(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString folder(QWidget *, const QString &, const QString &) override { return {}; }
-    std::optional<QString> input(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    void beep() override {}
-};
 
 // Page 1's file button after its file and question boxes: reads the file (LoadMarcFile), empties
 // the page and parses it into the grid (MarcParcing). Returns the rows filled.
@@ -150,15 +132,6 @@ void printPhases()
                 load, parse, cells, fill, n);
 }
 
-bool makeFile(const QString &path, int count)
-{
-    const QString maker = QStringLiteral(MOSSBANK_SOURCE_DIR "/benchmarks/make_marc_file.py");
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {maker, path, QStringLiteral("--count"), QString::number(count), QStringLiteral("--utf8")});
-    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -191,7 +164,7 @@ int main(int argc, char **argv)
     QTemporaryDir tmp;
     if (path.isEmpty()) {
         path = tmp.filePath(QStringLiteral("records.mrc"));
-        if (!makeFile(path, count)) {
+        if (!mossbank::bench::makeMarcFile(path, count)) {
             std::fprintf(stderr, "make_marc_file.py failed\n");
             return 1;
         }
@@ -201,7 +174,8 @@ int main(int argc, char **argv)
         return 1;
     }
     g_path = path;
-    SilentDialogs silent;
+    mossbank::bench::SilentDialogs silent; // no box may wait for a click here
+    silent.openPath = g_path;
     mossbank::setDialogs(&silent);
 
     TfrmMarcDown window;

@@ -61,6 +61,9 @@ QString subfieldValue(QStringView marcText, QStringView tag, QStringView sSub, b
 QString decodeUtf8(QByteArrayView bytes, qsizetype *badSequences = nullptr);
 
 } // namespace marc_detail
+
+// GetTagItem(Tag, sSub, lStdSub) read straight from MARC text, without building an ISO record.
+using marc_detail::subfieldValue;
 } // namespace mossbank
 
 // A record counted in UTF-16 code units.

@@ -43,13 +43,40 @@ qsizetype fieldContentEnd(QStringView line)
     return end;
 }
 
-qsizetype insertLineByTag(QStringList &lines, const QString &line)
+bool hasDigitTag(QStringView line)
+{
+    if (line.size() < 3)
+        return false;
+    for (qsizetype i = 0; i < 3; ++i)
+        if (line[i] < u'0' || line[i] > u'9')
+            return false;
+    return true;
+}
+
+qsizetype insertLineByTag(QStringList &lines, const QString &line, LineOrder order)
 {
     const QStringView tag = QStringView(line).left(3);
     for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (order.digitTagsOnly && !hasDigitTag(lines[i]))
+            continue;
         if (QStringView(lines[i]).left(3).compare(tag) > 0) {
+            if (i == 0 && order.firstLineAppends)
+                break;
             lines.insert(i, line);
             return i;
+        }
+    }
+    if (order.keepRecordEndLast && !lines.isEmpty()) {
+        QString &last = lines.last();
+        const qsizetype end = fieldContentEnd(last);
+        if (end < last.size() && QStringView(last).mid(end).contains(u'&')) {
+            if (end == 0) { // the mark on a line of its own
+                lines.insert(lines.size() - 1, line);
+                return lines.size() - 2;
+            }
+            last.remove(last.lastIndexOf(u'&'), 1);
+            lines.append(line + u'&');
+            return lines.size() - 1;
         }
     }
     lines.append(line);

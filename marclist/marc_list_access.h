@@ -16,9 +16,20 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace mossbank {
 
 class MarcListPages;
+
+// One row's results of a batch edit: its new record (none: the text stays) and changed cells.
+struct MarcRowWrite {
+    quint64 rowId = 0;
+    std::optional<QString> marcText;
+    QList<std::pair<int, QString>> cells; // (TMarcGridCol, text)
+};
 
 // A titled group of radio buttons read by item number, as the file-type choice is read.
 class MarcRadioGroup : public QGroupBox {
@@ -93,6 +104,13 @@ public:
     // A row's record as the store now holds it, written there by another window: the row's next
     // apply compares the store with this text instead of the one it read.
     void setStoredText(int page, quint64 rowId, const QString &marcText);
+    // Writes a batch edit's rows (found by id; gone ones are passed over) in one grid update and
+    // marks them unsaved, so a close asks about them. A memo showing one of them gets its new
+    // record unless it holds typing not yet applied. Returns the rows written.
+    virtual int writeRowsById(int page, std::vector<MarcRowWrite> writes) = 0;
+    // Makes the row current on that page and shows its record in the memo, unless the memo holds
+    // typing of another row not yet applied (nothing moves then). False when nothing moved.
+    virtual bool showRowById(int page, quint64 rowId) = 0;
 
     // The MARC texts of the ticked rows of a page, top to bottom.
     QStringList tickedMarcTexts(int pageIndex) const

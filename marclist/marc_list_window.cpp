@@ -1,6 +1,7 @@
 #include "marclist/marc_list_window.h"
 
 #include "core/record_check.h"
+#include "marclist/batch_edit_windows.h"
 #include "marclist/model/apply_record.h"
 #include "marclist/marc_list_store_actions.h"
 #include "marclist/model/marc_selection_rules.h"
@@ -119,6 +120,8 @@ TfrmMarcDown::TfrmMarcDown(QWidget *parent) : QWidget(parent, Qt::Window)
     // Work lists of page 1; joint-work projects of pages 2 and 3.
     new WorkListActions(this);
     new ProjectActions(this);
+    // The batch edit windows.
+    wireBatchEditButtons(m_state, this);
 
     frmMarcDown = this;
     setMarcListAccess(this, this);
@@ -452,6 +455,54 @@ bool TfrmMarcDown::writeRecordById(int pageNo, quint64 rowId, const QString &mar
     return true;
 }
 
+int TfrmMarcDown::writeRowsById(int pageNo, std::vector<MarcRowWrite> writes)
+{
+    MarcListPageState &pw = m_state.at(pageNo);
+    Grid *grid = pw.controls.grid;
+    const bool typed = memoHasTyping(pageNo);
+    std::vector<GridModel::CellWrite> cells;
+    int written = 0;
+    for (MarcRowWrite &w : writes) {
+        const int row = w.rowId ? grid->rowOfId(w.rowId) : 0;
+        if (row == 0)
+            continue;
+        if (w.marcText && w.rowId == pw.memoRowId && !typed)
+            setMemoText(pageNo, *w.marcText, w.rowId);
+        if (w.marcText)
+            cells.push_back({mgcMarc, row, std::move(*w.marcText)});
+        for (auto &[col, text] : w.cells)
+            if (col < grid->colCount())
+                cells.push_back({col, row, std::move(text)});
+        pw.dirtyRows.insert(w.rowId);
+        ++written;
+    }
+    writes.clear();
+    grid->gridModel()->setCells(std::move(cells));
+    return written;
+}
+
+bool TfrmMarcDown::showRowById(int pageNo, quint64 rowId)
+{
+    MarcListPageState &pw = m_state.at(pageNo);
+    const int row = rowId ? pw.controls.grid->rowOfId(rowId) : 0;
+    if (row == 0 || (pw.memoRowId != rowId && memoHasTyping(pageNo)))
+        return false;
+    pw.controls.grid->setCurrentRow(row);
+    if (pw.memoRowId != rowId)
+        showRowInMemo(pageNo, row);
+    return true;
+}
+
+bool TfrmMarcDown::memoHasTyping(int pageNo) const
+{
+    const MarcListPageState &pw = m_state.at(pageNo);
+    if (!pw.controls.memo->document()->isModified())
+        return false;
+    const int row = pw.memoRowId ? pw.controls.grid->rowOfId(pw.memoRowId) : 0;
+    const QString text = pw.controls.memo->toPlainText();
+    return row > 0 ? text != asMemoLines(pw.controls.grid->cell(mgcMarc, row)) : !text.isEmpty();
+}
+
 void TfrmMarcDown::setMemoText(int pageNo, const QString &text, quint64 rowId)
 {
     MarcListPageState &pw = m_state.at(pageNo);
@@ -514,11 +565,7 @@ bool TfrmMarcDown::hasUnsavedChanges() const
         for (quint64 id : pw.dirtyRows)
             if (grid->rowOfId(id) > 0)
                 return true;
-        if (!pw.controls.memo->document()->isModified())
-            continue;
-        const int row = pw.memoRowId ? grid->rowOfId(pw.memoRowId) : 0;
-        const QString text = pw.controls.memo->toPlainText();
-        if (row > 0 ? text != asMemoLines(grid->cell(mgcMarc, row)) : !text.isEmpty())
+        if (memoHasTyping(p))
             return true;
     }
     return false;

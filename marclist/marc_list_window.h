@@ -35,6 +35,8 @@ public:
     void setStatusText(int panel, const QString &text) override;
     void markRowClean(const mossbank::Grid &grid, int row) override;
     bool writeRecordById(int page, quint64 rowId, const QString &marcText) override;
+    int writeRowsById(int page, std::vector<mossbank::MarcRowWrite> writes) override;
+    bool showRowById(int page, quint64 rowId) override;
     void beginBusy() override;
     void endBusy() override;
 
@@ -78,6 +80,7 @@ private:
     void setMemoText(int page, const QString &text, quint64 rowId);
     void followCurrentRow(int page);
     void dropMemoOfGoneRow(int page);
+    bool memoHasTyping(int page) const;
     int pageOf(const mossbank::Grid &grid) const;
 
     QTabWidget *PageControl1 = nullptr;

@@ -425,6 +425,26 @@ void GridModel::setCell(int col, int row, const QString &text)
     emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
 }
 
+void GridModel::setCells(std::vector<CellWrite> writes)
+{
+    if (writes.empty())
+        return;
+    int top = dataRows(), bottom = 1, left = m_cols, right = 0;
+    for (const CellWrite &w : writes) {
+        checkCol(w.col);
+        checkRow(w.row, false);
+        top = std::min(top, w.row);
+        bottom = std::max(bottom, w.row);
+        left = std::min(left, w.col);
+        right = std::max(right, w.col);
+    }
+    for (CellWrite &w : writes) {
+        m_rows[w.row - 1].setCell(m_cols, w.col, w.text);
+        w.text = QString();
+    }
+    emit dataChanged(index(top - 1, left), index(bottom - 1, right), {Qt::DisplayRole, Qt::EditRole});
+}
+
 void GridModel::setHeaderTexts(const QStringList &texts)
 {
     for (int c = 0; c < m_cols; ++c)

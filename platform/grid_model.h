@@ -112,6 +112,15 @@ public:
     // writing outside it throws std::out_of_range.
     QString cell(int col, int row, qsizetype maxChars = -1) const;
     void setCell(int col, int row, const QString &text);
+    // Many data cells at once (a batch edit's results): one dataChanged over the rows and columns
+    // they span instead of one per cell. Every address is checked before any cell is written.
+    // Each text is let go as soon as its cell holds it, so a big write needs little more memory.
+    struct CellWrite {
+        int col;
+        int row;
+        QString text;
+    };
+    void setCells(std::vector<CellWrite> writes);
     QStringList headerTexts() const { return m_headers; }
     void setHeaderTexts(const QStringList &texts);
 

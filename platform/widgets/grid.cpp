@@ -196,6 +196,21 @@ void Grid::clickSort(int col, bool addKey)
     sortBy(keys);
 }
 
+void Grid::commitEdit()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    // The open editor is the one shown child of the viewport (closed ones hide until deleted).
+    QWidget *editor = nullptr;
+    for (QWidget *w : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden())
+            editor = w;
+    if (editor) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void Grid::setCheckColumn(bool on)
 {
     m_model->setCheckColumn(on);

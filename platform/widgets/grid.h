@@ -58,6 +58,10 @@ public:
     quint64 rowId(int row) const { return m_model->rowId(row); }
     int rowOfId(quint64 id) const { return m_model->rowOfId(id); }
 
+    // Writes the text of a cell editor still open into its cell and closes the editor, so that a
+    // button that reads the cells sees what was typed.
+    void commitEdit();
+
     // The current data row, or 0 when none.
     int currentRow() const;
     void setCurrentRow(int row);

@@ -288,3 +288,30 @@ TEST(MarcTextLines, SplitJoinInsertAndSpans)
     EXPECT_EQ(fieldContentEnd(u"abc%&"), 3);
     EXPECT_EQ(fieldContentEnd(u"abc"), 3);
 }
+
+TEST(MarcTextLines, BatchLineOrderPassesOverDamagedLinesAndKeepsTheRecordEndLast)
+{
+    const struct {
+        const char *name;
+        QStringList before;
+        QString line;
+        QStringList after;
+    } cases[] = {
+        {"damaged lines passed over", {u"000x"_qs, QString(), u"ab"_qs, u"700  $a1%"_qs}, u"500  $a2%"_qs,
+         {u"000x"_qs, QString(), u"ab"_qs, u"500  $a2%"_qs, u"700  $a1%"_qs}},
+        {"a greater first line appends", {u"245  $a1%"_qs, u"700  $a1%"_qs}, u"100  $a2%"_qs,
+         {u"245  $a1%"_qs, u"700  $a1%"_qs, u"100  $a2%"_qs}},
+        {"the record end moves", {u"000x"_qs, u"950  $b1%&"_qs}, u"999  $a2%"_qs,
+         {u"000x"_qs, u"950  $b1%"_qs, u"999  $a2%&"_qs}},
+        {"a record end of its own stays last", {u"000x"_qs, u"950  $b1%"_qs, u"&"_qs}, u"999  $a2%"_qs,
+         {u"000x"_qs, u"950  $b1%"_qs, u"999  $a2%"_qs, u"&"_qs}},
+    };
+    for (const auto &c : cases) {
+        QStringList lines = c.before;
+        insertLineByTag(lines, c.line, kBatchLineOrder);
+        EXPECT_EQ(lines, c.after) << c.name;
+    }
+    // The default order is unchanged: a damaged tag sorts as text.
+    QStringList plain{u"000x"_qs, u"ab"_qs};
+    EXPECT_EQ(insertLineByTag(plain, u"500  $a2%"_qs), 1);
+}

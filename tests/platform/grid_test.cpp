@@ -641,3 +641,42 @@ TEST_F(GridTest, ColumnsFitTheFirstRowsOfEveryLoadByDefault)
     plain.appendRows(std::move(chunk));
     EXPECT_EQ(plain.columnWidth(1), before);
 }
+
+namespace {
+
+TEST_F(GridTest, BulkCellWritesNotifyOnceAndWriteNothingOnABadAddress)
+{
+    fill({{"1", "가"}, {"2", "나"}, {"3", "다"}});
+    Counter changes(grid.gridModel(), &QAbstractItemModel::dataChanged);
+    grid.gridModel()->setCells({{3, 1, "가2"}, {4, 3, "300"}});
+    EXPECT_EQ(changes.count, 1);
+    EXPECT_EQ(column(3), (QStringList{"가2", "나", "다"}));
+    EXPECT_EQ(column(4), (QStringList{"", "", "300"}));
+    for (const mossbank::GridModel::CellWrite bad : {mossbank::GridModel::CellWrite{3, 4, "x"}, {5, 1, "x"}, {3, 0, "x"}}) {
+        EXPECT_THROW(grid.gridModel()->setCells({{3, 2, "written?"}, bad}), std::out_of_range);
+        EXPECT_EQ(grid.cell(3, 2), "나");
+    }
+    EXPECT_EQ(changes.count, 1);
+}
+
+TEST_F(GridTest, CommitEditWritesWhatAnOpenEditorHolds)
+{
+    fill({{"1", "가"}});
+    const QModelIndex target = grid.gridModel()->index(0, 3);
+    grid.setCurrentIndex(target);
+    grid.edit(target);
+    QWidget *editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    qobject_cast<QLineEdit *>(editor)->setText("typed");
+    qobject_cast<QLineEdit *>(editor)->setModified(true); // as typing leaves it
+    EXPECT_EQ(grid.cell(3, 1), "가");
+    grid.commitEdit();
+    EXPECT_EQ(grid.cell(3, 1), "typed");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(openEditor(), nullptr);
+    grid.commitEdit(); // nothing open: nothing happens
+    EXPECT_EQ(grid.cell(3, 1), "typed");
+}
+
+} // namespace

@@ -20,6 +20,9 @@
 #include "marclist/marc_list_window.h"
 #include "marclist/marc_down_kv_window.h"
 #include "marclist/marc_to_excel_window.h"
+#include "marclist/batch_iccd_window.h"
+#include "marclist/batch_spacing_window.h"
+#include <QRadioButton>
 #endif
 #ifdef MOSSBANK_WITH_EDITOR
 #include "editor/record_editor_window.h"
@@ -29,7 +32,6 @@
 #endif
 
 #include <QDir>
-#include <QTabWidget>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -145,6 +147,13 @@ int main(int argc, char **argv)
     shootWindow<TfrmMarcDown_kv>("marc_down_kv_isbn", [](TfrmMarcDown_kv &w) {
         w.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
     });
+    shootWindow<TfrmBatchICCD>("batch_field_edit", [](TfrmBatchICCD &w) {
+        w.findChild<QRadioButton *>(QStringLiteral("RadioButton2"))->click();
+        auto *source = w.findChild<mossbank::Grid *>(QStringLiteral("AdvColumnGrid1"));
+        source->setCell(0, 1, QStringLiteral("056"));
+        source->setCell(3, 1, QStringLiteral("▼a"));
+    });
+    shootWindow<TfrmBatchSpaceCommaInsertDel>("batch_spacing");
 #endif
 #ifdef MOSSBANK_WITH_EDITOR
     shootWindow<mossbank::TfrmNewMarc>("editor_new");
