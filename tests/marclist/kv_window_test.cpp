@@ -60,6 +60,8 @@ public:
     void setStatusText(int, const QString &) override {}
     void markRowClean(const Grid &, int) override {}
     bool writeRecordById(int, quint64, const QString &) override { return false; }
+    int writeRowsById(int, std::vector<MarcRowWrite>) override { return 0; }
+    bool showRowById(int, quint64) override { return false; }
     void beginBusy() override {}
     void endBusy() override {}
 };
