@@ -10,6 +10,9 @@
 #ifdef MOSSBANK_WITH_MARCLIST
 #include "marclist/marclist_windows.h"
 #endif
+#ifdef MOSSBANK_WITH_HARVEST
+#include "harvest/harvest_windows.h"
+#endif
 
 namespace {
 // One line per folder: its windows' openers by menu item objectName. Items without one stay disabled.
@@ -20,6 +23,9 @@ void registerWindows(mossbank::WindowOpeners &openers)
     mossbank::registerPortalWindows();
 #ifdef MOSSBANK_WITH_MARCLIST
     mossbank::registerMarcListWindows(openers);
+#endif
+#ifdef MOSSBANK_WITH_HARVEST
+    mossbank::registerHarvestWindows(openers);
 #endif
 }
 } // namespace
