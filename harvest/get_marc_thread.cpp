@@ -86,6 +86,7 @@ void TGet_MARCHtml_Thread::EndProcess()
     Grid &grid = *m_window.AdvColumnGrid1;
     if (grid.rowCount() > 2 && grid.cell(kMarcCol, grid.rowCount() - 1).isEmpty())
         grid.removeRow(grid.rowCount() - 1);
+    grid.fitColumns();
     m_window.Label6->setText(QStringLiteral("작업완료!!"));
     if (m_failures.isEmpty() || closing())
         return;

@@ -3,6 +3,7 @@
 #include "core/isbn.h"
 #include "core/text_helpers.h"
 #include "harvest/model/catalogue_parsers.h"
+#include "harvest/model/catalogue_search.h"
 #include "tests/support/print_to.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,78 @@ TEST(HtmlEntities, NamedNumericAndUnknown)
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(DecodeHtmlEntities(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+}
+
+} // namespace
+
+namespace {
+
+// One attempt with pages handed out by a fake fetch: what is asked and what comes of it.
+struct AttemptCase {
+    const char *name;
+    Catalogue catalogue;
+    QString searchPage;
+    AttemptOutcome::Kind kind;
+    QString reasonStart;
+    QString secondUrl; // the record request expected after the base ("" when none)
+};
+
+TEST(CatalogueAttempts, KeysAreCheckedBeforeTheRecordIsAsked)
+{
+    const QString base = QStringLiteral("http://127.0.0.1:9/x");
+    const AttemptCase cases[] = {
+        {"national: zero total", Catalogue::Nlk, QStringLiteral("(총 <span id=\"searchResultTotalView\">0</span>건)"),
+         AttemptOutcome::NotFound, QString(), QString()},
+        {"national: empty key", Catalogue::Nlk, QStringLiteral("vdkvgwkey=&colltype=x"), AttemptOutcome::Failed,
+         QStringLiteral("레코드 키가 잘못됨"), QString()},
+        {"national: key swallowed markup", Catalogue::Nlk, QStringLiteral("vdkvgwkey=A\"><b>x&colltype="),
+         AttemptOutcome::Failed, QStringLiteral("레코드 키가 잘못됨"), QString()},
+        {"national: marker missing", Catalogue::Nlk, QStringLiteral("<html>점검</html>"), AttemptOutcome::Failed,
+         QStringLiteral("레코드 키 표시 없음"), QString()},
+        {"Kookmin: a blank in the cid", Catalogue::Kookmin, QStringLiteral("DetailView.ax?sid=1&amp;cid=12 34\" x"),
+         AttemptOutcome::Failed, QStringLiteral("레코드 키가 잘못됨"), QString()},
+        {"Kookmin: the cid up to quote and blank", Catalogue::Kookmin, QStringLiteral("DetailView.ax?sid=1&amp;cid=1234\" x"),
+         AttemptOutcome::Failed, QStringLiteral("시작 표시 없음"), QStringLiteral("/search/DisplayMetaData.axa?cid=1234")},
+        {"Hanyang: a link without digits", Catalogue::Hanyang, QStringLiteral("<a href=\"/search/detail/CAT?mainLink"),
+         AttemptOutcome::Failed, QStringLiteral("레코드 키가 잘못됨"), QString()},
+        {"children's: key and database code", Catalogue::Nlcy, QStringLiteral("javascript:fnDetail('K 1', 'DAN');\">"),
+         AttemptOutcome::Failed, QStringLiteral("레코드 키가 잘못됨"), QString()},
+        {"children's: record popup asked", Catalogue::Nlcy, QStringLiteral("javascript:fnDetail('K1', 'DAN');\">"),
+         AttemptOutcome::Failed, QStringLiteral("시작 표시 없음"), QStringLiteral("/search/pop/marcPop.do?recKey=K1&offerDbcode1s=DAN")},
+        {"LC: relative address after the base, entities decoded", Catalogue::Lc,
+         QStringLiteral("MARCXML version of this record\" href=\"/vwebv/x.do?a=1&amp;b=2\">MARCXML Record</a>"),
+         AttemptOutcome::Failed, QStringLiteral("XML Load error:"), QStringLiteral("/vwebv/x.do?a=1&b=2")},
+        {"LC: no hits", Catalogue::Lc, QStringLiteral("Your search found no results."), AttemptOutcome::NotFound, QString(),
+         QString()},
+    };
+    for (const AttemptCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList asked;
+        const CatalogueFetch fetch = [&](const HttpRequest &r) {
+            asked << r.url;
+            HttpReply reply;
+            reply.status = 200;
+            reply.body = (asked.size() == 1 ? c.searchPage : QStringLiteral("<html>nothing</html>")).toUtf8();
+            reply.contentType = "text/html; charset=utf-8";
+            return reply;
+        };
+        const AttemptOutcome out = searchCatalogue(c.catalogue, base, QStringLiteral("9788901234567"), fetch);
+        EXPECT_EQ(out.kind, c.kind);
+        EXPECT_TRUE(c.reasonStart.isEmpty() ? out.reason.isEmpty() : out.reason.startsWith(c.reasonStart)) << out.reason.toStdString();
+        ASSERT_EQ(asked.size(), c.secondUrl.isEmpty() ? 1 : 2);
+        EXPECT_TRUE(asked.first().startsWith(base));
+        if (!c.secondUrl.isEmpty())
+            EXPECT_EQ(asked.at(1), base + c.secondUrl);
+    }
+}
+
+TEST(CatalogueAttempts, HanyangSendsNoFragmentAndFixedTextStays)
+{
+    const QString base = QStringLiteral("http://h");
+    EXPECT_EQ(catalogueSearchAddress(Catalogue::Hanyang, base, QStringLiteral("97889 #1")),
+              QStringLiteral("http://h/search/tot/result?st=FRNT&si=6&q=97889%20%231"));
+    EXPECT_TRUE(catalogueSearchAddress(Catalogue::KyungHee, base, QStringLiteral("1")).startsWith(
+        QStringLiteral("http://h/search/Search.Result.ax?sid=1&q=ISBN%3A1%3A1&eq=&mf=true&qt=ISBN%3D1&qf=1&rl=")));
 }
 
 } // namespace
