@@ -161,6 +161,8 @@ TfrmGetMarc::TfrmGetMarc(QWidget *parent) : QWidget(parent)
     AdvColumnGrid1->setRowHeight(28);
     AdvColumnGrid1->setEditable(false);
     AdvColumnGrid1->setRowCount(2); // the header row and one empty row
+    // The check box and a running number of five digits (the fitting leaves this column alone).
+    AdvColumnGrid1->setColumnWidth(0, AdvColumnGrid1->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 36);
     Memo5 = makeMemo("Memo5", this);
     Memo5->setReadOnly(true);
     UseMarcTextFont(Memo5);
