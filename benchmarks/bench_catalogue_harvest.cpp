@@ -95,15 +95,15 @@ void BM_NationalLibraryOverHttp(benchmark::State &state)
     test::FixtureServer server;
     QFile f(kFixtures + QStringLiteral("/routes.json"));
     f.open(QIODevice::ReadOnly);
-    QJsonObject spec = QJsonDocument::fromJson(f.readAll()).object();
+    QJsonObject routing = QJsonDocument::fromJson(f.readAll()).object();
     // Every ISBN is a hit: the record routes as they are, one search page for all.
     QJsonArray routes = {QJsonObject{{"path", "/nlk/nl/search/search.jsp"}, {"file", "nlk_hit.html"},
                                      {"content_type", "text/html; charset=utf-8"}}};
-    for (const QJsonValue &r : spec.value(QStringLiteral("routes")).toArray())
+    for (const QJsonValue &r : routing.value(QStringLiteral("routes")).toArray())
         routes.append(r);
-    spec.insert(QStringLiteral("routes"), routes);
-    spec.insert(QStringLiteral("dir"), kFixtures);
-    if (!server.start(server.writeRoutes(spec))) {
+    routing.insert(QStringLiteral("routes"), routes);
+    routing.insert(QStringLiteral("dir"), kFixtures);
+    if (!server.start(server.writeRoutes(routing))) {
         state.SkipWithError("fixture server did not start");
         return;
     }

@@ -44,13 +44,13 @@ QJsonObject catalogueRoutes(const QJsonArray &extra = {})
 {
     QFile f(QStringLiteral(MOSSBANK_CATALOGUE_FIXTURES "/routes.json"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    QJsonObject spec = QJsonDocument::fromJson(f.readAll()).object();
+    QJsonObject routing = QJsonDocument::fromJson(f.readAll()).object();
     QJsonArray routes = extra;
-    for (const QJsonValue &r : spec.value(QStringLiteral("routes")).toArray())
+    for (const QJsonValue &r : routing.value(QStringLiteral("routes")).toArray())
         routes.append(r);
-    spec.insert(QStringLiteral("routes"), routes);
-    spec.insert(QStringLiteral("dir"), QStringLiteral(MOSSBANK_CATALOGUE_FIXTURES));
-    return spec;
+    routing.insert(QStringLiteral("routes"), routes);
+    routing.insert(QStringLiteral("dir"), QStringLiteral(MOSSBANK_CATALOGUE_FIXTURES));
+    return routing;
 }
 
 class GetMarcWindowTest : public mossbank::test::WindowFixture<TfrmGetMarc> {

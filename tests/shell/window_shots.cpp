@@ -139,10 +139,10 @@ int main(int argc, char **argv)
         const QString fixtures = QStringLiteral(MOSSBANK_SOURCE_DIR "/tests/harvest/fixtures/catalogues");
         QFile f(fixtures + QStringLiteral("/routes.json"));
         f.open(QIODevice::ReadOnly);
-        QJsonObject spec = QJsonDocument::fromJson(f.readAll()).object();
-        spec.insert(QStringLiteral("dir"), fixtures);
+        QJsonObject routing = QJsonDocument::fromJson(f.readAll()).object();
+        routing.insert(QStringLiteral("dir"), fixtures);
         mossbank::test::FixtureServer server;
-        if (server.start(server.writeRoutes(spec))) {
+        if (server.start(server.writeRoutes(routing))) {
             const char *prefixes[] = {"/nlk", "/nlcy", "/lc", "/knou", "/mju", "/kookmin", "/khu", "/korea", "/hanyang"};
             for (int i = 0; i < mossbank::kCatalogueCount; ++i)
                 qputenv(QByteArray("MOSSBANK_URL_") + mossbank::catalogues().at(i).source,

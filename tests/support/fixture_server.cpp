@@ -112,12 +112,12 @@ bool FixtureServer::waitForArrival(const QString &path, int ms) const
     return true;
 }
 
-QString FixtureServer::writeRoutes(const QJsonObject &spec, const QString &name) const
+QString FixtureServer::writeRoutes(const QJsonObject &routing, const QString &name) const
 {
     const QString path = m_dir.filePath(name);
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(QJsonDocument(spec).toJson());
+        f.write(QJsonDocument(routing).toJson());
     return path;
 }
 

@@ -44,7 +44,7 @@ public:
     qint64 pid() const { return m_pid; }
     QString error() const { return m_error; }
     // A routes file written into this server's folder from a JSON object; returns its path.
-    QString writeRoutes(const QJsonObject &spec, const QString &name = QStringLiteral("routes.json")) const;
+    QString writeRoutes(const QJsonObject &routing, const QString &name = QStringLiteral("routes.json")) const;
 
 private:
     QTemporaryDir m_dir;
