@@ -13,6 +13,9 @@
 #ifdef MOSSBANK_WITH_EDITOR
 #include "editor/editor_windows.h"
 #endif
+#ifdef MOSSBANK_WITH_HARVEST
+#include "harvest/harvest_windows.h"
+#endif
 
 namespace {
 // One line per folder: its windows' openers by menu item objectName. Items without one stay disabled.
@@ -26,6 +29,9 @@ void registerWindows(mossbank::WindowOpeners &openers)
 #endif
 #ifdef MOSSBANK_WITH_EDITOR
     mossbank::registerEditorWindows(openers);
+#endif
+#ifdef MOSSBANK_WITH_HARVEST
+    mossbank::registerHarvestWindows(openers);
 #endif
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "core/text_helpers.h"
 
+#include <QHash>
+
 #include <QRegularExpression>
 
 #include <stdexcept>
@@ -13,6 +15,82 @@ QString DigitsOnly(const QString &text)
     for (QChar c : text)
         if (c.unicode() >= u'0' && c.unicode() <= u'9')
             out.append(c);
+    return out;
+}
+
+namespace {
+
+QString namedEntity(QStringView name)
+{
+    static const QHash<QString, QString> table = [] {
+        const std::pair<const char *, char16_t> pairs[] = {
+            {"amp", u'&'},       {"lt", u'<'},        {"gt", u'>'},        {"quot", u'"'},     {"apos", u'\''},
+            {"nbsp", u' '},      {"middot", u'\u00B7'}, {"copy", u'\u00A9'}, {"reg", u'\u00AE'}, {"deg", u'\u00B0'},
+            {"plusmn", u'\u00B1'}, {"times", u'\u00D7'}, {"divide", u'\u00F7'}, {"laquo", u'\u00AB'},
+            {"raquo", u'\u00BB'}, {"para", u'\u00B6'}, {"sect", u'\u00A7'}, {"shy", u'\u00AD'},
+            {"ndash", u'\u2013'}, {"mdash", u'\u2014'}, {"lsquo", u'\u2018'}, {"rsquo", u'\u2019'},
+            {"ldquo", u'\u201C'}, {"rdquo", u'\u201D'}, {"hellip", u'\u2026'}, {"bull", u'\u2022'},
+            {"trade", u'\u2122'}, {"euro", u'\u20AC'}, {"yen", u'\u00A5'}, {"pound", u'\u00A3'},
+            {"cent", u'\u00A2'}, {"acute", u'\u00B4'}, {"uml", u'\u00A8'}, {"iexcl", u'\u00A1'},
+            {"iquest", u'\u00BF'}, {"frac12", u'\u00BD'}, {"frac14", u'\u00BC'}, {"frac34", u'\u00BE'},
+            {"sup1", u'\u00B9'}, {"sup2", u'\u00B2'}, {"sup3", u'\u00B3'}, {"larr", u'\u2190'},
+            {"rarr", u'\u2192'}, {"uarr", u'\u2191'}, {"darr", u'\u2193'}, {"eacute", u'\u00E9'},
+            {"egrave", u'\u00E8'}, {"aacute", u'\u00E1'}, {"agrave", u'\u00E0'}, {"ouml", u'\u00F6'},
+            {"uuml", u'\u00FC'}, {"auml", u'\u00E4'}, {"szlig", u'\u00DF'}, {"ccedil", u'\u00E7'},
+            {"ntilde", u'\u00F1'}, {"oacute", u'\u00F3'}, {"iacute", u'\u00ED'}, {"uacute", u'\u00FA'},
+        };
+        QHash<QString, QString> h;
+        for (const auto &[n, c] : pairs)
+            h.insert(QString::fromLatin1(n), QString(QChar(c)));
+        return h;
+    }();
+    return table.value(name.toString());
+}
+
+} // namespace
+
+QString DecodeHtmlEntities(const QString &text)
+{
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar ch = text.at(i);
+        if (ch != QLatin1Char('&')) {
+            out += ch;
+            ++i;
+            continue;
+        }
+        const qsizetype semi = text.indexOf(QLatin1Char(';'), i + 1);
+        // References are short: a ";" far away belongs to something else.
+        if (semi < 0 || semi - i > 12) {
+            out += ch;
+            ++i;
+            continue;
+        }
+        const QStringView name = QStringView(text).mid(i + 1, semi - i - 1);
+        QString replacement;
+        if (name.startsWith(QLatin1Char('#'))) {
+            bool ok = false;
+            const bool hex = name.size() > 1 && (name.at(1) == QLatin1Char('x') || name.at(1) == QLatin1Char('X'));
+            const uint code = hex ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
+                const char32_t c32 = code;
+                replacement = QString::fromUcs4(&c32, 1);
+            }
+        } else {
+            replacement = namedEntity(name);
+        }
+        if (replacement.isEmpty()) {
+            out += ch;
+            ++i;
+            continue;
+        }
+        out += replacement;
+        i = semi + 1;
+    }
     return out;
 }
 

@@ -37,6 +37,11 @@ QString ExtractBnImagePath(const QString &page, const QString &host);
 QString MultiReplace(const QString &text, const QStringList &patterns, const QStringList &replacements,
                      Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
+// HTML character references replaced by their characters: named ones of HTML's common set
+// ("&amp;", "&lt;", "&middot;", ...) and numeric ones ("&#35;", "&#x23;"); "&nbsp;" becomes a plain
+// blank. A reference that names nothing known, or a number that is no character, stays as written.
+QString DecodeHtmlEntities(const QString &text);
+
 // The integer with its thousands grouped by "," whatever the locale; "0" for ""; a text that is no
 // integer once its commas are removed comes back unchanged.
 QString FormatThousands(const QString &text);

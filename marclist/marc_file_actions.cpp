@@ -118,13 +118,14 @@ bool SaveProofSheet(const Grid &grid, int marcCol, int fileTypeItem, const MarcS
 }
 
 bool WriteWorkbookExport(const QString &chosen, const QList<QStringList> &rows, const QSet<int> &textColumns,
-                         QWidget *parent)
+                         QWidget *parent, const WorkbookExportOptions &options)
 {
     if (chosen.isEmpty())
         return false;
     const QString path = WorkbookFileName(chosen);
     // We write the workbook ourselves, so we ask as the exchange-file download does.
-    if (QFileInfo::exists(path) && dialogs().question(parent, marc_save_text::exchangeExists()) != mossbank::Dialogs::Yes)
+    if (options.askOverwrite && QFileInfo::exists(path) &&
+        dialogs().question(parent, marc_save_text::exchangeExists()) != mossbank::Dialogs::Yes)
         return false;
     WorkbookSheet sheet;
     sheet.rows = rows;
@@ -135,31 +136,38 @@ bool WriteWorkbookExport(const QString &chosen, const QList<QStringList> &rows, 
         result = WriteWorkbook(path, sheet);
     }
     const QString note = WorkbookCutNote(result.cutCells);
-    dialogs().message(parent, note.isEmpty() ? QStringLiteral("엑셀다운로드 완료")
-                                             : QStringLiteral("엑셀다운로드 완료\n") + note);
+    dialogs().message(parent, note.isEmpty() ? options.doneText : options.doneText + QLatin1Char('\n') + note);
     return true;
 }
 
 bool ExportGridToWorkbook(const Grid &grid, const QSet<int> &textColumns, QWidget *parent, const QString &filter)
 {
-    const QString chosen = dialogs().saveFile(parent, QString(), QString(), filter);
+    WorkbookExportOptions options;
+    options.filter = filter;
+    return ExportGridToWorkbook(grid, textColumns, parent, options);
+}
+
+bool ExportGridToWorkbook(const Grid &grid, const QSet<int> &textColumns, QWidget *parent,
+                          const WorkbookExportOptions &options)
+{
+    const QString chosen = dialogs().saveFile(parent, QString(), QString(), options.filter);
     if (chosen.isEmpty())
         return false;
     QList<QStringList> rows;
     rows.reserve(grid.rowCount());
     QStringList header = grid.headerTexts();
-    if (!header.isEmpty())
+    if (!header.isEmpty() && !options.firstColumnAsData)
         header[0].clear(); // column A stays empty: the check column has no text
     rows.append(header);
     for (int r = 1; r < grid.rowCount(); ++r) {
         QStringList cells;
         cells.reserve(grid.colCount());
-        cells.append(QString());
+        cells.append(options.firstColumnAsData ? grid.cell(0, r) : QString());
         for (int c = 1; c < grid.colCount(); ++c)
             cells.append(grid.cell(c, r));
         rows.append(cells);
     }
-    return WriteWorkbookExport(chosen, rows, textColumns, parent);
+    return WriteWorkbookExport(chosen, rows, textColumns, parent, options);
 }
 
 bool ExportTickedRowsToWorkbook(const Grid &grid, const QSet<int> &textColumns, QWidget *parent)

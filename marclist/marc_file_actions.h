@@ -37,10 +37,19 @@ bool SaveMarcFile(const Grid &grid, int marcCol, int fileTypeItem, const MarcSav
 bool SaveProofSheet(const Grid &grid, int marcCol, int fileTypeItem, const MarcSaveNaming &naming,
                     const QString &endMark, QWidget *parent);
 
+// How a grid export differs between windows.
+struct WorkbookExportOptions {
+    QString filter = QStringLiteral("xlsx (*.xlsx);;All (*)");
+    bool firstColumnAsData = false; // column 0 written with its texts (else an empty column A)
+    bool askOverwrite = true;       // "파일이 이미 존재합니다. 덮어쓰시겠습니까?" before replacing a file
+    QString doneText = QStringLiteral("엑셀다운로드 완료"); // the closing box
+};
 // The whole grid (header row first, every row ticked or not, column 0 as an empty column A) as a
 // workbook with the sheet "ResultSheet". Returns false when cancelled.
 bool ExportGridToWorkbook(const Grid &grid, const QSet<int> &textColumns, QWidget *parent,
                           const QString &filter = QStringLiteral("xlsx (*.xlsx);;All (*)"));
+bool ExportGridToWorkbook(const Grid &grid, const QSet<int> &textColumns, QWidget *parent,
+                          const WorkbookExportOptions &options);
 // The ticked rows only, grid columns 1 to the last (the check column left out), header first;
 // "체크된 목록이 없습니다." when none is ticked.
 bool ExportTickedRowsToWorkbook(const Grid &grid, const QSet<int> &textColumns, QWidget *parent);
@@ -48,6 +57,6 @@ bool ExportTickedRowsToWorkbook(const Grid &grid, const QSet<int> &textColumns, 
 // Writes an export after the save dialog: the name rule, the overwrite question, the file and the
 // closing box. Returns false when the user stopped it.
 bool WriteWorkbookExport(const QString &chosen, const QList<QStringList> &rows, const QSet<int> &textColumns,
-                         QWidget *parent);
+                         QWidget *parent, const WorkbookExportOptions &options = {});
 
 } // namespace mossbank

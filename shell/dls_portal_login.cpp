@@ -1,5 +1,7 @@
 #include "shell/dls_portal_login.h"
 
+#include "platform/web_sources.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -7,7 +9,6 @@ namespace mossbank {
 
 namespace {
 const QString kSeoul = QStringLiteral("서울");
-const char kDefaultSeoulPortal[] = "https://reading.ssem.or.kr";
 
 DlsPortalOpener &openerSlot()
 {
@@ -20,10 +21,7 @@ QUrl dlsPortalLoginUrl(const QString &region)
 {
     if (region.trimmed() != kSeoul)
         return {};
-    QString base = qEnvironmentVariable("MOSSBANK_URL_DLS_SEOUL", QString::fromLatin1(kDefaultSeoulPortal));
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return QUrl(base + QLatin1String(kDlsPortalLoginPath));
+    return QUrl(webSourceBase(QStringLiteral("DLS_SEOUL")) + QLatin1String(kDlsPortalLoginPath));
 }
 
 bool isSameOrigin(const QUrl &loaded, const QUrl &expected)

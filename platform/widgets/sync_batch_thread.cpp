@@ -3,6 +3,10 @@
 #include "platform/widgets/application.h"
 #include "platform/widgets/window_busy.h"
 
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
 namespace mossbank {
 
 TSyncBatchThread::TSyncBatchThread(WindowBusy &busy, UiPacer::Clock clock)
@@ -24,6 +28,30 @@ void TSyncBatchThread::start()
     m_running = true;
     m_busy.begin();
     QMetaObject::invokeMethod(this, &TSyncBatchThread::run, Qt::QueuedConnection);
+}
+
+HttpReply TSyncBatchThread::request(HttpClient &client, const HttpRequest &request)
+{
+    const auto stopAsked = [this] { return m_busy.stopRequested() || m_pacer.stopRequested(); };
+    if (stopAsked())
+        client.abort();
+    HttpReply reply;
+    QEventLoop loop;
+    QThread *helper = QThread::create([&client, &request, &reply] { reply = client.get(request); });
+    connect(helper, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    // A close arrives as an event of this loop; the request learns of it at its next progress call.
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (stopAsked())
+            client.abort();
+    });
+    watch.start();
+    helper->start();
+    loop.exec();
+    helper->wait();
+    delete helper;
+    return reply;
 }
 
 void TSyncBatchThread::run()

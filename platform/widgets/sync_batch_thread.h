@@ -6,6 +6,7 @@
 // (EndProcess: final counters, completion label) runs in a scope guard, so it runs also when an
 // error escapes the step; the error is reported after it. The end notice (ended) is left out when
 // the window closed during the job. The window's start buttons are off from start() to the end.
+#include "platform/http_client.h"
 #include "platform/ui_pacer.h"
 
 #include <QObject>
@@ -36,6 +37,10 @@ protected:
     virtual void EndProcess() {}
 
     [[nodiscard]] bool step(int done, int total) { return m_pacer.step(done, total); }
+    // One web request, run on a helper thread while the UI thread waits in a local event loop (the
+    // window repaints and takes clicks meanwhile). A close of the window aborts the request in
+    // flight, and every later one of the same client, as HttpFailure::Aborted.
+    HttpReply request(HttpClient &client, const HttpRequest &request);
     UiPacer &pacer() { return m_pacer; }
     WindowBusy &busy() { return m_busy; }
     // The window waits to close: show no message and give no end notice.

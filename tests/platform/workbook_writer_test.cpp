@@ -3,6 +3,7 @@
 #include "platform/safe_file.h"
 #include "platform/workbook_reader.h"
 #include "platform/workbook_writer.h"
+#include "tests/support/openpyxl_reader.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -13,29 +14,9 @@
 #include <gtest/gtest.h>
 
 using namespace mossbank;
+using mossbank::test::readWithOpenpyxl;
 
 namespace {
-
-// {"sheets": [...], "cells": {"A1": ["s", "text"], ...}} of the first sheet, by openpyxl.
-QJsonObject readWithOpenpyxl(const QString &path)
-{
-    const char *script = R"(
-import json, sys, openpyxl
-wb = openpyxl.load_workbook(sys.argv[1])
-ws = wb.worksheets[0]
-cells = {}
-for row in ws.iter_rows():
-    for c in row:
-        if c.value is not None:
-            cells[c.coordinate] = [c.data_type, str(c.value)]
-print(json.dumps({"sheets": wb.sheetnames, "cells": cells}))
-)";
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
 
 TEST(WorkbookWriter, ExportReadsBackAsWritten)
 {

@@ -31,6 +31,20 @@
 #include <QTabWidget>
 #endif
 
+#ifdef MOSSBANK_WITH_HARVEST
+#include "harvest/get_marc_window.h"
+#include "harvest/model/catalogue_search.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/window_busy.h"
+#include "tests/support/fixture_server.h"
+#include <QCheckBox>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#endif
+
 #include <QDir>
 #include <QScreen>
 #include <QTabWidget>
@@ -178,6 +192,39 @@ int main(int argc, char **argv)
                                            QStringLiteral("Korean literature")});
         });
         delete list;
+    }
+#endif
+#ifdef MOSSBANK_WITH_HARVEST
+    {
+        // A run over the domestic catalogues' fixtures, then the same window while busy.
+        const QString fixtures = QStringLiteral(MOSSBANK_SOURCE_DIR "/tests/harvest/fixtures/catalogues");
+        QFile f(fixtures + QStringLiteral("/routes.json"));
+        f.open(QIODevice::ReadOnly);
+        QJsonObject routing = QJsonDocument::fromJson(f.readAll()).object();
+        routing.insert(QStringLiteral("dir"), fixtures);
+        mossbank::test::FixtureServer server;
+        if (server.start(server.writeRoutes(routing))) {
+            const char *prefixes[] = {"/nlk", "/nlcy", "/lc", "/knou", "/mju", "/kookmin", "/khu", "/korea", "/hanyang"};
+            for (int i = 0; i < mossbank::kCatalogueCount; ++i)
+                qputenv(QByteArray("MOSSBANK_URL_") + mossbank::catalogues().at(i).source,
+                        (server.base() + QLatin1String(prefixes[i])).toUtf8());
+            shootWindow<TfrmGetMarc>("get_marc", [](TfrmGetMarc &w) {
+                w.showMaximized();
+                for (QCheckBox *box : w.targetBoxes)
+                    box->setChecked(box->objectName() != QLatin1String("CB_Target_LC"));
+                w.Memo1->setPlainText(QStringLiteral("9788900000011\n9788900000022\n9788900000044\n9788900000055\n"
+                                                     "9788900000066\n9788900000077\n9788900000088\n9788900000033\n"
+                                                     "9788900000099\n"));
+                w.BtnMarcSearch->click();
+                while (w.isSearching())
+                    QApplication::processEvents(QEventLoop::AllEvents, 50);
+                w.AdvColumnGrid1->setChecked(1, true);
+                emit w.AdvColumnGrid1->cellClicked(2, 1);
+                shoot(QStringLiteral("get_marc_done"), &w);
+                w.showMaximized();
+                w.findChild<mossbank::WindowBusy *>()->begin();
+            });
+        }
     }
 #endif
     {

@@ -1,0 +1,58 @@
+#pragma once
+// The record pages of the nine library catalogues turned into MARC text and listed. Each parser
+// cuts its record table (or reads the MARCXML document), builds one line per field (tag,
+// indicators, content, "%"), sorts the lines with the leader stub "000nam a" first and reads the
+// grid values with TMARC. A page that yields no field is simply not delivered; a page that is not
+// a record (its start marker missing, a line whose tag is not three letters or digits, nothing but
+// a leader row, undecodable bytes) is a failure with a reason, never a record of markup.
+// Data characters that would be read as marks ("$", "%" and, in the national pages, "&") become
+// their full-width forms; character references in the cells are decoded.
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace mossbank {
+
+enum class Catalogue { Nlk, Nlcy, Lc, Knou, Myongji, Kookmin, KyungHee, KoreaUniv, Hanyang };
+inline constexpr int kCatalogueCount = 9;
+
+// A record as the download grid lists it: columns 1 to 8.
+struct CatalogueRecord {
+    QString isbn, title, author, publisher, year, kdc, ddc, marc;
+    QStringList cells() const { return {isbn, title, author, publisher, year, kdc, ddc, marc}; }
+};
+
+// Where delivered records go (the window's grid, a benchmark's model).
+class CatalogueSink {
+public:
+    virtual ~CatalogueSink() = default;
+    virtual void list(const CatalogueRecord &record) = 0;
+};
+
+// A page that cannot be read as a record; the attempt notes the reason.
+class CatalogueParseError : public std::runtime_error {
+public:
+    explicit CatalogueParseError(const QString &reason) : std::runtime_error(reason.toStdString()), m_reason(reason) {}
+    const QString &reason() const { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
+// The field lines of a record page, before sorting (no leader stub). Throws CatalogueParseError.
+QStringList catalogueFieldLines(Catalogue catalogue, const QString &page);
+
+// The listing step: the stub and the lines sorted into MARC text (CR LF after every line, "▼"
+// turned into "$" where the catalogue does it after sorting), checked, and its grid values read.
+// False when nothing but the stub is left (not delivered, no error). Throws CatalogueParseError
+// for a text that is no record.
+bool buildCatalogueRecord(Catalogue catalogue, const QStringList &fieldLines, CatalogueRecord &out);
+
+// Parse and list: true when a record went to the sink.
+bool parseCataloguePage(Catalogue catalogue, const QString &page, CatalogueSink &sink);
+
+// The text after the first `start` up to the first `end` after it; false when either is missing.
+bool textBetween(const QString &text, const QString &start, const QString &end, QString &out);
+
+} // namespace mossbank

@@ -1,0 +1,40 @@
+#pragma once
+// One attempt at one catalogue for one ISBN: the search request, the no-result test, the record
+// key cut from the result page, the record request and the parser. Widget-free: the requests go
+// through a fetch function the caller gives (the window runs them off the UI thread).
+#include "harvest/model/catalogue_parsers.h"
+#include "platform/http_client.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace mossbank {
+
+struct CatalogueInfo {
+    Catalogue id;
+    const char *source;   // web source name: MOSSBANK_URL_<source>
+    const char *checkBox; // objectName of its check box
+    QString caption;      // the check box's caption
+    bool domestic;
+};
+
+// The nine catalogues in the order they are tried.
+const QList<CatalogueInfo> &catalogues();
+const CatalogueInfo &catalogueInfo(Catalogue id);
+
+using CatalogueFetch = std::function<HttpReply(const HttpRequest &)>;
+
+struct AttemptOutcome {
+    enum Kind { Delivered, NotFound, Failed } kind = NotFound;
+    QString reason; // for Failed
+    CatalogueRecord record;
+};
+
+// The search address of a catalogue for an ISBN (as typed, encoded alone).
+QString catalogueSearchAddress(Catalogue id, const QString &base, const QString &isbn);
+
+// One attempt. Never throws: network failures, pages that changed and parse errors are Failed.
+AttemptOutcome searchCatalogue(Catalogue id, const QString &base, const QString &isbn, const CatalogueFetch &fetch);
+
+} // namespace mossbank

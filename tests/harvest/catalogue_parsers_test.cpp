@@ -1,0 +1,279 @@
+// The catalogue page parsers on small pages: what each cuts, drops and rewrites, the sorted MARC
+// text, the grid values, and the pages that must not become records.
+#include "core/isbn.h"
+#include "core/text_helpers.h"
+#include "harvest/model/catalogue_parsers.h"
+#include "harvest/model/catalogue_search.h"
+#include "tests/support/print_to.h"
+
+#include <gtest/gtest.h>
+
+using namespace mossbank;
+
+namespace {
+
+QString nlkRow(const QString &tag, const QString &ind, const QString &content)
+{
+    return QStringLiteral("<tr>\n<td>%1</td>\n<td>%2</td>\n"
+                          "<td style=\"word-break:break-all;word-wrap:break-word;text-align: left; \"><p>%3</p></td>\n</tr>\n")
+        .arg(tag, ind, content);
+}
+
+QString nlkPage(const QString &rows)
+{
+    return QStringLiteral("<table><thead><tr>\n<th scope=\"col\">TAG</th>\n<th scope=\"col\">IND</th>\n"
+                          "<th scope=\"col\" class=\"al_l\">내용</th>\n</tr>\n</thead>\n<tbody>\n") +
+           rows + QStringLiteral("</tbody></table>");
+}
+
+QString engineData(const QString &tag, const QString &ind, const QString &content)
+{
+    return QStringLiteral("<tr>\n<td VALIGN=\"TOP\" ALIGN=\"center\" NOWRAP=\"center\"><font color=\"red\">%1</font></td>"
+                          "<td valign=\"top\" nowrap><font color=\"blue\">%2</font></td><td><font color=\"#008080\">%3▲</td>\n</tr>\n")
+        .arg(tag, ind, content);
+}
+
+QString engineControl(const QString &tag, const QString &content)
+{
+    return QStringLiteral("<tr>\n<td VALIGN=\"TOP\" ALIGN=\"CENTER\" NOWRAP=\"TRUE\" width=\"40px\"><font color=\"red\">%1</font></td>"
+                          "<td width=\"20px\">&nbsp;</td><td><span>%2<font color=\"#008080\">▲</font></span></td>\n</tr>\n")
+        .arg(tag, content);
+}
+
+QString enginePage(const QString &rows)
+{
+    return QStringLiteral("<p>LDR</p>\n<table>\n") + rows + QStringLiteral("</table>");
+}
+
+QString lcPage(const QString &fields)
+{
+    return QStringLiteral("<?xml version=\"1.0\"?><record xmlns=\"http://www.loc.gov/MARC21/slim\">"
+                          "<leader>00000cam a2200000 a 4500</leader>") +
+           fields + QStringLiteral("</record>");
+}
+
+struct Built {
+    bool delivered = false;
+    QString error;
+    CatalogueRecord record;
+};
+
+Built build(Catalogue c, const QString &page)
+{
+    Built b;
+    try {
+        b.delivered = buildCatalogueRecord(c, catalogueFieldLines(c, page), b.record);
+    } catch (const CatalogueParseError &e) {
+        b.error = e.reason();
+    }
+    return b;
+}
+
+struct ParseCase {
+    const char *name;
+    Catalogue catalogue;
+    QString page;
+    QStringList marcLines; // expected MARC text lines (without CR LF), empty when not delivered
+    QString errorStart;    // expected failure reason start; "" when none
+};
+
+TEST(CatalogueParsers, PagesBecomeSortedMarcText)
+{
+    const ParseCase cases[] = {
+        {"national: groups of three, an incomplete group dropped, marks and entities", Catalogue::Nlk,
+         nlkPage(nlkRow(QStringLiteral("245"), QStringLiteral("00"), QStringLiteral("▼a책 &amp; 100%▼d홍&lt;길&gt;동")) +
+                 nlkRow(QStringLiteral("020"), QStringLiteral("&nbsp;&nbsp;"), QStringLiteral("▼a9788901234567▼c$15")) +
+                 QStringLiteral("<tr>\n<td>650</td>\n</tr>\n")),
+         {QStringLiteral("000nam a"), QStringLiteral("020  $a9788901234567$c＄15%"),
+          QStringLiteral("24500$a책 ＆ 100％$d홍<길>동%")},
+         QString()},
+        {"national: two 650s ordered by content, not page order", Catalogue::Nlk,
+         nlkPage(nlkRow(QStringLiteral("650"), QStringLiteral("&nbsp;8"), QStringLiteral("▼a한국 소설")) +
+                 nlkRow(QStringLiteral("650"), QStringLiteral("&nbsp;8"), QStringLiteral("▼a가족 소설"))),
+         {QStringLiteral("000nam a"), QStringLiteral("650 8$a가족 소설%"), QStringLiteral("650 8$a한국 소설%")}, QString()},
+        {"national: no rows is no record, no error", Catalogue::Nlk, nlkPage(QString()), {}, QString()},
+        {"national: an error page is no record", Catalogue::Nlk,
+         QStringLiteral("<html><body>서비스 점검 중입니다</body></html>"), {}, QStringLiteral("시작 표시 없음")},
+        {"children's: walked from content cells, ▲ ■ dropped", Catalogue::Nlcy,
+         QStringLiteral("<th class=\"bd01th\" scope=\"col\">내용</th></tr></thead>\n<tbody>\n<tr>\n<td>001</td>\n<td></td>\n"
+                        "<td class=\"ta_l\">KMO1■</td>\n</tr>\n<tr>\n<td>260</td>\n<td>  </td>\n"
+                        "<td class=\"ta_l\">▼b가&amp;나 50%▲</td>\n</tr>\n</tbody>"),
+         {QStringLiteral("000nam a"), QStringLiteral("001KMO1%"), QStringLiteral("260  $b가＆나 50％%")}, QString()},
+        {"LC: 008 padded, indicators blank, data marks guarded, & kept", Catalogue::Lc,
+         lcPage(QStringLiteral("<controlfield tag=\"008\">12345678901234567890123456789012345678</controlfield>"
+                               "<datafield tag=\"020\" ind1=\"\" ind2=\" \"><subfield code=\"a\">0306406152 (pbk.)</subfield>"
+                               "<subfield code=\"c\">$12.95</subfield></datafield>"
+                               "<datafield tag=\"264\" ind1=\" \" ind2=\"1\"><subfield code=\"b\">Roe &amp; Sons 5%</subfield></datafield>")),
+         {QStringLiteral("000nam a"), QStringLiteral("00812345678901234567890123456789012345678  %"),
+          QStringLiteral("020  $a0306406152 (pbk.)$c＄12.95%"), QStringLiteral("264 1$bRoe & Sons 5％%")},
+         QString()},
+        {"LC: malformed XML", Catalogue::Lc, QStringLiteral("<record><datafield tag=\"245\"></record>"), {},
+         QStringLiteral("XML Load error:")},
+        {"open university: 008 restored, short tags lose blanks", Catalogue::Knou,
+         QStringLiteral("<pre style=\"width:380px\">LDR 00000nam\n001 KN 01\n"
+                        "008 200101s2020    ulk           000 f kor  \n245 10▼a책 $5 /▼d홍길동\n</pre>"),
+         {QStringLiteral("000nam a"), QStringLiteral("001KN01%"),
+          QStringLiteral("008200101s2020    ulk           000 f kor  %"), QStringLiteral("24510▼a책 ＄5 /▼d홍길동%")
+              .replace(QStringLiteral("▼"), QStringLiteral("$"))},
+         QString()},
+        {"open university: an empty line fails the parse", Catalogue::Knou,
+         QStringLiteral("<pre style=\"width:380px\">\n001 A\n\n245 10▼a책\n</pre>"), {}, QStringLiteral("태그가 숫자가 아님")},
+        {"Myongji: 020 blanks before g and :c go, other fields keep them", Catalogue::Myongji,
+         enginePage(engineControl(QStringLiteral("007"), QStringLiteral("ta | ")) +
+                    engineData(QStringLiteral("020"), QStringLiteral("  "), QStringLiteral("▼a9788901234567 ▼g03810 :▼c15000")) +
+                    engineData(QStringLiteral("245"), QStringLiteral("00"), QStringLiteral("▼a책 &amp; 표 ▼g부록 :▼c$5"))),
+         {QStringLiteral("000nam a"), QStringLiteral("007ta | %"), QStringLiteral("020  $a9788901234567$g03810:$c15000%"),
+          QStringLiteral("24500$a책 & 표 $g부록 :$c＄5%")},
+         QString()},
+        {"Kyung Hee: a 007 row loses its blanks", Catalogue::KyungHee,
+         enginePage(engineControl(QStringLiteral("007"), QStringLiteral("ta | ")) +
+                    engineData(QStringLiteral("245"), QStringLiteral("00"), QStringLiteral("▼a책"))),
+         {QStringLiteral("000nam a"), QStringLiteral("007ta|%"), QStringLiteral("24500$a책%")}, QString()},
+        {"engine: only the leader row is no record", Catalogue::Kookmin,
+         enginePage(engineControl(QStringLiteral("LDR"), QStringLiteral("00000nam"))),
+         {}, QStringLiteral("리더만 있고")},
+        {"Korea: blanks around marks tidied, 950 keeps its b blank", Catalogue::KoreaUniv,
+         QStringLiteral("<table><tbody><tr>\n<th>LDR</th>\n<td></td>\n<td>x</td>\n</tr>\n<tr>\n\t\t<th>245</th>\n\t\t<td>00</td>\n"
+                        "\t\t<td> ▼a 책 ▼b 부제 ▼d 홍길동</td>\n</tr>\n<tr>\n<th>950</th>\n<td>0 </td>\n<td>▼a 값 ▼b 15000</td>\n</tr>\n"
+                        "</tbody></table>"),
+         {QStringLiteral("000nam a"), QStringLiteral("245 00$a책$b부제$d홍길동%").replace(QStringLiteral("245 00"), QStringLiteral("24500")),
+          QStringLiteral("9500 $a값 $b15000%")},
+         QString()},
+        {"Hanyang: upper-case rows, control indicators dropped", Catalogue::Hanyang,
+         QStringLiteral("<TABLE><TBODY>\n<TR>\n<TH>001</TH>\n<TD></TD>\n<TD>HY1</TD></TR>\n<TR>\n<TH>020</TH>\n<TD></TD>\n"
+                        "<TD>▼a 9788901234567 ▼c 15000</TD></TR>\n</TBODY></TABLE>"),
+         {QStringLiteral("000nam a"), QStringLiteral("001HY1%"), QStringLiteral("020  $a9788901234567$c15000%")}, QString()},
+        {"Hanyang: a row cut short fails", Catalogue::Hanyang,
+         QStringLiteral("<TBODY>\n<TR>\n<TH>001</TH>\n<TD></TD>\n<TD>HY1</TD></TR>\n<TR>\n<TH>020</TH>\n</TBODY>"), {},
+         QStringLiteral("행이 불완전함")},
+        {"a tag that is no tag", Catalogue::Myongji,
+         enginePage(engineData(QStringLiteral("<b>"), QStringLiteral("00"), QStringLiteral("▼a책"))), {},
+         QStringLiteral("태그가 잘못됨")},
+        {"undecodable bytes", Catalogue::Nlk,
+         nlkPage(nlkRow(QStringLiteral("245"), QStringLiteral("00"), QStringLiteral("▼a책\uFFFD"))), {},
+         QStringLiteral("깨진 문자")},
+    };
+    for (const ParseCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Built b = build(c.catalogue, c.page);
+        EXPECT_TRUE(b.error.startsWith(c.errorStart) && (c.errorStart.isEmpty() == b.error.isEmpty())) << b.error.toStdString();
+        EXPECT_EQ(b.delivered, !c.marcLines.isEmpty());
+        if (!c.marcLines.isEmpty())
+            EXPECT_EQ(b.record.marc, c.marcLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    }
+}
+
+TEST(CatalogueParsers, GridValuesOfTheRecord)
+{
+    const Built nlk = build(Catalogue::Nlk,
+                            nlkPage(nlkRow(QStringLiteral("020"), QStringLiteral("&nbsp;&nbsp;"), QStringLiteral("▼a9788901234567 :▼c15000")) +
+                                    nlkRow(QStringLiteral("056"), QStringLiteral("&nbsp;&nbsp;"), QStringLiteral("▼a813.6▼26")) +
+                                    nlkRow(QStringLiteral("082"), QStringLiteral("0&nbsp;"), QStringLiteral("▼a895.7")) +
+                                    nlkRow(QStringLiteral("245"), QStringLiteral("00"), QStringLiteral("▼a작은 책 /▼d홍길동 지음")) +
+                                    nlkRow(QStringLiteral("260"), QStringLiteral("&nbsp;&nbsp;"), QStringLiteral("▼a서울 :▼b한빛,▼c2020."))));
+    ASSERT_TRUE(nlk.delivered) << nlk.error.toStdString();
+    EXPECT_EQ(nlk.record.cells().mid(0, 7),
+              QStringList({QStringLiteral("9788901234567"), QStringLiteral("작은 책"), QStringLiteral("홍길동 지음"),
+                           QStringLiteral("한빛"), QStringLiteral("2020"), QStringLiteral("813.6"), QStringLiteral("895.7")}));
+
+    const Built lc = build(Catalogue::Lc, lcPage(QStringLiteral(
+        "<datafield tag=\"020\" ind1=\" \" ind2=\" \"><subfield code=\"a\">0306406152 (pbk.)</subfield></datafield>"
+        "<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">Title /</subfield><subfield code=\"c\">by Jane Roe.</subfield></datafield>"
+        "<datafield tag=\"264\" ind1=\" \" ind2=\"1\"><subfield code=\"b\">Roe,</subfield><subfield code=\"c\">2020.</subfield></datafield>"
+        "<datafield tag=\"056\" ind1=\" \" ind2=\" \"><subfield code=\"a\">999</subfield></datafield>")));
+    ASSERT_TRUE(lc.delivered) << lc.error.toStdString();
+    EXPECT_EQ(lc.record.isbn, Isbn10To13(QStringLiteral("0306406152")));
+    EXPECT_EQ(lc.record.author, QStringLiteral("by Jane Roe."));
+    EXPECT_EQ(lc.record.publisher, QStringLiteral("Roe"));
+    EXPECT_EQ(lc.record.year, QStringLiteral("2020.")) << "only 260 $c is cut to its digits";
+    EXPECT_EQ(lc.record.kdc, QString()) << "LC leaves the KDC column empty";
+}
+
+TEST(HtmlEntities, NamedNumericAndUnknown)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"a&amp;b", "a&b"},
+        {"&lt;td&gt;", "<td>"},
+        {"x&nbsp;y", "x y"},
+        {"&#65;&#x42;&#X43;", "ABC"},
+        {"&middot;&quot;", "\u00B7\""},
+        {"&unknown; & &#xZZ; &", "&unknown; & &#xZZ; &"},
+        {"&amp;amp;", "&amp;"},
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(DecodeHtmlEntities(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+}
+
+} // namespace
+
+namespace {
+
+// One attempt with pages handed out by a fake fetch: what is asked and what comes of it.
+struct AttemptCase {
+    const char *name;
+    Catalogue catalogue;
+    QString searchPage;
+    AttemptOutcome::Kind kind;
+    QString reasonStart;
+    QString secondUrl; // the record request expected after the base ("" when none)
+};
+
+TEST(CatalogueAttempts, KeysAreCheckedBeforeTheRecordIsAsked)
+{
+    const QString base = QStringLiteral("http://127.0.0.1:9/x");
+    const AttemptCase cases[] = {
+        {"national: zero total", Catalogue::Nlk, QStringLiteral("(총 <span id=\"searchResultTotalView\">0</span>건)"),
+         AttemptOutcome::NotFound, QString(), QString()},
+        {"national: empty key", Catalogue::Nlk, QStringLiteral("vdkvgwkey=&colltype=x"), AttemptOutcome::Failed,
+         QStringLiteral("레코드 키가 잘못됨"), QString()},
+        {"national: key swallowed markup", Catalogue::Nlk, QStringLiteral("vdkvgwkey=A\"><b>x&colltype="),
+         AttemptOutcome::Failed, QStringLiteral("레코드 키가 잘못됨"), QString()},
+        {"national: marker missing", Catalogue::Nlk, QStringLiteral("<html>점검</html>"), AttemptOutcome::Failed,
+         QStringLiteral("레코드 키 표시 없음"), QString()},
+        {"Kookmin: a blank in the cid", Catalogue::Kookmin, QStringLiteral("DetailView.ax?sid=1&amp;cid=12 34\" x"),
+         AttemptOutcome::Failed, QStringLiteral("레코드 키가 잘못됨"), QString()},
+        {"Kookmin: the cid up to quote and blank", Catalogue::Kookmin, QStringLiteral("DetailView.ax?sid=1&amp;cid=1234\" x"),
+         AttemptOutcome::Failed, QStringLiteral("시작 표시 없음"), QStringLiteral("/search/DisplayMetaData.axa?cid=1234")},
+        {"Hanyang: a link without digits", Catalogue::Hanyang, QStringLiteral("<a href=\"/search/detail/CAT?mainLink"),
+         AttemptOutcome::Failed, QStringLiteral("레코드 키가 잘못됨"), QString()},
+        {"children's: key and database code", Catalogue::Nlcy, QStringLiteral("javascript:fnDetail('K 1', 'DAN');\">"),
+         AttemptOutcome::Failed, QStringLiteral("레코드 키가 잘못됨"), QString()},
+        {"children's: record popup asked", Catalogue::Nlcy, QStringLiteral("javascript:fnDetail('K1', 'DAN');\">"),
+         AttemptOutcome::Failed, QStringLiteral("시작 표시 없음"), QStringLiteral("/search/pop/marcPop.do?recKey=K1&offerDbcode1s=DAN")},
+        {"LC: relative address after the base, entities decoded", Catalogue::Lc,
+         QStringLiteral("MARCXML version of this record\" href=\"/vwebv/x.do?a=1&amp;b=2\">MARCXML Record</a>"),
+         AttemptOutcome::Failed, QStringLiteral("XML Load error:"), QStringLiteral("/vwebv/x.do?a=1&b=2")},
+        {"LC: no hits", Catalogue::Lc, QStringLiteral("Your search found no results."), AttemptOutcome::NotFound, QString(),
+         QString()},
+    };
+    for (const AttemptCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList asked;
+        const CatalogueFetch fetch = [&](const HttpRequest &r) {
+            asked << r.url;
+            HttpReply reply;
+            reply.status = 200;
+            reply.body = (asked.size() == 1 ? c.searchPage : QStringLiteral("<html>nothing</html>")).toUtf8();
+            reply.contentType = "text/html; charset=utf-8";
+            return reply;
+        };
+        const AttemptOutcome out = searchCatalogue(c.catalogue, base, QStringLiteral("9788901234567"), fetch);
+        EXPECT_EQ(out.kind, c.kind);
+        EXPECT_TRUE(c.reasonStart.isEmpty() ? out.reason.isEmpty() : out.reason.startsWith(c.reasonStart)) << out.reason.toStdString();
+        ASSERT_EQ(asked.size(), c.secondUrl.isEmpty() ? 1 : 2);
+        EXPECT_TRUE(asked.first().startsWith(base));
+        if (!c.secondUrl.isEmpty())
+            EXPECT_EQ(asked.at(1), base + c.secondUrl);
+    }
+}
+
+TEST(CatalogueAttempts, HanyangSendsNoFragmentAndFixedTextStays)
+{
+    const QString base = QStringLiteral("http://h");
+    EXPECT_EQ(catalogueSearchAddress(Catalogue::Hanyang, base, QStringLiteral("97889 #1")),
+              QStringLiteral("http://h/search/tot/result?st=FRNT&si=6&q=97889%20%231"));
+    EXPECT_TRUE(catalogueSearchAddress(Catalogue::KyungHee, base, QStringLiteral("1")).startsWith(
+        QStringLiteral("http://h/search/Search.Result.ax?sid=1&q=ISBN%3A1%3A1&eq=&mf=true&qt=ISBN%3D1&qf=1&rl=")));
+}
+
+} // namespace
