@@ -16,6 +16,9 @@
 #ifdef MOSSBANK_WITH_HARVEST
 #include "harvest/harvest_windows.h"
 #endif
+#ifdef MOSSBANK_WITH_CONVERSION
+#include "conversion/conversion_windows.h"
+#endif
 
 namespace {
 // One line per folder: its windows' openers by menu item objectName. Items without one stay disabled.
@@ -32,6 +35,9 @@ void registerWindows(mossbank::WindowOpeners &openers)
 #endif
 #ifdef MOSSBANK_WITH_HARVEST
     mossbank::registerHarvestWindows(openers);
+#endif
+#ifdef MOSSBANK_WITH_CONVERSION
+    mossbank::registerConversionWindows(openers);
 #endif
 }
 } // namespace
