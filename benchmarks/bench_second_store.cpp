@@ -5,6 +5,7 @@
 // the 040, 049 and 020 options. Connection settings: MOSSBANK_DB_* (host, port, user, password of
 // the test server); MOSSBANK_BENCH_SECOND_DB names the database (made when the account may, else
 // made beforehand and granted).
+#include "benchmarks/bench_database.h"
 #include "core/isbn.h"
 #include "marclist/model/kv_marc_download.h"
 #include "marclist/model/kv_marc_store.h"
@@ -84,20 +85,7 @@ QString recordOf(int n, const QString &isbn)
 
 void load()
 {
-    DbSettings s = DbSettings::fromEnvironment();
-    const QString benchDb = qEnvironmentVariable("MOSSBANK_BENCH_SECOND_DB", kBenchDb);
-    {
-        QSqlDatabase admin = addMysqlConnection(QStringLiteral("bench-admin"), s);
-        ensureOpen(admin);
-        try {
-            SqlStatement::run(admin, QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1` CHARACTER SET utf8mb4").arg(benchDb));
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "note: %s\n", e.what());
-        }
-        admin.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
-    s.name = benchDb;
+    DbSettings s = benchDatabaseSettings("MOSSBANK_BENCH_SECOND_DB", kBenchDb);
     {
         QSqlDatabase db = addMysqlConnection(QStringLiteral("bench-load"), s);
         ensureOpen(db);

@@ -5,6 +5,7 @@
 // and the grid-model fill the list window uses. Connection settings: MOSSBANK_DB_* (host, port,
 // user, password of the test server); MOSSBANK_BENCH_DB names the database (made when the account
 // may, else made beforehand and granted).
+#include "benchmarks/bench_database.h"
 #include "core/isbn.h"
 #include "marclist/marc_batch_fill.h"
 #include "marclist/marc_grid_row.h"
@@ -56,21 +57,7 @@ QString isbnOf(int n, bool tenForm)
 
 void load()
 {
-    DbSettings s = DbSettings::fromEnvironment();
-    const QString benchDb = qEnvironmentVariable("MOSSBANK_BENCH_DB", kBenchDb);
-    {
-        QSqlDatabase admin = addMysqlConnection(QStringLiteral("bench-admin"), s);
-        ensureOpen(admin);
-        try {
-            SqlStatement::run(admin, QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1` CHARACTER SET utf8mb4").arg(benchDb));
-        } catch (const std::exception &e) {
-            // The account may lack the right; a database made for it beforehand serves as well.
-            std::fprintf(stderr, "note: %s\n", e.what());
-        }
-        admin.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
-    s.name = benchDb;
+    DbSettings s = benchDatabaseSettings("MOSSBANK_BENCH_DB", kBenchDb);
     g_db = addMysqlConnection(QStringLiteral("bench"), s);
     ensureOpen(g_db);
     SqlStatement::run(g_db, marctextSchema());

@@ -6,6 +6,7 @@
 // MOSSBANK_BENCH_DB names the database (made when the account may, else made beforehand).
 //
 //   bench_worklist [--count N] [--benchmark_...]
+#include "benchmarks/bench_database.h"
 #include "marclist/marc_grid_row.h"
 #include "marclist/marc_list_window.h"
 #include "marclist/project_actions.h"
@@ -210,20 +211,7 @@ int main(int argc, char **argv)
     int qtArgc = 1;
     Application app(qtArgc, argv);
 
-    DbSettings settings = DbSettings::fromEnvironment();
-    const QString benchDb = qEnvironmentVariable("MOSSBANK_BENCH_DB", kBenchDb);
-    {
-        QSqlDatabase admin = addMysqlConnection(QStringLiteral("bench-admin"), settings);
-        ensureOpen(admin);
-        try {
-            SqlStatement::run(admin, QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1` CHARACTER SET utf8mb4").arg(benchDb));
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "note: %s\n", e.what());
-        }
-        admin.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
-    settings.name = benchDb;
+    DbSettings settings = benchDatabaseSettings("MOSSBANK_BENCH_DB", kBenchDb);
     auto module = std::make_unique<TDataModule2>(nullptr, settings);
     createTables(mainConnection());
     LoginState &login = loginState();

@@ -204,13 +204,11 @@ int MarcTextStore::update(qint64 no, const MarcTextValues &v, const QString &edi
     return q.rowsAffected();
 }
 
-qint64 MarcTextStore::insert(const MarcTextValues &v, const QString &regDate, const QString &company)
+namespace {
+// The values every new MARCTEXT row takes, whoever owns it.
+SqlStatement &bindInsertValues(SqlStatement &q, qint64 no, const MarcTextValues &v, const QString &regDate)
 {
-    return insertNumbered(m_db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), [&](qint64 no) {
-        SqlStatement q(m_db, QStringLiteral(
-                                 "insert into MARCTEXT (NO,ISBN,TITLE,ITITLE,AUTHOR,PUBLISHER,PUBYEAR,REGDATE, GUBUN, MARCFILE,COMPANY )"
-                                 " values (:NO, :ISBN,  :TITLE, :ITITLE, :AUTHOR, :PUBLISHER, :PUBYEAR, :REGDATE, :GUBUN, :MARCFILE,:COMPANY)"));
-        q.bind(QStringLiteral(":NO"), no)
+    return q.bind(QStringLiteral(":NO"), no)
             .bind(QStringLiteral(":ISBN"), v.isbn)
             .bind(QStringLiteral(":TITLE"), v.title)
             .bind(QStringLiteral(":ITITLE"), v.ititle)
@@ -219,9 +217,30 @@ qint64 MarcTextStore::insert(const MarcTextValues &v, const QString &regDate, co
             .bind(QStringLiteral(":PUBYEAR"), v.pubYear)
             .bind(QStringLiteral(":REGDATE"), regDate)
             .bind(QStringLiteral(":GUBUN"), v.gubun)
-            .bind(QStringLiteral(":MARCFILE"), v.marc)
-            .bind(QStringLiteral(":COMPANY"), company)
-            .exec();
+            .bind(QStringLiteral(":MARCFILE"), v.marc);
+}
+
+// The values an editor's save writes over a stored record (its ISBN aside).
+SqlStatement &bindEditValues(SqlStatement &q, const MarcTextValues &v, const QString &editDate)
+{
+    return q.bind(QStringLiteral(":TITLE"), v.title)
+        .bind(QStringLiteral(":ITITLE"), v.ititle)
+        .bind(QStringLiteral(":AUTHOR"), v.author)
+        .bind(QStringLiteral(":PUBLISHER"), v.publisher)
+        .bind(QStringLiteral(":PUBYEAR"), v.pubYear)
+        .bind(QStringLiteral(":EDITDATE"), editDate)
+        .bind(QStringLiteral(":GUBUN"), v.gubun)
+        .bind(QStringLiteral(":MARCFILE"), v.marc);
+}
+} // namespace
+
+qint64 MarcTextStore::insert(const MarcTextValues &v, const QString &regDate, const QString &company)
+{
+    return insertNumbered(m_db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), [&](qint64 no) {
+        SqlStatement q(m_db, QStringLiteral(
+                                 "insert into MARCTEXT (NO,ISBN,TITLE,ITITLE,AUTHOR,PUBLISHER,PUBYEAR,REGDATE, GUBUN, MARCFILE,COMPANY )"
+                                 " values (:NO, :ISBN,  :TITLE, :ITITLE, :AUTHOR, :PUBLISHER, :PUBYEAR, :REGDATE, :GUBUN, :MARCFILE,:COMPANY)"));
+        bindInsertValues(q, no, v, regDate).bind(QStringLiteral(":COMPANY"), company).exec();
     });
 }
 
@@ -278,17 +297,7 @@ qint64 MarcTextStore::insertUnowned(const MarcTextValues &v, const QString &regD
         SqlStatement q(m_db, QStringLiteral(
                                  "insert into MARCTEXT (NO,ISBN,TITLE,ITITLE,AUTHOR,PUBLISHER,PUBYEAR,REGDATE, GUBUN, MARCFILE )"
                                  " values (:NO, :ISBN,  :TITLE, :ITITLE, :AUTHOR, :PUBLISHER, :PUBYEAR, :REGDATE, :GUBUN, :MARCFILE)"));
-        q.bind(QStringLiteral(":NO"), no)
-            .bind(QStringLiteral(":ISBN"), v.isbn)
-            .bind(QStringLiteral(":TITLE"), v.title)
-            .bind(QStringLiteral(":ITITLE"), v.ititle)
-            .bind(QStringLiteral(":AUTHOR"), v.author)
-            .bind(QStringLiteral(":PUBLISHER"), v.publisher)
-            .bind(QStringLiteral(":PUBYEAR"), v.pubYear)
-            .bind(QStringLiteral(":REGDATE"), regDate)
-            .bind(QStringLiteral(":GUBUN"), v.gubun)
-            .bind(QStringLiteral(":MARCFILE"), v.marc)
-            .exec();
+        bindInsertValues(q, no, v, regDate).exec();
     });
 }
 
@@ -300,14 +309,7 @@ int MarcTextStore::updateIsbnForms(const QStringList &forms, const MarcTextValue
                                         " PUBLISHER = :PUBLISHER, PUBYEAR = :PUBYEAR, EDITDATE = :EDITDATE, GUBUN = :GUBUN,"
                                         " MARCFILE = :MARCFILE where ISBN in (%1)")
                              .arg(formNames(forms)));
-    q.bind(QStringLiteral(":TITLE"), v.title)
-        .bind(QStringLiteral(":ITITLE"), v.ititle)
-        .bind(QStringLiteral(":AUTHOR"), v.author)
-        .bind(QStringLiteral(":PUBLISHER"), v.publisher)
-        .bind(QStringLiteral(":PUBYEAR"), v.pubYear)
-        .bind(QStringLiteral(":EDITDATE"), editDate)
-        .bind(QStringLiteral(":GUBUN"), v.gubun)
-        .bind(QStringLiteral(":MARCFILE"), v.marc);
+    bindEditValues(q, v, editDate);
     bindForms(q, forms);
     q.exec();
     return q.rowsAffected();
@@ -329,15 +331,7 @@ int MarcTextStore::updateEdited(qint64 no, const MarcTextValues &v, const QStrin
     if (seen)
         sql += QStringLiteral(" and MARCFILE = :seen");
     SqlStatement q(m_db, sql);
-    q.bind(QStringLiteral(":MARCFILE"), v.marc)
-        .bind(QStringLiteral(":EDITDATE"), editDate)
-        .bind(QStringLiteral(":GUBUN"), v.gubun)
-        .bind(QStringLiteral(":TITLE"), v.title)
-        .bind(QStringLiteral(":ITITLE"), v.ititle)
-        .bind(QStringLiteral(":AUTHOR"), v.author)
-        .bind(QStringLiteral(":PUBLISHER"), v.publisher)
-        .bind(QStringLiteral(":PUBYEAR"), v.pubYear)
-        .bind(QStringLiteral(":NO"), no);
+    bindEditValues(q, v, editDate).bind(QStringLiteral(":NO"), no);
     if (!v.isbn.isEmpty())
         q.bind(QStringLiteral(":ISBN"), v.isbn);
     for (int i = 0; i < companies.size(); ++i)

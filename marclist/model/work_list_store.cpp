@@ -1,6 +1,7 @@
 #include "marclist/model/work_list_store.h"
 
 #include "marclist/model/marc_text_store.h"
+#include "marclist/model/store_values.h"
 #include "platform/bulk_insert.h"
 #include "platform/sql_named_lock.h"
 #include "platform/sql_statement.h"
@@ -10,22 +11,16 @@ namespace mossbank {
 
 namespace {
 
-// Text columns hold text, empty or not: a NULL would drop out of every concatenation and LIKE.
 QString text(const QString &value)
 {
-    return value.isNull() ? QStringLiteral("") : value;
+    return notNullText(value);
 }
 
 qint64 numberCell(const QString &text, int row, const QString &column, bool emptyIsZero)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty() && emptyIsZero)
-        return 0;
-    bool ok = false;
-    const qint64 n = t.toLongLong(&ok);
-    if (!ok || n < INT_MIN || n > INT_MAX)
-        throw WorkListBadNumber(row, column, text);
-    return n;
+    if (const std::optional<qint64> n = intColumnValue(text, emptyIsZero))
+        return *n;
+    throw WorkListBadNumber(row, column, text);
 }
 
 } // namespace
