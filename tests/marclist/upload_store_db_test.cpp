@@ -4,7 +4,9 @@
 // another writer.
 #include "core/isbn.h"
 #include "marclist/model/marc_store_uploader.h"
+#include "marclist/model/work_list_store.h"
 #include "platform/db_settings.h"
+#include "platform/sql_error.h"
 #include "platform/sql_statement.h"
 #include "tests/support/test_database.h"
 
@@ -306,6 +308,76 @@ TEST_F(UploadStoreTest, AStopEndsAfterTheBatch)
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(r.written, (QList<qint64>{1, 2, 3, 4}));
     EXPECT_EQ(scalar("select count(*) from MARCTEXT").toInt(), 4);
+}
+
+class ScratchCopyTest : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        exec(QStringLiteral("DROP TRIGGER IF EXISTS t_scratch_refuse"));
+        clearTables({QStringLiteral("MARCTEMP")});
+    }
+    void TearDown() override
+    {
+        exec(QStringLiteral("DROP TRIGGER IF EXISTS t_scratch_refuse"));
+        DatabaseTest::TearDown();
+    }
+    QList<QStringList> read(const QString &user)
+    {
+        QList<QStringList> out;
+        WorkListStore(db).readScratch(user, [&](QStringList &&r) { out << r; });
+        return out;
+    }
+    static QList<QStringList> grid(const QString &tag, int rows)
+    {
+        QList<QStringList> out;
+        for (int i = rows; i >= 1; --i) { // saved out of number order: read back by NO
+            QStringList cells{QString::number(i)};
+            for (int c = 2; c <= 15; ++c)
+                cells << QStringLiteral("%1 %2-%3 한").arg(tag).arg(i).arg(c);
+            cells[7] = QStringLiteral("245  $a%1 %2 \U0001F600%\r\n").arg(tag).arg(i);
+            out << cells;
+        }
+        return out;
+    }
+};
+
+TEST_F(ScratchCopyTest, CopiesArePerUserAndLeaveWorkListsAlone)
+{
+    WorkListStore s(db);
+    s.save(QStringLiteral("O1"), QStringLiteral("u1"), QStringLiteral("list"), kToday, {{"1", "", "i", "s", "m%"}});
+    s.saveScratch(QStringLiteral(" u1 "), kToday, grid(QStringLiteral("a"), 3));
+    s.saveScratch(QStringLiteral("u2"), kToday, grid(QStringLiteral("b"), 2));
+    s.saveScratch(QStringLiteral("u1"), kToday, grid(QStringLiteral("c"), 2)); // replaces u1's copy
+    QList<QStringList> want = grid(QStringLiteral("c"), 2);
+    std::reverse(want.begin(), want.end());
+    EXPECT_EQ(read(QStringLiteral("u1")), want);
+    EXPECT_EQ(read(QStringLiteral("u2")).size(), 2);
+    EXPECT_EQ(s.lists(QStringLiteral("O1"), false).size(), 1);
+    EXPECT_EQ(scalar("select count(*) from MARCTEMP where LISTNUM = 1").toInt(), 1);
+    // A blank number (an added row) comes back blank, sorted first.
+    QStringList blank(15);
+    blank[1] = QStringLiteral("x");
+    s.saveScratch(QStringLiteral("u1"), kToday, {QStringList{"2"} + QStringList(14), blank});
+    EXPECT_EQ(read(QStringLiteral("u1")).first(), blank);
+}
+
+TEST_F(ScratchCopyTest, AFailedSaveKeepsTheOldCopy)
+{
+    WorkListStore s(db);
+    s.saveScratch(QStringLiteral("u1"), kToday, grid(QStringLiteral("a"), 3));
+    const QList<QStringList> before = read(QStringLiteral("u1"));
+    QList<QStringList> bad = grid(QStringLiteral("n"), 3);
+    bad[2][0] = QStringLiteral("1a");
+    EXPECT_THROW(s.saveScratch(QStringLiteral("u1"), kToday, bad), WorkListBadNumber);
+    EXPECT_EQ(read(QStringLiteral("u1")), before);
+    exec(QStringLiteral("CREATE TRIGGER t_scratch_refuse BEFORE INSERT ON MARCTEMP FOR EACH ROW "
+                        "IF NEW.TITLE like 'z 1-%' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF"));
+    EXPECT_THROW(s.saveScratch(QStringLiteral("u1"), kToday, grid(QStringLiteral("z"), 3)), SqlError);
+    EXPECT_EQ(read(QStringLiteral("u1")), before);
 }
 
 } // namespace
