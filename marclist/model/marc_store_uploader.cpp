@@ -34,6 +34,25 @@ QStringList upperForms(const QString &isbn)
 
 } // namespace
 
+QList<bool> storedIsbnRows(MarcTextStore &store, const QStringList &isbns)
+{
+    QStringList lookup;
+    for (const QString &isbn : isbns)
+        if (!isbn.trimmed().isEmpty())
+            lookup << upperForms(isbn);
+    const QSet<QString> present = store.presentIsbns(lookup, QString());
+    QList<bool> out;
+    out.reserve(isbns.size());
+    for (const QString &isbn : isbns) {
+        bool found = false;
+        if (!isbn.trimmed().isEmpty())
+            for (const QString &f : upperForms(isbn))
+                found = found || present.contains(f);
+        out << found;
+    }
+    return out;
+}
+
 MarcStoreUploader::MarcStoreUploader(QSqlDatabase db, QString company, QDate today)
     : m_db(db), m_store(db), m_company(std::move(company)), m_today(today.toString(QStringLiteral("yyyyMMdd")))
 {

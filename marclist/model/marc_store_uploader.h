@@ -43,6 +43,10 @@ struct UploadResult {
     QString error;        // the driver's message
 };
 
+// For each ISBN, whether any company stores it under either form. Blank ISBNs are not looked up
+// (their other form "0" would match every record stored without one).
+QList<bool> storedIsbnRows(MarcTextStore &store, const QStringList &isbns);
+
 class MarcStoreUploader {
 public:
     static constexpr int kBatchRows = 300;

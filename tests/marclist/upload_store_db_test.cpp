@@ -310,6 +310,35 @@ TEST_F(UploadStoreTest, AStopEndsAfterTheBatch)
     EXPECT_EQ(scalar("select count(*) from MARCTEXT").toInt(), 4);
 }
 
+TEST_F(UploadStoreTest, DuplicateMarkingLooksAtEveryCompanyAndBothForms)
+{
+    seed();
+    store(7, QString(), kCompany); // a record without ISBN
+    store(8, QStringLiteral("0"), QStringLiteral("C3"));
+    MarcTextStore s(db);
+    struct Case {
+        QString isbn;
+        bool stored;
+    };
+    const Case cases[] = {
+        {QStringLiteral("8912345678"), true},     // other form of own and other company's rows
+        {k13b, true},                             // a row without company
+        {QStringLiteral("8976543059"), true},     // its ten-character form
+        {QStringLiteral("897654301X"), true},     // stored with "x"
+        {QStringLiteral(""), false},              // blank: never looked up
+        {QStringLiteral("  "), false},
+        {QStringLiteral("12345678901"), true},
+        {QStringLiteral("9791112345678"), false},
+    };
+    QStringList isbns;
+    for (const Case &c : cases)
+        isbns << c.isbn;
+    const QList<bool> marks = storedIsbnRows(s, isbns);
+    ASSERT_EQ(marks.size(), isbns.size());
+    for (int i = 0; i < isbns.size(); ++i)
+        EXPECT_EQ(marks[i], cases[i].stored) << isbns[i].toStdString();
+}
+
 class ScratchCopyTest : public DatabaseTest {
 protected:
     void SetUp() override
