@@ -61,14 +61,20 @@ MarcStoreUploader::MarcStoreUploader(QSqlDatabase db, QString company, QDate tod
 MarcTextValues MarcStoreUploader::valuesOf(const UploadRow &row)
 {
     MarcTextValues v;
-    v.isbn = row.isbn.trimmed().toUpper();
+    // Blank values are stored as empty texts, never as NULL.
+    const auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
+    v.isbn = text(row.isbn.trimmed().toUpper());
     v.title = StrLeftWhole(row.title.trimmed(), kStoreTitleLength);
     v.ititle = StrLeftWhole(MakeIndexTitle(row.title.trimmed()), kStoreTitleLength);
     v.author = StrLeftWhole(row.author.trimmed(), kStoreNameLength);
     v.publisher = StrLeftWhole(row.publisher.trimmed(), kStoreNameLength);
-    v.pubYear = row.pubYear.trimmed();
-    v.gubun = row.gubun.trimmed();
+    v.pubYear = text(row.pubYear.trimmed());
+    v.gubun = text(row.gubun.trimmed());
     v.marc = row.marc;
+    v.title = text(v.title);
+    v.ititle = text(v.ititle);
+    v.author = text(v.author);
+    v.publisher = text(v.publisher);
     return v;
 }
 
