@@ -1,5 +1,6 @@
 #include "marclist/model/marc_text_store.h"
 
+#include "platform/bulk_insert.h"
 #include "platform/sql_numbering.h"
 #include "platform/sql_statement.h"
 
@@ -338,6 +339,74 @@ int MarcTextStore::updateEdited(qint64 no, const MarcTextValues &v, const QStrin
         q.bind(names.at(i), companies.at(i));
     if (seen)
         q.bind(QStringLiteral(":seen"), *seen);
+    q.exec();
+    return q.rowsAffected();
+}
+
+qint64 MarcTextStore::maxNo()
+{
+    SqlStatement q = SqlStatement::run(m_db, QStringLiteral("select COALESCE(max(no),0) maxno from MARCTEXT"));
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+QSet<QString> MarcTextStore::presentIsbns(const QStringList &isbns, const QString &company, int batchSize)
+{
+    QStringList wanted;
+    for (const QString &isbn : isbns)
+        if (!isbn.trimmed().isEmpty() && isbn.size() <= kIsbnLength)
+            wanted << isbn;
+    wanted.removeDuplicates();
+    QSet<QString> found;
+    batchSize = qMax(1, batchSize);
+    for (qsizetype first = 0; first < wanted.size(); first += batchSize) {
+        const QStringList part = wanted.mid(first, batchSize);
+        QString sql = QStringLiteral("select distinct ISBN from MARCTEXT where ISBN in (%1)").arg(formNames(part));
+        if (!company.isEmpty())
+            sql += QStringLiteral(" and COMPANY = :company");
+        SqlStatement q(m_db, sql);
+        bindForms(q, part);
+        if (!company.isEmpty())
+            q.bind(QStringLiteral(":company"), company);
+        q.exec();
+        while (q.next())
+            found.insert(q.value(0).toString().toUpper());
+    }
+    return found;
+}
+
+int MarcTextStore::insertRows(qint64 firstNo, const QList<MarcTextValues> &rows, const QString &regDate,
+                              const QString &company)
+{
+    BulkInsert bulk(m_db, QStringLiteral("MARCTEXT"),
+                    {QStringLiteral("NO"), QStringLiteral("ISBN"), QStringLiteral("TITLE"), QStringLiteral("ITITLE"),
+                     QStringLiteral("AUTHOR"), QStringLiteral("PUBLISHER"), QStringLiteral("PUBYEAR"),
+                     QStringLiteral("REGDATE"), QStringLiteral("GUBUN"), QStringLiteral("MARCFILE"),
+                     QStringLiteral("COMPANY")});
+    qint64 no = firstNo;
+    for (const MarcTextValues &v : rows)
+        bulk.add({no++, v.isbn, v.title, v.ititle, v.author, v.publisher, v.pubYear, regDate, v.gubun, v.marc, company});
+    bulk.flush();
+    return bulk.statements();
+}
+
+int MarcTextStore::updateCompanyIsbnForms(const QStringList &forms, const QString &company, const MarcTextValues &v,
+                                          const QString &editDate)
+{
+    if (forms.isEmpty())
+        return 0;
+    SqlStatement q(m_db, QStringLiteral("update MARCTEXT set TITLE = :TITLE, ITITLE = :ITITLE, AUTHOR = :AUTHOR,"
+                                        " PUBLISHER = :PUBLISHER, PUBYEAR = :PUBYEAR, EDITDATE = :EDITDATE,"
+                                        " MARCFILE = :MARCFILE where ISBN in (%1) and COMPANY = :COMPANY")
+                             .arg(formNames(forms)));
+    q.bind(QStringLiteral(":TITLE"), v.title)
+        .bind(QStringLiteral(":ITITLE"), v.ititle)
+        .bind(QStringLiteral(":AUTHOR"), v.author)
+        .bind(QStringLiteral(":PUBLISHER"), v.publisher)
+        .bind(QStringLiteral(":PUBYEAR"), v.pubYear)
+        .bind(QStringLiteral(":EDITDATE"), editDate)
+        .bind(QStringLiteral(":MARCFILE"), v.marc)
+        .bind(QStringLiteral(":COMPANY"), company);
+    bindForms(q, forms);
     q.exec();
     return q.rowsAffected();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The shared MARC store MARCTEXT: every statement the list window runs on it. Typed text is always
 // bound; LIKE patterns escape % _ and \.
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,19 @@ public:
     // is that text. The ISBN is written only when the values carry one. Returns the rows matched.
     int updateEdited(qint64 no, const MarcTextValues &values, const QString &editDate, const QStringList &companies,
                      const std::optional<QString> &seen);
+
+    // The upload's statements.
+    // COALESCE(max(NO), 0): new rows of a batch are numbered from it + 1.
+    qint64 maxNo();
+    // The stored ISBNs among `isbns`, upper-cased; `company` empty means every company (rows
+    // without a company never match one). Blank entries are never looked up; `batchSize` per statement.
+    QSet<QString> presentIsbns(const QStringList &isbns, const QString &company, int batchSize = 500);
+    // Rows numbered `firstNo` upward in list order, as multi-row inserts; returns the statements sent.
+    int insertRows(qint64 firstNo, const QList<MarcTextValues> &rows, const QString &regDate, const QString &company);
+    // The company's rows stored under any of the forms: all values but ISBN, GUBUN (NO, REGDATE,
+    // GUBUN stay). Returns the rows matched.
+    int updateCompanyIsbnForms(const QStringList &forms, const QString &company, const MarcTextValues &values,
+                               const QString &editDate);
 
     const QSqlDatabase &database() const { return m_db; }
 

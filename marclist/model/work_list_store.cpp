@@ -147,4 +147,60 @@ bool WorkListStore::remove(const QString &office, int listNum, const QString &na
     return true;
 }
 
+namespace {
+
+// The scratch copy's columns for grid columns 1-15 (from 9 on the names do not match the headers).
+const QStringList kScratchNames = {QStringLiteral("NO"),        QStringLiteral("ISBN"),   QStringLiteral("GUBUN"),
+                                   QStringLiteral("TITLE"),     QStringLiteral("AUTHOR"), QStringLiteral("PUBLISHER"),
+                                   QStringLiteral("PUBYEAR"),   QStringLiteral("MARCFILE"), QStringLiteral("FILELEN"),
+                                   QStringLiteral("DDC"),       QStringLiteral("KDC"),    QStringLiteral("LAN1"),
+                                   QStringLiteral("LAN2"),      QStringLiteral("PAGE"),   QStringLiteral("TOTTITLE")};
+
+} // namespace
+
+void WorkListStore::saveScratch(const QString &userId, QDate date, const QList<QStringList> &rows)
+{
+    QList<QVariant> numbers;
+    numbers.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString cell = rows.at(i).value(0);
+        numbers << (cell.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::LongLong))
+                                             : QVariant(numberCell(cell, i + 1, QStringLiteral("No"), false)));
+    }
+    const QString user = userId.trimmed();
+    SqlTransaction t(m_db);
+    SqlStatement drop(m_db, QStringLiteral("delete from MARCTEMP where USERID = :USERID and LISTNUM is null"));
+    drop.bind(QStringLiteral(":USERID"), user).exec();
+    QStringList columns = kScratchNames;
+    columns << QStringLiteral("REGDATE") << QStringLiteral("USERID");
+    BulkInsert insert(m_db, QStringLiteral("MARCTEMP"), columns);
+    const QString regDate = date.toString(QStringLiteral("yyyyMMdd"));
+    for (int i = 0; i < rows.size(); ++i) {
+        QVariantList values{numbers.at(i)};
+        for (int c = 1; c < kScratchColumns; ++c)
+            values << text(rows.at(i).value(c));
+        values << regDate << user;
+        insert.add(values);
+    }
+    insert.flush();
+    t.commit();
+}
+
+qint64 WorkListStore::readScratch(const QString &userId, const std::function<void(QStringList &&)> &row)
+{
+    SqlStatement q(m_db, QStringLiteral("select %1 from MARCTEMP where USERID = :USERID and LISTNUM is null order by NO, id")
+                             .arg(kScratchNames.join(QStringLiteral(", "))));
+    q.bind(QStringLiteral(":USERID"), userId.trimmed()).exec();
+    qint64 n = 0;
+    while (q.next()) {
+        QStringList cells;
+        cells << (q.value(0).isNull() ? QString() : QString::number(q.value(0).toLongLong()));
+        for (int c = 1; c < kScratchColumns; ++c)
+            cells << (c == 7 ? marcFileText(q.value(c)) : q.value(c).toString());
+        row(std::move(cells));
+        ++n;
+    }
+    return n;
+}
+
 } // namespace mossbank

@@ -80,6 +80,15 @@ public:
 
     static QString lockName(const QString &office) { return QStringLiteral("mossbank.worklist.") + office; }
 
+    // The upload window's scratch copy of one user: rows with that USERID and no list number.
+    // A row is the grid's columns 1-15 as texts; column 1 is a number or blank.
+    static constexpr int kScratchColumns = 15;
+    // Replaces the user's copy in one transaction: every column 1 is checked first (throws
+    // WorkListBadNumber, nothing changed), and a failure keeps the old copy.
+    void saveScratch(const QString &userId, QDate date, const QList<QStringList> &rows);
+    // The user's copy in the order NO, then saved order; returns the rows read.
+    qint64 readScratch(const QString &userId, const std::function<void(QStringList &&)> &row);
+
 private:
     QSqlDatabase m_db;
     int m_lockSeconds = kLockSeconds;

@@ -20,6 +20,8 @@
 #include "marclist/marc_list_window.h"
 #include "marclist/marc_down_kv_window.h"
 #include "marclist/marc_to_excel_window.h"
+#include "marclist/marc_upload_window.h"
+#include <QPlainTextEdit>
 #include "marclist/batch_iccd_window.h"
 #include "marclist/batch_spacing_window.h"
 #include <QRadioButton>
@@ -157,6 +159,14 @@ int main(int argc, char **argv)
         }
     });
     shootWindow<TfrmMarcToExcel>("marc_to_excel");
+    shootWindow<TfrmMarcUpload>("marc_upload", [](TfrmMarcUpload &w) {
+        auto *grid = w.findChild<mossbank::Grid *>(QStringLiteral("AdvColumnGrid1"));
+        fillGrid(grid, {QString(), QStringLiteral("1"), QStringLiteral("9788983972187"), QStringLiteral("1"),
+                        QStringLiteral("광장"), QStringLiteral("최인훈 지음"), QStringLiteral("문학과지성사"),
+                        QStringLiteral("2010"), QStringLiteral("000nam k\r\n24510$a광장%\r\n")});
+        w.findChild<QPlainTextEdit *>(QStringLiteral("MarcViewMemo"))
+            ->setPlainText(QStringLiteral("000nam k\n020  $a9788983972187%\n24510$a광장 /$d최인훈 지음%"));
+    });
     shootWindow<TfrmMarcDown_kv>("marc_down_kv");
     shootWindow<TfrmMarcDown_kv>("marc_down_kv_isbn", [](TfrmMarcDown_kv &w) {
         w.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);

@@ -1,0 +1,222 @@
+#include "marclist/model/marc_store_uploader.h"
+
+#include "core/isbn.h"
+#include "core/marc_line_sort.h"
+#include "core/string_helpers.h"
+#include "marclist/model/apply_record.h"
+#include "platform/sql_error.h"
+#include "platform/sql_named_lock.h"
+#include "platform/sql_transaction.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+namespace mossbank {
+
+namespace {
+
+bool retryable(const SqlError &e)
+{
+    // Another writer took a number (1062) or the server broke a deadlock (1213): redo afresh.
+    return e.code() == 1062 || e.code() == 1213;
+}
+
+QStringList upperForms(const QString &isbn)
+{
+    QStringList forms;
+    for (const QString &f : isbnForms(isbn))
+        if (!f.isEmpty())
+            forms << f.toUpper();
+    forms.removeDuplicates();
+    return forms;
+}
+
+} // namespace
+
+QList<bool> storedIsbnRows(MarcTextStore &store, const QStringList &isbns)
+{
+    QStringList lookup;
+    for (const QString &isbn : isbns)
+        if (!isbn.trimmed().isEmpty())
+            lookup << upperForms(isbn);
+    const QSet<QString> present = store.presentIsbns(lookup, QString());
+    QList<bool> out;
+    out.reserve(isbns.size());
+    for (const QString &isbn : isbns) {
+        bool found = false;
+        if (!isbn.trimmed().isEmpty())
+            for (const QString &f : upperForms(isbn))
+                found = found || present.contains(f);
+        out << found;
+    }
+    return out;
+}
+
+MarcStoreUploader::MarcStoreUploader(QSqlDatabase db, QString company, QDate today)
+    : m_db(db), m_store(db), m_company(std::move(company)), m_today(today.toString(QStringLiteral("yyyyMMdd")))
+{
+}
+
+MarcTextValues MarcStoreUploader::valuesOf(const UploadRow &row)
+{
+    MarcTextValues v;
+    // Blank values are stored as empty texts, never as NULL.
+    const auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
+    v.isbn = text(row.isbn.trimmed().toUpper());
+    v.title = StrLeftWhole(row.title.trimmed(), kStoreTitleLength);
+    v.ititle = StrLeftWhole(MakeIndexTitle(row.title.trimmed()), kStoreTitleLength);
+    v.author = StrLeftWhole(row.author.trimmed(), kStoreNameLength);
+    v.publisher = StrLeftWhole(row.publisher.trimmed(), kStoreNameLength);
+    v.pubYear = text(row.pubYear.trimmed());
+    v.gubun = text(row.gubun.trimmed());
+    v.marc = row.marc;
+    v.title = text(v.title);
+    v.ititle = text(v.ititle);
+    v.author = text(v.author);
+    v.publisher = text(v.publisher);
+    return v;
+}
+
+// The batch's rows as one-at-a-time would treat them: a blank ISBN inserts; an ISBN the company
+// holds under either form overwrites when it has 10 or 13 characters and is left out otherwise;
+// anything else inserts, and from then on counts as held.
+QList<MarcStoreUploader::Planned> MarcStoreUploader::plan(const QList<UploadRow> &rows, int first, int last)
+{
+    QStringList lookup;
+    for (int i = first; i < last; ++i)
+        lookup << upperForms(rows.at(i).isbn);
+    QSet<QString> present = m_store.presentIsbns(lookup, m_company);
+    QList<Planned> out;
+    for (int i = first; i < last; ++i) {
+        const QString isbn = rows.at(i).isbn.trimmed();
+        if (isbn.isEmpty()) {
+            out.append({i, UploadDecision::Insert, {}});
+            continue;
+        }
+        const QStringList forms = upperForms(isbn);
+        const bool held = std::any_of(forms.begin(), forms.end(), [&](const QString &f) { return present.contains(f); });
+        if (!held) {
+            out.append({i, UploadDecision::Insert, forms});
+            present.insert(isbn.toUpper());
+        } else if (isbn.size() == 10 || isbn.size() == 13) {
+            out.append({i, UploadDecision::Update, isbnForms(isbn)});
+        } else {
+            out.append({i, UploadDecision::LeftOut, forms});
+        }
+    }
+    return out;
+}
+
+UploadResult MarcStoreUploader::upload(const QList<UploadRow> &rows)
+{
+    UploadResult result;
+    QHash<qint64, int> position;
+    QList<int> eligible;
+    for (int i = 0; i < rows.size(); ++i) {
+        const UploadRow &r = rows.at(i);
+        position.insert(r.id, i);
+        if (r.flagged)
+            result.leftOut.append({r.id, LeftOutReason::Flagged});
+        else if (r.marc.trimmed().isEmpty())
+            result.leftOut.append({r.id, LeftOutReason::BlankMarc});
+        else
+            eligible << i;
+    }
+    QList<UploadRow> work;
+    work.reserve(eligible.size());
+    for (int i : eligible)
+        work << rows.at(i);
+
+    const int total = int(work.size());
+    int first = 0;
+    while (first < total) {
+        int last = first;
+        qint64 units = 0;
+        while (last < total && last - first < m_batchRows && (last == first || units + work.at(last).marc.size() <= kBatchUnits))
+            units += work.at(last++).marc.size();
+
+        const auto attempt = [&](int from, int to, UploadResult &into) {
+            for (int tries = 1;; ++tries) {
+                UploadResult local;
+                try {
+                    SqlNamedLock lock(m_db, lockName(m_company), m_lockSeconds);
+                    SqlTransaction t(m_db);
+                    runBatch(work, plan(work, from, to), local);
+                    t.commit();
+                } catch (const SqlError &e) {
+                    if (retryable(e) && tries < kRetries)
+                        continue;
+                    throw;
+                }
+                into.written << local.written;
+                into.leftOut << local.leftOut;
+                into.inserted += local.inserted;
+                into.updated += local.updated;
+                into.statements += local.statements;
+                return;
+            }
+        };
+        try {
+            attempt(first, last, result);
+        } catch (const std::exception &) {
+            // Row by row, so the rows before the failing one stand and the failing one is known.
+            for (int i = first; i < last; ++i) {
+                try {
+                    attempt(i, i + 1, result);
+                } catch (const SqlError &e) {
+                    result.failed = true;
+                    result.failedId = work.at(i).id;
+                    result.error = e.message();
+                    break;
+                } catch (const std::exception &e) {
+                    result.failed = true;
+                    result.failedId = work.at(i).id;
+                    result.error = QString::fromUtf8(e.what());
+                    break;
+                }
+            }
+            if (!result.failed) {
+                // The batch failed but every row alone went through: nothing is missing.
+            }
+        }
+        first = last;
+        if (result.failed)
+            break;
+        if (m_progress && !m_progress(first, total) && first < total) {
+            result.stopped = true;
+            break;
+        }
+    }
+    std::sort(result.leftOut.begin(), result.leftOut.end(),
+              [&](const UploadResult::LeftOut &a, const UploadResult::LeftOut &b) { return position.value(a.id) < position.value(b.id); });
+    return result;
+}
+
+void MarcStoreUploader::runBatch(const QList<UploadRow> &rows, const QList<Planned> &planned, UploadResult &result)
+{
+    QList<MarcTextValues> inserts;
+    for (const Planned &p : planned)
+        if (p.decision == UploadDecision::Insert)
+            inserts << valuesOf(rows.at(p.index));
+    if (!inserts.isEmpty()) {
+        const qint64 first = m_store.maxNo() + 1;
+        result.statements += 1 + m_store.insertRows(first, inserts, m_today, m_company);
+        result.inserted += int(inserts.size());
+    }
+    for (const Planned &p : planned) {
+        if (p.decision == UploadDecision::Update) {
+            m_store.updateCompanyIsbnForms(p.forms, m_company, valuesOf(rows.at(p.index)), m_today);
+            ++result.statements;
+            ++result.updated;
+        }
+    }
+    for (const Planned &p : planned) {
+        if (p.decision == UploadDecision::LeftOut)
+            result.leftOut.append({rows.at(p.index).id, LeftOutReason::OtherLength});
+        else
+            result.written << rows.at(p.index).id;
+    }
+}
+
+} // namespace mossbank
