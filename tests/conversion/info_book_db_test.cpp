@@ -134,6 +134,14 @@ TEST_F(InfoBookDb, RowReadsEveryColumnForTheBuilder)
     EXPECT_EQ(row->value(q("T_245_A_TITLE")), q("토지 '완간' 🌏"));
     EXPECT_EQ(row->value(q("IBNO")), q("9"));
     EXPECT_FALSE(InfoBookStore(db).row(10).has_value());
+    // The table holds every column the builder reads, besides IBNO and DATE_IN.
+    EXPECT_EQ(infoBookColumns().size(), 77);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from information_schema.columns where table_schema = database()"
+                                    " and upper(table_name) = 'INFO_BOOK'")).toInt(), 79);
+    for (const QString &column : infoBookColumns())
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from information_schema.columns where table_schema = database()"
+                                        " and upper(table_name) = 'INFO_BOOK' and column_name = '%1'").arg(column)).toInt(), 1)
+            << column.toStdString();
 
     // Built with the server's author-mark tables: the lookups bind their characters.
     AuthorCodeTables tables(db.connectionName());
