@@ -1,11 +1,13 @@
 #include "conversion/conversion_windows.h"
 
+#include "conversion/create_marc_window.h"
+
 namespace mossbank {
 
 void registerConversionWindows(WindowOpeners &openers)
 {
     // One opener per menu item, added with its window.
-    Q_UNUSED(openers);
+    openers.add(QStringLiteral("tomarc3"), [] { frmCreateMarc = openWindow<TfrmCreateMarc>(); });
 }
 
 } // namespace mossbank

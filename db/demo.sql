@@ -83,3 +83,14 @@ VALUES
    '中國歷史', '중국역사', '李明 著', '北京', '人民出版社', '2018', '402', NULL, '26', NULL, NULL,
    '2026-01-06 09:00:00', 'demo-upload-2.xlsx')
 ON DUPLICATE KEY UPDATE T_245_A_TITLE = VALUES(T_245_A_TITLE), T_020_A_ISBN = VALUES(T_020_A_ISBN);
+
+-- INFO_BOOK: two Hangul books, one under its ISBN-13 and one under its ISBN-10.
+INSERT INTO INFO_BOOK (IBNO, DATE_IN, T_000_A_TYPE2, T_000_A_PAN, T_020_A_ISBN, T_056_A_CALL, T_245_A_TITLE,
+  T_245_A_ITITL, T_245_D_AUTH, T_100_A_AUTH, T_260_A_PUBL, T_260_B_PUBL, T_260_C_ISSUED, T_300_A_PAGE,
+  T_300_C_SZ_HIGH, T_500_A_GENERAL_NOTE_1, T_6XX_A_SUBJ, T_950_B_PRIC, T_966_A_ISSUED_EXT)
+VALUES
+  (1, '2026-01-05 10:00:00', '1', '1', '9788937460883', '813.6', '토지', '토지', '박경리', '박경리',
+   '경기 파주', '마로니에북스', '2012', '420', '225', '색인 수록', '대하소설, 한국문학', '15000', '20120301'),
+  (2, '2026-01-06 11:30:00', '1', '8', '8936433598', '813.7', '채식주의자', '채식주의자', '한강', '한강',
+   '서울', '창비', '2007', '247', NULL, NULL, '소설', '9800', '20071030')
+ON DUPLICATE KEY UPDATE T_245_A_TITLE = VALUES(T_245_A_TITLE), T_020_A_ISBN = VALUES(T_020_A_ISBN);

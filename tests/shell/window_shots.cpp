@@ -47,6 +47,12 @@
 #include <QPushButton>
 #endif
 
+#ifdef MOSSBANK_WITH_CONVERSION
+#include "conversion/create_marc_window.h"
+#include "platform/widgets/grid.h"
+#include <QPlainTextEdit>
+#endif
+
 #include <QDir>
 #include <QScreen>
 #include <QTabWidget>
@@ -236,6 +242,18 @@ int main(int argc, char **argv)
             });
         }
     }
+#endif
+#ifdef MOSSBANK_WITH_CONVERSION
+    shootWindow<TfrmCreateMarc>("create_marc", [](TfrmCreateMarc &w) {
+        fillGrid(w.DBGrid1, {QStringLiteral("1"), QStringLiteral("1024"), QStringLiteral("1"), QStringLiteral("9788937460883"),
+                             QStringLiteral("토지 1부 1권"), QStringLiteral("박경리"), QStringLiteral("마로니에북스"),
+                             QStringLiteral("2012"), QStringLiteral("20120301"), QStringLiteral("토지1부1권")});
+        w.Memo1->setPlainText(QStringLiteral("000nam a\n0011024%\n00520261212101500%\n"
+                                             "008261212s2012    ggk           001   kor  %\n020  $a9788937460883%\n"
+                                             "056  $a813.6$25%\n090  $a813.6$b박12ㅌ%\n1001 $a박경리%\n"
+                                             "24510$a토지 /$d박경리%\n260  $a경기 파주 :$b마로니에북스,$c2012.%\n"
+                                             "300  $a420 p. ;$c22 cm%"));
+    });
 #endif
     {
         TLogin login;

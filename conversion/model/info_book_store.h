@@ -1,0 +1,52 @@
+#pragma once
+// Every statement on INFO_BOOK: the two searches of the individual creation window (a count and
+// the grid's rows) and the read of one row for the builder. Values are always bound; an ISBN list
+// goes in batches of bound names, so any number of lines makes a statement of bounded size.
+#include "conversion/model/info_book_record_builder.h"
+#include "platform/grid_model.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QStringList>
+
+#include <optional>
+
+namespace mossbank {
+
+// The book-data grid's columns: "Sn" (row number), then the row's columns in this order.
+enum InfoBookGridColumn {
+    kIbSn, kIbIbno, kIbGubun, kIbIsbn, kIbTitle, kIbAuthor, kIbPublisher, kIbPubYear, kIbPubDate, kIbItitle,
+    kInfoBookGridColumns
+};
+QStringList infoBookGridTitles();
+
+// The kind box: item text to kind code, in box order ("국내도서" first).
+struct InfoBookKind {
+    QString text;
+    QString code;
+};
+const QList<InfoBookKind> &infoBookKinds();
+
+struct InfoBookSearch {
+    qint64 count = 0;      // the count statement's answer
+    GridChunk rows{kInfoBookGridColumns};
+};
+
+class InfoBookStore {
+public:
+    static constexpr int kIsbnBatch = 200;
+
+    explicit InfoBookStore(QSqlDatabase db) : m_db(std::move(db)) {}
+
+    // Rows of the kind registered from `from` (its whole day) to `to` (its whole day), by IBNO.
+    InfoBookSearch searchByDate(const QString &kindCode, const QDate &from, const QDate &to) const;
+    // Rows whose ISBN is one of `isbns` (already both forms), by IBNO; repeats are looked for once.
+    InfoBookSearch searchByIsbns(const QStringList &isbns) const;
+    // The whole row of that number; nullopt when it is gone.
+    std::optional<InfoBookRow> row(qint64 ibno) const;
+
+private:
+    QSqlDatabase m_db;
+};
+
+} // namespace mossbank
