@@ -76,6 +76,16 @@ protected:
             window->markRowClean(*g, i + 1);
         }
     }
+    // Every cell of a page but the records, row by row.
+    QStringList otherCells(int page) const
+    {
+        QStringList out;
+        for (int r = 1; r < grid(page)->rowCount(); ++r)
+            for (int c = 0; c < grid(page)->colCount(); ++c)
+                if (c != mgcMarc)
+                    out << grid(page)->cell(c, r);
+        return out;
+    }
     QStringList marcs(int page) const
     {
         QStringList out;
@@ -221,6 +231,7 @@ TEST_F(BatchFixedFieldWindow, RunChangesTickedRowsOfTheActivePageOnly)
     for (int r : {1, 2, 4, 5})
         grid(1)->setChecked(r, true);
     const QStringList before = marcs(1);
+    const QStringList cellsBefore = otherCells(1);
     const quint64 changedId = grid(1)->rowId(1), keptId = grid(1)->rowId(2);
 
     TfrmBatchNonFlexable *w = open(1);
@@ -230,6 +241,7 @@ TEST_F(BatchFixedFieldWindow, RunChangesTickedRowsOfTheActivePageOnly)
 
     EXPECT_EQ(scriptedDialogs().messages(), QStringList{u"일괄변환완료\n변경하지 못한 위치가 있는 행: 5"_s});
     EXPECT_EQ(marcs(1), (QStringList{record(u"c"_s), before[1], before[2], before[3], before[4]}));
+    EXPECT_EQ(otherCells(1), cellsBefore) << "only the record cell changes";
     for (int p : {0, 2, 3})
         EXPECT_EQ(marcs(p), others) << p;
     EXPECT_TRUE(window->pages().at(1).dirtyRows.contains(changedId));
