@@ -2,13 +2,15 @@
 // ticked: the generated records of make_marc_file.py, each given an unpunctuated 245/260/300, a
 // 653 list, a 090 with $c and a 007 as well. Every field edit and every spacing run goes through
 // its rule and BatchRowRun once (one iteration per edit), in a fixed order over the same rows;
-// each prints "edit <name> <seconds> s".
+// the fixed-field run sets all eight leader and 008 positions and adds the index note; each prints
+// "edit <name> <seconds> s".
 //
 //   bench_batch_edits [--count N] [--benchmark_...]
 #include "benchmarks/bench_support.h"
 #include "core/marc_text_lines.h"
 #include "marclist/batch_row_run.h"
 #include "marclist/marc_list_window.h"
+#include "marclist/model/fixed_field_batch.h"
 #include "platform/widgets/application.h"
 
 #include <QApplication>
@@ -103,6 +105,27 @@ int runSpacing(const BatchSpacingOptions &options)
     return BatchRowRun(nullptr).run(rule).changed;
 }
 
+// All eight fixed-field positions and the index note (index "1": every record gains the note).
+int runFixedFields()
+{
+    FixedFieldSettings settings;
+    settings.ticked.fill(true);
+    settings.values = {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("m"), QStringLiteral("공백"),
+                       QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("ko"), QStringLiteral("1")};
+    const FixedFieldBatch batch(settings);
+    QList<int> rowsNotWritten;
+    BatchRunRule rule;
+    rule.check = [&](const std::vector<BatchItem> &) { return batch.check(); };
+    rule.perRow = [&](BatchItem &item) {
+        if (!batch.apply(item).isEmpty())
+            rowsNotWritten.append(item.row);
+    };
+    const int changed = BatchRowRun(nullptr).run(rule).changed;
+    if (!rowsNotWritten.isEmpty())
+        std::printf("fixed fields: %lld rows kept a position\n", static_cast<long long>(rowsNotWritten.size()));
+    return changed;
+}
+
 void registerEdit(const char *name, std::function<int()> edit)
 {
     benchmark::RegisterBenchmark(name, [name, edit](benchmark::State &state) {
@@ -153,6 +176,7 @@ void registerEdits()
     registerEdit("partial_delete_020c", [] { return runTag(tag(BatchTagMode::Delete, true, cells("020", "$c"))); });
     registerEdit("delete_082", [] { return runTag(tag(BatchTagMode::Delete, false, cells("082"))); });
     registerEdit("dls", [] { return runTag(tag(BatchTagMode::Dls, false, {})); });
+    registerEdit("fixed_fields_and_index", [] { return runFixedFields(); });
 }
 
 } // namespace

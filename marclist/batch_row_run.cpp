@@ -64,6 +64,7 @@ BatchRowRun::Result BatchRowRun::run(const BatchRunRule &rule)
             return;
         BatchItem item;
         item.text = std::move(text);
+        item.row = row;
         for (int col : rule.columns)
             item.cells.append(grid->cell(col, row));
         items.push_back(std::move(item));

@@ -2,6 +2,7 @@
 
 #include "core/record_check.h"
 #include "marclist/batch_edit_windows.h"
+#include "marclist/batch_fixed_field_window.h"
 #include "marclist/model/apply_record.h"
 #include "marclist/marc_list_store_actions.h"
 #include "marclist/model/marc_selection_rules.h"
@@ -122,6 +123,7 @@ TfrmMarcDown::TfrmMarcDown(QWidget *parent) : QWidget(parent, Qt::Window)
     new ProjectActions(this);
     // The batch edit windows.
     wireBatchEditButtons(m_state, this);
+    wireFixedFieldButtons(m_state, this);
 
     frmMarcDown = this;
     setMarcListAccess(this, this);

@@ -19,6 +19,7 @@ struct BatchItem {
     QStringList cells;                         // in: the row's cells the rule asked for, in that order
     QList<std::pair<int, QString>> cellWrites; // out: (column, text) of each cell the rule changed
     bool changed = false;                      // out: the text or a cell changed
+    int row = 0;                               // in: the grid row it came from (1: first data row)
 };
 
 // Splits the item's text into lines, lets `edit` change them and takes the joined lines only when

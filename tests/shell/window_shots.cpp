@@ -23,6 +23,7 @@
 #include "marclist/marc_upload_window.h"
 #include <QPlainTextEdit>
 #include "marclist/batch_iccd_window.h"
+#include "marclist/batch_fixed_field_window.h"
 #include "marclist/batch_spacing_window.h"
 #include <QRadioButton>
 #endif
@@ -184,6 +185,15 @@ int main(int argc, char **argv)
         source->setCell(3, 1, QStringLiteral("▼a"));
     });
     shootWindow<TfrmBatchSpaceCommaInsertDel>("batch_spacing");
+    shootWindow<TfrmBatchNonFlexable>("batch_fixed_field", [](TfrmBatchNonFlexable &w) {
+        w.findChild<QCheckBox *>(QStringLiteral("CheckBox7"))->setChecked(true);
+        w.findChild<mossbank::Grid *>(QStringLiteral("gridTarget"))->setCell(6, 1, QStringLiteral("ulk"));
+        w.showCodes(6);
+        w.findChild<QPushButton *>(QStringLiteral("btnConvert"))->setEnabled(false); // as during a run
+    });
+    shootWindow<TfrmBatchNonFlexable>("batch_fixed_field_help", [](TfrmBatchNonFlexable &w) {
+        w.findChild<QPushButton *>(QStringLiteral("btnHelp"))->click();
+    });
 #endif
 #ifdef MOSSBANK_WITH_EDITOR
     shootWindow<mossbank::TfrmNewMarc>("editor_new");
