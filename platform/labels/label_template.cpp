@@ -64,9 +64,13 @@ QRectF LabelSheet::cell(int k) const
     return QRectF(marginLeft + col * pitchX, marginTop + row * pitchY, labelWidth, labelHeight);
 }
 
-LabelTemplateError::LabelTemplateError(const QString &file, int line, const QString &reason)
-    : std::runtime_error((line > 0 ? QStringLiteral("ERROR READING FILE: %1 (line %2): %3").arg(file).arg(line).arg(reason)
-                                   : QStringLiteral("ERROR READING FILE: %1: %2").arg(file, reason))
+LabelTemplateError::LabelTemplateError(const QString &file, int line, const QString &reason, bool writing)
+    : std::runtime_error((line > 0 ? QStringLiteral("%1: %2 (line %3): %4")
+                                         .arg(QLatin1String(writing ? "ERROR WRITING FILE" : "ERROR READING FILE"), file)
+                                         .arg(line)
+                                         .arg(reason)
+                                   : QStringLiteral("%1: %2: %3")
+                                         .arg(QLatin1String(writing ? "ERROR WRITING FILE" : "ERROR READING FILE"), file, reason))
                              .toStdString()),
       m_file(file), m_line(line)
 {
@@ -232,7 +236,7 @@ void LabelTemplate::save(const QString &path) const
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(toText()) < 0 || !f.commit())
-        throw LabelTemplateError(path, 0, f.errorString());
+        throw LabelTemplateError(path, 0, f.errorString(), true);
 }
 
 } // namespace mossbank

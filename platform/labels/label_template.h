@@ -38,7 +38,7 @@ struct LabelElement {
 
 class LabelTemplateError : public std::runtime_error {
 public:
-    LabelTemplateError(const QString &file, int line, const QString &reason);
+    LabelTemplateError(const QString &file, int line, const QString &reason, bool writing = false);
     const QString &file() const { return m_file; }
     int line() const { return m_line; }
 
@@ -59,7 +59,7 @@ struct LabelTemplate {
     // Reads a file (a bare name is taken in the working folder). Throws LabelTemplateError.
     static LabelTemplate load(const QString &path);
     // Writes the file through a temporary copy: a failed save keeps the old file. Throws
-    // LabelTemplateError (line 0) when it cannot be written.
+    // LabelTemplateError (line 0, "ERROR WRITING FILE") when it cannot be written.
     void save(const QString &path) const;
 };
 

@@ -273,3 +273,44 @@ TEST_F(LabelWindow, BrokenTemplateIsReportedAndNothingPrints)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LabelWindow, QuestionsAreAskedOnceAndCancelPrintsNothingAndAFailedPdfLeavesNoFile)
+{
+    loadFile();
+    child<QLineEdit>("edtLibraryName")->setText(QStringLiteral("한빛도서관"));
+    LabelTemplate t = LabelTemplate::load(kBackLabelFile);
+    LabelElement question;
+    question.kind = LabelElement::Kind::Question;
+    question.text = QStringLiteral("분관명?");
+    question.box = QRectF(1, 18, 36, 3);
+    t.elements.append(question);
+    t.save(kBackLabelFile);
+
+    dialogs().answerInput(std::nullopt); // cancelled: no preview follows
+    button("btnBackPreview")->click();
+    EXPECT_EQ(dialogs().pendingAnswers(), 0);
+    EXPECT_EQ(dialogs().shown().last().kind, DialogKind::Input);
+
+    const QString bad = m_dir.filePath(QStringLiteral("no/such/folder/labels.pdf"));
+    dialogs().answerInput(QStringLiteral("본관"));
+    dialogs().answerModal([&](QDialog &d) {
+        auto &preview = dynamic_cast<LabelPreviewDialog &>(d);
+        auto *printers = d.findChild<QComboBox *>("cmbPrinter");
+        printers->setCurrentIndex(printers->findText(LabelPreviewDialog::pdfChoice()));
+        dialogs().answerSaveFile(bad);
+        EXPECT_FALSE(preview.Print());
+        return 0;
+    });
+    button("btnBackPreview")->click();
+    EXPECT_TRUE(dialogs().lastText().startsWith(QStringLiteral("인쇄하지 못했습니다."))) << dialogs().lastText().toStdString();
+    EXPECT_FALSE(QFile::exists(bad));
+    EXPECT_FALSE(QFile::exists(bad + QStringLiteral(".part")));
+    int inputs = 0;
+    for (const ShownDialog &d : dialogs().shown())
+        inputs += d.kind == DialogKind::Input;
+    EXPECT_EQ(inputs, 2); // once per preview, not per label
+}
+
+} // namespace

@@ -158,7 +158,12 @@ TEST(LabelTemplateFile, FailedSaveLeavesNoFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("no/such/folder/t.eti"));
-    EXPECT_THROW(shipped(kFrontLabelFile).save(path), LabelTemplateError);
+    try {
+        shipped(kFrontLabelFile).save(path);
+        ADD_FAILURE() << "saved";
+    } catch (const LabelTemplateError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QLatin1String("ERROR WRITING FILE"))) << e.what();
+    }
     EXPECT_FALSE(QFile::exists(path));
 }
 
