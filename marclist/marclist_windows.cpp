@@ -1,5 +1,6 @@
 #include "marclist/marclist_windows.h"
 
+#include "marclist/call_num_print_window.h"
 #include "marclist/marc_down_kv_window.h"
 #include "marclist/marc_list_window.h"
 #include "marclist/marc_to_excel_window.h"
@@ -13,6 +14,7 @@ void registerMarcListWindows(WindowOpeners &openers)
     openers.add(QStringLiteral("marcto2"), [] { openWindow<TfrmMarcToExcel>(); });
     openers.add(QStringLiteral("marckv2"), [] { openWindow<TfrmMarcDown_kv>(); });
     openers.add(QStringLiteral("ImportMARC1"), [] { openWindow<TfrmMarcUpload>(); });
+    openers.add(QStringLiteral("N20"), [] { openWindow<TfrmCallNumPrint>(); });
 }
 
 } // namespace mossbank

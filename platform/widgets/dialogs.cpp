@@ -1,5 +1,7 @@
 #include "platform/widgets/dialogs.h"
 
+#include <QDialog>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -28,6 +30,11 @@ Dialogs &dialogs()
 void setDialogs(Dialogs *service)
 {
     current = service;
+}
+
+int Dialogs::runModal(QDialog &dialog)
+{
+    return dialog.exec();
 }
 
 void Dialogs::beep()

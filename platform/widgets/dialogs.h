@@ -6,11 +6,12 @@
 #include <QStringList>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 namespace mossbank {
 
-enum class DialogKind { Message, Question, OpenFile, OpenFiles, SaveFile, Folder, Input };
+enum class DialogKind { Message, Question, OpenFile, OpenFiles, SaveFile, Folder, Input, Modal };
 
 class Dialogs {
 public:
@@ -52,6 +53,9 @@ public:
                                          const QString &text = {}) = 0;
     // The system's default beep.
     virtual void beep();
+    // Runs a modal dialog of ours (a preview, a properties box, a designer) and returns its result;
+    // the real service exec()s it, a test's service hands it to the test's next step.
+    virtual int runModal(QDialog &dialog);
 };
 
 // The service in use. Defaults to the real, modal one.

@@ -25,6 +25,11 @@
 #include "marclist/batch_iccd_window.h"
 #include "marclist/batch_fixed_field_window.h"
 #include "marclist/batch_spacing_window.h"
+#include "marclist/call_num_print_window.h"
+#include "marclist/label_edit_window.h"
+#include "platform/labels/label_renderer.h"
+#include <QPdfWriter>
+#include <QLineEdit>
 #include <QRadioButton>
 #endif
 #ifdef MOSSBANK_WITH_EDITOR
@@ -144,6 +149,40 @@ int main(int argc, char **argv)
     shootWindow<TfrmDlsMng>("dls_register");
     shootWindow<TfrmYoungUpMng>("sales_notes");
 #ifdef MOSSBANK_WITH_MARCLIST
+    shootWindow<TfrmCallNumPrint>("call_num_print", [](TfrmCallNumPrint &w) {
+        fillGrid(w.findChild<mossbank::Grid *>(QStringLiteral("LabelGrid")),
+                 {QString(), QStringLiteral("1"), QStringLiteral("9788983972187"), QStringLiteral("광장"),
+                  QStringLiteral("최인훈 지음"), QStringLiteral("문학과지성사"), QStringLiteral("J"), QStringLiteral("813.6"),
+                  QStringLiteral("최69ㄱ"), QStringLiteral("v.1"), QStringLiteral("2"), QStringLiteral("EM0000012345")});
+        w.findChild<QLineEdit *>(QStringLiteral("edtLibraryName"))->setText(QStringLiteral("한빛도서관"));
+    });
+    {
+        TfrmLabelEdit designer;
+        designer.LoadTemplate(QStringLiteral(MOSSBANK_SOURCE_DIR "/platform/labels/templates/frontLabel.eti"));
+        designer.show();
+        designer.PLEditor1->select(1);
+        shoot(QStringLiteral("label_edit"), &designer);
+        // Both shipped templates printed for a few Hangul labels, for a look at page 1.
+        mossbank::LabelTable table;
+        table.open();
+        const QStringList regNos = {QStringLiteral("EM0000012345"), QStringLiteral("EM0000012346"), QStringLiteral("등록12347")};
+        for (int i = 0; i < 7; ++i) {
+            table.append();
+            const QStringList values = {QStringLiteral("아"), QStringLiteral("813.%1").arg(6 + i), QStringLiteral("최69ㄱ"),
+                                        QStringLiteral("v.%1").arg(i + 1), QStringLiteral("c.2"), regNos.at(i % 3),
+                                        QStringLiteral("한빛도서관")};
+            for (int f = 0; f < values.size(); ++f)
+                table.setField(f, values.at(f));
+            table.post();
+        }
+        for (const QString &name : {mossbank::kFrontLabelFile, mossbank::kBackLabelFile}) {
+            QPdfWriter pdf(QDir(outDir).filePath(name + QStringLiteral(".pdf")));
+            pdf.setResolution(1200);
+            const mossbank::LabelRenderReport r = mossbank::RenderLabels(
+                pdf, mossbank::LabelTemplate::load(QStringLiteral(MOSSBANK_SOURCE_DIR "/platform/labels/templates/") + name), table);
+            std::printf("%s: %d page(s); %s\n", qPrintable(name), r.pages, qPrintable(r.summary()));
+        }
+    }
     shootWindow<TfrmMarcDown>("marc_list", [](TfrmMarcDown &w) {
         w.page(1).memo->setPlainText(QStringLiteral(
             "=LDR  00714nam  2200205 c 4500\n=008  961129s1996    ulk           000a  kor  \n"

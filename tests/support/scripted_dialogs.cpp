@@ -1,5 +1,6 @@
 #include "tests/support/scripted_dialogs.h"
 
+#include <QDialog>
 #include <gtest/gtest.h>
 
 namespace mossbank::test {
@@ -15,6 +16,7 @@ const char *kindName(DialogKind kind)
     case DialogKind::SaveFile: return "save-file";
     case DialogKind::Folder: return "folder";
     case DialogKind::Input: return "input";
+    case DialogKind::Modal: return "modal";
     }
     return "?";
 }
@@ -31,6 +33,7 @@ QStringList ScriptedDialogs::messages() const
 void ScriptedDialogs::reset()
 {
     m_answers.clear();
+    m_modalSteps.clear();
     m_shown.clear();
     m_beeps = 0;
 }
@@ -43,6 +46,19 @@ QVariant ScriptedDialogs::take(DialogKind kind, const QString &text)
         return {};
     }
     return m_answers.takeFirst().value;
+}
+
+int ScriptedDialogs::runModal(QDialog &dialog)
+{
+    m_shown.append({DialogKind::Modal, dialog.objectName(), dialog.windowTitle(), NoIcon, m_beeps});
+    const QVariant v = take(DialogKind::Modal, dialog.objectName());
+    if (!v.isValid())
+        return 0;
+    // The step runs on the dialog as it would stand open; it is shown so that it can be looked at.
+    dialog.show();
+    const int result = m_modalSteps.at(v.toInt())(dialog);
+    dialog.hide();
+    return result;
 }
 
 void ScriptedDialogs::message(QWidget *, const QString &text, Icon icon, const QString &caption)

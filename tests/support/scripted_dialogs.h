@@ -7,6 +7,8 @@
 #include <QList>
 #include <QVariant>
 
+#include <functional>
+
 namespace mossbank::test {
 
 struct ShownDialog {
@@ -32,6 +34,10 @@ public:
     // An input box answered with text, or cancelled with an empty optional.
     void answerInput(std::optional<QString> text) { m_answers.append({DialogKind::Input, text ? QVariant(*text) : QVariant()}); }
 
+    // A modal dialog of ours, handed to `step` while it is open (not exec()ed); the step's value is
+    // its result. The dialog's objectName is recorded as the shown text.
+    void answerModal(std::function<int(QDialog &)> step) { m_modalSteps.append(std::move(step)); m_answers.append({DialogKind::Modal, int(m_modalSteps.size() - 1)}); }
+
     const QList<ShownDialog> &shown() const { return m_shown; }
     QStringList messages() const; // texts of every box shown, in order
     QString lastText() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
@@ -48,6 +54,7 @@ public:
     QString folder(QWidget *parent, const QString &caption, const QString &dir) override;
     std::optional<QString> input(QWidget *parent, const QString &caption, const QString &label, const QString &text) override;
     void beep() override { ++m_beeps; }
+    int runModal(QDialog &dialog) override;
 
 private:
     struct Answer {
@@ -57,6 +64,7 @@ private:
     QVariant take(DialogKind kind, const QString &text);
 
     QList<Answer> m_answers;
+    QList<std::function<int(QDialog &)>> m_modalSteps;
     QList<ShownDialog> m_shown;
     int m_beeps = 0;
 };
