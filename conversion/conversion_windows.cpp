@@ -1,11 +1,21 @@
 #include "conversion/conversion_windows.h"
 
+#include "conversion/excel_to_marc_window.h"
+
 namespace mossbank {
 
 void registerConversionWindows(WindowOpeners &openers)
 {
     // One opener per menu item, added with its window.
-    Q_UNUSED(openers);
+    // Opens maximised; an open one comes to the front as it is.
+    openers.add(QStringLiteral("DB3"), [] {
+        openWindow<TfrmExceltoMarc>({}, {}, [](TfrmExceltoMarc &w) {
+            if (!w.property("openedOnce").toBool()) {
+                w.setProperty("openedOnce", true);
+                w.showMaximized();
+            }
+        });
+    });
 }
 
 } // namespace mossbank
