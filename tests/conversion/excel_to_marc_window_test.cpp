@@ -196,10 +196,12 @@ TEST_F(ExcelToMarcWindow, ConversionReadsBackAsTheBuiltTextsInEveryFileType)
             QStringList back;
             for (const MarcRecordSpan &span : file.spans)
                 back << RawMarcOf(ReadMarcRecord(file, span));
-            // The records carry the 005 of their own run; the rest is the builder's text.
+            // The records carry the 005 of their own run; everything after it is the builder's text.
+            const int after005 = l.layout == SheetLayout::EBook ? 2 : 3;
             for (int i = 0; i < 2; ++i) {
-                EXPECT_TRUE(back.at(i).contains(texts.at(i).section(QStringLiteral("\r\n"), -4)))
-                    << item << back.at(i).toStdString();
+                const QString tail = texts.at(i).section(QStringLiteral("\r\n"), after005);
+                ASSERT_TRUE(tail.startsWith(QLatin1String("007")) || tail.startsWith(QLatin1String("008")));
+                EXPECT_TRUE(back.at(i).contains(tail)) << item << back.at(i).toStdString();
             }
             QFile f(out + QStringLiteral(".mrc"));
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
