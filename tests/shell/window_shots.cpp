@@ -45,6 +45,13 @@
 #include <QPushButton>
 #endif
 
+#ifdef MOSSBANK_WITH_CONVERSION
+#include "conversion/excel_to_marc_window.h"
+#include "marclist/marc_list_access.h"
+#include "platform/widgets/grid.h"
+#include <QAbstractButton>
+#endif
+
 #include <QDir>
 #include <QScreen>
 #include <QTabWidget>
@@ -226,6 +233,18 @@ int main(int argc, char **argv)
             });
         }
     }
+#endif
+#ifdef MOSSBANK_WITH_CONVERSION
+    shootWindow<TfrmExceltoMarc>("excel_to_marc", [](TfrmExceltoMarc &w) {
+        w.showMaximized();
+        w.AdvColumnGrid1->setRowCount(3);
+        for (int r = 1; r < 3; ++r)
+            for (int c = 0; c < w.AdvColumnGrid1->colCount(); ++c)
+                w.AdvColumnGrid1->setCell(c, r, QStringLiteral("값 %1").arg(c));
+        shoot(QStringLiteral("excel_to_marc_book"), &w);
+        w.showMaximized();
+        w.rg_MARC_TYPE->buttons()->button(1)->click();
+    });
 #endif
     {
         TLogin login;
