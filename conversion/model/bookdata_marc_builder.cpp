@@ -30,6 +30,7 @@ public:
     }
 
     void line(QStringView start, const QString &data) { appendLine(m_out, start, data); }
+    void appendFurtherIsbns(const QString &text) { appendFurtherIsbnLines(m_out, text); }
     // start + trimmed value, when it is not empty.
     void simple(QStringView start, Column c)
     {
@@ -82,30 +83,8 @@ void isbnLines(Record &r, MarcFormat format)
                 r.line(u"0201 $a", isbn + label);
         }
     }
-    if (r.has(T_020_A_ISBN_ETC)) {
-        const QString etc = r.value(T_020_A_ISBN_ETC);
-        if (etc.contains(QLatin1Char('|'))) {
-            // Entries "ISBN,code"; the code only when there is one.
-            for (const QString &part : splitListValue(etc)) {
-                const QStringList pieces = splitListValue(trimmedValue(part), QLatin1Char(','));
-                if (pieces.isEmpty())
-                    continue;
-                QString w = trimmedValue(pieces.at(0));
-                const QString code = pieces.size() > 1 ? trimmedValue(pieces.at(1)) : QString();
-                if (!code.isEmpty())
-                    w += QStringLiteral("$g") + code;
-                r.line(u"020  $a", w);
-            }
-        } else if (etc.contains(QLatin1Char(','))) {
-            // One entry: "$g" stands even when the code is empty.
-            const QStringList pieces = splitListValue(etc, QLatin1Char(','));
-            if (!pieces.isEmpty())
-                r.line(u"020  $a", trimmedValue(pieces.at(0)) + QStringLiteral("$g")
-                                       + (pieces.size() > 1 ? trimmedValue(pieces.at(1)) : QString()));
-        } else {
-            r.line(u"020  $a", etc);
-        }
-    }
+    if (r.has(T_020_A_ISBN_ETC))
+        r.appendFurtherIsbns(r.value(T_020_A_ISBN_ETC));
 }
 
 void titleLine(Record &r)

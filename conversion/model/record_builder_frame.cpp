@@ -180,6 +180,36 @@ void appendLine(QStringList &lines, QStringView start, const QString &data)
     lines << line;
 }
 
+QStringList appendFurtherIsbnLines(QStringList &lines, const QString &text)
+{
+    if (text.contains(QLatin1Char('|'))) {
+        // Entries "ISBN,code"; the code only when there is one.
+        const QStringList parts = splitListValue(text);
+        for (const QString &part : parts) {
+            const QStringList pieces = splitListValue(trimmedValue(part), QLatin1Char(','));
+            if (pieces.isEmpty())
+                continue;
+            QString w = trimmedValue(pieces.at(0));
+            const QString code = pieces.size() > 1 ? trimmedValue(pieces.at(1)) : QString();
+            if (!code.isEmpty())
+                w += QStringLiteral("$g") + code;
+            appendLine(lines, u"020  $a", w);
+        }
+        return parts;
+    }
+    if (text.contains(QLatin1Char(','))) {
+        // One entry: "$g" stands even when the code is empty.
+        const QStringList pieces = splitListValue(text, QLatin1Char(','));
+        if (!pieces.isEmpty())
+            appendLine(lines, u"020  $a",
+                       trimmedValue(pieces.at(0)) + QStringLiteral("$g")
+                           + (pieces.size() > 1 ? trimmedValue(pieces.at(1)) : QString()));
+    } else {
+        appendLine(lines, u"020  $a", text);
+    }
+    return {};
+}
+
 QString leaderLine(MarcFormat format)
 {
     return format == MarcFormat::Kormarc ? QStringLiteral("000nam k") : QStringLiteral("000nam a");

@@ -70,6 +70,12 @@ void appendSubfield(QString &text, QStringView mark, QChar code, const QString &
 // Appends start + data + "%" (start is the tag, the indicators and any fixed opening).
 void appendLine(QStringList &lines, QStringView start, const QString &data);
 
+// The further-ISBN lines of a list of ISBNs or "ISBN,addition" pairs (`text` trimmed and made safe):
+// one value without "," gives "020  $a" + value; one pair gives "$g" even with an empty addition;
+// several values give a line each, "$g" only with an addition. Returns the values as cut when the
+// text held several (a caller may show them), else nothing.
+QStringList appendFurtherIsbnLines(QStringList &lines, const QString &text);
+
 // "000nam k" (KORMARC) or "000nam a" (USMARC).
 QString leaderLine(MarcFormat format);
 // "005" + yyyyMMddHHmmss + "%".

@@ -55,7 +55,10 @@
 
 #ifdef MOSSBANK_WITH_CONVERSION
 #include "conversion/create_marc_window.h"
+#include "conversion/excel_to_marc_window.h"
+#include "marclist/marc_list_access.h"
 #include "platform/widgets/grid.h"
+#include <QAbstractButton>
 #include <QPlainTextEdit>
 #endif
 
@@ -302,6 +305,16 @@ int main(int argc, char **argv)
                                              "056  $a813.6$25%\n090  $a813.6$b박12ㅌ%\n1001 $a박경리%\n"
                                              "24510$a토지 /$d박경리%\n260  $a경기 파주 :$b마로니에북스,$c2012.%\n"
                                              "300  $a420 p. ;$c22 cm%"));
+    });
+    shootWindow<TfrmExceltoMarc>("excel_to_marc", [](TfrmExceltoMarc &w) {
+        w.showMaximized();
+        w.AdvColumnGrid1->setRowCount(3);
+        for (int r = 1; r < 3; ++r)
+            for (int c = 0; c < w.AdvColumnGrid1->colCount(); ++c)
+                w.AdvColumnGrid1->setCell(c, r, QStringLiteral("값 %1").arg(c));
+        shoot(QStringLiteral("excel_to_marc_book"), &w);
+        w.showMaximized();
+        w.rg_MARC_TYPE->buttons()->button(1)->click();
     });
 #endif
     {
