@@ -29,32 +29,12 @@
 namespace {
 
 using namespace mossbank;
+using mossbank::test::makeWorkbook;
 using mossbank::test::sampleMarc;
 using mossbank::test::scriptedDialogs;
 
 const QString kIsbnA = QStringLiteral("9788912345679"); // 10 form 8912345672
 const QString kIsbnB = QStringLiteral("9788976543219"); // 10 form 8976543211
-
-// A workbook's first sheet from rows of cells; a cell "n:..." is written as a number.
-bool makeWorkbook(const QString &path, const QList<QStringList> &rows)
-{
-    QString data;
-    for (const QStringList &row : rows)
-        data += row.join(u'\t') + u'\n';
-    static const char *script = "import sys, openpyxl\n"
-                                "wb = openpyxl.Workbook(); ws = wb.active\n"
-                                "for line in sys.stdin.read().splitlines():\n"
-                                "    ws.append([int(v[2:]) if v.startswith('n:') else (v or None) for v in line.split('\\t')])\n"
-                                "wb.save(sys.argv[1])\n";
-    QProcess python;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
-    python.setProcessEnvironment(env);
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
-    python.write(data.toUtf8());
-    python.closeWriteChannel();
-    return python.waitForFinished(60000) && python.exitCode() == 0;
-}
 
 class WorkListWindow : public mossbank::test::WindowFixture<TfrmMarcDown, mossbank::test::SessionFixture> {
 protected:
