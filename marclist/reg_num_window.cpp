@@ -182,7 +182,11 @@ void TfrmRegNumIns::Button1Click()
         ProgressBar1->setMaximum(qMax(1, total));
         ProgressBar1->setValue(qMin(done, ProgressBar1->maximum()));
     };
-    load.onBusy = [this](bool on) { AdvPanel1->setVisible(on); if (on) AdvPanel1->raise(); };
+    load.onBusy = [this](bool on) {
+        AdvPanel1->setVisible(on);
+        if (on)
+            AdvPanel1->raise();
+    };
     LoadExcelToGrid(*SheetGrid, load);
 }
 

@@ -25,7 +25,10 @@ void BatchAuthorMarks::apply(BatchItem &item)
         return;
     case AuthorMarkStatus::NoAuthorName:
     case AuthorMarkStatus::LookupFailed:
-        m_failures << QStringLiteral("%1: %2").arg(m_row).arg(r.message);
+        if (!m_failures.contains(r.message))
+            m_failures << r.message;
+        m_failedRows[r.message] << (item.cells.value(0).trimmed().isEmpty() ? QString::number(m_row)
+                                                                            : item.cells.value(0).trimmed());
         return;
     case AuthorMarkStatus::Error:
         throw AuthorMarkError(r.message);
@@ -34,7 +37,11 @@ void BatchAuthorMarks::apply(BatchItem &item)
 
 QString BatchAuthorMarks::failureReport() const
 {
-    return m_failures.join(u'\n');
+    // Each message once, then the rows it stopped.
+    QStringList parts;
+    for (const QString &message : m_failures)
+        parts << message + QStringLiteral("\n(") + m_failedRows.value(message).join(QStringLiteral(", ")) + u')';
+    return parts.join(u'\n');
 }
 
 } // namespace mossbank

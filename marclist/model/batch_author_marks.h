@@ -5,7 +5,9 @@
 // frame writes nothing.
 #include "core/author_mark.h"
 #include "marclist/model/batch_edit_rules.h"
+#include "marclist/model/marc_grid_columns.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <stdexcept>
@@ -25,11 +27,12 @@ class BatchAuthorMarks {
 public:
     BatchAuthorMarks(AuthorCodeSource &source, int tableIndex, int syllableChoice);
 
-    // The cells a row hands over (none: the mark goes into its cell unread).
-    static QList<int> columns() { return {}; }
+    // The cells a row hands over: its "no", which names the row in the failure box (the row's place
+    // among the batch's rows when empty).
+    static QList<int> columns() { return {mgcNo}; }
     void apply(BatchItem &item);
 
-    // The gathered lookup failures: "row n: message" per row (n counts the batch's rows from 1).
+    // The distinct messages of the gathered lookup failures, in the order they came.
     const QStringList &failures() const { return m_failures; }
     // The one box of the gathered failures, "" when there were none.
     QString failureReport() const;
@@ -40,6 +43,7 @@ private:
     AuthorMarkOptions m_options;
     int m_row = 0;
     QStringList m_failures;
+    QHash<QString, QStringList> m_failedRows;
 };
 
 } // namespace mossbank

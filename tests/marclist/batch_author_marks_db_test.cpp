@@ -1,6 +1,7 @@
 // Batch author marks on an offscreen list window over the test server's author-mark tables: the
 // refusals, every table and syllable choice against MakeAuthorMark record by record, the rows left
 // alone (blank rows, the header, records without a usable name), and tables gone from the server.
+// With "DB저장" ticked, neither the author marks nor the registration-number merge touch MARCTEXT.
 #include "core/author_mark.h"
 #include "core/marc_text_lines.h"
 #include "marclist/marc_grid_row.h"
@@ -10,14 +11,21 @@
 #include "platform/author_code_tables.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/grid.h"
+#include "platform/widgets/window_opener.h"
+#include "marclist/reg_num_window.h"
+#include "tests/marclist/marclist_test_support.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/window_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -56,6 +64,7 @@ protected:
     {
         login(QStringLiteral("A"), QStringLiteral("5"), QStringLiteral("kim"));
         clearTables(kTables);
+        clearTables({QStringLiteral("MARCTEXT")});
         exec(QStringLiteral("INSERT INTO FIRST_CHAR_AUTHORCODE (gubun, code) VALUES ('가', 'ㄱ'), ('나', 'ㄴ')"));
         for (const char *t : {"LEEJAESHUL2", "LEEJAESHUL5", "LEEJAESHUL6"})
             exec(QStringLiteral("INSERT INTO %1_AUTHORCODE (gubun, code) VALUES ('길', '6'), ('철', '7')")
@@ -70,6 +79,9 @@ protected:
         for (const auto &[from, to] : m_renamed)
             exec(QStringLiteral("RENAME TABLE %1 TO %2").arg(to, from));
         setErrorReporter({});
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (dynamic_cast<TfrmRegNumIns *>(w))
+                delete w;
         closeWindow();
         clearTables(kTables);
         SessionFixture::TearDown();
@@ -186,9 +198,70 @@ TEST_F(BatchAuthorMarksDb, JangLookupFailuresAreGatheredIntoOneBox)
     const QStringList shown = scriptedDialogs().messages();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1], kAuthorMarkDone);
-    EXPECT_GE(shown[0].count(u'\n'), 1); // several rows, one box
+    // One box: the driver's message once with the grid's "no" of the three rows it stopped, then
+    // the record without a name.
+    const QStringList box = shown[0].split(u'\n');
+    ASSERT_EQ(box.size(), 4) << shown[0].toStdString();
+    EXPECT_FALSE(box[0].isEmpty());
+    EXPECT_EQ(box[1], QStringLiteral("(1, 2, 4)"));
+    EXPECT_EQ(box[3], QStringLiteral("(5)"));
     for (int r = 1; r <= kRecords.size(); ++r)
         EXPECT_EQ(grid()->cell(mgcMarc, r), kRecords[r - 1]) << r;
+}
+
+TEST_F(BatchAuthorMarksDb, StoreBoxTickedLeavesMarcTextAlone)
+{
+    const QString isbn = QStringLiteral("9788912345679");
+    const QString stored = joinMarcLines(splitMarcLines(mossbank::test::sampleMarc(isbn, QStringLiteral("광장"))));
+    mossbank::test::MarcTextInsert row;
+    row.no = 1;
+    row.isbn = isbn;
+    row.company = QStringLiteral("A");
+    row.marc = stored;
+    mossbank::test::insertMarcText(db, row);
+    const QString checksum = QStringLiteral("CHECKSUM TABLE MARCTEXT");
+    const auto sum = [&] {
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(checksum));
+        EXPECT_TRUE(q.next());
+        return q.value(1).toString();
+    };
+    const QString sumBefore = sum();
+
+    child<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    window->page(1).storeBox->setChecked(true);
+    child<QPlainTextEdit>("Memo1")->setPlainText(isbn);
+    child<QPushButton>("AdvSearchEXE")->click();
+    Grid *g = grid();
+    ASSERT_EQ(g->rowCount(), 2);
+    g->checkAll(true);
+
+    run(2, 1);
+    EXPECT_EQ(scriptedDialogs().lastText(), kAuthorMarkDone);
+    EXPECT_NE(g->cell(mgcMarc, 1), stored);
+
+    button("AdvGlassButton4_1")->click();
+    auto *regNum = findOpenWindow<TfrmRegNumIns>();
+    ASSERT_NE(regNum, nullptr);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("regno.xlsx"));
+    ASSERT_TRUE(mossbank::test::makeWorkbook(
+        path, {{QStringLiteral("no"), QStringLiteral("ISBN"), QStringLiteral("도서명"), QStringLiteral("수서번호"),
+                QStringLiteral("가격"), QStringLiteral("등록번호"), QStringLiteral("별치기호")},
+               {QStringLiteral("1"), isbn, QStringLiteral("광장"), QString(), QStringLiteral("\\9000"),
+                QStringLiteral("000777"), QString()}}));
+    scriptedDialogs().answerOpenFile(path);
+    regNum->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    regNum->findChild<QLineEdit *>(QStringLiteral("edtRegTag"))->setText(QStringLiteral("049"));
+    scriptedDialogs().answerQuestion(QMessageBox::Ok);
+    regNum->findChild<QPushButton *>(QStringLiteral("Button2"))->click();
+    EXPECT_EQ(scriptedDialogs().lastText(), kRegNoDone);
+    EXPECT_EQ(g->cell(mgcRegNo, 1), QStringLiteral("000777"));
+    EXPECT_EQ(g->cell(mgcPrice, 1), QStringLiteral("\\9000"));
+
+    EXPECT_EQ(scalar(QStringLiteral("select MARCFILE from MARCTEXT where NO = 1")).toString(), stored);
+    EXPECT_EQ(sum(), sumBefore);
+    EXPECT_TRUE(window->hasUnsavedChanges());
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "marclist/marc_to_excel_window.h"
 #include "marclist/batch_iccd_window.h"
 #include "marclist/batch_spacing_window.h"
+#include "marclist/reg_num_window.h"
 #include <QRadioButton>
 #endif
 #ifdef MOSSBANK_WITH_EDITOR
@@ -168,6 +169,15 @@ int main(int argc, char **argv)
         source->setCell(3, 1, QStringLiteral("▼a"));
     });
     shootWindow<TfrmBatchSpaceCommaInsertDel>("batch_spacing");
+    shootWindow<TfrmRegNumIns>("reg_num", [](TfrmRegNumIns &w) {
+        auto *sheet = w.findChild<mossbank::Grid *>(QStringLiteral("SheetGrid"));
+        sheet->setRowCount(2);
+        const QStringList cells = {QStringLiteral("1"), QStringLiteral("9788983972187"), QStringLiteral("광장"),
+                                   QStringLiteral("A1"), QStringLiteral("\\15000"), QStringLiteral("EM000123"),
+                                   QStringLiteral("JR"), QStringLiteral("X")};
+        for (int c = 0; c < cells.size(); ++c)
+            sheet->setCell(c, 1, cells[c]);
+    });
 #endif
 #ifdef MOSSBANK_WITH_EDITOR
     shootWindow<mossbank::TfrmNewMarc>("editor_new");
