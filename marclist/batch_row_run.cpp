@@ -171,8 +171,13 @@ BatchRowRun::Result BatchRowRun::run(const BatchRunRule &rule)
         lastChanged = ids[i];
     }
     result.changed = list->writeRowsById(pageNo, std::move(writes));
-    if (rule.showLastChanged && lastChanged)
+    if (rule.showItem) {
+        const int shown = rule.showItem();
+        if (shown >= 0 && std::size_t(shown) < ids.size())
+            list->showRowById(pageNo, ids[std::size_t(shown)]);
+    } else if (rule.showLastChanged && lastChanged) {
         list->showRowById(pageNo, lastChanged);
+    }
     result.outcome = Outcome::Done;
     return result;
 }

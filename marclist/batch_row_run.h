@@ -37,6 +37,9 @@ struct BatchRunRule {
     std::function<void(std::vector<BatchItem> &items)> allRows;
     // Afterwards the last row the rule changed becomes the current row, its record in the memo.
     bool showLastChanged = false;
+    // Instead: the item (index into the rule's items) whose row becomes current afterwards, -1 for
+    // none; for a rule whose last processed row is not the last one in grid order.
+    std::function<int()> showItem;
 };
 
 class BatchRowRun {

@@ -1,8 +1,10 @@
 #include "marclist/marc_list_window.h"
 
 #include "core/record_check.h"
+#include "marclist/batch_author_marks_actions.h"
 #include "marclist/batch_edit_windows.h"
 #include "marclist/batch_fixed_field_window.h"
+#include "marclist/reg_num_window.h"
 #include "marclist/model/apply_record.h"
 #include "marclist/marc_list_store_actions.h"
 #include "marclist/model/marc_selection_rules.h"
@@ -124,6 +126,8 @@ TfrmMarcDown::TfrmMarcDown(QWidget *parent) : QWidget(parent, Qt::Window)
     // The batch edit windows.
     wireBatchEditButtons(m_state, this);
     wireFixedFieldButtons(m_state, this);
+    wireRegNumButtons(m_state, this);
+    wireBatchAuthorMarks(m_state, this);
 
     frmMarcDown = this;
     setMarcListAccess(this, this);
@@ -239,6 +243,14 @@ QWidget *TfrmMarcDown::buildButtons(int index)
     pw.controls.authorCombo->addItems(kAuthorTables);
     pw.controls.authorCombo->setCurrentIndex(-1);
     settings->addWidget(pw.controls.authorCombo);
+    if (index == 1) {
+        // The syllable choice of the batch author marks, for whichever page is active.
+        auto *select = new MarcRadioGroup(QStringLiteral("저자기호 음절선택"),
+                                          {QStringLiteral("1음소"), QStringLiteral("1음절")}, box);
+        select->setObjectName(QStringLiteral("AuthorCodeSelect"));
+        select->setItemIndex(0);
+        settings->addWidget(select);
+    }
     settings->addStretch();
     outer->addLayout(settings);
 
@@ -287,7 +299,9 @@ QWidget *TfrmMarcDown::buildButtons(int index)
           QStringLiteral("advbtn_mrc_down") + p);
     static const char *checkNames[] = {"AdvGlassButton23", "advbtn_error_check", "AdvGlassButton27", "AdvGlassButton31"};
     own(QStringLiteral("오류체크"), u(checkNames[index]), [this] { advbtn_error_checkClick(); });
-    later(QStringLiteral("일괄저자기호삽입"), QStringLiteral("advbtn_batchauthorcodeinsert") + p);
+    static const char *authorMarkNames[] = {"AdvGlassButton24", "advbtn_batchauthorcodeinsert", "AdvGlassButton28",
+                                            "AdvGlassButton32"};
+    later(QStringLiteral("일괄저자기호삽입"), u(authorMarkNames[index]));
 
     const QString delCaption = index == 0 ? QStringLiteral("선택한 행 삭제")
         : index == 1                      ? QStringLiteral("선택한 행 삭제(다수)")

@@ -136,17 +136,16 @@ TEST_F(MarcListWindow, EveryLiveButtonHasAHandlerAndTheRestAreOff)
         }
     }
     unwired.sort();
-    EXPECT_EQ(unwired, (QStringList{QStringLiteral("AdvGlassButton4_1"), QStringLiteral("advbtn_batchauthorcodeinsert1")}));
+    EXPECT_EQ(unwired, QStringList{});
     for (const char *name : {"AdvSearchEXE", "AdvNsave", "Adv_marcUpdate1", "advbtn_kyoYulgi_down1", "advbtn_mrc_down1",
                              "advbtn_error_check", "AdvDelrow1", "AdvAddrow1", "AdvRemoverow1", "AdvAutoSize1",
                              "AdvTagSort1", "AdvGlassButton42", "AdvGlassButton49", "Adv_marcfileOpen", "Btn_NewMarc1",
                              "AdvGlassButton46", "AdvGlassButton47", "AdvGlassButton2", "AdvGlassButton3",
-                             "AdvBatchNonFlexable1"})
+                             "AdvBatchNonFlexable1", "AdvGlassButton4_1", "advbtn_batchauthorcodeinsert"})
         EXPECT_TRUE(pages.isWired(QString::fromLatin1(name))) << name;
 
     window->beginBusy();
     window->endBusy();
-    EXPECT_FALSE(button("AdvGlassButton4_1")->isEnabled());
     EXPECT_TRUE(button("AdvSearchEXE")->isEnabled());
 
     EXPECT_THROW(pages.wire(QStringLiteral("AdvNoSuchButton"), window, [] {}), std::logic_error);

@@ -1,5 +1,7 @@
 #pragma once
-// Records for the list window's tests, as MARC text.
+// Records for the list window's tests, as MARC text, and workbooks written by openpyxl.
+#include "tests/support/make_workbook.h"
+
 #include <QString>
 #include <QStringList>
 

@@ -30,6 +30,7 @@
 namespace {
 
 using namespace mossbank;
+using mossbank::test::makeWorkbook;
 using mossbank::test::sampleMarc;
 using mossbank::test::scriptedDialogs;
 

@@ -30,6 +30,7 @@
 #include "platform/labels/label_renderer.h"
 #include <QPdfWriter>
 #include <QLineEdit>
+#include "marclist/reg_num_window.h"
 #include <QRadioButton>
 #endif
 #ifdef MOSSBANK_WITH_EDITOR
@@ -235,6 +236,15 @@ int main(int argc, char **argv)
     });
     shootWindow<TfrmBatchNonFlexable>("batch_fixed_field_help", [](TfrmBatchNonFlexable &w) {
         w.findChild<QPushButton *>(QStringLiteral("btnHelp"))->click();
+    });
+    shootWindow<TfrmRegNumIns>("reg_num", [](TfrmRegNumIns &w) {
+        auto *sheet = w.findChild<mossbank::Grid *>(QStringLiteral("SheetGrid"));
+        sheet->setRowCount(2);
+        const QStringList cells = {QStringLiteral("1"), QStringLiteral("9788983972187"), QStringLiteral("광장"),
+                                   QStringLiteral("A1"), QStringLiteral("\\15000"), QStringLiteral("EM000123"),
+                                   QStringLiteral("JR"), QStringLiteral("X")};
+        for (int c = 0; c < cells.size(); ++c)
+            sheet->setCell(c, 1, cells[c]);
     });
 #endif
 #ifdef MOSSBANK_WITH_EDITOR

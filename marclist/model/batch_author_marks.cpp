@@ -1,0 +1,47 @@
+#include "marclist/model/batch_author_marks.h"
+
+#include "marclist/model/marc_grid_columns.h"
+
+namespace mossbank {
+
+BatchAuthorMarks::BatchAuthorMarks(AuthorCodeSource &source, int tableIndex, int syllableChoice)
+    : m_source(source), m_table(tableIndex)
+{
+    m_options.form = AuthorMarkForm::List;
+    m_options.syllableChoice = syllableChoice;
+}
+
+void BatchAuthorMarks::apply(BatchItem &item)
+{
+    ++m_row;
+    const AuthorMarkResult r = MakeAuthorMark(m_source, item.text, m_table, m_options);
+    switch (r.status) {
+    case AuthorMarkStatus::Made:
+        item.text = r.marcText;
+        item.cellWrites.append({mgcAuthorMark, r.mark});
+        item.changed = true;
+        return;
+    case AuthorMarkStatus::NoMark:
+        return;
+    case AuthorMarkStatus::NoAuthorName:
+    case AuthorMarkStatus::LookupFailed:
+        if (!m_failures.contains(r.message))
+            m_failures << r.message;
+        m_failedRows[r.message] << (item.cells.value(0).trimmed().isEmpty() ? QString::number(m_row)
+                                                                            : item.cells.value(0).trimmed());
+        return;
+    case AuthorMarkStatus::Error:
+        throw AuthorMarkError(r.message);
+    }
+}
+
+QString BatchAuthorMarks::failureReport() const
+{
+    // Each message once, then the rows it stopped.
+    QStringList parts;
+    for (const QString &message : m_failures)
+        parts << message + QStringLiteral("\n(") + m_failedRows.value(message).join(QStringLiteral(", ")) + u')';
+    return parts.join(u'\n');
+}
+
+} // namespace mossbank
