@@ -83,3 +83,10 @@ VALUES
    '中國歷史', '중국역사', '李明 著', '北京', '人民出版社', '2018', '402', NULL, '26', NULL, NULL,
    '2026-01-06 09:00:00', 'demo-upload-2.xlsx')
 ON DUPLICATE KEY UPDATE T_245_A_TITLE = VALUES(T_245_A_TITLE), T_020_A_ISBN = VALUES(T_020_A_ISBN);
+
+-- Search terms an earlier open-API search did not find.
+INSERT INTO NOT_SEARCHTOLBRIN (NO, KEYWORD, chk, idate) VALUES
+  (1, CAST('토지' AS BINARY), NULL, '2026-01-05 09:00:00'),
+  (2, CAST('어린 왕자' AS BINARY), NULL, '2026-01-05 09:01:00'),
+  (3, CAST('한국 근대사 강의' AS BINARY), NULL, '2026-01-05 09:02:00')
+ON DUPLICATE KEY UPDATE KEYWORD = VALUES(KEYWORD);
