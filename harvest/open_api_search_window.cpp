@@ -9,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,14 +38,18 @@ QStringList memoLines(const QPlainTextEdit *memo)
 OpenApiSearchWorker::OpenApiSearchWorker(OpenApiSearcher::Service service, OpenApiSearcher::Mode mode,
                                          QStringList lines, QString base, QString key, QObject *parent)
     : TFormWorkerThread(parent), m_service(service), m_mode(mode), m_lines(std::move(lines)),
-      m_base(std::move(base)), m_key(std::move(key))
+      m_base(std::move(base)), m_key(std::move(key)), m_client(std::make_unique<HttpClient>())
 {
+}
+
+void OpenApiSearchWorker::abortRequests()
+{
+    m_client->abort();
 }
 
 void OpenApiSearchWorker::Execute()
 {
-    HttpClient client;
-    OpenApiSearcher searcher(client, m_service, m_base, m_key);
+    OpenApiSearcher searcher(*m_client, m_service, m_base, m_key);
     const int total = int(m_lines.size());
     for (int n = 1; n <= total && !stopAsked(); ++n) {
         const QString line = m_lines[n - 1];
@@ -183,6 +188,10 @@ OpenApiSearchFrame::OpenApiSearchFrame(OpenApiSearcher::Service service, const Q
         if (b)
             m_busy->addStartButton(b);
 
+    // Installed after the busy guard's filter, so it sees a close first: the request in flight
+    // ends before the guard waits for the worker.
+    installEventFilter(this);
+
     connect(m_modeGroup, &QButtonGroup::idClicked, this, [this] { updateModeControls(); });
     connect(m_searchButton, &QPushButton::clicked, this, &OpenApiSearchFrame::runSearch);
     connect(count, &QPushButton::clicked, this, &OpenApiSearchFrame::showListCount);
@@ -200,8 +209,17 @@ OpenApiSearchFrame::OpenApiSearchFrame(OpenApiSearcher::Service service, const Q
 
 OpenApiSearchFrame::~OpenApiSearchFrame()
 {
-    if (m_worker)
+    if (m_worker) {
+        m_worker->abortRequests();
         m_worker->stopAndWait();
+    }
+}
+
+bool OpenApiSearchFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this && event->type() == QEvent::Close && m_worker)
+        m_worker->abortRequests();
+    return QWidget::eventFilter(watched, event);
 }
 
 OpenApiSearcher::Mode OpenApiSearchFrame::mode() const

@@ -6,6 +6,7 @@
 #include "platform/form_worker_thread.h"
 
 #include <QPointer>
+#include <memory>
 #include <QWidget>
 
 class QButtonGroup;
@@ -18,6 +19,7 @@ class QPushButton;
 namespace mossbank {
 
 class Grid;
+class HttpClient;
 class WindowBusy;
 
 // The run's job: copies of the lines, the mode, the key and the base; one notice per line.
@@ -26,6 +28,8 @@ class OpenApiSearchWorker : public TFormWorkerThread {
 public:
     OpenApiSearchWorker(OpenApiSearcher::Service service, OpenApiSearcher::Mode mode, QStringList lines,
                         QString base, QString key, QObject *parent = nullptr);
+    // Ends the request in flight (any thread): a close must not wait for a slow server.
+    void abortRequests();
 signals:
     void lineSearched(int lineNo, const mossbank::OpenApiLineResult &result);
 protected:
@@ -36,6 +40,7 @@ private:
     QStringList m_lines;
     QString m_base;
     QString m_key;
+    std::unique_ptr<HttpClient> m_client;
 };
 
 class OpenApiSearchFrame : public QWidget {
@@ -53,6 +58,7 @@ signals:
     void runEnded();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     OpenApiSearcher::Service m_service;
     OpenApiSearchFrame(OpenApiSearcher::Service service, const QString &caption, const QStringList &modes,
                        const QStringList &headers, const QString &searchCaption, QWidget *parent);

@@ -8,6 +8,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -46,6 +47,8 @@ protected:
             route({{"ItemId", "9788900000022"}}, aladinDoc("2", {"9788900000022", "9788900000023"})),
             route({{"ItemId", "9788900000099"}}, aladinDoc("0", {})),
             route({{"ItemId", "9788900000500"}}, "oops", 500),
+            QJsonObject{{"path", "/aladin/ttb/api/ItemLookUp.aspx"}, {"query", QJsonObject{{"ItemId", "9788900000777"}}},
+                        {"body", "late"}, {"delay", 600}},
             QJsonObject{{"path", "/naver/search"}, {"body", "<rss><channel><total>0</total></channel></rss>"}},
         };
         ASSERT_TRUE(server.start(server.writeRoutes({{"routes", routes}}))) << server.error().toStdString();
@@ -110,6 +113,25 @@ TEST_F(AladinWindowTest, IsbnRunRowsBlankLinesFailuresAndNotFound)
     EXPECT_EQ(memo("NotFoundMemo")->toPlainText(), "9788900000099");
     EXPECT_EQ(label("ProgressCountLabel"), "12");
     EXPECT_EQ(grid->rowCount(), 4);
+}
+
+TEST_F(AladinWindowTest, CloseMidReplyAbortsTheRequest)
+{
+    // The server answers after ten minutes and the client would wait as long: only an abort lets
+    // the close come back.
+    qputenv("MOSSBANK_HTTP_TIMEOUT", "900");
+    chooseIsbnMode();
+    memo("IsbnMemo")->setPlainText("9788900000777\n9788900000016");
+    button("SearchButton")->click();
+    ASSERT_TRUE(window->running());
+    ASSERT_TRUE(server.waitForArrival("/aladin/ttb/api/ItemLookUp.aspx"));
+    QPointer<QWidget> closing = window.data();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qunsetenv("MOSSBANK_HTTP_TIMEOUT");
+    EXPECT_TRUE(closing.isNull());
+    EXPECT_EQ(server.arrivals().size(), 1); // the second line was never asked
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().join('|').toStdString();
 }
 
 TEST_F(AladinWindowTest, EmptyListsAndMissingKeySendNothing)
