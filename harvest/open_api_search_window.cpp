@@ -1,6 +1,10 @@
 #include "harvest/open_api_search_window.h"
 
+#include "harvest/model/aladin_catalogue_saver.h"
 #include "harvest/model/isbn_list_tools.h"
+#include "session/data_module.h"
+#include "session/login_state.h"
+#include "platform/widgets/sync_batch_thread.h"
 #include "platform/http_client.h"
 #include "platform/web_sources.h"
 #include "platform/widgets/dialogs.h"
@@ -118,6 +122,7 @@ OpenApiSearchFrame::OpenApiSearchFrame(OpenApiSearcher::Service service, const Q
     }
     top->addStretch();
     outer->addLayout(top);
+    m_topRow = top;
 
     auto *counts = new QHBoxLayout;
     const auto addCount = [this, counts](const char *name, const QString &label) {
@@ -427,6 +432,96 @@ TfrmAladinSearch::TfrmAladinSearch(QWidget *parent)
                          columnTitles(), QStringLiteral("가격,목차,isbn 추출실행"), parent)
 {
     setObjectName(QStringLiteral("TfrmAladinSearch"));
+    auto *save = new QPushButton(QStringLiteral("데이타 저장"), this);
+    save->setObjectName(QStringLiteral("SaveButton"));
+    save->setVisible(loginState().adminLevelNumber() == 9);
+    m_saveStatus = new QLabel(this);
+    m_saveStatus->setObjectName(QStringLiteral("SaveStatusLabel"));
+    m_topRow->insertWidget(m_topRow->count() - 1, save);
+    m_topRow->insertWidget(m_topRow->count() - 1, m_saveStatus);
+    m_busy->addStartButton(save);
+    connect(save, &QPushButton::clicked, this, &TfrmAladinSearch::saveRows);
+}
+
+TBookInfo TfrmAladinSearch::bookOfRow(int r) const
+{
+    const auto c = [this, r](int col) { return m_grid->cell(col, r); };
+    TBookInfo b;
+    b.isbn10 = c(1);
+    b.isbn13 = c(2);
+    b.title = c(3);
+    b.subtitle = c(4);
+    b.originalTitle = c(5);
+    b.author = c(6);
+    b.publisher = c(7);
+    b.pubDate = c(8);
+    b.priceSales = c(9);
+    b.priceStandard = c(10);
+    b.pages = c(11);
+    b.description = c(12);
+    b.toc = c(13);
+    b.cover = c(14);
+    b.categoryId = c(15);
+    b.categoryName = c(16);
+    return b;
+}
+
+namespace {
+// The save as a job on the UI thread: each row is its own transaction, and the window repaints
+// and takes clicks only between rows.
+class AladinSaveJob : public TSyncBatchThread {
+public:
+    AladinSaveJob(WindowBusy &busy, TfrmAladinSearch &window, Grid &grid, QLabel &panelText)
+        : TSyncBatchThread(busy), m_window(window), m_grid(grid), m_panelText(panelText)
+    {
+    }
+protected:
+    void RealProcess() override
+    {
+        BookMngStore store(mainConnection());
+        const LoginState &login = loginState();
+        const int last = m_grid.rowCount() - 1;
+        for (int r = 1; r <= last; ++r) {
+            m_grid.setCurrentRow(r);
+            const QString isbn = m_grid.cell(2, r).trimmed();
+            m_panelText.setText(QStringLiteral("%1 번째 저장..ISBN : %2").arg(r).arg(m_grid.cell(2, r)));
+            if (!isbn.isEmpty()) {
+                try {
+                    store.saveSearchedBook(AladinCatalogueSaver::rowOf(m_window.bookOfRow(r), login.UserID, login.OfficeCode));
+                } catch (const std::exception &e) {
+                    dialogs().message(&m_window, QStringLiteral("처리실패.\n\n") + QString::fromUtf8(e.what()),
+                                      Dialogs::Warning);
+                }
+            }
+            if (step(r, last))
+                break;
+        }
+    }
+private:
+    TfrmAladinSearch &m_window;
+    Grid &m_grid;
+    QLabel &m_panelText;
+};
+} // namespace
+
+void TfrmAladinSearch::saveRows()
+{
+    if (m_busy->isBusy())
+        return;
+    if (dialogs().question(this, QStringLiteral("저장?")) != Dialogs::Yes) {
+        dialogs().message(this, QStringLiteral("사용자 취소를 했습니다."));
+        return;
+    }
+    m_grid->commitEdit();
+    m_panel->show();
+    auto *job = new AladinSaveJob(*m_busy, *this, *m_grid, *m_panelText);
+    connect(job, &TSyncBatchThread::ended, this, [this, job] {
+        m_panel->hide();
+        m_saveStatus->setText(QStringLiteral("업데이트 완료"));
+        job->deleteLater();
+        emit saveEnded();
+    });
+    job->start();
 }
 
 } // namespace mossbank

@@ -11,6 +11,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -90,6 +91,7 @@ protected:
     Grid *m_grid = nullptr;
     QPushButton *m_searchButton = nullptr;
     QList<QWidget *> m_isbnOnly;
+    QHBoxLayout *m_topRow = nullptr;
     WindowBusy *m_busy = nullptr;
     QPointer<OpenApiSearchWorker> m_worker;
     int m_runRow = 1;
@@ -113,6 +115,14 @@ class TfrmAladinSearch : public OpenApiSearchFrame {
 public:
     explicit TfrmAladinSearch(QWidget *parent = nullptr);
     static QStringList columnTitles();
+    // "데이타 저장": every row with an ISBN-13 into the new-book catalogue, row by row.
+    void saveRows();
+    // The book of a result row, as the grid holds it now (the user may have edited it).
+    TBookInfo bookOfRow(int row) const;
+signals:
+    void saveEnded();
+private:
+    QLabel *m_saveStatus = nullptr;
 };
 
 } // namespace mossbank
