@@ -94,3 +94,10 @@ VALUES
   (2, '2026-01-06 11:30:00', '1', '8', '8936433598', '813.7', '채식주의자', '채식주의자', '한강', '한강',
    '서울', '창비', '2007', '247', NULL, NULL, '소설', '9800', '20071030')
 ON DUPLICATE KEY UPDATE T_245_A_TITLE = VALUES(T_245_A_TITLE), T_020_A_ISBN = VALUES(T_020_A_ISBN);
+
+-- Search terms an earlier open-API search did not find.
+INSERT INTO NOT_SEARCHTOLBRIN (NO, KEYWORD, chk, idate) VALUES
+  (1, CAST('토지' AS BINARY), NULL, '2026-01-05 09:00:00'),
+  (2, CAST('어린 왕자' AS BINARY), NULL, '2026-01-05 09:01:00'),
+  (3, CAST('한국 근대사 강의' AS BINARY), NULL, '2026-01-05 09:02:00')
+ON DUPLICATE KEY UPDATE KEYWORD = VALUES(KEYWORD);

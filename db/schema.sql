@@ -554,4 +554,51 @@ CREATE TABLE IF NOT EXISTS INFO_BOOK (
   PRIMARY KEY (IBNO),
   KEY idx_INFO_BOOK_ISBN (T_020_A_ISBN),
   KEY idx_INFO_BOOK_TYPE2_DATE_IN (T_000_A_TYPE2, DATE_IN)
+
+-- Open-API book searches and the new-book catalogue: the catalogue, its category tree and the
+-- search terms an earlier search did not find.
+CREATE TABLE IF NOT EXISTS BookMng (
+  idx INT NOT NULL AUTO_INCREMENT,
+  category1 VARCHAR(100) NULL,
+  category2 VARCHAR(100) NULL,
+  category3 VARCHAR(100) NULL,
+  isbn VARCHAR(30) NULL,
+  title VARCHAR(500) NULL,
+  subtitle VARCHAR(500) NULL,
+  originaltitle VARCHAR(500) NULL,
+  author VARCHAR(500) NULL,
+  pub VARCHAR(200) NULL,
+  pubdate VARCHAR(30) NULL,
+  price INT NULL,
+  amount INT NULL,
+  page VARCHAR(20) NULL,
+  bookintro MEDIUMTEXT NULL,
+  bookindex MEDIUMTEXT NULL,
+  bookauthorintro MEDIUMTEXT NULL,
+  id VARCHAR(50) NULL,
+  officecode VARCHAR(50) NULL,
+  regdate DATETIME NULL,
+  status VARCHAR(50) NULL,
+  PRIMARY KEY (idx),
+  KEY idx_BookMng_isbn (isbn),
+  KEY idx_BookMng_officecode (officecode),
+  KEY idx_BookMng_category (category1, category2, category3),
+  KEY idx_BookMng_pubdate (pubdate)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+CREATE TABLE IF NOT EXISTS BookMng_category (
+  category1 VARCHAR(100) NOT NULL DEFAULT '',
+  category2 VARCHAR(100) NOT NULL DEFAULT '',
+  category3 VARCHAR(100) NOT NULL DEFAULT '',
+  UNIQUE KEY uq_BookMng_category (category1, category2, category3)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- KEYWORD holds the term's UTF-8 bytes as the outside loader wrote them.
+CREATE TABLE IF NOT EXISTS NOT_SEARCHTOLBRIN (
+  NO INT NOT NULL AUTO_INCREMENT,
+  KEYWORD VARBINARY(1024) NULL,
+  chk CHAR(1) NULL,
+  idate DATETIME NULL,
+  PRIMARY KEY (NO),
+  KEY idx_NOT_SEARCHTOLBRIN_idate (idate, NO)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;

@@ -1,6 +1,8 @@
 #include "harvest/harvest_windows.h"
 
 #include "harvest/get_marc_window.h"
+#include "harvest/open_api_search_window.h"
+#include "platform/widgets/grid.h"
 
 namespace mossbank {
 
@@ -14,6 +16,14 @@ void registerHarvestWindows(WindowOpeners &openers)
                 w.showMaximized();
             }
         });
+    });
+    // The Naver opener writes the column titles before showing; both hide the status panel after.
+    openers.add(QStringLiteral("Isbnnaver1"), [] {
+        openWindow<TfrmNaverSearch>({}, [](TfrmNaverSearch &w) { w.grid()->setHeaderTexts(TfrmNaverSearch::columnTitles()); },
+                                    [](TfrmNaverSearch &w) { w.statusPanel()->hide(); });
+    });
+    openers.add(QStringLiteral("Isbn5"), [] {
+        openWindow<TfrmAladinSearch>({}, {}, [](TfrmAladinSearch &w) { w.statusPanel()->hide(); });
     });
 }
 

@@ -18,6 +18,8 @@ const QList<WebSource> &webSources()
         {"KYUNGHEE", "http://library.khu.ac.kr"},
         {"KOREAUNIV", "http://library.korea.ac.kr"},
         {"HANYANG", "http://library.hanyang.ac.kr"},
+        {"NAVER_API", "http://openapi.naver.com"},
+        {"ALADIN_API", "http://www.aladin.co.kr"},
     };
     return table;
 }

@@ -1,0 +1,103 @@
+#include "supply/model/book_mng_store.h"
+
+#include "core/isbn.h"
+#include "platform/sql_named_lock.h"
+#include "platform/sql_statement.h"
+#include "platform/sql_transaction.h"
+
+#include <QDateTime>
+#include <limits>
+
+namespace mossbank {
+
+int BookMngStore::priceOf(const QString &text)
+{
+    const QString t = text.trimmed();
+    bool allDigits = !t.isEmpty();
+    for (QChar c : t)
+        allDigits = allDigits && c >= u'0' && c <= u'9';
+    bool ok = false;
+    const qlonglong v = allDigits && t.size() <= 12 ? t.toLongLong(&ok) : 0;
+    if (!ok || v > std::numeric_limits<int>::max())
+        throw BookMngRowError(QStringLiteral("정가 '%1'은(는) 정수가 아닙니다").arg(t));
+    return int(v);
+}
+
+namespace {
+// The category tree's columns take no NULL; an absent level is "".
+QString level(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+} // namespace
+
+BookMngStore::Saved BookMngStore::saveSearchedBook(const BookMngRow &row)
+{
+    const QStringList forms = isbnForms(row.isbn);
+    const QString isbn = forms.value(0);
+    const QString other = forms.value(1, isbn);
+    SqlNamedLock lock(m_db, QLatin1String(kLockName));
+    return inTransaction(m_db, [&] {
+        SqlStatement count(m_db, QStringLiteral("select count(isbn) cnt from BookMng where isbn in (:ISBN1, :ISBN2)"));
+        count.bind(QStringLiteral("ISBN1"), isbn).bind(QStringLiteral("ISBN2"), other).exec();
+        const int found = count.next() ? count.value(0).toInt() : 0;
+        Saved saved = Saved::AlreadyThere;
+        if (found > 0) {
+            if (!row.category1.isEmpty()) {
+                SqlStatement fill(m_db, QStringLiteral(
+                    "update BookMng set category1 = :CATEGORY1, category2 = :CATEGORY2 , category3 = :CATEGORY3 "
+                    " WHERE isbn in (:ISBN1, :ISBN2) and (category1 is null or category1= :n) "));
+                fill.bind(QStringLiteral("CATEGORY1"), level(row.category1))
+                    .bind(QStringLiteral("CATEGORY2"), level(row.category2))
+                    .bind(QStringLiteral("CATEGORY3"), level(row.category3))
+                    .bind(QStringLiteral("ISBN1"), isbn)
+                    .bind(QStringLiteral("ISBN2"), other)
+                    .bind(QStringLiteral("n"), QString(""))
+                    .exec();
+                if (fill.rowsAffected() > 0)
+                    saved = Saved::CategoriesFilled;
+            }
+        } else {
+            const int price = priceOf(row.priceText);
+            SqlStatement(m_db, QStringLiteral(
+                "insert into BookMng ( category1, category2, category3, isbn, title, subtitle, originaltitle, author, pub,"
+                "pubdate, price, amount, page, bookintro, bookindex, bookauthorintro, id, officecode, regdate, status) "
+                " select :CATEGORY1, :CATEGORY2, :CATEGORY3, :ISBN, :TITLE, :SUBTITLE, :ORIGINALTITLE, :AUTHOR, :PUB, :PUBDATE,"
+                ":PRICE, :AMOUNT, :PAGE, :BOOKINTRO, :BOOKINDEX, :BOOKAUTHORINTRO, :ID, :OFFICECODE, :REGDATE, :STATUS from DUAL"))
+                .bind(QStringLiteral("CATEGORY1"), level(row.category1))
+                .bind(QStringLiteral("CATEGORY2"), level(row.category2))
+                .bind(QStringLiteral("CATEGORY3"), level(row.category3))
+                .bind(QStringLiteral("ISBN"), row.isbn.trimmed())
+                .bind(QStringLiteral("TITLE"), row.title)
+                .bind(QStringLiteral("SUBTITLE"), row.subtitle)
+                .bind(QStringLiteral("ORIGINALTITLE"), row.originaltitle)
+                .bind(QStringLiteral("AUTHOR"), row.author)
+                .bind(QStringLiteral("PUB"), row.pub)
+                .bind(QStringLiteral("PUBDATE"), row.pubdate)
+                .bind(QStringLiteral("PRICE"), price)
+                .bind(QStringLiteral("AMOUNT"), 1)
+                .bind(QStringLiteral("PAGE"), row.page)
+                .bind(QStringLiteral("BOOKINTRO"), row.bookintro)
+                .bind(QStringLiteral("BOOKINDEX"), row.bookindex)
+                .bind(QStringLiteral("BOOKAUTHORINTRO"), QString(""))
+                .bind(QStringLiteral("ID"), row.id)
+                .bind(QStringLiteral("OFFICECODE"), row.officecode)
+                .bind(QStringLiteral("REGDATE"), QDateTime::currentDateTime())
+                .bind(QStringLiteral("STATUS"), QString(""))
+                .exec();
+            saved = Saved::Inserted;
+        }
+        SqlStatement(m_db, QStringLiteral(
+            "insert into BookMng_category ( category1, category2, category3 ) "
+            " select :CATEGORY1, :CATEGORY2, :CATEGORY3 from DUAL "
+            " WHERE NOT EXISTS (SELECT * FROM BookMng_category m2 WHERE m2.category1 = :CATEGORY1 "
+            " and m2.category2 = :CATEGORY2 and m2.category3 = :CATEGORY3 )"))
+            .bind(QStringLiteral("CATEGORY1"), level(row.category1))
+            .bind(QStringLiteral("CATEGORY2"), level(row.category2))
+            .bind(QStringLiteral("CATEGORY3"), level(row.category3))
+            .exec();
+        return saved;
+    });
+}
+
+} // namespace mossbank

@@ -1,0 +1,45 @@
+#pragma once
+// The new-book catalogue (BookMng) and its category tree (BookMng_category): every statement on
+// them is here. A saved row is one unit: its lookup, insert or category fill and its category triple
+// run in one transaction under the named lock "mossbank.bookmng", so two savers never insert one
+// book twice and a failure leaves nothing of the row.
+#include <QSqlDatabase>
+#include <QString>
+#include <stdexcept>
+
+namespace mossbank {
+
+struct BookMngRow {
+    QString category1, category2, category3;
+    QString isbn; // as found; matched in both ISBN forms
+    QString title, subtitle, originaltitle, author, pub, pubdate;
+    QString priceText; // read only when the book is inserted
+    QString page, bookintro, bookindex;
+    QString id, officecode;
+};
+
+// A row that cannot be saved; what() is the reason for the user.
+class BookMngRowError : public std::runtime_error {
+public:
+    explicit BookMngRowError(const QString &reason) : std::runtime_error(reason.toStdString()) {}
+};
+
+class BookMngStore {
+public:
+    static inline const char *const kLockName = "mossbank.bookmng";
+    enum class Saved { Inserted, CategoriesFilled, AlreadyThere };
+
+    explicit BookMngStore(QSqlDatabase db) : m_db(std::move(db)) {}
+
+    // Inserts the book when no row has either ISBN form; otherwise fills the categories of the rows
+    // that have none (only when category1 is given). Then records the triple. Throws BookMngRowError
+    // (bad price) or SqlError / SqlLockTimeout; nothing of the row stays then.
+    Saved saveSearchedBook(const BookMngRow &row);
+
+    // The list price as stored: trimmed digits that fit INT; throws BookMngRowError otherwise.
+    static int priceOf(const QString &text);
+private:
+    QSqlDatabase m_db;
+};
+
+} // namespace mossbank
