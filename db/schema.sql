@@ -554,6 +554,7 @@ CREATE TABLE IF NOT EXISTS INFO_BOOK (
   PRIMARY KEY (IBNO),
   KEY idx_INFO_BOOK_ISBN (T_020_A_ISBN),
   KEY idx_INFO_BOOK_TYPE2_DATE_IN (T_000_A_TYPE2, DATE_IN)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Open-API book searches and the new-book catalogue: the catalogue, its category tree and the
 -- search terms an earlier search did not find.
