@@ -4,7 +4,7 @@
 #include "marclist/marc_list_access.h"
 #include "marclist/marc_list_pages.h"
 #include "marclist/model/batch_author_marks.h"
-#include "platform/author_code_tables.h"
+#include "platform/author_code_cache.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
 #include "session/data_module.h"
@@ -35,7 +35,7 @@ void advbtn_batchauthorcodeinsertClick()
     if (auto *select = dynamic_cast<MarcRadioGroup *>(window->findChild<QGroupBox *>(QStringLiteral("AuthorCodeSelect"))))
         syllable = std::max(0, select->itemIndex());
 
-    AuthorCodeTables tables(mainConnection().connectionName());
+    AuthorCodeCache tables(mainConnection().connectionName());
     BatchAuthorMarks marks(tables, table, syllable);
     BatchRunRule rule;
     rule.columns = BatchAuthorMarks::columns();

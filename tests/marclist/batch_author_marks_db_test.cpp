@@ -8,7 +8,9 @@
 #include "marclist/marc_list_window.h"
 #include "marclist/model/batch_author_marks.h"
 #include "marclist/model/batch_edit_rules.h"
+#include "platform/author_code_cache.h"
 #include "platform/author_code_tables.h"
+#include "session/data_module.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_opener.h"
@@ -32,6 +34,7 @@
 namespace {
 
 using namespace mossbank;
+using namespace Qt::StringLiterals;
 using mossbank::test::scriptedDialogs;
 
 const QStringList kTables = {
@@ -174,6 +177,83 @@ TEST_F(BatchAuthorMarksDb, EqualsMakeAuthorMarkForEveryTableAndSyllable)
             run(table, syllable);
             EXPECT_EQ(grid()->cell(mgcMarc, 1), first);
         }
+    }
+}
+
+// The run's cache answers every lookup as the server does, case, accents and trailing blanks of
+// the Cutter table's collation included.
+TEST_F(BatchAuthorMarksDb, CacheAnswersEqualTheServer)
+{
+    exec(QStringLiteral("INSERT INTO CARTER_AUTHORCODE (gubun, code) VALUES ('Cárt', '322'), ('Müller', '945'), "
+                        "('Strasse', '912'), ('zeta', '999'), ('Æsop', '25')"));
+    exec(QStringLiteral("INSERT INTO JANGILSE_AUTHORCODE (gubun, code) VALUES ('Kim', '3'), ('kim', '4')"));
+    struct Case {
+        AuthorCodeTable table;
+        QStringList keys;
+    };
+    const QStringList korean = {u"김"_s, u"김 "_s, u"긺"_s, u"가"_s, u"힣"_s, u"이"_s, u"홍길동"_s, u"Kim"_s,
+                                u"KIM"_s, u"kim"_s, u"a"_s, u"😀"_s, u"\uFFFD"_s, u" "_s, QString()};
+    const QList<Case> cases = {
+        {AuthorCodeTable::Cutter,
+         {u"Smi"_s, u"smi"_s, u"SMI"_s, u"Smi  "_s, u"Smí"_s, u"smith j"_s, u"SMITH J"_s, u"smith"_s,
+          u"Smith, John"_s, u"cart"_s, u"CART"_s, u"cárt"_s, u"Carta"_s, u"muller"_s, u"MÜLLER"_s, u"Straße"_s,
+          u"strasse"_s, u"æsop"_s, u"Aesop"_s, u"a"_s, u"zzz"_s, u"ZETA"_s, u"😀"_s, u"smi\t"_s, QString()}},
+        {AuthorCodeTable::JangIlSe, korean},
+        {AuthorCodeTable::Orient, korean},
+        {AuthorCodeTable::LeeJaeShul6, korean},
+        {AuthorCodeTable::FirstChar, korean},
+    };
+    AuthorCodeTables server(kConnection);
+    AuthorCodeCache cache(kConnection);
+    for (const Case &c : cases) {
+        for (const QString &key : c.keys) {
+            SCOPED_TRACE(testing::Message() << authorCodeTableName(c.table).toStdString() << " '"
+                                            << key.toStdString() << "'");
+            const AuthorCodeLookup want = server.codeOf(c.table, key), got = cache.codeOf(c.table, key);
+            EXPECT_TRUE(want.ok && got.ok);
+            EXPECT_EQ(got.code, want.code);
+            const AuthorCodeLookup wantNear = server.nearestCode(c.table, key);
+            const AuthorCodeLookup gotNear = cache.nearestCode(c.table, key);
+            EXPECT_TRUE(wantNear.ok && gotNear.ok);
+            EXPECT_EQ(gotNear.code, wantNear.code);
+        }
+    }
+    // A table that cannot be read answers with the driver's message, as the server does.
+    rename(QStringLiteral("ORIENT_AUTHORCODE"));
+    AuthorCodeCache late(kConnection);
+    const AuthorCodeLookup gone = late.nearestCode(AuthorCodeTable::Orient, u"김"_s);
+    EXPECT_FALSE(gone.ok);
+    EXPECT_EQ(gone.error, server.nearestCode(AuthorCodeTable::Orient, u"김"_s).error);
+}
+
+// A run reads each table it needs once: its statements do not grow with the rows.
+TEST_F(BatchAuthorMarksDb, ARunAsksTheServerABoundedNumberOfStatements)
+{
+    const auto questions = [] {
+        QSqlQuery q(mainConnection());
+        EXPECT_TRUE(q.exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'")));
+        EXPECT_TRUE(q.next());
+        return q.value(1).toLongLong();
+    };
+    for (int table = 0; table < 6; ++table) {
+        SCOPED_TRACE(testing::Message() << "table " << table);
+        fill();
+        Grid *g = grid();
+        for (int copy = 0; copy < 4; ++copy) // many rows, the same names
+            for (int i = 0; i < kRecords.size(); ++i) {
+                const int r = g->rowCount();
+                g->insertRow(r);
+                if (!kRecords[i].isEmpty())
+                    g->setCell(mgcMarc, r, kRecords[i]);
+            }
+        g->checkAll(true);
+        const qint64 before = questions();
+        scriptedDialogs().reset();
+        run(table, 1);
+        const qint64 asked = questions() - before - 1; // less the status statement itself
+        EXPECT_EQ(scriptedDialogs().messages().last(), kAuthorMarkDone);
+        EXPECT_GE(asked, 1);
+        EXPECT_LE(asked, 3); // the chosen table, the first-character table, at most one more
     }
 }
 
