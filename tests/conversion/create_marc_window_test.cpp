@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 
@@ -300,7 +301,10 @@ TEST_F(CreateMarcWindow, ServerLostIsReportedAndChangesNothing)
         const int questions = c.dropDuringQuestion ? 1 : 0;
         ASSERT_EQ(answers.shown().size(), questions + 1) << answers.messages().join(q(" / ")).toStdString();
         const QString reported = answers.lastText();
-        EXPECT_FALSE(reported.isEmpty());
+        // The server's own words reach the user.
+        EXPECT_TRUE(reported.contains(QRegularExpression(QStringLiteral("lost connection|gone away"),
+                                                         QRegularExpression::CaseInsensitiveOption)))
+            << reported.toStdString();
         for (const char *success : {"신규 등록 완료!", "중복 업데이트 완료!", "DB에 해당 마크가 없어 업데이트하지 못했습니다."})
             EXPECT_NE(reported, q(success));
         EXPECT_EQ(storedPairs(), before);
