@@ -6,6 +6,7 @@
 #include "conversion/model/info_book_store.h"
 #include "core/marc_record.h"
 #include "platform/sql_statement.h"
+#include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/window_fixture.h"
@@ -17,8 +18,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -27,6 +31,24 @@ using mossbank::test::SessionFixture;
 using mossbank::test::WindowFixture;
 
 QString q(const char *text) { return QString::fromUtf8(text); }
+
+// Scripted answers with a step run while the question waits: what another user or the network
+// does between the check and the answer. Installed as the dialogs service for its lifetime.
+class StepDuringQuestion : public mossbank::test::ScriptedDialogs {
+public:
+    explicit StepDuringQuestion(std::function<void()> step) : m_step(std::move(step)) { setDialogs(this); }
+    ~StepDuringQuestion() override { setDialogs(&mossbank::test::scriptedDialogs()); }
+    Button question(QWidget *parent, const QString &text, Buttons buttons, Button defaultButton,
+                    const QString &caption, Icon icon) override
+    {
+        if (m_step)
+            m_step();
+        return ScriptedDialogs::question(parent, text, buttons, defaultButton, caption, icon);
+    }
+
+private:
+    std::function<void()> m_step;
+};
 
 class CreateMarcWindow : public WindowFixture<TfrmCreateMarc, SessionFixture> {
 protected:
@@ -62,6 +84,23 @@ protected:
     void create() { QTest::mouseClick(window->btnCreateMarc, Qt::LeftButton); }
     void clickRow(int row) { emit window->DBGrid1->cellClicked(kIbTitle, row); }
     QString charset() { return scalar(QStringLiteral("select @@character_set_client")).toString(); }
+    // Ends the window's server connection from the test's own, as a server restart or a dropped
+    // network would; the window still holds it as open.
+    void dropWindowConnection()
+    {
+        SqlStatement id(mainConnection(), QStringLiteral("select connection_id()"));
+        id.exec();
+        ASSERT_TRUE(id.next());
+        exec(QStringLiteral("kill connection %1").arg(id.value(0).toLongLong()));
+    }
+    // Both tables as one text, to see that nothing was added or altered.
+    QString storedPairs()
+    {
+        return scalar(QStringLiteral("select concat_ws('#', (select group_concat(concat_ws('|', NO, ISBN, MARCFILE) "
+                                     "order by NO) from MARCFILE), (select group_concat(concat_ws('|', NO, ISBN, "
+                                     "TITLE, EDITDATE, CHECKED) order by NO) from MARCSCH))"))
+            .toString();
+    }
 };
 
 TEST_F(CreateMarcWindow, OpensWithItsStartingState)
@@ -223,6 +262,74 @@ TEST_F(CreateMarcWindow, RowChecksAndBuildErrorsComeInOrder)
     // ...and a create then has nothing to file.
     create();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from MARCFILE")).toInt(), 0);
+}
+
+TEST_F(CreateMarcWindow, ServerLostIsReportedAndChangesNothing)
+{
+    struct Case {
+        const char *name;
+        bool storedBefore; // the book is filed already, so the press asks before updating
+        bool dropDuringQuestion;
+    } cases[] = {
+        {"lost before a new book's press", false, false},
+        {"lost before a filed book's press", true, false},
+        {"lost while the update question waits", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearTables({QStringLiteral("MARCFILE"), QStringLiteral("MARCSCH")});
+        module->disconnect(); // a fresh connection for the window after the last case's drop
+        dateSearch();
+        clickRow(1);
+        if (c.storedBefore) {
+            create();
+            ASSERT_EQ(dialogs().lastText(), q("신규 등록 완료!"));
+            window->Memo1->appendPlainText(q("9500 $b\\1000%"));
+        }
+        const QString before = storedPairs();
+
+        StepDuringQuestion answers([&] {
+            if (c.dropDuringQuestion)
+                dropWindowConnection();
+        });
+        answers.answerQuestion(Dialogs::Ok);
+        if (!c.dropDuringQuestion)
+            dropWindowConnection();
+        create();
+
+        // One box after the question (if any): the failure, not a success.
+        const int questions = c.dropDuringQuestion ? 1 : 0;
+        ASSERT_EQ(answers.shown().size(), questions + 1) << answers.messages().join(q(" / ")).toStdString();
+        const QString reported = answers.lastText();
+        // The server's own words reach the user.
+        EXPECT_TRUE(reported.contains(QRegularExpression(QStringLiteral("lost connection|gone away"),
+                                                         QRegularExpression::CaseInsensitiveOption)))
+            << reported.toStdString();
+        for (const char *success : {"신규 등록 완료!", "중복 업데이트 완료!", "DB에 해당 마크가 없어 업데이트하지 못했습니다."})
+            EXPECT_NE(reported, q(success));
+        EXPECT_EQ(storedPairs(), before);
+    }
+}
+
+TEST_F(CreateMarcWindow, UpdateOfARecordDeletedMeanwhileSaysSo)
+{
+    dateSearch();
+    clickRow(1);
+    create();
+    ASSERT_EQ(dialogs().lastText(), q("신규 등록 완료!"));
+
+    // Another user deletes the pair after the check found it, while the question waits.
+    StepDuringQuestion answers([this] {
+        exec(QStringLiteral("delete from MARCFILE"));
+        exec(QStringLiteral("delete from MARCSCH"));
+    });
+    answers.answerQuestion(Dialogs::Ok);
+    create();
+    ASSERT_EQ(answers.shown().size(), 2);
+    EXPECT_EQ(answers.shown()[0].text, q("중복된 마크가 존재합니다. 업데이트할까요?"));
+    EXPECT_EQ(answers.shown()[1].text, q("DB에 해당 마크가 없어 업데이트하지 못했습니다."));
+    // The update brings nothing back.
+    EXPECT_EQ(scalar(QStringLiteral("select (select count(*) from MARCFILE) + (select count(*) from MARCSCH)")).toInt(), 0);
 }
 
 } // namespace
