@@ -42,7 +42,18 @@ protected:
         exec("DROP TRIGGER IF EXISTS bookmng_category_refuse");
         DatabaseTest::TearDown();
     }
-    int rows(const QString &where) { return scalar("select count(*) from BookMng where " + where).toInt(); }
+    // Catalogue rows stored under any of these ISBNs.
+    int rows(const QStringList &isbns)
+    {
+        QStringList names;
+        for (int i = 0; i < isbns.size(); ++i)
+            names << QStringLiteral(":i%1").arg(i);
+        SqlStatement q(db, QStringLiteral("select count(*) from BookMng where isbn in (%1)").arg(names.join(u',')));
+        for (int i = 0; i < isbns.size(); ++i)
+            q.bind(names.at(i), isbns.at(i));
+        q.exec();
+        return q.next() ? q.value(0).toInt() : -1;
+    }
     int triples() { return scalar("select count(*) from BookMng_category").toInt(); }
 };
 
@@ -72,7 +83,7 @@ TEST_F(BookMngStoreTest, SaveTable)
     for (const auto &c : cases)
         EXPECT_EQ(store.saveSearchedBook(c.row), c.saved) << c.name;
 
-    EXPECT_EQ(rows("isbn = '9788900000011'"), 1);
+    EXPECT_EQ(rows({QStringLiteral("9788900000011")}), 1);
     EXPECT_EQ(scalar("select concat(category1,'/',category2,'/',category3,'/',price,'/',amount,'/',id,'/',officecode,'/',status)"
                      " from BookMng where isbn='9788900000011'").toString(),
               QStringLiteral("소설/한국소설/현대/12000/1/kim/A01/"));
@@ -115,7 +126,7 @@ TEST_F(BookMngStoreTest, AFailedRowLeavesNothing)
             EXPECT_STRNE(e.what(), "") << c.name;
         }
         EXPECT_TRUE(threw) << c.name;
-        EXPECT_EQ(rows("isbn = '" + c.row.isbn + "'"), 0) << c.name;
+        EXPECT_EQ(rows({c.row.isbn}), 0) << c.name;
     }
     EXPECT_EQ(triples(), 0);
     EXPECT_FALSE(SqlTransaction::active());
@@ -159,7 +170,7 @@ TEST_F(BookMngStoreTest, TwoSaversNeverInsertOneBookTwice)
     other.join();
     ASSERT_TRUE(failure.empty()) << failure;
     EXPECT_EQ(outcome.load(), int(BookMngStore::Saved::CategoriesFilled));
-    EXPECT_EQ(rows("isbn in ('8909999993', '9788909999991')"), 1);
+    EXPECT_EQ(rows({QStringLiteral("8909999993"), QStringLiteral("9788909999991")}), 1);
 }
 
 class NotFoundTermStoreTest : public test::DatabaseTest {
