@@ -1,5 +1,6 @@
 #include "platform/bulk_insert.h"
 
+#include "platform/db_settings.h"
 #include "platform/sql_error.h"
 #include "platform/sql_statement.h"
 
@@ -75,8 +76,11 @@ void BulkInsert::flush()
     m_pending = 0;
     const QString sql = std::move(m_sql);
     m_sql.clear();
-    if (!q.exec(sql))
-        throw SqlError(q.lastError());
+    if (!q.exec(sql)) {
+        const QSqlError error = q.lastError();
+        forgetLostConnection(m_db, error);
+        throw SqlError(error);
+    }
     m_sent += rows;
     ++m_statements;
 }

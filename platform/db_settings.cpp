@@ -2,12 +2,19 @@
 
 #include "platform/sql_error.h"
 
+#include "platform/sql_transaction.h"
+
+#include <QMutex>
+#include <QSet>
 #include <QSqlQuery>
 #include <QThread>
 
 namespace mossbank {
 
 namespace {
+QMutex lostMutex;
+QSet<QString> lostConnections; // by connection name
+
 QString env(const char *name, const char *fallback)
 {
     const QByteArray value = qgetenv(name);
@@ -58,6 +65,39 @@ bool isMysqlFamily(const QSqlDatabase &db)
     return d == QLatin1String("QMYSQL") || d == QLatin1String("QMYSQL3") || d == QLatin1String("QMARIADB");
 }
 
+bool isLostConnectionError(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    if (!ok)
+        return false;
+    // 2006 gone away, 2013 and 2055 lost during a query, 1927 killed, 4031 idle timeout.
+    return code == 2006 || code == 2013 || code == 2055 || code == 1927 || code == 4031;
+}
+
+void forgetLostConnection(QSqlDatabase db, const QSqlError &error)
+{
+    if (!db.isValid() || !isLostConnectionError(error))
+        return;
+    {
+        QMutexLocker lock(&lostMutex);
+        lostConnections.insert(db.connectionName());
+    }
+    db.close();
+}
+
+void reopenIfLost(QSqlDatabase &db)
+{
+    if (!db.isValid() || db.isOpen() || SqlTransaction::active())
+        return;
+    {
+        QMutexLocker lock(&lostMutex);
+        if (!lostConnections.contains(db.connectionName()))
+            return;
+    }
+    ensureOpen(db);
+}
+
 void ensureOpen(QSqlDatabase &db)
 {
     if (db.isOpen())
@@ -66,6 +106,10 @@ void ensureOpen(QSqlDatabase &db)
         const QSqlError error = db.lastError();
         db.close();
         throw SqlError(error);
+    }
+    {
+        QMutexLocker lock(&lostMutex);
+        lostConnections.remove(db.connectionName());
     }
     if (!isMysqlFamily(db))
         return;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 namespace mossbank {
@@ -31,6 +32,20 @@ bool isMysqlFamily(const QSqlDatabase &db);
 // Opens the named connection when it is closed; throws SqlError with the driver's message on failure.
 // A MySQL-family connection is set to utf8mb4 once open.
 void ensureOpen(QSqlDatabase &db);
+
+// True for the errors of a connection the server has dropped or killed (gone away, lost during a
+// query, killed, timed out).
+bool isLostConnectionError(const QSqlError &error);
+
+// After a failed statement: a connection the server dropped is closed and marked, so that the next
+// statement on it outside a transaction (or the next ensureOpen) connects afresh instead of failing
+// on the dead link until the program restarts. Other errors leave the connection alone.
+void forgetLostConnection(QSqlDatabase db, const QSqlError &error);
+
+// Connects afresh a connection marked lost, unless a transaction is open on this thread: the
+// statements of a transaction the server threw away must fail, not go on in autocommit.
+// Throws SqlError when the server still cannot be reached.
+void reopenIfLost(QSqlDatabase &db);
 
 // A connection of this thread's own for worker threads: named after the thread, opened.
 QSqlDatabase threadConnection(const QString &baseName, const DbSettings &settings);

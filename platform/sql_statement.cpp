@@ -1,5 +1,6 @@
 #include "platform/sql_statement.h"
 
+#include "platform/db_settings.h"
 #include "platform/sql_error.h"
 
 #include <QLocale>
@@ -70,7 +71,16 @@ void toPositional(const QString &sql, QString &out, QStringList &order, QList<qs
 }
 } // namespace
 
-SqlStatement::SqlStatement(const QSqlDatabase &db, const QString &sql) : m_query(db), m_sql(sql)
+namespace {
+QSqlDatabase reopened(QSqlDatabase db)
+{
+    reopenIfLost(db);
+    return db;
+}
+} // namespace
+
+SqlStatement::SqlStatement(const QSqlDatabase &db, const QString &sql)
+    : m_query(reopened(db)), m_sql(sql), m_connection(db.connectionName())
 {
     toPositional(sql, m_positional, m_order, m_marks);
 }
@@ -100,8 +110,11 @@ SqlStatement &SqlStatement::exec()
     }
     sql += QStringView(m_positional).mid(from);
     m_executed = sql;
-    if (!m_query.exec(m_executed))
-        throw SqlError(m_query.lastError());
+    if (!m_query.exec(m_executed)) {
+        const QSqlError error = m_query.lastError();
+        forgetLostConnection(QSqlDatabase::database(m_connection, false), error);
+        throw SqlError(error);
+    }
     return *this;
 }
 

@@ -60,6 +60,7 @@ private:
     QList<qsizetype> m_marks; // where each name stood in m_positional (its "?")
     QHash<QString, QVariant> m_values;
     QString m_executed;
+    QString m_connection;
 };
 
 // Escapes %, _ and the escape character so that typed text matches itself inside a LIKE pattern.

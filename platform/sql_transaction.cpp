@@ -42,6 +42,7 @@ void SqlTransaction::commit()
     if (!m_db.commit()) {
         const QSqlError error = m_db.lastError();
         rollback();
+        forgetLostConnection(m_db, error);
         throw SqlError(error);
     }
     m_open = false;

@@ -359,3 +359,97 @@ TEST_F(SqlHelpersTest, NumberingNeverGivesTwoUsersOneNumber)
 }
 
 } // namespace
+
+// A connection the server kills (restart, idle timeout, an administrator) must not stay dead until the
+// program restarts: the failing action says so, the next one connects afresh.
+class LostConnectionTest : public SqlHelpersTest {
+protected:
+    void SetUp() override
+    {
+        SqlHelpersTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        victim = addMysqlConnection(kVictim, DbSettings::fromEnvironment());
+        ASSERT_NO_THROW(ensureOpen(victim));
+    }
+    void TearDown() override
+    {
+        victim.close();
+        victim = QSqlDatabase();
+        QSqlDatabase::removeDatabase(kVictim);
+        SqlHelpersTest::TearDown();
+    }
+    qlonglong connectionId()
+    {
+        SqlStatement q = SqlStatement::run(victim, QStringLiteral("SELECT CONNECTION_ID()"));
+        q.next();
+        return q.value(0).toLongLong();
+    }
+    void killVictim()
+    {
+        const qlonglong id = connectionId();
+        SqlStatement(db, QStringLiteral("KILL CONNECTION :ID")).bind(QStringLiteral("ID"), id).exec();
+    }
+    int victimErrorCode(const QString &sql)
+    {
+        try {
+            SqlStatement::run(victim, sql);
+        } catch (const SqlError &e) {
+            return e.code();
+        }
+        return 0;
+    }
+
+    QSqlDatabase victim;
+    static inline const QString kVictim = QStringLiteral("victim-connection");
+};
+
+TEST_F(LostConnectionTest, TheActionAfterAKillConnectsAfresh)
+{
+    const qlonglong before = connectionId();
+    killVictim();
+    const int code = victimErrorCode(QStringLiteral("SELECT 1"));
+    EXPECT_TRUE(code == 2006 || code == 2013 || code == 1927) << code;
+
+    // Statements on the same handle (what a window's store keeps) work again, Hangul intact.
+    EXPECT_NE(connectionId(), before);
+    insert(1, QStringLiteral("가나다 😀"));
+    SqlStatement q = SqlStatement::run(victim, QStringLiteral("SELECT NAME FROM t_helpers WHERE NO = 1"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("가나다 😀"));
+
+    // The opening path used by the main connection and worker threads reopens it too.
+    killVictim();
+    EXPECT_NE(victimErrorCode(QStringLiteral("SELECT 1")), 0);
+    EXPECT_FALSE(victim.isOpen());
+    ASSERT_NO_THROW(ensureOpen(victim));
+    EXPECT_NO_THROW(SqlStatement::run(victim, QStringLiteral("SELECT 1")));
+}
+
+TEST_F(LostConnectionTest, ATransactionCutByTheServerNeverGoesOnInAutocommit)
+{
+    const auto insertOnVictim = [&](int no) {
+        SqlStatement(victim, QStringLiteral("INSERT INTO t_helpers (NO, NAME) VALUES (:NO, 'x')"))
+            .bind(QStringLiteral("NO"), no).exec();
+    };
+    {
+        SqlTransaction t(victim);
+        insertOnVictim(1);
+        killVictim();
+        EXPECT_THROW(insertOnVictim(2), SqlError);
+        // The rest of the unit must fail as well, not land row by row on a new connection.
+        EXPECT_THROW(insertOnVictim(3), SqlError);
+        EXPECT_THROW(t.commit(), SqlError);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM t_helpers")).toInt(), 0);
+    insertOnVictim(4);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM t_helpers")).toInt(), 1);
+}
+
+TEST_F(LostConnectionTest, OtherErrorsLeaveTheConnectionAsItIs)
+{
+    const qlonglong before = connectionId();
+    EXPECT_EQ(victimErrorCode(QStringLiteral("SELECT * FROM no_such_table_here")), 1146);
+    EXPECT_TRUE(victim.isOpen());
+    EXPECT_EQ(connectionId(), before);
+}
