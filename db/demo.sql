@@ -101,3 +101,27 @@ INSERT INTO NOT_SEARCHTOLBRIN (NO, KEYWORD, chk, idate) VALUES
   (2, CAST('어린 왕자' AS BINARY), NULL, '2026-01-05 09:01:00'),
   (3, CAST('한국 근대사 강의' AS BINARY), NULL, '2026-01-05 09:02:00')
 ON DUPLICATE KEY UPDATE KEYWORD = VALUES(KEYWORD);
+
+-- A small class table to walk (main classes and a few divisions, captions in our own words); a site
+-- loads its full tables instead. Loading twice adds nothing.
+CREATE TEMPORARY TABLE demo_class_rows (SCHEME CHAR(3) NOT NULL, CODE VARCHAR(20) NOT NULL, CONTENTS VARCHAR(1000) NOT NULL)
+  DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+INSERT INTO demo_class_rows VALUES
+  ('KDC', '000', '총류'), ('KDC', '100', '철학'), ('KDC', '200', '종교'), ('KDC', '300', '사회과학'),
+  ('KDC', '400', '자연과학'), ('KDC', '500', '기술과학'), ('KDC', '600', '예술'), ('KDC', '700', '언어'),
+  ('KDC', '800', '문학'), ('KDC', '900', '역사'),
+  ('KDC', '810', '한국 문학'), ('KDC', '811', '한국의 시'), ('KDC', '813', '한국의 소설'),
+  ('KDC', '813.6', '한국 현대 소설'), ('KDC', '840', '영미 문학'), ('KDC', '910', '아시아의 역사'),
+  ('DDC', '000', 'Computing, information and general works'), ('DDC', '100', 'Philosophy and psychology'),
+  ('DDC', '200', 'Religion'), ('DDC', '300', 'Social sciences'), ('DDC', '400', 'Languages'),
+  ('DDC', '500', 'Natural sciences and mathematics'), ('DDC', '600', 'Applied sciences'),
+  ('DDC', '700', 'The arts'), ('DDC', '800', 'Literature'), ('DDC', '900', 'History and geography'),
+  ('DDC', '810', 'American literature in English'), ('DDC', '813', 'American fiction in English'),
+  ('DDC', '895', 'Literatures of East and Southeast Asia'), ('DDC', '510', 'Mathematics');
+INSERT INTO KDC_TABLE (CODE, CONTENTS)
+  SELECT d.CODE, d.CONTENTS FROM demo_class_rows d
+  WHERE d.SCHEME = 'KDC' AND NOT EXISTS (SELECT 1 FROM KDC_TABLE k WHERE k.CODE = d.CODE);
+INSERT INTO DDC_TABLE (CODE, CONTENTS)
+  SELECT d.CODE, d.CONTENTS FROM demo_class_rows d
+  WHERE d.SCHEME = 'DDC' AND NOT EXISTS (SELECT 1 FROM DDC_TABLE k WHERE k.CODE = d.CODE);
+DROP TEMPORARY TABLE demo_class_rows;

@@ -1,5 +1,6 @@
 #include "harvest/harvest_windows.h"
 
+#include "harvest/class_browser_window.h"
 #include "harvest/get_marc_window.h"
 #include "harvest/open_api_search_window.h"
 #include "platform/widgets/grid.h"
@@ -25,6 +26,7 @@ void registerHarvestWindows(WindowOpeners &openers)
     openers.add(QStringLiteral("Isbn5"), [] {
         openWindow<TfrmAladinSearch>({}, {}, [](TfrmAladinSearch &w) { w.statusPanel()->hide(); });
     });
+    openers.add(QStringLiteral("N41"), [] { openWindow<TfrmKDCDDC>(); });
 }
 
 } // namespace mossbank

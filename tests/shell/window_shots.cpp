@@ -41,6 +41,7 @@
 #endif
 
 #ifdef MOSSBANK_WITH_HARVEST
+#include "harvest/class_browser_window.h"
 #include "harvest/get_marc_window.h"
 #include "harvest/model/catalogue_search.h"
 #include "platform/widgets/grid.h"
@@ -304,6 +305,11 @@ int main(int argc, char **argv)
             });
         }
     }
+    // The class browser as it opens, walked down one step (lists filled by hand: no server here).
+    shootWindow<TfrmKDCDDC>("class_browser", [](TfrmKDCDDC &w) {
+        w.Memo2->setPlainText(QStringLiteral("800  문학\n810  한국 문학\n811  한국의 시\n813  한국의 소설\n"));
+        w.Edit1->setText(QStringLiteral("800"));
+    });
 #endif
 #ifdef MOSSBANK_WITH_CONVERSION
     shootWindow<TfrmCreateMarc>("create_marc", [](TfrmCreateMarc &w) {
