@@ -365,11 +365,7 @@ void TfrmConvMarc::allConvClick(QPushButton *sender)
             const QString toDay = DateTimePicker2->date().toString(QStringLiteral("yyyyMMdd"));
             const qint64 total = MarcTextStore(mainConnection()).countUnownedRegistered(fromDay, toDay, kindCode());
             dialogs().message(this, QString::number(total));
-            QString text = QStringLiteral("select no, isbn from MARCTEXT where COMPANY is null and regdate >= '%1' and  regdate <= '%2'")
-                               .arg(fromDay, toDay);
-            if (!kindCode().isEmpty())
-                text += QStringLiteral(" and gubun = '%1'").arg(kindCode());
-            dialogs().message(this, text);
+            dialogs().message(this, MarcTextStore::unownedRegisteredText(fromDay, toDay, kindCode()));
             startMatch(fromDay, toDay, skip);
             return;
         }

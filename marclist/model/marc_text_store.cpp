@@ -491,6 +491,15 @@ qint64 MarcTextStore::countUnownedRegistered(const QString &fromDay, const QStri
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
+QString MarcTextStore::unownedRegisteredText(const QString &fromDay, const QString &toDay, const QString &gubun)
+{
+    QString text = QStringLiteral("select NO, ISBN from MARCTEXT") + unownedRegisteredWhere(gubun) + QStringLiteral(" order by NO");
+    text.replace(QStringLiteral(":fromDay"), sqlLiteral(fromDay));
+    text.replace(QStringLiteral(":toDay"), sqlLiteral(toDay + QStringLiteral("999999")));
+    text.replace(QStringLiteral(":gubun"), sqlLiteral(gubun));
+    return text;
+}
+
 QList<MarcTextRow> MarcTextStore::unownedRegistered(const QString &fromDay, const QString &toDay, const QString &gubun)
 {
     SqlStatement q(m_db, QStringLiteral("select NO, ISBN from MARCTEXT") + unownedRegisteredWhere(gubun) +

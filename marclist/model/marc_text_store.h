@@ -96,6 +96,8 @@ public:
     // of kind `gubun` unless it is empty: NO and ISBN, by NO.
     qint64 countUnownedRegistered(const QString &fromDay, const QString &toDay, const QString &gubun);
     QList<MarcTextRow> unownedRegistered(const QString &fromDay, const QString &toDay, const QString &gubun);
+    // That selection as a person reads it, the values written in (shown, never sent).
+    static QString unownedRegisteredText(const QString &fromDay, const QString &toDay, const QString &gubun);
 
     const QSqlDatabase &database() const { return m_db; }
 

@@ -290,3 +290,33 @@ TEST_F(ConvMarcWindow, An040TickWithoutAgencyIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ConvMarcWindow, DataMatchRewritesUnownedRecordsOfTheDaysAndLeavesTheLastNumber)
+{
+    SqlStatement(db, "insert into MARCTEXT (NO, ISBN, TITLE, GUBUN, REGDATE, MARCFILE) values"
+                     " (1, '9788900005010', 'old', '1', '20261210', 'x'), (2, '9788900005020', 'old', '1', '20261211', 'x')")
+        .exec();
+    SqlStatement(db, "insert into MARCTEXT (NO, ISBN, TITLE, GUBUN, REGDATE, MARCFILE, COMPANY) values"
+                     " (3, '9788900004990', 'old', '1', '20261210', 'x', 'C1')")
+        .exec();
+    window->cb_NationGubun->setCurrentIndex(0);
+    window->DateTimePicker1->setDate(QDate(2026, 12, 10));
+    window->DateTimePicker2->setDate(QDate(2026, 12, 10));
+    dialogs().answerYes();
+    dialogs().answerYes();
+    QTest::mouseClick(window->matching, Qt::LeftButton);
+    const QStringList shown = dialogs().messages();
+    ASSERT_EQ(shown.size(), 4) << shown.join(" | ").toStdString();
+    EXPECT_EQ(shown.at(0), q("마크등록일 기준 부분 데이타 변환작업하실 건가요?"));
+    EXPECT_EQ(shown.at(2), "1");
+    EXPECT_TRUE(shown.at(3).startsWith("select NO, ISBN from MARCTEXT")) << shown.at(3).toStdString();
+    EXPECT_TRUE(shown.at(3).contains("'20261210'"));
+    waitForRun();
+    EXPECT_EQ(scalar("select TITLE from MARCTEXT where NO = 1").toString(), q("한글 제목 501"));
+    EXPECT_EQ(scalar("select count(*) from MARCTEXT where TITLE = 'old'").toInt(), 2);
+    EXPECT_FALSE(QFile::exists(window->iniPath));
+}
+
+} // namespace
