@@ -401,6 +401,36 @@ TEST_F(BatchConvertTest, AKilledRunKeepsItsCommittedBatchesAndTheLastNumberAndAR
     EXPECT_EQ(table(), expected);
 }
 
+TEST_F(BatchConvertTest, ALostServerEndsTheRunWithTheBatchInFlightRolledBack)
+{
+    for (int i = 1; i <= 10; ++i)
+        book({i, "1", isbnOf(i), "책"});
+    QSqlDatabase own = threadConnection(QStringLiteral("lost"), DbSettings::fromEnvironment());
+    SqlStatement idQuery = SqlStatement::run(own, QStringLiteral("select connection_id()"));
+    ASSERT_TRUE(idQuery.next());
+    const qint64 connection = idQuery.value(0).toLongLong();
+    BatchConvertOptions o;
+    o.builder = test::pinnedOptions();
+    BookDataBatchConverter c(own, o);
+    c.setBatchRows(3);
+    bool killed = false;
+    c.setProgress([&](const BatchConvertResult &r) {
+        // After the first batch is committed and one more row is read, the server drops the session.
+        if (!killed && r.visited == 4) {
+            killed = true;
+            exec(QStringLiteral("KILL %1").arg(connection));
+        }
+    });
+    BookDataSelection s(own, {});
+    const BatchConvertResult r = c.run(s);
+    EXPECT_TRUE(r.failed);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(r.lastCommitted, "3");
+    EXPECT_EQ(r.written, 3);
+    EXPECT_EQ(scalar("select count(*) from MARCTEXT").toInt(), 3);
+    own.close();
+}
+
 TEST_F(BatchConvertTest, TwoConvertersAndAThirdWriterShareNoNumberAndStoreEachIsbnOnce)
 {
     for (int i = 1; i <= 120; ++i)
