@@ -411,4 +411,109 @@ int MarcTextStore::updateCompanyIsbnForms(const QStringList &forms, const QStrin
     return q.rowsAffected();
 }
 
+namespace {
+
+SqlStatement &bindOverwriteValues(SqlStatement &q, const MarcTextValues &v, const QString &regDate)
+{
+    return q.bind(QStringLiteral(":TITLE"), v.title)
+        .bind(QStringLiteral(":ITITLE"), v.ititle)
+        .bind(QStringLiteral(":AUTHOR"), v.author)
+        .bind(QStringLiteral(":PUBLISHER"), v.publisher)
+        .bind(QStringLiteral(":PUBYEAR"), v.pubYear)
+        .bind(QStringLiteral(":REGDATE"), regDate)
+        .bind(QStringLiteral(":MARCFILE"), v.marc);
+}
+
+const char *const kOverwriteSet = "update MARCTEXT set TITLE = :TITLE, ITITLE = :ITITLE, AUTHOR = :AUTHOR,"
+                                  " PUBLISHER = :PUBLISHER, PUBYEAR = :PUBYEAR, REGDATE = :REGDATE,"
+                                  " MARCFILE = :MARCFILE";
+
+QString unownedRegisteredWhere(const QString &gubun)
+{
+    QString where = QStringLiteral(" where COMPANY is null and REGDATE >= :fromDay and REGDATE <= :toDay");
+    if (!gubun.isEmpty())
+        where += QStringLiteral(" and GUBUN = :gubun");
+    return where;
+}
+
+void bindUnownedRegistered(SqlStatement &q, const QString &fromDay, const QString &toDay, const QString &gubun)
+{
+    // REGDATE may carry a time after the day: the last day is taken whole.
+    q.bind(QStringLiteral(":fromDay"), fromDay).bind(QStringLiteral(":toDay"), toDay + QStringLiteral("999999"));
+    if (!gubun.isEmpty())
+        q.bind(QStringLiteral(":gubun"), gubun);
+}
+
+} // namespace
+
+int MarcTextStore::insertBookDataRows(qint64 firstNo, const QList<MarcTextValues> &rows, const QStringList &isbnEtc,
+                                      const QString &regDate)
+{
+    BulkInsert bulk(m_db, QStringLiteral("MARCTEXT"),
+                    {QStringLiteral("NO"), QStringLiteral("ISBN"), QStringLiteral("ISBN_ETC"), QStringLiteral("TITLE"),
+                     QStringLiteral("ITITLE"), QStringLiteral("AUTHOR"), QStringLiteral("PUBLISHER"),
+                     QStringLiteral("PUBYEAR"), QStringLiteral("REGDATE"), QStringLiteral("GUBUN"),
+                     QStringLiteral("MARCFILE")});
+    qint64 no = firstNo;
+    for (int i = 0; i < rows.size(); ++i) {
+        const MarcTextValues &v = rows.at(i);
+        bulk.add({no++, v.isbn, isbnEtc.value(i, QStringLiteral("")), v.title, v.ititle, v.author, v.publisher,
+                  v.pubYear, regDate, v.gubun, v.marc});
+    }
+    bulk.flush();
+    return bulk.statements();
+}
+
+int MarcTextStore::overwriteIsbnForms(const QStringList &forms, const MarcTextValues &v, const QString &regDate)
+{
+    if (forms.isEmpty())
+        return 0;
+    SqlStatement q(m_db, QString::fromLatin1(kOverwriteSet) + QStringLiteral(" where ISBN in (%1)").arg(formNames(forms)));
+    bindOverwriteValues(q, v, regDate);
+    bindForms(q, forms);
+    q.exec();
+    return q.rowsAffected();
+}
+
+int MarcTextStore::overwriteUnowned(qint64 no, const MarcTextValues &v, const QString &regDate)
+{
+    SqlStatement q(m_db, QString::fromLatin1(kOverwriteSet) + QStringLiteral(" where NO = :NO and COMPANY is null"));
+    bindOverwriteValues(q, v, regDate).bind(QStringLiteral(":NO"), no);
+    q.exec();
+    return q.rowsAffected();
+}
+
+qint64 MarcTextStore::countUnownedRegistered(const QString &fromDay, const QString &toDay, const QString &gubun)
+{
+    SqlStatement q(m_db, QStringLiteral("select count(*) as ncnt from MARCTEXT") + unownedRegisteredWhere(gubun));
+    bindUnownedRegistered(q, fromDay, toDay, gubun);
+    q.exec();
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+QString MarcTextStore::unownedRegisteredText(const QString &fromDay, const QString &toDay, const QString &gubun)
+{
+    QString text = QStringLiteral("select NO, ISBN from MARCTEXT") + unownedRegisteredWhere(gubun) + QStringLiteral(" order by NO");
+    text.replace(QStringLiteral(":fromDay"), sqlLiteral(fromDay));
+    text.replace(QStringLiteral(":toDay"), sqlLiteral(toDay + QStringLiteral("999999")));
+    text.replace(QStringLiteral(":gubun"), sqlLiteral(gubun));
+    return text;
+}
+
+QList<MarcTextRow> MarcTextStore::unownedRegistered(const QString &fromDay, const QString &toDay, const QString &gubun)
+{
+    SqlStatement q(m_db, QStringLiteral("select NO, ISBN from MARCTEXT") + unownedRegisteredWhere(gubun) +
+                             QStringLiteral(" order by NO"));
+    bindUnownedRegistered(q, fromDay, toDay, gubun);
+    q.exec();
+    QList<MarcTextRow> rows;
+    while (q.next()) {
+        MarcTextRow r;
+        r.no = q.value(0).toLongLong();
+        r.isbn = q.value(1).toString();
+        rows << r;
+    }
+    return rows;
+}
+
 } // namespace mossbank

@@ -82,6 +82,23 @@ public:
     int updateCompanyIsbnForms(const QStringList &forms, const QString &company, const MarcTextValues &values,
                                const QString &editDate);
 
+    // The batch converter's statements (rows without an owner: COMPANY stays null).
+    // Rows numbered `firstNo` upward in list order with their ISBN_ETC (isbnEtc[i] is rows[i]'s), as
+    // multi-row inserts; returns the statements sent.
+    int insertBookDataRows(qint64 firstNo, const QList<MarcTextValues> &rows, const QStringList &isbnEtc,
+                           const QString &regDate);
+    // Every company's rows stored under any of the forms: title, index title, author, publisher,
+    // year, REGDATE and MARCFILE (NO, ISBN_ETC, GUBUN, COMPANY, EDITDATE stay). Returns the rows matched.
+    int overwriteIsbnForms(const QStringList &forms, const MarcTextValues &values, const QString &regDate);
+    // Row `no`, when it has no owner, rewritten as overwriteIsbnForms writes. Returns the rows matched.
+    int overwriteUnowned(qint64 no, const MarcTextValues &values, const QString &regDate);
+    // The rows without an owner registered from `fromDay` to `toDay` ("yyyyMMdd", both whole days),
+    // of kind `gubun` unless it is empty: NO and ISBN, by NO.
+    qint64 countUnownedRegistered(const QString &fromDay, const QString &toDay, const QString &gubun);
+    QList<MarcTextRow> unownedRegistered(const QString &fromDay, const QString &toDay, const QString &gubun);
+    // That selection as a person reads it, the values written in (shown, never sent).
+    static QString unownedRegisteredText(const QString &fromDay, const QString &toDay, const QString &gubun);
+
     const QSqlDatabase &database() const { return m_db; }
 
 private:

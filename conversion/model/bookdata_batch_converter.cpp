@@ -1,0 +1,266 @@
+#include "conversion/model/bookdata_batch_converter.h"
+
+#include "core/isbn.h"
+#include "marclist/model/marc_text_store.h"
+#include "platform/sql_error.h"
+#include "platform/sql_named_lock.h"
+#include "platform/sql_statement.h"
+#include "platform/sql_transaction.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace mossbank {
+
+using namespace bookdata;
+
+namespace {
+
+bool retryable(const SqlError &e)
+{
+    // Another writer took a number (1062) or the server broke a deadlock (1213): redo afresh.
+    return e.code() == 1062 || e.code() == 1213;
+}
+
+QStringList upperForms(const QString &isbn)
+{
+    QStringList forms;
+    for (const QString &f : isbnForms(isbn))
+        if (!f.isEmpty())
+            forms << f.toUpper();
+    forms.removeDuplicates();
+    return forms;
+}
+
+bool anyIn(const QStringList &forms, const QSet<QString> &set)
+{
+    return std::any_of(forms.begin(), forms.end(), [&](const QString &f) { return set.contains(f); });
+}
+
+QString reasonOf(const std::exception &e)
+{
+    if (const auto *sql = dynamic_cast<const SqlError *>(&e))
+        return sql->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+BookDataBatchConverter::BookDataBatchConverter(QSqlDatabase db, BatchConvertOptions options)
+    : m_db(std::move(db)), m_options(std::move(options)), m_builder(m_options.builder)
+{
+}
+
+bool BookDataBatchConverter::lost(const std::exception &e)
+{
+    if (dynamic_cast<const SqlLockTimeout *>(&e))
+        return true;
+    if (const auto *sql = dynamic_cast<const SqlError *>(&e)) {
+        switch (sql->code()) {
+        case 2002: case 2003: case 2006: case 2013: case 2055: case 4031:
+            return true;
+        default:
+            break;
+        }
+    }
+    if (!m_db.isOpen())
+        return true;
+    // A refused row leaves the session usable; a server gone does not answer.
+    try {
+        SqlStatement::run(m_db, QStringLiteral("select 1"));
+    } catch (const std::exception &) {
+        return true;
+    }
+    return false;
+}
+
+int BookDataBatchConverter::writeBatch(QList<Pending> &rows, int first, int last, BatchConvertResult &result)
+{
+    for (int tries = 1;; ++tries) {
+        try {
+            SqlNamedLock lock(m_db, lockName(), m_lockSeconds);
+            SqlTransaction t(m_db);
+            MarcTextStore store(m_db);
+            int statements = 0;
+
+            QStringList lookup;
+            for (int i = first; i < last; ++i)
+                lookup << rows.at(i).forms;
+            QSet<QString> present = store.presentIsbns(lookup, QString());
+            ++statements;
+
+            // Decided in row order; a row that would overwrite a record this batch inserts ends the
+            // batch before it, so the next batch reads that record as stored.
+            QSet<QString> insertedHere;
+            QList<int> inserts, updates;
+            int end = first;
+            for (int i = first; i < last; ++i) {
+                const QStringList &forms = rows.at(i).forms;
+                if (!anyIn(forms, present)) {
+                    inserts << i;
+                    for (const QString &f : forms) {
+                        present.insert(f);
+                        insertedHere.insert(f);
+                    }
+                } else if (m_options.overwrite) {
+                    if (anyIn(forms, insertedHere))
+                        break;
+                    updates << i;
+                }
+                end = i + 1;
+            }
+
+            const auto converted = [&](int i) -> const BookDataConvertedRow & {
+                Pending &p = rows[i];
+                if (!p.converted)
+                    p.converted = BookDataConvertedRow::convert(p.row, m_builder);
+                return *p.converted;
+            };
+            const QString regDate = m_options.builder.now().toString(QStringLiteral("yyyyMMdd"));
+            if (!inserts.isEmpty()) {
+                QList<MarcTextValues> values;
+                QStringList etc;
+                for (int i : inserts) {
+                    values << converted(i).values;
+                    etc << converted(i).isbnEtc;
+                }
+                const qint64 firstNo = store.maxNo() + 1;
+                statements += 1 + store.insertBookDataRows(firstNo, values, etc, regDate);
+            }
+            for (int i : updates) {
+                store.overwriteIsbnForms(isbnForms(converted(i).values.isbn), converted(i).values, regDate);
+                ++statements;
+            }
+            t.commit();
+            result.inserted += inserts.size();
+            result.updated += updates.size();
+            result.written += inserts.size() + updates.size();
+            result.statements += statements;
+            return end - first;
+        } catch (const SqlError &e) {
+            if (retryable(e) && tries < kRetries)
+                continue;
+            throw;
+        }
+    }
+}
+
+void BookDataBatchConverter::commit(QList<Pending> &pending, BatchConvertResult &result)
+{
+    int pos = 0;
+    while (pos < pending.size()) {
+        const int last = int(std::min<qsizetype>(pending.size(), pos + m_batchRows));
+        try {
+            pos += writeBatch(pending, pos, last, result);
+        } catch (const std::exception &e) {
+            if (lost(e))
+                throw;
+            // Row by row: the failing rows are named, the others stand.
+            for (int i = pos; i < last; ++i) {
+                try {
+                    writeBatch(pending, i, i + 1, result);
+                } catch (const std::exception &rowError) {
+                    if (lost(rowError))
+                        throw;
+                    const BookDataRow &row = pending.at(i).row;
+                    result.failures.append({row[BNO], trimmedValue(row[T_020_A_ISBN]), reasonOf(rowError)});
+                }
+            }
+            pos = last;
+        }
+    }
+    pending.clear();
+}
+
+BatchConvertResult BookDataBatchConverter::run(BookDataSelection &selection)
+{
+    BatchConvertResult result;
+    if (!selection.counted())
+        selection.count();
+    result.total = selection.total();
+    const qint64 skip = std::max(0, m_options.skip);
+    QList<Pending> pending;
+    QList<BookDataRow> page;
+    try {
+        while (selection.nextPage(m_batchRows, page)) {
+            for (const BookDataRow &row : page) {
+                ++result.visited;
+                result.lastNo = row[BNO];
+                if (result.visited > skip) {
+                    const QString isbn = trimmedValue(row[T_020_A_ISBN]);
+                    if (!isbn.isEmpty())
+                        pending.append({row, upperForms(isbn), std::nullopt});
+                }
+                if (pending.size() >= m_batchRows) {
+                    commit(pending, result);
+                    result.lastCommitted = result.lastNo;
+                }
+                if (m_progress)
+                    m_progress(result);
+                if (m_stopAsked && m_stopAsked()) {
+                    commit(pending, result);
+                    result.lastCommitted = result.lastNo;
+                    result.stopped = true;
+                    if (m_progress)
+                        m_progress(result);
+                    return result;
+                }
+            }
+        }
+        commit(pending, result);
+        result.lastCommitted = result.lastNo;
+    } catch (const BookDataColumnsMissing &) {
+        throw;
+    } catch (const std::exception &e) {
+        result.failed = true;
+        result.error = reasonOf(e);
+    }
+    if (m_progress)
+        m_progress(result);
+    return result;
+}
+
+BatchConvertResult BookDataBatchConverter::matchRegistered(const QString &fromDay, const QString &toDay,
+                                                           const QString &gubun)
+{
+    BatchConvertResult result;
+    try {
+        MarcTextStore store(m_db);
+        const QList<MarcTextRow> rows = store.unownedRegistered(fromDay, toDay, gubun);
+        result.total = rows.size();
+        BookDataSelection books(m_db, BookDataFilter{});
+        for (int first = 0; first < rows.size(); first += m_batchRows) {
+            const int last = int(std::min<qsizetype>(rows.size(), first + m_batchRows));
+            SqlNamedLock lock(m_db, lockName(), m_lockSeconds);
+            SqlTransaction t(m_db);
+            qint64 written = 0;
+            for (int i = first; i < last; ++i) {
+                const QString isbn = rows.at(i).isbn.trimmed();
+                if (isbn.isEmpty())
+                    continue;
+                const std::optional<BookDataRow> book = books.latestForIsbn(isbnForms(isbn));
+                if (!book)
+                    continue;
+                const BookDataConvertedRow c = BookDataConvertedRow::convert(*book, m_builder);
+                written += store.overwriteUnowned(rows.at(i).no, c.values, c.regDate);
+            }
+            t.commit();
+            result.visited = last;
+            result.written += written;
+            result.updated += written;
+            result.lastCommitted = QString::number(rows.at(last - 1).no);
+            if (m_progress)
+                m_progress(result);
+            if (m_stopAsked && m_stopAsked()) {
+                result.stopped = true;
+                return result;
+            }
+        }
+    } catch (const std::exception &e) {
+        result.failed = true;
+        result.error = reasonOf(e);
+    }
+    return result;
+}
+
+} // namespace mossbank

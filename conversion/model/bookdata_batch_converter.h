@@ -1,0 +1,90 @@
+#pragma once
+// Book-data rows into the shared MARC store, in batches. Each batch is one transaction under the
+// named lock "mossbank.convert": both ISBN forms of the batch's rows are looked up once (every
+// company's records), the rows decided in order as one-at-a-time would decide them, the new
+// records numbered from a fresh max(NO) and sent as multi-row inserts, the overwrites as bound
+// updates. A number taken by another writer (1062) or a deadlock (1213) redoes the batch; a batch
+// that fails otherwise is rolled back and redone row by row, so each failing row is named and the
+// others stand. A lost server ends the run with the batch in flight rolled back. Widget-free.
+#include "conversion/model/bookdata_converted_row.h"
+#include "conversion/model/bookdata_selection.h"
+#include "conversion/model/record_builder_frame.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace mossbank {
+
+struct BatchConvertOptions {
+    BuilderOptions builder;
+    bool overwrite = false; // a stored record of the same ISBN is overwritten (every company's)
+    int skip = 0;           // leading rows visited but not converted (below 0 counts as 0)
+};
+
+// A row the store refused.
+struct ConvertFailure {
+    QString bno, isbn, reason;
+};
+
+struct BatchConvertResult {
+    qint64 total = 0;       // the selection's count
+    qint64 visited = 0;     // rows visited, skipped ones included
+    qint64 written = 0;     // records inserted or overwritten
+    qint64 inserted = 0, updated = 0;
+    QString lastNo;         // largest BNO visited; empty when no row was visited
+    QString lastCommitted;  // largest BNO whose batch is committed
+    QList<ConvertFailure> failures;
+    int statements = 0;     // statements sent to the store
+    bool stopped = false;   // a stop was asked: ended after the batch in flight
+    bool failed = false;    // an error ended the run: the batch in flight rolled back
+    QString error;
+};
+
+class BookDataBatchConverter {
+public:
+    static constexpr int kBatchRows = 300;
+    static constexpr int kRetries = 5;
+    static QString lockName() { return QStringLiteral("mossbank.convert"); }
+
+    BookDataBatchConverter(QSqlDatabase db, BatchConvertOptions options);
+
+    void setBatchRows(int rows) { m_batchRows = qMax(1, rows); }
+    void setLockSeconds(int seconds) { m_lockSeconds = seconds; }
+    // After each row visited and each batch committed (the caller paces its display).
+    void setProgress(std::function<void(const BatchConvertResult &)> progress) { m_progress = std::move(progress); }
+    // Asked after each row: true ends the run once the batch in flight is committed.
+    void setStopAsked(std::function<bool()> stopAsked) { m_stopAsked = std::move(stopAsked); }
+
+    // Converts the selection (counted here unless counted before). Throws BookDataColumnsMissing
+    // before anything is written when the table lacks builder columns.
+    BatchConvertResult run(BookDataSelection &selection);
+
+    // Every unowned record registered from `fromDay` to `toDay` (kind `gubun`, all when empty)
+    // rewritten by its number from the book-data row of largest BNO under its ISBN's forms.
+    BatchConvertResult matchRegistered(const QString &fromDay, const QString &toDay, const QString &gubun);
+
+private:
+    struct Pending {
+        BookDataRow row;
+        QStringList forms; // upper-cased lookup forms
+        std::optional<BookDataConvertedRow> converted; // built when the row is written
+    };
+    // Writes the rows (all of them, in as many transactions as the decisions need).
+    void commit(QList<Pending> &pending, BatchConvertResult &result);
+    // One transaction over a prefix of `rows`; returns how many rows it took.
+    int writeBatch(QList<Pending> &rows, int first, int last, BatchConvertResult &result);
+    bool lost(const std::exception &e);
+
+    QSqlDatabase m_db;
+    BatchConvertOptions m_options;
+    BookDataMarcBuilder m_builder;
+    int m_batchRows = kBatchRows;
+    int m_lockSeconds = 30;
+    std::function<void(const BatchConvertResult &)> m_progress;
+    std::function<bool()> m_stopAsked;
+};
+
+} // namespace mossbank
