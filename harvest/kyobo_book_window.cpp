@@ -496,7 +496,8 @@ void TfrmKyobobook::autoProcessing()
     const QStringList lines = Memo1->toPlainText().isEmpty() ? QStringList() : Memo1->toPlainText().split(u'\n');
     Gauge1->setRange(0, std::max<int>(lines.size(), 1));
     Gauge1->setValue(0);
-    for (int i = 0; i < lines.size(); ++i) {
+    bool failed = false;
+    for (int i = 0; i < lines.size() && !failed; ++i) {
         const QString line = lines.at(i);
         const QTextBlock block = Memo1->document()->findBlockByNumber(i);
         QTextCursor c(block);
@@ -508,6 +509,7 @@ void TfrmKyobobook::autoProcessing()
                 return;
             if (!m_lastError.isEmpty()) // a field's own message was shown already otherwise
                 runFailed(QStringLiteral("카테고리 ") + line.trimmed());
+            failed = true;
             break;
         }
         status(QStringLiteral("카테고리 html 파싱중....."));
@@ -516,8 +518,10 @@ void TfrmKyobobook::autoProcessing()
         dupCheck();
         if (CheckBox2->isChecked()) {
             status(QStringLiteral("카테고리 isbn 복본제거중....."));
-            if (!matchCheck())
+            if (!matchCheck()) {
+                failed = true;
                 break;
+            }
         }
         status(QStringLiteral("공백 라인 제거중....."));
         blankDelete();
@@ -532,7 +536,8 @@ void TfrmKyobobook::autoProcessing()
     if (!self)
         return;
     try {
-        saveCombinedList(QStringLiteral("교보문고_통합카테고리isbn"));
+        if (!failed) // a run that stopped leaves the combined list unsaved
+            saveCombinedList(QStringLiteral("교보문고_통합카테고리isbn"));
     } catch (const FileError &e) {
         dialogs().message(this, e.message(), Dialogs::Critical);
     }

@@ -217,6 +217,41 @@ TEST_F(KyoboBookTest, AFailedPageEndsTheRunWithABox)
     EXPECT_TRUE(child<QLineEdit>("Edit2")->isEnabled());
 }
 
+TEST_F(KyoboBookTest, AutoProcessingStopsAtAFailedPageWithABox)
+{
+    FixtureServer server;
+    const QJsonArray routes = {
+        QJsonObject{{"path", "/category/search/SearchCategoryMain.jsp"},
+                    {"query", QJsonObject{{"linkClass", "03"}, {"vPstartno", "20"}}}, {"body", "down"}, {"status", 500}},
+        QJsonObject{{"path", "/category/search/SearchCategoryMain.jsp"}, {"body", page(1, "33")}},
+    };
+    ASSERT_TRUE(server.start(server.writeRoutes({{"routes", routes}})));
+    qputenv("MOSSBANK_URL_KYOBO", server.base().toUtf8());
+    const QString date = QDate::currentDate().toString("yyyy-MM-dd");
+    const QString first = besideProgram(QStringLiteral("인터넷서점(KOR, 복본제거no)_01_20개_1p~2p.txt"));
+    const QString combined = besideProgram(QStringLiteral("인터넷서점_통합카테고리isbn") + date + ".txt");
+    const QString whole = besideProgram(QStringLiteral("교보문고_통합카테고리isbn") + date + ".txt");
+    written << first << combined << whole;
+    child<QCheckBox>("CheckBox1")->setChecked(true);
+    EXPECT_TRUE(child<QPlainTextEdit>("Memo1")->isEnabled());
+    child<QPlainTextEdit>("Memo1")->setPlainText("01\n03\n05");
+    child<QLineEdit>("Edit2")->setText("20");
+    child<QLineEdit>("Edit3")->setText("1");
+    child<QLineEdit>("Edit4")->setText("2");
+    button("Button1")->click();
+    QStringList asked;
+    for (const FixtureRequest &r : server.requests())
+        asked << r.value("linkClass") + "/" + r.value("vPstartno") + "/" + r.value("vPviewCount");
+    EXPECT_EQ(asked, QStringList({"01/0/20", "01/20/20", "03/0/20", "03/20/20"})); // "05" never asked
+    ASSERT_EQ(scriptedDialogs().messages().size(), 1);
+    EXPECT_TRUE(scriptedDialogs().lastText().startsWith(QStringLiteral("카테고리 03\n\n"))) << scriptedDialogs().lastText().toStdString();
+    EXPECT_EQ(child<QLabel>("Label14")->text(), QStringLiteral("카테고리 isbn 작업완료...."));
+    QFile f(first);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "9788933100001\r\n9788933100002\r\n");
+    EXPECT_FALSE(QFile::exists(whole));
+}
+
 TEST_F(KyoboBookTest, SaveNamesComeFromWholeNumbersOnly)
 {
     child<QPlainTextEdit>("Memo2")->setPlainText("9788912345679");
