@@ -55,15 +55,15 @@ BENCHMARK(BM_ExtractAndDupCheck25Pages)->Unit(benchmark::kMillisecond)->UseRealT
 
 void BM_HeldIsbnCheck10kAgainst200k(benchmark::State &state)
 {
-    DbSettings s;
+    QSqlDatabase db;
     try {
-        s = benchDatabaseSettings("MOSSBANK_BENCH_BOOKSTORES_DB", QStringLiteral("mossbank_bench_bookstores"));
+        const DbSettings s = benchDatabaseSettings("MOSSBANK_BENCH_BOOKSTORES_DB", QStringLiteral("mossbank_bench_bookstores"));
+        db = addMysqlConnection(QStringLiteral("bench-bookstores"), s);
+        ensureOpen(db);
     } catch (const std::exception &e) {
         state.SkipWithError(e.what());
         return;
     }
-    QSqlDatabase db = addMysqlConnection(QStringLiteral("bench-bookstores"), s);
-    ensureOpen(db);
     // Only the ISBN column matters to the check; the table keeps its index on it.
     SqlStatement::run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS INFO_BOOK (IBNO INT NOT NULL, T_020_A_ISBN VARCHAR(100) NULL,"
                                          " PRIMARY KEY (IBNO), KEY idx_INFO_BOOK_ISBN (T_020_A_ISBN)) DEFAULT CHARSET=utf8mb4"));
