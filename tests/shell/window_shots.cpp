@@ -308,19 +308,19 @@ int main(int argc, char **argv)
         }
     }
     // The bookstore windows: the new-book lists, a cover window, the search of a workbook list.
-    shootWindow<TfrmKyobobook>("kyobo_book", [](TfrmKyobobook &w) {
+    shootWindow<mossbank::TfrmKyobobook>("kyobo_book", [](mossbank::TfrmKyobobook &w) {
         w.findChild<QPlainTextEdit *>(QStringLiteral("Memo2"))->setPlainText(QStringLiteral("9788912345679\n9788900000011"));
         w.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(true);
         shoot(QStringLiteral("kyobo_book_auto"), &w);
         w.findChild<QCheckBox *>(QStringLiteral("CheckBox3"))->setChecked(true);
     });
-    shootWindow<TfrmBNimageDown>("cover_bn", [](TfrmBNimageDown &w) {
+    shootWindow<mossbank::TfrmBNimageDown>("cover_bn", [](mossbank::TfrmBNimageDown &w) {
         w.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->setPlainText(QStringLiteral("9788912345679\n8912345672"));
         w.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("/home/covers/"));
         shoot(QStringLiteral("cover_bn_idle"), &w);
         w.findChild<mossbank::WindowBusy *>()->begin();
     });
-    shootWindow<TfrmBookinfoExt>("bookinfo_ext", [](TfrmBookinfoExt &w) {
+    shootWindow<mossbank::TfrmBookinfoExt>("bookinfo_ext", [](mossbank::TfrmBookinfoExt &w) {
         fillGrid(w.grid(), {QStringLiteral("1"), QStringLiteral("9788912345679"), QStringLiteral("토지 1부 1권"), QString(),
                             QStringLiteral("박경리"), QStringLiteral("마로니에북스"), QStringLiteral("420"), QStringLiteral("A5"),
                             QStringLiteral("15000"), QStringLiteral("13500"), QStringLiteral("교보")});
