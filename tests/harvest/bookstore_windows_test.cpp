@@ -252,6 +252,32 @@ TEST_F(KyoboBookTest, AutoProcessingStopsAtAFailedPageWithABox)
     EXPECT_FALSE(QFile::exists(whole));
 }
 
+TEST_F(KyoboBookTest, EmptyOrBadFieldsFetchNothing)
+{
+    FixtureServer server;
+    ASSERT_TRUE(server.start(server.writeRoutes({{"routes", QJsonArray()}})));
+    qputenv("MOSSBANK_URL_KYOBO", server.base().toUtf8());
+    button("Button1")->click();
+    child<QLineEdit>("Edit1")->setText("01");
+    child<QLineEdit>("Edit2")->setText("20");
+    child<QLineEdit>("Edit3")->setText("1");
+    button("Button1")->click();
+    child<QLineEdit>("Edit4")->setText("3p");
+    button("Button1")->click();
+    const QStringList shown = scriptedDialogs().messages();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0], QStringLiteral("카테고리번호를 입력하세요."));
+    EXPECT_EQ(shown[1], QStringLiteral("종료페이지를 입력하세요."));
+    EXPECT_TRUE(shown[2].contains("3p"));
+    EXPECT_TRUE(server.requests().isEmpty());
+    // A first page after the last fetches nothing and leaves the size empty.
+    child<QLineEdit>("Edit3")->setText("4");
+    child<QLineEdit>("Edit4")->setText("3");
+    button("Button1")->click();
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(child<QLabel>("Label7")->text(), QString());
+}
+
 TEST_F(KyoboBookTest, SaveNamesComeFromWholeNumbersOnly)
 {
     child<QPlainTextEdit>("Memo2")->setPlainText("9788912345679");
