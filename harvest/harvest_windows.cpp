@@ -1,7 +1,10 @@
 #include "harvest/harvest_windows.h"
 
 #include "harvest/class_browser_window.h"
+#include "harvest/bookinfo_ext_window.h"
+#include "harvest/cover_download_window.h"
 #include "harvest/get_marc_window.h"
+#include "harvest/kyobo_book_window.h"
 #include "harvest/open_api_search_window.h"
 #include "platform/widgets/grid.h"
 
@@ -27,6 +30,25 @@ void registerHarvestWindows(WindowOpeners &openers)
         openWindow<TfrmAladinSearch>({}, {}, [](TfrmAladinSearch &w) { w.statusPanel()->hide(); });
     });
     openers.add(QStringLiteral("N41"), [] { openWindow<TfrmKDCDDC>(); });
+    // Bookstore new-book lists: a new instance on navy.
+    openers.add(QStringLiteral("isbn4"), [] {
+        openWindow<TfrmKyobobook>({}, [](TfrmKyobobook &w) {
+            QPalette p = w.palette();
+            p.setColor(QPalette::Window, QColor(0, 0, 128));
+            w.setPalette(p);
+            w.setAutoFillBackground(true);
+        });
+    });
+    // Cover downloads, one window per source.
+    openers.add(QStringLiteral("N50"), [] { openWindow<TfrmKbImgDown>(); });
+    openers.add(QStringLiteral("N51"), [] { openWindow<TfrmAladdinImgDown>(); });
+    openers.add(QStringLiteral("bestwebbuyscom1"), [] { openWindow<TfrmBestWebBuy>(); });
+    openers.add(QStringLiteral("BarnsandNoblecom2"), [] { openWindow<TfrmBNimageDown>(); });
+    openers.add(QStringLiteral("Amazoncom2"), [] { openWindow<TfrmEngImageAmazon>(); });
+    openers.add(QStringLiteral("Booklookerde2"), [] { openWindow<TfrmDeutchBookImage>(); });
+    openers.add(QStringLiteral("Amazonde2"), [] { openWindow<TfrmDeutchAmazonImg>(); });
+    // Bookstore pages for a workbook list, at its designed size.
+    openers.add(QStringLiteral("N54"), [] { openWindow<TfrmBookinfoExt>(); });
 }
 
 } // namespace mossbank

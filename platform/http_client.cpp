@@ -145,7 +145,13 @@ HttpReply HttpClient::get(const HttpRequest &request)
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(m_totalMs));
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    curl_slist *headers = nullptr;
+    if (!request.accept.isEmpty())
+        headers = curl_slist_append(headers, ("Accept: " + request.accept).constData());
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
     const CURLcode rc = curl_easy_perform(c);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
+    curl_slist_free_all(headers);
 
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

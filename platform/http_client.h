@@ -31,6 +31,7 @@ QString httpFailureName(HttpFailure failure);
 struct HttpRequest {
     QString url;              // already encoded: every value percent-encoded on its own
     bool followRedirects = false;
+    QByteArray accept;        // the Accept header ("" sends curl's own)
 };
 
 class HttpClient {

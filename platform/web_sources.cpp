@@ -20,6 +20,16 @@ const QList<WebSource> &webSources()
         {"HANYANG", "http://library.hanyang.ac.kr"},
         {"NAVER_API", "http://openapi.naver.com"},
         {"ALADIN_API", "http://www.aladin.co.kr"},
+        // Bookstores and their image servers (new-book lists, covers, searches for a list).
+        {"KYOBO", "http://www.kyobobook.co.kr"},
+        {"KYOBO_IMAGE", "http://image.kyobobook.co.kr"},
+        {"ALADIN_IMAGE", "http://image.aladin.co.kr"},
+        {"BESTWEBBUYS_IMAGE", "http://images.bestwebbuys.com"},
+        {"BN", "http://search.barnesandnoble.com"},
+        {"BN_IMAGE", "http://images.barnesandnoble.com"},
+        {"AMAZON_US", "https://www.amazon.com"},
+        {"AMAZON_DE", "http://www.amazon.de"},
+        {"BOOKLOOKER", "http://www.booklooker.de"},
     };
     return table;
 }

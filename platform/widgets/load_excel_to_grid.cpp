@@ -10,6 +10,13 @@
 
 namespace mossbank {
 
+namespace {
+QString errorTextOf(const ExcelLoadSettings &settings, const QString &reason)
+{
+    return settings.errorText.isEmpty() ? ExcelLoadErrorText(reason) : settings.errorText + reason;
+}
+} // namespace
+
 QString ExcelLoadErrorText(const QString &reason)
 {
     return QStringLiteral("작업이 취소되었습니다. Data확인요망-") + reason;
@@ -60,13 +67,13 @@ ExcelLoadResult LoadExcelFileToGrid(Grid &grid, const QString &path, const Excel
     if (!table.error.isEmpty() && table.rowCount == 0) {
         // Nothing was read: the grid stays as it was.
         result.error = table.error;
-        dialogs().message(settings.parent, ExcelLoadErrorText(table.error), QMessageBox::Warning);
+        dialogs().message(settings.parent, errorTextOf(settings, table.error), QMessageBox::Warning);
         return result;
     }
     const QString tooWide = ExcelRangeTooWide(table, settings.fixedColumns);
     if (!tooWide.isEmpty()) {
         result.error = tooWide;
-        dialogs().message(settings.parent, ExcelLoadErrorText(tooWide), QMessageBox::Warning);
+        dialogs().message(settings.parent, errorTextOf(settings, tooWide), QMessageBox::Warning);
         return result;
     }
     // An empty sheet still counts as one row, as the header row the count leaves out.
@@ -80,7 +87,7 @@ ExcelLoadResult LoadExcelFileToGrid(Grid &grid, const QString &path, const Excel
         grid.setRowCount(n);
     } catch (const std::bad_alloc &) {
         result.error = QStringLiteral("메모리가 부족합니다");
-        dialogs().message(settings.parent, ExcelLoadErrorText(result.error), QMessageBox::Warning);
+        dialogs().message(settings.parent, errorTextOf(settings, result.error), QMessageBox::Warning);
         return result;
     }
     if (settings.onCount)
@@ -118,7 +125,7 @@ ExcelLoadResult LoadExcelFileToGrid(Grid &grid, const QString &path, const Excel
         settings.onBusy(false);
     if (!failure.isEmpty()) {
         result.error = failure;
-        dialogs().message(settings.parent, ExcelLoadErrorText(failure), QMessageBox::Warning);
+        dialogs().message(settings.parent, errorTextOf(settings, failure), QMessageBox::Warning);
     }
     return result;
 }

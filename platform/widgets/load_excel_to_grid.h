@@ -21,6 +21,7 @@ struct ExcelLoadSettings {
     int firstSheetRow = 2;          // 2: row 1 is the sheet's header and is not copied
     int constantColumn = -1;        // a grid column that gets `constantText` in every filled row
     QString constantText;
+    QString errorText;              // the fixed text before a failure's reason ("" for the usual one)
     std::function<void(int dataRows)> onCount;          // the used range's row count minus 1
     std::function<void(int done, int total)> onProgress; // now and then while copying
     std::function<void(bool busy)> onBusy;               // around the copy

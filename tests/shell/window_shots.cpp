@@ -42,7 +42,10 @@
 
 #ifdef MOSSBANK_WITH_HARVEST
 #include "harvest/class_browser_window.h"
+#include "harvest/bookinfo_ext_window.h"
+#include "harvest/cover_download_window.h"
 #include "harvest/get_marc_window.h"
+#include "harvest/kyobo_book_window.h"
 #include "harvest/model/catalogue_search.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_busy.h"
@@ -309,6 +312,25 @@ int main(int argc, char **argv)
     shootWindow<TfrmKDCDDC>("class_browser", [](TfrmKDCDDC &w) {
         w.Memo2->setPlainText(QStringLiteral("800  문학\n810  한국 문학\n811  한국의 시\n813  한국의 소설\n"));
         w.Edit1->setText(QStringLiteral("800"));
+    });
+    // The bookstore windows: the new-book lists, a cover window, the search of a workbook list.
+    shootWindow<mossbank::TfrmKyobobook>("kyobo_book", [](mossbank::TfrmKyobobook &w) {
+        w.findChild<QPlainTextEdit *>(QStringLiteral("Memo2"))->setPlainText(QStringLiteral("9788912345679\n9788900000011"));
+        w.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(true);
+        shoot(QStringLiteral("kyobo_book_auto"), &w);
+        w.findChild<QCheckBox *>(QStringLiteral("CheckBox3"))->setChecked(true);
+    });
+    shootWindow<mossbank::TfrmBNimageDown>("cover_bn", [](mossbank::TfrmBNimageDown &w) {
+        w.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->setPlainText(QStringLiteral("9788912345679\n8912345672"));
+        w.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("/home/covers/"));
+        shoot(QStringLiteral("cover_bn_idle"), &w);
+        w.findChild<mossbank::WindowBusy *>()->begin();
+    });
+    shootWindow<mossbank::TfrmBookinfoExt>("bookinfo_ext", [](mossbank::TfrmBookinfoExt &w) {
+        fillGrid(w.grid(), {QStringLiteral("1"), QStringLiteral("9788912345679"), QStringLiteral("토지 1부 1권"), QString(),
+                            QStringLiteral("박경리"), QStringLiteral("마로니에북스"), QStringLiteral("420"), QStringLiteral("A5"),
+                            QStringLiteral("15000"), QStringLiteral("13500"), QStringLiteral("교보")});
+        w.log()->setPlainText(QStringLiteral("토지 1부 1권\n박경리\n마로니에북스\nhttp://www.kyobobook.co.kr/search/..."));
     });
 #endif
 #ifdef MOSSBANK_WITH_CONVERSION

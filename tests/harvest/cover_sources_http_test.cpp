@@ -1,0 +1,280 @@
+// The seven cover sources against the fixture server: for each source and each kind of answer,
+// a file only for an image (the good file of an earlier run kept otherwise), the addresses asked,
+// lines that are no ISBN never asked for.
+#include "harvest/model/cover_image_fetch.h"
+#include "harvest/model/cover_sources.h"
+#include "core/isbn.h"
+#include "platform/http_client.h"
+#include "tests/support/fixture_server.h"
+#include "tests/support/print_to.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace mossbank;
+using mossbank::test::FixtureServer;
+
+namespace {
+
+const QByteArray kJpeg = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(3000, 'j');
+const QByteArray kPng = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(100, 'p');
+const QByteArray kOld = QByteArray("\xFF\xD8\xFF", 3) + "an earlier good cover";
+
+// What the image server answers for one ISBN of the list.
+struct Answer {
+    const char *isbn13;
+    const char *file;  // fixture file ("" for none)
+    const char *type;
+    int status;
+    double delay;
+    bool image;        // a file must result
+};
+// ISBN-13s of valid check digits; the ten-character forms are derived where a source uses them.
+const QList<Answer> kAnswers = {
+    {"9788900000016", "a.jpg", "image/jpeg", 200, 0, true},
+    {"9788900000023", "a.png", "image/png", 200, 0, true},
+    {"9788900000030", "page.html", "text/html", 200, 0, false},   // an error page answered 200
+    {"9788900000047", "a.jpg", "text/plain", 200, 0, false},      // typed as no image
+    {"9788900000054", "empty", "image/jpeg", 200, 0, false},
+    {"9788900000061", "a.jpg", "image/jpeg", 404, 0, false},
+    {"9788900000078", "big.jpg", "image/jpeg", 200, 0, false},    // over 20 MiB
+    {"9788900000085", "a.jpg", "image/jpeg", 200, 0.3, true},     // slow but fine
+    {"9788900000092", "fake.jpg", "image/jpeg", 200, 0, false},   // typed image, holds HTML
+};
+
+struct Source {
+    CoverSource source;
+    const char *name;
+    bool tenForm;       // the list holds the ten-character form
+};
+const QList<Source> kSources = {
+    {CoverSource::Kyobo, "Kyobo", true},          {CoverSource::Aladin, "Aladin", false},
+    {CoverSource::BestWebBuys, "BestWebBuys", true}, {CoverSource::BarnesNoble, "BarnesNoble", true},
+    {CoverSource::AmazonUs, "AmazonUs", false},    {CoverSource::Booklooker, "Booklooker", true},
+    {CoverSource::AmazonDe, "AmazonDe", false},
+};
+
+QJsonObject route(const QString &path, const QJsonObject &answer, const QJsonObject &query = {})
+{
+    QJsonObject r = answer;
+    r["path"] = path;
+    if (!query.isEmpty())
+        r["query"] = query;
+    return r;
+}
+
+QJsonObject textRoute(const QString &path, const QString &body, const QJsonObject &query = {})
+{
+    return route(path, {{"body", body}, {"content_type", "text/html; charset=utf-8"}}, query);
+}
+
+class CoverSourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(files.isValid());
+        QDir d(files.path());
+        auto put = [&](const char *name, const QByteArray &data) {
+            QFile f(d.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(data);
+        };
+        put("a.jpg", kJpeg);
+        put("a.png", kPng);
+        put("page.html", "<html><body>Not found</body></html>");
+        put("empty", "");
+        put("fake.jpg", "<html>oops</html>");
+        QFile big(d.filePath("big.jpg"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        big.write(kJpeg);
+        big.resize(CoverImageFetch::kMaxBytes + 10);
+        big.close();
+
+        // Plain HTTP for all but Amazon US, which is asked over HTTPS only.
+    }
+    void TearDown() override
+    {
+        for (const char *v : {"MOSSBANK_URL_KYOBO_IMAGE", "MOSSBANK_URL_ALADIN_IMAGE", "MOSSBANK_URL_BESTWEBBUYS_IMAGE",
+                              "MOSSBANK_URL_BN", "MOSSBANK_URL_BN_IMAGE", "MOSSBANK_URL_AMAZON_US",
+                              "MOSSBANK_URL_AMAZON_DE", "MOSSBANK_URL_BOOKLOOKER", "MOSSBANK_CA_FILE"})
+            qunsetenv(v);
+    }
+
+    QTemporaryDir files;
+    FixtureServer plain;
+    FixtureServer tls;
+};
+
+QString tenOf(const QString &t) { return Isbn13To10(t); }
+
+// The routes that lead to the image of `t` (pages name the server as {SELF}).
+QJsonArray routesFor(CoverSource source, const QString &t, const QJsonObject &image)
+{
+    const QString ten = tenOf(t);
+    switch (source) {
+    case CoverSource::Kyobo:
+        return {route("/kyobo/images/book/large/" + t.right(3) + "/l" + t + ".jpg", image)};
+    case CoverSource::Aladin:
+        return {route("/aladin/cover/cover/" + t + "_1.jpg", image)};
+    case CoverSource::BestWebBuys:
+        return {route("/bwb/muze/books/" + t.right(2) + "/" + t + ".jpg", image)};
+    case CoverSource::Booklooker:
+        return {route("/bl/images/cover/isbn/" + t.mid(0, 5) + "/" + t.mid(5, 2) + "/" + t.mid(7, 2) + "/" + t.mid(9, 4)
+                          + ".jpg",
+                      image)};
+    case CoverSource::BarnesNoble: {
+        const QString path = "/images/" + t.mid(0, 8) + "/" + t.mid(5, 8) + ".JPG";
+        return {textRoute("/bn/booksearch/isbninquiry.asp", "<img src=\"{SELF}" + path + "\">", {{"ean", t}}),
+                route(path, image)};
+    }
+    case CoverSource::AmazonUs:
+        return {textRoute("/amzus/s/ref=nb_sb_noss",
+                          "<a class=\"a-link-normal s-access-detail-page\" href=\"{SELF}/amzus/dp/" + t
+                              + "\"><h2 data-attribute=\"x\">",
+                          {{"field-keywords", t}, {"url", "search-alias=stripbooks"}, {"rh", "n:283155,k:" + t}}),
+                textRoute("/amzus/dp/" + t, "<img data-a-dynamic-image=\"{&quot;{SELF}/amzus/img/" + t
+                                                + ".jpg&quot;:[1,1]}\">"),
+                route("/amzus/img/" + t + ".jpg", image)};
+    case CoverSource::AmazonDe:
+        return {textRoute("/amzde/gp/product/images/" + ten + "/",
+                          "<noscript><div id=\"imageViewerDiv\"><img src=\"{SELF}/amzde/img/" + ten
+                              + ".jpg\" id=\"prodImage\" /></div></noscript>"),
+                route("/amzde/img/" + ten + ".jpg", image)};
+    }
+    return {};
+}
+
+} // namespace
+
+TEST_F(CoverSourcesTest, FilesOnlyForImagesAndOldCoversKept)
+{
+    QJsonArray plainRoutes;
+    QJsonArray tlsRoutes;
+    for (const Source &src : kSources)
+        for (const Answer &a : kAnswers) {
+            QJsonObject image{{"status", a.status}, {"content_type", a.type}, {"encoding", "raw"}};
+            if (QByteArray(a.file) == "empty")
+                image["body"] = "";
+            else
+                image["file"] = a.file;
+            if (a.delay > 0)
+                image["delay"] = a.delay;
+            for (const auto &r : routesFor(src.source, a.isbn13, image))
+                (src.source == CoverSource::AmazonUs ? tlsRoutes : plainRoutes).append(r);
+        }
+    ASSERT_TRUE(plain.start(plain.writeRoutes({{"dir", files.path()}, {"routes", plainRoutes}}), false));
+    ASSERT_TRUE(tls.start(tls.writeRoutes({{"dir", files.path()}, {"routes", tlsRoutes}}), true));
+
+    qputenv("MOSSBANK_URL_KYOBO_IMAGE", (plain.base() + "/kyobo").toUtf8());
+    qputenv("MOSSBANK_URL_ALADIN_IMAGE", (plain.base() + "/aladin").toUtf8());
+    qputenv("MOSSBANK_URL_BESTWEBBUYS_IMAGE", (plain.base() + "/bwb").toUtf8());
+    qputenv("MOSSBANK_URL_BN", (plain.base() + "/bn").toUtf8());
+    qputenv("MOSSBANK_URL_BN_IMAGE", plain.base().toUtf8());
+    qputenv("MOSSBANK_URL_AMAZON_US", (tls.base() + "/amzus").toUtf8());
+    qputenv("MOSSBANK_URL_AMAZON_DE", (plain.base() + "/amzde").toUtf8());
+    qputenv("MOSSBANK_URL_BOOKLOOKER", (plain.base() + "/bl").toUtf8());
+    qputenv("MOSSBANK_CA_FILE", tls.certFile().toLocal8Bit());
+
+    for (const Source &src : kSources) {
+        QTemporaryDir out;
+        const CoverSourceRun run(src.source);
+        for (const Answer &a : kAnswers) {
+            const QString t = QString::fromLatin1(a.isbn13);
+            const QString typed = src.tenForm ? tenOf(t) : t;
+            const QString name = (src.source == CoverSource::Booklooker ? t : typed) + ".jpg";
+            const QString path = QDir(out.path()).filePath(name);
+            {
+                QFile old(path);
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+                old.write(kOld);
+            }
+            HttpClient client;
+            const CoverItemOutcome o = run.fetchItem(client, " " + typed + " ", out.path());
+            const std::string what = std::string(src.name) + " " + a.isbn13 + " " + a.file + " " + a.type;
+            EXPECT_EQ(o.kind == CoverItemOutcome::Written, a.image) << what << " " << o.reason.toStdString();
+            EXPECT_EQ(o.file, path) << what;
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << what;
+            const QByteArray now = f.readAll();
+            if (a.image)
+                EXPECT_TRUE(now == kJpeg || now == kPng) << what;
+            else
+                EXPECT_EQ(now, kOld) << what;
+            if (!a.image)
+                EXPECT_FALSE(o.reason.isEmpty()) << what;
+        }
+        QStringList names = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(names.size(), kAnswers.size()) << src.name << " " << names.join(',').toStdString(); // no temporaries
+    }
+}
+
+TEST_F(CoverSourcesTest, LinesThatAreNoIsbnAreNeverAsked)
+{
+    ASSERT_TRUE(plain.start(plain.writeRoutes({{"routes", QJsonArray()}}), false));
+    ASSERT_TRUE(tls.start(tls.writeRoutes({{"routes", QJsonArray()}}), true));
+    qputenv("MOSSBANK_URL_KYOBO_IMAGE", plain.base().toUtf8());
+    qputenv("MOSSBANK_URL_ALADIN_IMAGE", plain.base().toUtf8());
+    qputenv("MOSSBANK_URL_BESTWEBBUYS_IMAGE", plain.base().toUtf8());
+    qputenv("MOSSBANK_URL_BN", plain.base().toUtf8());
+    qputenv("MOSSBANK_URL_BOOKLOOKER", plain.base().toUtf8());
+    qputenv("MOSSBANK_URL_AMAZON_DE", plain.base().toUtf8());
+    qputenv("MOSSBANK_URL_AMAZON_US", tls.base().toUtf8());
+    QTemporaryDir out;
+    const QString inside = QDir(out.path()).filePath("in");
+    QDir().mkpath(inside);
+    for (const Source &src : kSources) {
+        const CoverSourceRun run(src.source);
+        for (const char *line : {"../x", "../../89123456", "89123/5672", "978-89-1234", "abcdefghij"}) {
+            HttpClient client;
+            const CoverItemOutcome o = run.fetchItem(client, QString::fromLatin1(line), inside);
+            EXPECT_TRUE(o.requested.isEmpty()) << src.name << " " << line;
+            const QString l = QString::fromLatin1(line);
+            // Amazon US skips lines of other lengths silently, as it always did; the rest are failures.
+            const bool silent = src.source == CoverSource::AmazonUs && l.size() != 10 && l.size() != 13;
+            EXPECT_EQ(o.kind, silent ? CoverItemOutcome::Skipped : CoverItemOutcome::Failed) << src.name << " " << line;
+        }
+        // A 979 ISBN has no ten-character form: Amazon Germany fails it without a request.
+        if (src.source == CoverSource::AmazonDe) {
+            HttpClient client;
+            const CoverItemOutcome o = run.fetchItem(client, "9791162240144", inside);
+            EXPECT_EQ(o.kind, CoverItemOutcome::Failed);
+            EXPECT_TRUE(o.requested.isEmpty());
+        }
+    }
+    EXPECT_TRUE(plain.requests().isEmpty());
+    EXPECT_TRUE(tls.requests().isEmpty());
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST_F(CoverSourcesTest, PagesWithoutTheirMarkersAskNothingMore)
+{
+    const QString t = "9788900000016";
+    const QJsonArray plainRoutes = {
+        textRoute("/bn/booksearch/isbninquiry.asp", "<img src=\"http://elsewhere.example/images/12345678/12345678.JPG\">"),
+        textRoute("/amzde/gp/product/images/8900000012/", "<img src=\"http://x.example/a.jpg\" id=\"prodImage\">"),
+    };
+    const QJsonArray tlsRoutes = {
+        textRoute("/amzus/s/ref=nb_sb_noss", "<a class=\"a-link-normal s-access-detail-page\" href=\"{SELF}/amzus/dp/1\"><h2 data-attribute"),
+        textRoute("/amzus/dp/1", "<img src=\"{SELF}/amzus/img/1.jpg\">"),
+    };
+    ASSERT_TRUE(plain.start(plain.writeRoutes({{"routes", plainRoutes}}), false));
+    ASSERT_TRUE(tls.start(tls.writeRoutes({{"routes", tlsRoutes}}), true));
+    qputenv("MOSSBANK_URL_BN", (plain.base() + "/bn").toUtf8());
+    qputenv("MOSSBANK_URL_BN_IMAGE", plain.base().toUtf8());
+    qputenv("MOSSBANK_URL_AMAZON_DE", (plain.base() + "/amzde").toUtf8());
+    qputenv("MOSSBANK_URL_AMAZON_US", (tls.base() + "/amzus").toUtf8());
+    qputenv("MOSSBANK_CA_FILE", tls.certFile().toLocal8Bit());
+    QTemporaryDir out;
+    for (CoverSource s : {CoverSource::BarnesNoble, CoverSource::AmazonDe, CoverSource::AmazonUs}) {
+        HttpClient client;
+        const CoverItemOutcome o = CoverSourceRun(s).fetchItem(client, t, out.path());
+        EXPECT_EQ(o.kind, CoverItemOutcome::Failed) << int(s);
+        EXPECT_FALSE(o.reason.isEmpty());
+    }
+    EXPECT_EQ(plain.requests().size(), 2);
+    EXPECT_EQ(tls.requests().size(), 2); // search and product page; no image address, no third request
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList());
+}
