@@ -81,6 +81,11 @@ public:
     // GUBUN stay). Returns the rows matched.
     int updateCompanyIsbnForms(const QStringList &forms, const QString &company, const MarcTextValues &values,
                                const QString &editDate);
+    // The same for many entries at once (forms[i] with values[i]) in one joined update: the
+    // values go into a session table first. A form several entries list takes the last entry's
+    // values, as one update per entry in list order leaves it. Returns the statements sent.
+    int updateCompanyIsbnFormsJoined(const QList<QStringList> &forms, const QList<MarcTextValues> &values,
+                                     const QString &company, const QString &editDate);
 
     const QSqlDatabase &database() const { return m_db; }
 
