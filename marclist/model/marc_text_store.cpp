@@ -449,10 +449,13 @@ int MarcTextStore::updateCompanyIsbnFormsJoined(const QList<QStringList> &forms,
         bulk.flush();
         statements += bulk.statements();
     }
-    SqlStatement q(m_db, QStringLiteral("update MARCTEXT m join MARCTEXT_OVERWRITE u on m.ISBN = u.FORM"
+    // The batch's few forms drive the join, each found through the ISBN index; the other way round
+    // the server would walk every row the company holds for each batch.
+    SqlStatement q(m_db, QStringLiteral("update MARCTEXT_OVERWRITE u straight_join MARCTEXT m"
+                                        " on m.ISBN = u.FORM and m.COMPANY = :COMPANY"
                                         " set m.TITLE = u.TITLE, m.ITITLE = u.ITITLE, m.AUTHOR = u.AUTHOR,"
                                         " m.PUBLISHER = u.PUBLISHER, m.PUBYEAR = u.PUBYEAR, m.EDITDATE = :EDITDATE,"
-                                        " m.MARCFILE = u.MARCFILE where m.COMPANY = :COMPANY"));
+                                        " m.MARCFILE = u.MARCFILE"));
     q.bind(QStringLiteral(":EDITDATE"), editDate).bind(QStringLiteral(":COMPANY"), company);
     q.exec();
     return statements + 1;
