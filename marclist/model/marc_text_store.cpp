@@ -429,13 +429,14 @@ int MarcTextStore::updateCompanyIsbnFormsJoined(const QList<QStringList> &forms,
     if (order.isEmpty())
         return 0;
     // The session table has the store's widths and collations, so values and comparisons behave
-    // as in the store.
+    // as in the store. It is emptied before each use, so it need not take part in the transaction:
+    // MyISAM empties it at once, where an InnoDB one piles up deleted rows batch after batch.
     SqlStatement::run(m_db, QStringLiteral(
                                 "CREATE TEMPORARY TABLE IF NOT EXISTS MARCTEXT_OVERWRITE ("
                                 " FORM VARCHAR(100) NOT NULL PRIMARY KEY, TITLE VARCHAR(400) NULL, ITITLE VARCHAR(400) NULL,"
                                 " AUTHOR VARCHAR(100) NULL, PUBLISHER VARCHAR(100) NULL, PUBYEAR VARCHAR(100) NULL,"
                                 " MARCFILE MEDIUMTEXT CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL"
-                                ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci"));
+                                ") ENGINE=MyISAM DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci"));
     SqlStatement::run(m_db, QStringLiteral("DELETE FROM MARCTEXT_OVERWRITE"));
     int statements = 2;
     {
