@@ -1,6 +1,7 @@
 #include "marclist/marc_upload_window.h"
 
 #include "marclist/exception_reporter.h"
+#include "marclist/marc_file_actions.h"
 #include "marclist/marc_list_access.h"
 #include "marclist/model/upload_grid_rows.h"
 #include "marclist/model/work_list_store.h"
@@ -14,6 +15,8 @@
 #include "session/login_state.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QTimer>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QGridLayout>
@@ -29,6 +32,8 @@
 #include <QStringListModel>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace mossbank;
 
@@ -61,6 +66,9 @@ const QStringList kHeaders = {QString(), QStringLiteral("번호"), QStringLitera
                               QStringLiteral("KDC"), QStringLiteral("본문언어"), QStringLiteral("원서언어"),
                               QStringLiteral("페이지수"), QStringLiteral("총서명"), QString()};
 
+const QColor kDuplicateColor(Qt::yellow);
+const QColor kFlaggedColor(255, 128, 128);
+
 QPushButton *button(QWidget *parent, const QString &name, const QString &caption)
 {
     auto *b = new QPushButton(caption, parent);
@@ -69,6 +77,14 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
 }
 
 } // namespace
+
+// A batch over the selected files: the files left, and what the end message adds.
+struct TfrmMarcUpload::BatchState {
+    QStringList files;
+    int next = 0;      // the next file to look at
+    int processed = 0; // files loaded and uploaded
+    QStringList notes; // skipped files, files with problems or left-out rows
+};
 
 TfrmMarcUpload::TfrmMarcUpload(QWidget *parent) : QWidget(parent)
 {
@@ -120,14 +136,11 @@ TfrmMarcUpload::TfrmMarcUpload(QWidget *parent) : QWidget(parent)
     advbtn_mrc_down = button(this, QStringLiteral("advbtn_mrc_down"), QStringLiteral("Mrc   type 다운로드"));
     advbtn_kyoYulgi_down = button(this, QStringLiteral("advbtn_kyoYulgi_down"), QStringLiteral("교열지 type 다운로드"));
     advbtn_error_check = button(this, QStringLiteral("advbtn_error_check"), QStringLiteral("엑셀다운로드"));
-    // The downloads are not built in this window yet: shown, not clickable.
-    for (QPushButton *b : {advbtn_mrc_down, advbtn_kyoYulgi_down, advbtn_error_check, AdvAutoMARCUpdate})
-        b->setEnabled(false);
     AdvAutoMARCUpdate->hide();
 
-    DownTypeGroup = new MarcRadioGroup(QStringLiteral("Down파일 형태"), {QStringLiteral("ANSI"), QStringLiteral("UTF-16")}, this);
+    DownTypeGroup = new MarcRadioGroup(QStringLiteral("Down파일 형태"), {QStringLiteral("ANSI"), QStringLiteral("UNICODE(default)"), QStringLiteral("UTF-16")}, this);
     DownTypeGroup->setObjectName(QStringLiteral("DownTypeGroup"));
-    DownTypeGroup->setItemIndex(0);
+    DownTypeGroup->setItemIndex(1);
 
     AdvColumnGrid1 = new Grid(ucColumnCount, this);
     AdvColumnGrid1->setObjectName(QStringLiteral("AdvColumnGrid1"));
@@ -152,6 +165,8 @@ TfrmMarcUpload::TfrmMarcUpload(QWidget *parent) : QWidget(parent)
     CountLabel->setObjectName(QStringLiteral("CountLabel"));
     RowCounterLabel = new QLabel(QStringLiteral("0"), this);
     RowCounterLabel->setObjectName(QStringLiteral("RowCounterLabel"));
+    FileCountLabel = new QLabel(this);
+    FileCountLabel->setObjectName(QStringLiteral("FileCountLabel"));
     ProgressGauge = new QProgressBar(this);
     ProgressGauge->setObjectName(QStringLiteral("ProgressGauge"));
     ProgressGauge->setFormat(QStringLiteral("진행률 %p%"));
@@ -178,6 +193,7 @@ TfrmMarcUpload::TfrmMarcUpload(QWidget *parent) : QWidget(parent)
     left->addWidget(DownTypeGroup);
     auto *status = new QHBoxLayout;
     status->addWidget(StatusLabel, 1);
+    status->addWidget(FileCountLabel);
     status->addWidget(CountLabel);
     status->addWidget(RowCounterLabel);
     status->addWidget(ProgressGauge);
@@ -202,7 +218,7 @@ TfrmMarcUpload::TfrmMarcUpload(QWidget *parent) : QWidget(parent)
     LogMemo->setMaximumHeight(120);
 
     m_busy = new WindowBusy(this);
-    m_busy->setStartButtons({Adv_marcfileOpen, Adv_marcUpdate, AdvGlassButton1, AdvTmpsave, AdvTmpopen, AdvDupCheck,
+    m_busy->setStartButtons({Adv_marcfileOpen, Adv_marcUpdate, AdvAutoMARCUpdate, AdvGlassButton1, AdvTmpsave, AdvTmpopen, AdvDupCheck,
                              AdvDelrow, AdvGlassButton36, Button4});
     connect(m_busy, &WindowBusy::busyChanged, this, [this](bool on) {
         // The ticks, the edits and the options stay as the job copied them.
@@ -234,6 +250,7 @@ TfrmMarcUpload::TfrmMarcUpload(QWidget *parent) : QWidget(parent)
     };
     wire(Adv_marcfileOpen, &TfrmMarcUpload::Adv_marcfileOpenClick);
     wire(Adv_marcUpdate, &TfrmMarcUpload::Adv_marcUpdateClick);
+    wire(AdvAutoMARCUpdate, &TfrmMarcUpload::AdvAutoMARCUpdateClick);
     wire(AdvGlassButton1, &TfrmMarcUpload::AdvGlassButton1Click);
     wire(AdvTmpsave, &TfrmMarcUpload::AdvTmpsaveClick);
     wire(AdvTmpopen, &TfrmMarcUpload::AdvTmpopenClick);
@@ -242,6 +259,9 @@ TfrmMarcUpload::TfrmMarcUpload(QWidget *parent) : QWidget(parent)
     wire(AdvGlassButton36, &TfrmMarcUpload::AdvGlassButton36Click);
     wire(Button4, &TfrmMarcUpload::Button4Click);
     wire(Button29, &TfrmMarcUpload::Button29Click);
+    wire(advbtn_mrc_down, &TfrmMarcUpload::advbtn_mrc_downClick);
+    wire(advbtn_kyoYulgi_down, &TfrmMarcUpload::advbtn_kyoYulgi_downClick);
+    wire(advbtn_error_check, &TfrmMarcUpload::advbtn_error_checkClick);
 
     try {
         m_logs.ensureWorkLog();
@@ -295,10 +315,15 @@ void TfrmMarcUpload::Adv_marcfileOpenClick()
         dialogs().message(this, QStringLiteral("파일을 선택하시오"));
         return;
     }
-    fillFromLoaded(QDir(m_folder).filePath(Edit2->text()));
+    const QString problems = fillFromLoaded(QDir(m_folder).filePath(Edit2->text()));
+    if (!problems.isEmpty())
+        dialogs().message(this, problems, Dialogs::Warning);
+    // Only a load that went through says so: an unreadable file gets the error report alone.
+    const int selected = int(FileList->selectionModel()->selectedRows().size());
+    dialogs().message(this, QString::number(selected) + QStringLiteral(" 파일 불러오기 완료"));
 }
 
-void TfrmMarcUpload::fillFromLoaded(const QString &path)
+QString TfrmMarcUpload::fillFromLoaded(const QString &path)
 {
     // Read first: an unreadable file leaves the grid as it was and goes to the error report.
     const LoadedMarcFile file = LoadMarcFile(path, CB_UTF8->isChecked());
@@ -324,8 +349,10 @@ void TfrmMarcUpload::fillFromLoaded(const QString &path)
     const int first = AdvColumnGrid1->rowCount();
     AdvColumnGrid1->appendRows(std::move(chunk));
     for (int i = 0; i < flags.size(); ++i) {
-        if (flags[i])
+        if (flags[i]) {
             m_flagged.insert(AdvColumnGrid1->rowId(first + i));
+            paintRow(AdvColumnGrid1->rowId(first + i));
+        }
         // Flagged rows are never ticked: they are not to be uploaded.
         AdvColumnGrid1->setChecked(first + i, tick && !flags[i]);
     }
@@ -333,8 +360,17 @@ void TfrmMarcUpload::fillFromLoaded(const QString &path)
     QString problems = report.message();
     if (report.replaced() > 0)
         problems += QStringLiteral("\n\"UTF8 형식 파일\" 선택을 확인하십시오.");
-    if (!problems.trimmed().isEmpty())
-        dialogs().message(this, problems, Dialogs::Warning);
+    return problems.trimmed().isEmpty() ? QString() : problems;
+}
+
+void TfrmMarcUpload::paintRow(quint64 id)
+{
+    const int r = AdvColumnGrid1->rowOfId(id);
+    if (r < 1)
+        return;
+    AdvColumnGrid1->setRowColor(r, m_flagged.contains(id)      ? kFlaggedColor
+                                   : m_duplicates.contains(id) ? kDuplicateColor
+                                                               : QColor());
 }
 
 QList<UploadRow> TfrmMarcUpload::tickedRows() const
@@ -354,7 +390,82 @@ QList<UploadRow> TfrmMarcUpload::tickedRows() const
 
 void TfrmMarcUpload::Adv_marcUpdateClick()
 {
-    MarcUpdating(AdvColumnGrid1->checkedCount());
+    const int count = AdvColumnGrid1->checkedCount();
+    if (count == 0) {
+        dialogs().message(this, QStringLiteral("업로드 할 마크를 선택하지 않았습니다."));
+        return;
+    }
+    MarcUpdating(count);
+}
+
+void TfrmMarcUpload::AdvAutoMARCUpdateClick()
+{
+    QModelIndexList selected = FileList->selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    if (selected.isEmpty()) {
+        dialogs().message(this, QStringLiteral("파일을 선택하시오"));
+        return;
+    }
+    const QString ask = QStringLiteral("====확 인==== \r\n\r\n선택 파일수 : %1\r\n\r\n업데이트하시겠습니까?").arg(selected.size());
+    if (dialogs().question(this, ask, Dialogs::Yes | Dialogs::No, Dialogs::Yes, {}, Dialogs::Warning) != Dialogs::Yes)
+        return;
+    m_batch = std::make_unique<BatchState>();
+    for (const QModelIndex &i : selected)
+        m_batch->files << i.data().toString();
+    batchNext();
+}
+
+// Loads and uploads the batch's next file with a first line; the upload's end comes back here.
+void TfrmMarcUpload::batchNext()
+{
+    BatchState &b = *m_batch;
+    const int n = int(b.files.size());
+    try {
+        while (b.next < n) {
+            const QString name = b.files.at(b.next++);
+            FileCountLabel->setText(QStringLiteral("진행file count %1 / %2").arg(b.processed + 1).arg(n));
+            AdvGlassButton1Click();
+            Edit2->setText(name);
+            const QString path = QDir(m_folder).filePath(name);
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                throw FileError(path, file.errorString());
+            if (file.readLine().trimmed().isEmpty()) {
+                b.notes << QStringLiteral("%1: 빈 파일 (건너뜀)").arg(name);
+                continue;
+            }
+            file.close();
+            const QString problems = fillFromLoaded(path);
+            StatusLabel->setText(QStringLiteral("File load OK!"));
+            ++b.processed;
+            if (!problems.isEmpty())
+                b.notes << name + QStringLiteral(": ") + QString(problems).replace(u'\n', u' ');
+            const int count = AdvColumnGrid1->checkedCount();
+            if (count == 0) {
+                b.notes << QStringLiteral("%1: 업로드 할 마크가 없습니다.").arg(name);
+                continue;
+            }
+            MarcUpdating(count);
+            return;
+        }
+    } catch (...) {
+        batchEnd(false);
+        throw;
+    }
+    batchEnd(true);
+}
+
+void TfrmMarcUpload::batchEnd(bool complete)
+{
+    const std::unique_ptr<BatchState> b = std::move(m_batch);
+    ProgressPanel->hide();
+    if (complete) {
+        QString text = QString::number(b->files.size()) + QStringLiteral(" 파일 업로드 완료");
+        if (!b->notes.isEmpty())
+            text += QStringLiteral("\n\n") + b->notes.join(u'\n');
+        dialogs().message(this, text);
+    }
+    emit jobFinished();
 }
 
 void TfrmMarcUpload::MarcUpdating(int count)
@@ -403,7 +514,26 @@ void TfrmMarcUpload::uploadEnded(const UploadResult &result, const QString &file
     if (result.failed)
         m_logs.logUploadError(now, fileName, result.error);
     showLog();
+    if (m_batch && !result.failed) {
+        // A batch names its left-out rows in its end message and goes on with the next file.
+        if (!result.leftOut.isEmpty()) {
+            QList<int> left;
+            for (const auto &l : result.leftOut)
+                left << AdvColumnGrid1->rowOfId(quint64(l.id));
+            std::sort(left.begin(), left.end());
+            m_batch->notes << QStringLiteral("%1: 업로드하지 않은 행 %2건 (행: %3)").arg(fileName).arg(left.size()).arg(RowList(left));
+        }
+        emit uploadFinished(finished, int(result.written.size()), int(result.leftOut.size()));
+        AdvGlassButton1Click();
+        QTimer::singleShot(0, this, guardedSlot([this] {
+                               if (m_batch)
+                                   batchNext();
+                           }));
+        return;
+    }
     if (result.failed) {
+        if (m_batch)
+            batchEnd(false); // the failure's box is the batch's last word
         const int failedRow = AdvColumnGrid1->rowOfId(quint64(result.failedId));
         dialogs().message(this,
                           QStringLiteral("%1\n저장된 행: %2건\n실패한 행: %3\n%4")
@@ -458,6 +588,8 @@ void TfrmMarcUpload::AdvTmpsaveClick()
         } else {
             m_logs.logScratchSaved(QDateTime::currentDateTime(), fileName, n);
             showLog();
+            Edit2->setText(Edit2->text() + QStringLiteral(" 임시저장"));
+            dialogs().message(this, QStringLiteral("임시저장 완료"));
         }
         emit jobFinished();
     });
@@ -517,15 +649,19 @@ void TfrmMarcUpload::AdvDupCheckClick()
     connect(job, &UploadJob::ended, this, [this, job, ids, marks] {
         const QString error = job->error;
         job->deleteLater();
-        m_duplicates.clear(); // earlier marks go
-        if (!error.isEmpty()) {
-            dialogs().message(this, error, Dialogs::Critical);
-        } else {
+        const QSet<quint64> earlier = std::exchange(m_duplicates, {}); // earlier marks go
+        if (error.isEmpty())
             for (int i = 0; i < marks->size() && i < ids.size(); ++i)
                 if (marks->at(i))
                     m_duplicates.insert(ids[i]);
-            dialogs().message(this, QStringLiteral("완료"));
-        }
+        for (quint64 id : earlier)
+            paintRow(id);
+        for (quint64 id : std::as_const(m_duplicates))
+            paintRow(id);
+        if (!error.isEmpty())
+            dialogs().message(this, error, Dialogs::Critical);
+        else
+            dialogs().message(this, QStringLiteral("복본 마크 확인 완료"));
         emit jobFinished();
     });
     m_busy->track(job);
@@ -561,10 +697,33 @@ void TfrmMarcUpload::Button4Click()
     for (int c = ucIsbn; c < ucColumnCount; ++c)
         AdvColumnGrid1->setCell(c, r, cells[c]);
     m_flagged.remove(m_memoRow); // the user has looked at it and corrected it
+    paintRow(m_memoRow);
     dialogs().message(this, QStringLiteral("수정완료!"));
 }
 
 void TfrmMarcUpload::Button29Click()
 {
     AdvColumnGrid1->fitColumns();
+}
+
+// One save dialog for every download; the chosen name always gets the output's extension.
+static MarcSaveNaming uploadWindowNaming(const QString &extension)
+{
+    return {extension, true, QString(), QStringLiteral("Xls (*.xls);;txt (*.txt)")};
+}
+
+void TfrmMarcUpload::advbtn_mrc_downClick()
+{
+    SaveMarcFile(*AdvColumnGrid1, ucMarc, DownTypeGroup->itemIndex(), uploadWindowNaming(QStringLiteral("mrc")), this);
+}
+
+void TfrmMarcUpload::advbtn_kyoYulgi_downClick()
+{
+    SaveProofSheet(*AdvColumnGrid1, ucMarc, DownTypeGroup->itemIndex(), uploadWindowNaming(QStringLiteral("txt")),
+                   QStringLiteral("&"), this);
+}
+
+void TfrmMarcUpload::advbtn_error_checkClick()
+{
+    ExportGridToWorkbook(*AdvColumnGrid1, {ucIsbn}, this);
 }

@@ -7,6 +7,7 @@
 #include "marclist/model/upload_logs.h"
 
 #include <QSet>
+#include <memory>
 #include <QWidget>
 
 class QCheckBox;
@@ -39,6 +40,7 @@ public:
 
     void Adv_marcfileOpenClick();
     void Adv_marcUpdateClick();
+    void AdvAutoMARCUpdateClick();
     void AdvGlassButton1Click();
     void AdvTmpsaveClick();
     void AdvTmpopenClick();
@@ -47,6 +49,9 @@ public:
     void AdvGlassButton36Click();
     void Button4Click();
     void Button29Click();
+    void advbtn_mrc_downClick();
+    void advbtn_kyoYulgi_downClick();
+    void advbtn_error_checkClick();
 
     // Uploads the ticked rows in the worker; `uploadFinished` tells the end.
     void MarcUpdating(int count);
@@ -57,12 +62,18 @@ public:
 signals:
     // An upload ended: finished (no error, no stop), rows written, rows left out.
     void uploadFinished(bool finished, int written, int leftOut);
-    // The duplicate marking or the scratch copy ended.
+    // The duplicate marking, the scratch copy or a batch over files ended.
     void jobFinished();
 
 private:
     QList<mossbank::UploadRow> tickedRows() const;
-    void fillFromLoaded(const QString &path);
+    // Loads the file into the grid; returns what went wrong with its records ("" when nothing).
+    QString fillFromLoaded(const QString &path);
+    // Row colours: red for a flagged row, yellow for a duplicate, none otherwise.
+    void paintRow(quint64 id);
+    struct BatchState;
+    void batchNext();
+    void batchEnd(bool complete);
     void showLog();
     void uploadEnded(const mossbank::UploadResult &result, const QString &fileName);
 
@@ -82,6 +93,7 @@ private:
     QLabel *ProgressPanel = nullptr;
     QLabel *CountLabel = nullptr;
     QLabel *RowCounterLabel = nullptr;
+    QLabel *FileCountLabel = nullptr;
     QProgressBar *ProgressGauge = nullptr;
     QPushButton *Adv_marcfileOpen = nullptr, *Adv_marcUpdate = nullptr, *AdvAutoMARCUpdate = nullptr,
                 *AdvGlassButton1 = nullptr, *AdvTmpsave = nullptr, *AdvTmpopen = nullptr, *AdvDupCheck = nullptr,
@@ -94,4 +106,5 @@ private:
     QSet<quint64> m_duplicates; // grid ids marked by the duplicate check
     quint64 m_memoRow = 0;      // the grid id whose MARC text the memo shows
     mossbank::WindowBusy *m_busy = nullptr;
+    std::unique_ptr<BatchState> m_batch; // set while a batch over files runs
 };

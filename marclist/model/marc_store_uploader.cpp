@@ -204,12 +204,17 @@ void MarcStoreUploader::runBatch(const QList<UploadRow> &rows, const QList<Plann
         result.statements += 1 + m_store.insertRows(first, inserts, m_today, m_company);
         result.inserted += int(inserts.size());
     }
+    QList<QStringList> updateForms;
+    QList<MarcTextValues> updates;
     for (const Planned &p : planned) {
         if (p.decision == UploadDecision::Update) {
-            m_store.updateCompanyIsbnForms(p.forms, m_company, valuesOf(rows.at(p.index)), m_today);
-            ++result.statements;
-            ++result.updated;
+            updateForms << p.forms;
+            updates << valuesOf(rows.at(p.index));
         }
+    }
+    if (!updates.isEmpty()) {
+        result.statements += m_store.updateCompanyIsbnFormsJoined(updateForms, updates, m_company, m_today);
+        result.updated += int(updates.size());
     }
     for (const Planned &p : planned) {
         if (p.decision == UploadDecision::LeftOut)

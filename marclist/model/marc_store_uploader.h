@@ -2,7 +2,7 @@
 // Writes the upload grid's ticked rows into MARCTEXT for one company, in batches. Each batch runs
 // under the company's named lock and in one transaction: the company's stored ISBNs of the batch
 // are read once, every row decided in row order (as one-at-a-time would decide it), the new rows
-// sent as multi-row inserts numbered from a fresh max(NO), the overwrites as bound updates.
+// sent as multi-row inserts numbered from a fresh max(NO), the overwrites as one joined update.
 // A batch that loses a number to another writer (1062) or a deadlock (1213) is redone with a fresh
 // max; a batch that fails otherwise is rolled back and redone row by row, so exactly the rows
 // before the failing one stay written. Widget-free: the window runs it in its worker thread.

@@ -4,6 +4,7 @@
 #include "platform/sql_numbering.h"
 #include "platform/sql_statement.h"
 
+#include <QHash>
 #include <QMetaType>
 
 namespace mossbank {
@@ -514,6 +515,56 @@ QList<MarcTextRow> MarcTextStore::unownedRegistered(const QString &fromDay, cons
         rows << r;
     }
     return rows;
+}
+
+int MarcTextStore::updateCompanyIsbnFormsJoined(const QList<QStringList> &forms, const QList<MarcTextValues> &values,
+                                                const QString &company, const QString &editDate)
+{
+    // One entry per form, the last lister's: the join must match each stored row once. Forms are
+    // compared as the ISBN column compares them (case-blind).
+    QHash<QString, int> lastOf;
+    QStringList order;
+    for (int i = 0; i < forms.size(); ++i)
+        for (const QString &f : forms.at(i)) {
+            const QString key = f.toUpper();
+            if (!lastOf.contains(key))
+                order << f;
+            lastOf.insert(key, i);
+        }
+    if (order.isEmpty())
+        return 0;
+    // The session table has the store's widths and collations, so values and comparisons behave
+    // as in the store. It is emptied before each use, so it need not take part in the transaction:
+    // MyISAM empties it at once, where an InnoDB one piles up deleted rows batch after batch.
+    SqlStatement::run(m_db, QStringLiteral(
+                                "CREATE TEMPORARY TABLE IF NOT EXISTS MARCTEXT_OVERWRITE ("
+                                " FORM VARCHAR(100) NOT NULL PRIMARY KEY, TITLE VARCHAR(400) NULL, ITITLE VARCHAR(400) NULL,"
+                                " AUTHOR VARCHAR(100) NULL, PUBLISHER VARCHAR(100) NULL, PUBYEAR VARCHAR(100) NULL,"
+                                " MARCFILE MEDIUMTEXT CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL"
+                                ") ENGINE=MyISAM DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci"));
+    SqlStatement::run(m_db, QStringLiteral("DELETE FROM MARCTEXT_OVERWRITE"));
+    int statements = 2;
+    {
+        BulkInsert bulk(m_db, QStringLiteral("MARCTEXT_OVERWRITE"),
+                        {QStringLiteral("FORM"), QStringLiteral("TITLE"), QStringLiteral("ITITLE"), QStringLiteral("AUTHOR"),
+                         QStringLiteral("PUBLISHER"), QStringLiteral("PUBYEAR"), QStringLiteral("MARCFILE")});
+        for (const QString &f : order) {
+            const MarcTextValues &v = values.at(lastOf.value(f.toUpper()));
+            bulk.add({f, v.title, v.ititle, v.author, v.publisher, v.pubYear, v.marc});
+        }
+        bulk.flush();
+        statements += bulk.statements();
+    }
+    // The batch's few forms drive the join, each found through the ISBN index; the other way round
+    // the server would walk every row the company holds for each batch.
+    SqlStatement q(m_db, QStringLiteral("update MARCTEXT_OVERWRITE u straight_join MARCTEXT m"
+                                        " on m.ISBN = u.FORM and m.COMPANY = :COMPANY"
+                                        " set m.TITLE = u.TITLE, m.ITITLE = u.ITITLE, m.AUTHOR = u.AUTHOR,"
+                                        " m.PUBLISHER = u.PUBLISHER, m.PUBYEAR = u.PUBYEAR, m.EDITDATE = :EDITDATE,"
+                                        " m.MARCFILE = u.MARCFILE"));
+    q.bind(QStringLiteral(":EDITDATE"), editDate).bind(QStringLiteral(":COMPANY"), company);
+    q.exec();
+    return statements + 1;
 }
 
 } // namespace mossbank

@@ -81,6 +81,11 @@ public:
     // GUBUN stay). Returns the rows matched.
     int updateCompanyIsbnForms(const QStringList &forms, const QString &company, const MarcTextValues &values,
                                const QString &editDate);
+    // The same for many entries at once (forms[i] with values[i]) in one joined update: the
+    // values go into a session table first. A form several entries list takes the last entry's
+    // values, as one update per entry in list order leaves it. Returns the statements sent.
+    int updateCompanyIsbnFormsJoined(const QList<QStringList> &forms, const QList<MarcTextValues> &values,
+                                     const QString &company, const QString &editDate);
 
     // The batch converter's statements (rows without an owner: COMPANY stays null).
     // Rows numbered `firstNo` upward in list order with their ISBN_ETC (isbnEtc[i] is rows[i]'s), as

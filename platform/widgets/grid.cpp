@@ -291,4 +291,21 @@ void Grid::fitColumns(int sampleRows, int maxWidth)
     }
 }
 
+void Grid::setRowColor(int row, const QColor &color)
+{
+    const quint64 id = rowId(row);
+    if (color.isValid())
+        m_rowColors.insert(id, color);
+    else
+        m_rowColors.remove(id);
+    viewport()->update();
+}
+
+QColor Grid::rowColor(int row) const
+{
+    if (m_rowColors.isEmpty() || row < 1 || row >= rowCount())
+        return {};
+    return m_rowColors.value(rowId(row));
+}
+
 } // namespace mossbank

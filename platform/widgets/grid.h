@@ -6,6 +6,8 @@
 // every call here takes the column's own (logical) number.
 #include "platform/grid_model.h"
 
+#include <QColor>
+#include <QHash>
 #include <QTableView>
 
 namespace mossbank {
@@ -57,6 +59,10 @@ public:
 
     quint64 rowId(int row) const { return m_model->rowId(row); }
     int rowOfId(quint64 id) const { return m_model->rowOfId(id); }
+
+    // A whole row's background; it stays with the row through sorts. An invalid colour clears it.
+    void setRowColor(int row, const QColor &color);
+    QColor rowColor(int row) const;
 
     // Writes the text of a cell editor still open into its cell and closes the editor, so that a
     // button that reads the cells sees what was typed.
@@ -118,6 +124,7 @@ private:
     GridHeader *m_header = nullptr;
     QList<GridSortKey> m_sortKeys;
     bool m_autoFit = true;
+    QHash<quint64, QColor> m_rowColors; // by row id
 };
 
 } // namespace mossbank

@@ -1,5 +1,7 @@
 #include "platform/widgets/grid_delegate.h"
 
+#include "platform/widgets/grid.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <limits>
@@ -59,6 +61,14 @@ void GridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewI
             rect.moveRight(std::max(rect.width() - 1, area->width() - 1));
     }
     editor->setGeometry(rect);
+}
+
+void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (const auto *grid = qobject_cast<const Grid *>(parent()))
+        if (const QColor color = grid->rowColor(index.row() + 1); color.isValid())
+            option->backgroundBrush = color;
 }
 
 } // namespace mossbank

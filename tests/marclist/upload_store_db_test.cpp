@@ -177,6 +177,67 @@ TEST_F(UploadStoreTest, BatchesGiveTheTableRowAtATimeGives)
               QStringLiteral("8,9,11,12"));
 }
 
+TEST_F(UploadStoreTest, OverwritesNamingOneStoredRowSeveralTimesEndAsRowAtATime)
+{
+    // Both cases of one ten-character ISBN and its thirteen-character form (whose own recomputed
+    // ten-character form is another text), stored twice, overwritten by rows naming them in turn:
+    // the last row naming a stored row must win, whatever batch it falls in.
+    const QString x13 = Isbn10To13(QStringLiteral("897654301X"));
+    const QList<UploadRow> rows = {
+        row(1, QStringLiteral("897654301x")), row(2, QStringLiteral("897654301X")), row(3, k13a),
+        row(4, QStringLiteral("8912345678")), row(5, x13), row(6, k13a),
+        row(7, QStringLiteral("897654301x")), row(8, QStringLiteral("9791112345678")), row(9, x13),
+        row(10, QStringLiteral("9791112345678")),
+    };
+    for (int batch : {1, 2, 4, 300}) {
+        SCOPED_TRACE(batch);
+        clearTables({QStringLiteral("MARCTEXT")});
+        seed();
+        store(7, x13, kCompany);
+        reference(rows);
+        const QStringList expected = table();
+
+        clearTables({QStringLiteral("MARCTEXT")});
+        seed();
+        store(7, x13, kCompany);
+        MarcStoreUploader up(db, kCompany, kToday);
+        up.setBatchRows(batch);
+        const UploadResult r = up.upload(rows);
+        EXPECT_FALSE(r.failed) << r.error.toStdString();
+        EXPECT_EQ(table(), expected);
+        EXPECT_EQ(r.inserted, 1);
+        EXPECT_EQ(r.updated, 9);
+        EXPECT_TRUE(r.leftOut.isEmpty());
+    }
+    EXPECT_EQ(scalar("select group_concat(concat(NO,':',TITLE) order by NO) from MARCTEXT where COMPANY = 'C1'").toString(),
+              QStringLiteral("1:제목 6,3:old,5:제목 7,6:제목 6,7:제목 9,8:제목 10"));
+}
+
+TEST_F(UploadStoreTest, AFailingOverwriteLeavesExactlyTheRowsBeforeIt)
+{
+    exec(QStringLiteral("CREATE TRIGGER t_upload_fault BEFORE UPDATE ON MARCTEXT FOR EACH ROW "
+                        "IF NEW.TITLE = 'boom' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused row'; END IF"));
+    for (int batch : {3, 300}) {
+        SCOPED_TRACE(batch);
+        clearTables({QStringLiteral("MARCTEXT")});
+        QList<UploadRow> rows;
+        for (int i = 1; i <= 10; ++i) {
+            const QString isbn = QStringLiteral("97889000000%1").arg(i, 2, 10, QLatin1Char('0'));
+            store(i, isbn, kCompany);
+            rows << row(i, isbn, i == 4 ? QStringLiteral("boom") : QString());
+        }
+        MarcStoreUploader up(db, kCompany, kToday);
+        up.setBatchRows(batch);
+        const UploadResult r = up.upload(rows);
+        EXPECT_TRUE(r.failed);
+        EXPECT_EQ(r.failedId, 4);
+        EXPECT_TRUE(r.error.contains(QStringLiteral("refused row"))) << r.error.toStdString();
+        EXPECT_EQ(r.written, (QList<qint64>{1, 2, 3}));
+        EXPECT_EQ(scalar("select group_concat(TITLE order by NO) from MARCTEXT").toString(),
+                  QStringLiteral("제목 1,제목 2,제목 3,old,old,old,old,old,old,old"));
+    }
+}
+
 TEST_F(UploadStoreTest, ValuesAreCutTrimmedAndIndexed)
 {
     struct Case {
