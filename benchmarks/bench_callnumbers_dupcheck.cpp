@@ -2,7 +2,8 @@
 // titled rows (a tenth announced before publication, so asked twice) against the fixture server of
 // the tests on 127.0.0.1: rows a second and the time beyond the server's own. (b) 10,000 sheet
 // ISBNs (half of them stored, a third in the other form) counted against 200,000 INFO_BOOK rows on
-// a database of its own on the test server ("mossbank_bench_dupcheck", loaded once).
+// a database of its own on the test server ("mossbank_bench_dupcheck", loaded once). The run prints
+// beside it the time of as many plain requests without the window, the floor of this machine.
 // Connection settings: MOSSBANK_DB_* (the test server); MOSSBANK_BENCH_DUPCHECK_DB names the database.
 #include "bench_database.h"
 #include "bench_support.h"
@@ -10,6 +11,7 @@
 #include "conversion/kdc_ddc_thread.h"
 #include "conversion/model/info_book_store.h"
 #include "conversion/model/isbn_dup_search.h"
+#include "conversion/model/kdc_page_reader.h"
 #include "core/isbn.h"
 #include "platform/widgets/grid.h"
 #include "tests/support/fixture_server.h"
@@ -75,12 +77,22 @@ void BM_ClassNumbersOverHttp(benchmark::State &state)
         delete window;
     }
     double serverMs = 0;
-    for (const auto &r : server.requests())
+    const QList<test::FixtureRequest> asked = server.requests();
+    for (const auto &r : asked)
         serverMs += r.ms;
+    {
+        // The floor: the same number of plain requests, one after another, without the window.
+        HttpClient client;
+        QElapsedTimer plain;
+        plain.start();
+        for (int n = 1; n <= kTitledRows; ++n)
+            client.get(KdcPageReader::searchAddress(server.base() + QStringLiteral("/nlk"), titleOf(n)));
+        std::printf("plain client: %d requests in %.2f s\n", kTitledRows, plain.nsecsElapsed() / 1e9);
+    }
     state.counters["rows_per_s"] = kTitledRows / seconds;
     std::printf("class numbers: %d rows (%d filled, %lld requests) in %.2f s (%.0f rows/s); server's own time %.2f s; "
                 "beyond it %.2f s\n",
-                kTitledRows, filled, static_cast<long long>(server.requests().size()), seconds, kTitledRows / seconds,
+                kTitledRows, filled, static_cast<long long>(asked.size()), seconds, kTitledRows / seconds,
                 serverMs / 1000.0, seconds - serverMs / 1000.0);
 }
 BENCHMARK(BM_ClassNumbersOverHttp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
