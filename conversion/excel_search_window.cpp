@@ -191,6 +191,7 @@ void TfrmExcelSearch::BtnOpenClick()
         ~Hide() { w->hidePanel(); }
     } hide{this};
     LoadExcelFileToGrid(*StringGrid1, path, s);
+    StringGrid1->fitColumns();
 }
 
 void TfrmExcelSearch::BtnSearchClick()
@@ -240,6 +241,8 @@ void TfrmExcelSearch::BtnSearchClick()
     }
     pacer.finish(rows, rows);
     Gauge1->setValue(rows);
+    StringGrid2->fitColumns();
+    StringGrid3->fitColumns();
     hidePanel();
     dialogs().message(this, doneText(placement.foundCount(), placement.notFoundCount()));
 }

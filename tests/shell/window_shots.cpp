@@ -335,12 +335,13 @@ int main(int argc, char **argv)
             g->setCell(0, 1, QStringLiteral("1"));
             g->setCell(1, 1, QStringLiteral("9788937460883"));
             g->setCell(2, 1, QStringLiteral("토지 1부 1권"));
+            g->fitColumns();
         }
         w.Label2->setText(QStringLiteral("1"));
         w.Label3->setText(QStringLiteral("1"));
         shoot(QStringLiteral("excel_search_idle"), &w);
+        w.show();
         w.Panel1->setText(QStringLiteral("복본검색중......"));
-        w.busy()->begin();
     });
 #endif
     {
