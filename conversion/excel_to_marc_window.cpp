@@ -1,5 +1,6 @@
 #include "conversion/excel_to_marc_window.h"
 
+#include "conversion/kdc_ddc_thread.h"
 #include "conversion/model/sheet_record_builders.h"
 #include "core/marc_text_lines.h"
 #include "marclist/files/marc_file_writer.h"
@@ -92,8 +93,6 @@ TfrmExceltoMarc::TfrmExceltoMarc(QWidget *parent) : QWidget(parent)
     Button1 = button(QStringLiteral("Button1"), QStringLiteral("KDC 가져오기"), this);
     Btn_DBinsert = button(QStringLiteral("Btn_DBinsert"), QStringLiteral("Grid to MARC 변환"), this);
     Btn_Listdown = button(QStringLiteral("Btn_Listdown"), QStringLiteral("엑셀다운로드"), this);
-    // The class-number worker is not here yet: the button is laid out but stays off.
-    Button1->setEnabled(false);
     // Author marks are not offered yet either.
     Button2->setEnabled(false);
 
@@ -133,6 +132,10 @@ TfrmExceltoMarc::TfrmExceltoMarc(QWidget *parent) : QWidget(parent)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setMaximumHeight(110);
+    Memo2 = new QPlainTextEdit(this);
+    Memo2->setObjectName(QStringLiteral("Memo2"));
+    Memo2->setReadOnly(true);
+    Memo2->setMaximumHeight(110);
 
     AdvColumnGrid1 = new Grid(this);
     AdvColumnGrid1->setObjectName(QStringLiteral("AdvColumnGrid1"));
@@ -186,12 +189,14 @@ TfrmExceltoMarc::TfrmExceltoMarc(QWidget *parent) : QWidget(parent)
     auto *middle = new QHBoxLayout;
     middle->addWidget(Label3);
     middle->addWidget(Memo1, 1);
+    middle->addWidget(Memo2);
     layout->addLayout(middle);
     layout->addWidget(AdvColumnGrid1, 1);
     layout->addWidget(AdvColumnGrid2, 1);
 
     m_busy = new WindowBusy(this);
     m_busy->setStartButtons({Btn_UploadExcel, Button2, Btn_DBinsert, Btn_Listdown});
+    m_busy->addStartButton(Button1);
     connect(m_busy, &WindowBusy::busyChanged, this, [this](bool on) {
         rg_MARC_TYPE->setEnabled(!on);
         RadioGroup1->setEnabled(!on && rg_MARC_TYPE->itemIndex() != 1);
@@ -203,6 +208,7 @@ TfrmExceltoMarc::TfrmExceltoMarc(QWidget *parent) : QWidget(parent)
     connect(Btn_UploadExcel, &QPushButton::clicked, this, guardedSlot([this] { Btn_UploadExcelClick(); }));
     connect(Btn_DBinsert, &QPushButton::clicked, this, guardedSlot([this] { Btn_DBinsertClick(); }));
     connect(Btn_Listdown, &QPushButton::clicked, this, guardedSlot([this] { Btn_ListdownClick(); }));
+    connect(Button1, &QPushButton::clicked, this, guardedSlot([this] { Button1Click(); }));
 }
 
 SheetLayout TfrmExceltoMarc::activeLayout() const
@@ -358,4 +364,20 @@ void TfrmExceltoMarc::Btn_ListdownClick()
     WorkbookExportOptions options;
     options.firstColumnAsData = true;
     WriteWorkbookExport(chosen, rows, text, this, options);
+}
+
+TGet_KdcDdc_Thread *TfrmExceltoMarc::kdcThread() const
+{
+    return m_kdcThread.data();
+}
+
+void TfrmExceltoMarc::Button1Click()
+{
+    // One run at a time: the busy window has the button off, and a running job ignores a start.
+    if (m_busy->isBusy())
+        return;
+    Gauge1->setRange(0, qMax(activeGrid()->rowCount() - 1, 0));
+    Gauge1->setValue(0);
+    m_kdcThread = new TGet_KdcDdc_Thread(*this, *m_busy);
+    m_kdcThread->start();
 }

@@ -22,6 +22,8 @@ class MarcRadioGroup;
 class WindowBusy;
 } // namespace mossbank
 
+class TGet_KdcDdc_Thread;
+
 class TfrmExceltoMarc : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +44,10 @@ public:
     void Btn_DBinsertClick();
     // "엑셀다운로드": the whole grid, header row included, into a workbook.
     void Btn_ListdownClick();
+    // "KDC 가져오기": class numbers for the rows of the active grid from the national catalogue.
+    void Button1Click();
+    // The last class-number run started here (null before the first).
+    TGet_KdcDdc_Thread *kdcThread() const;
 
     mossbank::MarcRadioGroup *rg_MARC_TYPE = nullptr;
     mossbank::MarcRadioGroup *RadioGroup1 = nullptr;
@@ -60,6 +66,7 @@ public:
     QLineEdit *Edit6 = nullptr;
     QComboBox *Author_code_combo1 = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
+    QPlainTextEdit *Memo2 = nullptr; // the class-number run's search texts
     QPushButton *Btn_UploadExcel = nullptr;
     QPushButton *Button2 = nullptr;
     QPushButton *Button1 = nullptr;
@@ -72,6 +79,7 @@ private:
     void applyBookLayout(mossbank::SheetLayout layout);
 
     mossbank::WindowBusy *m_busy = nullptr;
+    QPointer<TGet_KdcDdc_Thread> m_kdcThread;
 };
 
 // The open window, if any.

@@ -10,6 +10,8 @@ const QList<WebSource> &webSources()
     static const QList<WebSource> table = {
         {"DLS_SEOUL", "https://reading.ssem.or.kr"},
         {"NLK", "http://www.nl.go.kr"},
+        // The pre-publication (CIP) service the catalogue's pages link to.
+        {"NLK_ECIP", "http://seoji.nl.go.kr"},
         {"NLCY", "http://www.nlcy.go.kr"},
         {"LC", "https://catalog.loc.gov"},
         {"KNOU", "http://library.knou.ac.kr"},

@@ -109,4 +109,27 @@ std::optional<InfoBookRow> InfoBookStore::row(qint64 ibno) const
     return row;
 }
 
+InfoBookIsbnPrefixCount::InfoBookIsbnPrefixCount(QSqlDatabase db) : m_db(std::move(db)) {}
+
+InfoBookIsbnPrefixCount::~InfoBookIsbnPrefixCount() = default;
+
+qint64 InfoBookIsbnPrefixCount::count(const QString &isbn, const QString &other)
+{
+    static const QString head = QStringLiteral("SELECT count(*) as cnt FROM INFO_BOOK where (t_020_a_isbn like :ISBN)");
+    SqlStatement *q = nullptr;
+    if (other.isEmpty()) {
+        if (!m_one)
+            m_one = std::make_unique<SqlStatement>(m_db, head);
+        q = m_one.get();
+    } else {
+        if (!m_both)
+            m_both = std::make_unique<SqlStatement>(m_db, head + QStringLiteral(" or (t_020_a_isbn like :OTHER)"));
+        q = m_both.get();
+        q->bind(QStringLiteral(":OTHER"), likeEscape(other) + QLatin1Char('%'));
+    }
+    q->bind(QStringLiteral(":ISBN"), likeEscape(isbn) + QLatin1Char('%'));
+    q->exec();
+    return q->next() ? q->value(0).toLongLong() : 0;
+}
+
 } // namespace mossbank

@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace mossbank {
@@ -47,6 +48,25 @@ public:
 
 private:
     QSqlDatabase m_db;
+};
+
+class SqlStatement;
+
+// The count of INFO_BOOK rows whose ISBN begins with a text, or with either of two texts: the
+// duplicate check of an ISBN list. The texts are bound LIKE-escaped, so "%" and "_" match only
+// themselves; each of the two statements is made once and run for every row of a list.
+class InfoBookIsbnPrefixCount {
+public:
+    explicit InfoBookIsbnPrefixCount(QSqlDatabase db);
+    ~InfoBookIsbnPrefixCount();
+
+    // `other` empty: the first condition alone.
+    qint64 count(const QString &isbn, const QString &other = QString());
+
+private:
+    QSqlDatabase m_db;
+    std::unique_ptr<SqlStatement> m_one;
+    std::unique_ptr<SqlStatement> m_both;
 };
 
 } // namespace mossbank

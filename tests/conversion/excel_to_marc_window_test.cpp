@@ -89,7 +89,7 @@ TEST_F(ExcelToMarcWindow, OpensOnTheKormarcBookLayout)
     EXPECT_EQ(window->AdvColumnGrid2->headerTexts(), sheetHeaders(SheetLayout::EBook));
     EXPECT_EQ(window->Label3->text(), q("KORMARC 서지입력"));
     EXPECT_TRUE(window->Button1->isVisible());
-    EXPECT_FALSE(window->Button1->isEnabled());
+    EXPECT_TRUE(window->Button1->isEnabled());
     EXPECT_EQ(window->Author_code_combo1->currentIndex(), -1);
     EXPECT_EQ(frmExceltoMarc.data(), window.data());
 }

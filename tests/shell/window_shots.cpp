@@ -61,6 +61,7 @@
 #ifdef MOSSBANK_WITH_CONVERSION
 #include "conversion/create_marc_window.h"
 #include "conversion/excel_to_marc_window.h"
+#include "conversion/excel_search_window.h"
 #include "marclist/marc_list_access.h"
 #include "platform/widgets/grid.h"
 #include <QAbstractButton>
@@ -353,6 +354,22 @@ int main(int argc, char **argv)
         shoot(QStringLiteral("excel_to_marc_book"), &w);
         w.showMaximized();
         w.rg_MARC_TYPE->buttons()->button(1)->click();
+    });
+    shootWindow<TfrmExcelSearch>("excel_search", [](TfrmExcelSearch &w) {
+        for (mossbank::Grid *g : {w.StringGrid1, w.StringGrid2, w.StringGrid3}) {
+            g->setColCount(3);
+            g->setHeaderTexts({QStringLiteral("번호"), QStringLiteral("ISBN"), QStringLiteral("서명")});
+            g->setRowCount(3);
+            g->setCell(0, 1, QStringLiteral("1"));
+            g->setCell(1, 1, QStringLiteral("9788937460883"));
+            g->setCell(2, 1, QStringLiteral("토지 1부 1권"));
+            g->fitColumns();
+        }
+        w.Label2->setText(QStringLiteral("1"));
+        w.Label3->setText(QStringLiteral("1"));
+        shoot(QStringLiteral("excel_search_idle"), &w);
+        w.show();
+        w.Panel1->setText(QStringLiteral("복본검색중......"));
     });
 #endif
     {
