@@ -1,11 +1,14 @@
 #include "conversion/excel_to_marc_window.h"
 
 #include "conversion/kdc_ddc_thread.h"
+#include "conversion/model/sheet_author_marks.h"
 #include "conversion/model/sheet_record_builders.h"
 #include "core/marc_text_lines.h"
 #include "marclist/files/marc_file_writer.h"
 #include "marclist/marc_file_actions.h"
 #include "marclist/marc_list_access.h"
+#include "marclist/model/batch_author_marks.h"
+#include "platform/author_code_cache.h"
 #include "platform/safe_file.h"
 #include "platform/ui_pacer.h"
 #include "platform/widgets/application.h"
@@ -13,6 +16,7 @@
 #include "platform/widgets/grid.h"
 #include "platform/widgets/load_excel_to_grid.h"
 #include "platform/widgets/window_busy.h"
+#include "session/data_module.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,8 +97,6 @@ TfrmExceltoMarc::TfrmExceltoMarc(QWidget *parent) : QWidget(parent)
     Button1 = button(QStringLiteral("Button1"), QStringLiteral("KDC 가져오기"), this);
     Btn_DBinsert = button(QStringLiteral("Btn_DBinsert"), QStringLiteral("Grid to MARC 변환"), this);
     Btn_Listdown = button(QStringLiteral("Btn_Listdown"), QStringLiteral("엑셀다운로드"), this);
-    // Author marks are not offered yet either.
-    Button2->setEnabled(false);
 
     Ed_Exclefile = new QLineEdit(this);
     Ed_Exclefile->setObjectName(QStringLiteral("Ed_Exclefile"));
@@ -206,6 +208,7 @@ TfrmExceltoMarc::TfrmExceltoMarc(QWidget *parent) : QWidget(parent)
     connect(rg_MARC_TYPE->buttons(), &QButtonGroup::idClicked, this, guardedSlot([this] { rg_MARC_TYPEClick(); }));
     connect(RadioGroup1->buttons(), &QButtonGroup::idClicked, this, guardedSlot([this] { RadioGroup1Click(); }));
     connect(Btn_UploadExcel, &QPushButton::clicked, this, guardedSlot([this] { Btn_UploadExcelClick(); }));
+    connect(Button2, &QPushButton::clicked, this, guardedSlot([this] { Button2Click(); }));
     connect(Btn_DBinsert, &QPushButton::clicked, this, guardedSlot([this] { Btn_DBinsertClick(); }));
     connect(Btn_Listdown, &QPushButton::clicked, this, guardedSlot([this] { Btn_ListdownClick(); }));
     connect(Button1, &QPushButton::clicked, this, guardedSlot([this] { Button1Click(); }));
@@ -293,6 +296,43 @@ void TfrmExceltoMarc::Btn_UploadExcelClick()
     Lb_ExcelLoadcount->setText(QString::number(result.rowsCopied));
     // The reader keeps the grid's columns; the header row is the layout's own.
     grid->setHeaderTexts(sheetHeaders(activeLayout()));
+}
+
+void TfrmExceltoMarc::Button2Click()
+{
+    const int table = Author_code_combo1->currentIndex();
+    if (table < 0) {
+        dialogs().message(this, kAuthorMarkNoTable);
+        return;
+    }
+    WindowBusy::Scope scope(*m_busy);
+    Grid *grid = activeGrid();
+    const SheetLayout layout = activeLayout();
+    const int markColumn = sheetAuthorMarkColumn(layout);
+    const int rows = grid->rowCount() - 1;
+    // Each table is read once for the whole run.
+    AuthorCodeCache tables(mainConnection().connectionName());
+    SheetAuthorMarks marks(tables, layout, table, qMax(0, AuthorCodeSelect->itemIndex()));
+    UiPacer pacer;
+    m_busy->pace(pacer);
+    QStringList cells;
+    for (int n = 1; n <= rows; ++n) {
+        cells.clear();
+        for (int c = 0; c < grid->colCount(); ++c)
+            cells << grid->cell(c, n);
+        const bool goOn = marks.apply(cells, n);
+        if (cells.value(markColumn) != grid->cell(markColumn, n))
+            grid->setCell(markColumn, n, cells.value(markColumn));
+        if (!goOn)
+            break;
+        if (pacer.step(n, rows))
+            return;
+    }
+    pacer.finish(rows, rows);
+    if (!marks.failureReport().isEmpty())
+        dialogs().message(this, marks.failureReport(), QMessageBox::Warning);
+    // A run cut short must not read as a finished one.
+    dialogs().message(this, marks.stopped() ? marks.stopMessage() : kAuthorMarkDone);
 }
 
 void TfrmExceltoMarc::Btn_DBinsertClick()

@@ -40,6 +40,8 @@ public:
     void RadioGroup1Click();
     // "step3) 엑셀불러오기": the open dialog, then the load.
     void Btn_UploadExcelClick();
+    // "저자기호": an author mark for every data row of the active grid, with the chosen table.
+    void Button2Click();
     // "Grid to MARC 변환": every row into the exchange file the save dialog names.
     void Btn_DBinsertClick();
     // "엑셀다운로드": the whole grid, header row included, into a workbook.

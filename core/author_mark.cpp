@@ -253,11 +253,12 @@ QString writeAuthorMark(const QString &marcText, const QString &mark)
 AuthorMarkResult MakeAuthorMark(AuthorCodeSource &source, const QString &marcText, int tableIndex,
                                 const AuthorMarkOptions &options)
 {
-    AuthorMarkResult result;
-    result.marcText = marcText;
     AuthorCodeTable table;
-    if (!authorCodeTableOfIndex(tableIndex, &table))
+    if (!authorCodeTableOfIndex(tableIndex, &table)) {
+        AuthorMarkResult result;
+        result.marcText = marcText;
         return result;
+    }
 
     const bool cutter = table == AuthorCodeTable::Cutter;
     const bool editor = options.form == AuthorMarkForm::Editor;
@@ -269,6 +270,20 @@ AuthorMarkResult MakeAuthorMark(AuthorCodeSource &source, const QString &marcTex
                                          table, options.form);
     const QString title = authorMarkTitle(
         record.GetTagItem(QStringLiteral("245"), QStringLiteral("a"), false).normalized(QString::NormalizationForm_C));
+    AuthorMarkResult result = ComposeAuthorMark(source, name, title, tableIndex, options);
+    result.marcText = result.status == AuthorMarkStatus::Made ? writeAuthorMark(marcText, result.mark) : marcText;
+    return result;
+}
+
+AuthorMarkResult ComposeAuthorMark(AuthorCodeSource &source, const QString &name, const QString &title, int tableIndex,
+                                   const AuthorMarkOptions &options)
+{
+    AuthorMarkResult result;
+    AuthorCodeTable table;
+    if (!authorCodeTableOfIndex(tableIndex, &table))
+        return result;
+    const bool cutter = table == AuthorCodeTable::Cutter;
+    const bool editor = options.form == AuthorMarkForm::Editor;
     const QString a1 = codePointAt(name, 0);
     const QString a2 = codePointAt(name, 1);
     const QString t1 = codePointAt(title, 0);
@@ -351,7 +366,6 @@ AuthorMarkResult MakeAuthorMark(AuthorCodeSource &source, const QString &marcTex
     mark = withoutMarcMarks(mark);
     result.status = AuthorMarkStatus::Made;
     result.mark = mark;
-    result.marcText = writeAuthorMark(marcText, mark);
     return result;
 }
 

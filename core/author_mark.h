@@ -110,4 +110,10 @@ struct AuthorMarkResult {
 AuthorMarkResult MakeAuthorMark(AuthorCodeSource &source, const QString &marcText, int tableIndex,
                                 const AuthorMarkOptions &options = {});
 
+// The composing half of MakeAuthorMark, for callers that pick the name and title themselves: `name`
+// as cleanAuthorName leaves it, `title` as authorMarkTitle does (both NFC). The result's marcText
+// stays empty.
+AuthorMarkResult ComposeAuthorMark(AuthorCodeSource &source, const QString &name, const QString &title, int tableIndex,
+                                   const AuthorMarkOptions &options = {});
+
 } // namespace mossbank

@@ -1,5 +1,7 @@
 #include "conversion/model/sheet_record_builders.h"
 
+#include <array>
+
 namespace mossbank {
 
 namespace {
@@ -99,7 +101,7 @@ void working(QStringList &out, QStringView start, const QString &w)
 
 // Leader, 001, 005, 007 and 008 of a book record.
 void bookFrame(const Cells &r, MarcFormat format, int row, const QDateTime &now, int place, int date1,
-               int illustration, std::initializer_list<int> notes, QStringList &out)
+               int illustration, const std::array<int, 4> &notes, QStringList &out)
 {
     out << leaderLine(format);
     out << sheetControlNumber(now, row);
@@ -141,6 +143,17 @@ void lcLines(const Cells &r, QStringList &out)
 QString withEdition(const Cells &r, int value, int edition, QStringView fallback)
 {
     return r.c(value) + QStringLiteral("$2") + (r.has(edition) ? r.c(edition) : fallback.toString());
+}
+
+// "9500 $b\" + the price, "$c" + the set price as entered: a price in won names no currency.
+void wonPriceLine(const Cells &r, int price, int setPrice, QStringList &out)
+{
+    if (!r.has(price))
+        return;
+    QString w = QStringLiteral("$b") + kBackslash + r.c(price);
+    if (r.has(setPrice))
+        w += QStringLiteral("$c") + r.entered(setPrice);
+    appendLine(out, u"9500 ", w);
 }
 
 void subjectAndAuthorTail(const Cells &r, int first700, QStringList &out)
@@ -186,180 +199,57 @@ QString ebook008Line(QStringView kind, QStringView date1, QStringView placeText,
         + QStringLiteral("    ") + country + fixedPart + language + QStringLiteral("  %");
 }
 
-void buildKormarcSheetRecord(const QStringList &cells, int row, const BuilderOptions &options,
-                             const QDateTime &now, QStringList &out)
+namespace {
+
+// Where a book layout keeps its values (layout column numbers). Both book layouts write one line
+// sequence from these; the few fields a flavour writes its own way follow the format.
+struct BookColumns {
+    MarcFormat format;
+    const char16_t *setLabel;
+    int place, date1, illustration;
+    std::array<int, 4> indexNotes;         // the texts whose "색인" sets the 008 index flag
+    int price;           // 020 $c, 950 $b
+    int holding040;      // 040 $a, then $c
+    int holding049;      // 049 $a, then (one on) $f
+    int volume;          // 049 $v, 090 $c, 245 $n, 490 $v
+    int callNumber;      // 090 $a, then $b
+    int mainEntry;       // 100 $a (first value), then with the three next columns the 700 lines
+    int uniformTitle;    // 240
+    int variantTitles;   // nine 246 1x $a columns
+    int edition;         // 250, then 255
+    int publication;     // 260 $a $b $c
+    int physical;        // 300 $a $b $c $e
+    int generalNotes;    // three 500 columns
+    int bibliography;    // 504
+    int furtherNotes;    // 521, 525, 534, 536, 586
+    int keywords;        // 653
+    int corporateName;   // 710
+    int localFields;     // 900, 910, 940, 949
+    int unknownPrice;    // 950 "가격불명"
+};
+
+const BookColumns kKormarcColumns = {MarcFormat::Kormarc, u"(세트)", 43, 45, 47, {56, 57, 58, 63}, 90, 96, 98, 28, 18,
+                                     77, 20, 32, 41, 43, 46, 56, 63, 65, 76, 81, 84, 89};
+const BookColumns kUsmarcColumns = {MarcFormat::Usmarc, u"(set)", 51, 53, 55, {61, 62, 63, 70}, 107, 113, 115, 35, 20,
+                                    92, 22, 40, 49, 51, 54, 61, 70, 74, 91, 97, 101, 106};
+
+void kormarcTitle(const Cells &r, QStringList &out)
 {
-    out.clear();
-    const Cells r(cells);
-    bookFrame(r, MarcFormat::Kormarc, row, now, 43, 45, 47, {56, 57, 58, 63}, out);
-
-    if (r.has(2)) {
-        QString w = QStringLiteral("$a") + r.c(2);
-        r.sub(w, u"", u'g', 3);
-        if (r.has(90))
-            w += QStringLiteral(" :$c") + kBackslash + r.c(90);
-        appendLine(out, u"020  ", w);
-        setIsbns(r, 5, u"(세트)", out);
-    }
-    if (r.has(4))
-        appendFurtherIsbnLines(out, r.c(4));
-    r.simple(out, u"022  $a", 6);
-    r.simple(out, u"0341 $a", 7);
-    agencyLine(options, out);
-    QString w;
-    r.sub(w, u"", u'a', 8);
-    r.sub(w, u"", u'h', 9);
-    working(out, u"0411 ", w);
-    w.clear();
-    r.sub(w, u"", u'a', 96);
-    r.sub(w, u"", u'c', 97);
-    working(out, u"040  ", w);
-    w.clear();
-    r.sub(w, u"", u'a', 98);
-    r.sub(w, u"", u'v', 28);
-    r.sub(w, u"", u'f', 99);
-    working(out, u"0490 ", w);
-    lcLines(r, out);
-    if (r.has(14))
-        appendLine(out, u"056  $a", withEdition(r, 14, 15, u"5"));
-    if (r.has(16))
-        appendLine(out, u"082  $a", withEdition(r, 16, 17, u"23"));
-    w.clear();
-    r.sub(w, u"", u'a', 18);
-    r.sub(w, u"", u'b', 19);
-    r.sub(w, u"", u'c', 28);
-    working(out, u"090  ", w);
-    if (r.has(77))
-        appendLine(out, u"1001 $a", r.first(77));
-    r.simple(out, u"240 0$a", 20);
-
-    if (r.has(21) || r.has(22)) {
-        w = QStringLiteral("$a") + (r.has(21) ? r.c(21) : r.c(22));
-        r.sub(w, u" =", u'x', 29);
-        r.sub(w, u" :", u'b', 24);
-        r.sub(w, u" :", u'c', 23);
-        r.sub(w, u".", u'n', 28);
-        r.sub(w, u",", u'p', 30);
-        r.sub(w, u" /", u'd', 25);
-        r.responsibility(w, 26, 27);
-        appendLine(out, r.has(21) ? u"24500" : u"24520", w);
-    }
-    r.simple(out, u"2461 $i", 31);
-    for (int col = 32; col <= 40; ++col)
-        r.simple(out, QStringLiteral("2461%1$a").arg(col - 31), col);
-    r.simple(out, u"250  $a", 41);
-    r.simple(out, u"255  $a", 42);
-    w.clear();
-    r.sub(w, u"", u'a', 43);
-    r.sub(w, u" :", u'b', 44);
-    r.sub(w, u",", u'c', 45);
-    working(out, u"260  ", w);
-    w.clear();
-    r.sub(w, u"", u'a', 46, u" p. ");
-    r.sub(w, u" :", u'b', 47);
-    r.sub(w, u" ;", u'c', 48, u" cm");
-    r.sub(w, u" +", u'e', 49);
-    working(out, u"300  ", w);
-    w.clear();
-    r.sub(w, u"", u'a', r.has(51) ? 51 : 50);
-    r.sub(w, u" .", u'n', 52);
-    r.sub(w, u",", u'p', 53);
-    r.sub(w, u" ;", u'v', 54);
-    working(out, u"44000", w);
-    if (r.has(55)) {
-        w = QStringLiteral("$a") + r.c(55);
-        r.sub(w, u" :", u'v', 28);
-        appendLine(out, u"49000", w);
-    }
-    for (int col : {56, 57, 58})
-        r.asEntered(out, u"500  $a", col);
-    w.clear();
-    r.sub(w, u"", u'a', 59);
-    r.sub(w, u"", u'b', 60);
-    r.sub(w, u":", u'c', 61);
-    r.sub(w, u",", u'd', 62);
-    working(out, u"5020 ", w);
-    r.asEntered(out, u"504  $a", 63);
-    r.asEntered(out, u"5050 $a", 64);
-    r.simple(out, u"521  $a", 65);
-    r.simple(out, u"525  $a", 66);
-    r.simple(out, u"534  $a", 67);
-    r.simple(out, u"536  $a", 68);
-    r.simple(out, u"586  $a", 69);
-    r.keywords(out, 76);
-    subjectAndAuthorTail(r, 77, out);
-    r.simple(out, u"710  $a", 81);
-    r.simple(out, u"740  $a", 82);
-    r.simple(out, u"740 2$a", 83);
-    r.simple(out, u"90010$a", 84);
-    r.simple(out, u"910 0$a", 85);
-    r.simple(out, u"940  $a", 86);
-    r.simple(out, u"949  $a", 87);
-    if (!r.raw(89).isEmpty())
-        appendLine(out, u"9501 $a가격불명$c", r.entered(89));
-    if (r.has(90)) {
-        w = QStringLiteral("$b") + kBackslash + r.c(90);
-        if (r.has(92))
-            w += QStringLiteral("$c") + r.entered(92);
-        appendLine(out, u"9500 ", w);
-    }
-    closeLines(out);
+    if (!r.has(21) && !r.has(22))
+        return;
+    QString w = QStringLiteral("$a") + (r.has(21) ? r.c(21) : r.c(22));
+    r.sub(w, u" =", u'x', 29);
+    r.sub(w, u" :", u'b', 24);
+    r.sub(w, u" :", u'c', 23);
+    r.sub(w, u".", u'n', 28);
+    r.sub(w, u",", u'p', 30);
+    r.sub(w, u" /", u'd', 25);
+    r.responsibility(w, 26, 27);
+    appendLine(out, r.has(21) ? u"24500" : u"24520", w);
 }
 
-void buildUsmarcSheetRecord(const QStringList &cells, int row, const BuilderOptions &options,
-                            const QDateTime &now, QStringList &out, QStringList *shownIsbns)
+void usmarcTitle(const Cells &r, QStringList &out)
 {
-    out.clear();
-    const Cells r(cells);
-    bookFrame(r, MarcFormat::Usmarc, row, now, 51, 53, 55, {61, 62, 63, 70}, out);
-
-    if (r.has(2)) {
-        QString w = QStringLiteral("$a") + r.c(2);
-        r.sub(w, u"", u'g', 3);
-        if (r.has(107))
-            w += QStringLiteral(" :$c") + r.entered(108) + r.c(107);
-        appendLine(out, u"020  ", w);
-        setIsbns(r, 5, u"(set)", out);
-    }
-    if (r.has(4)) {
-        const QStringList shown = appendFurtherIsbnLines(out, r.c(4));
-        if (shownIsbns)
-            *shownIsbns << shown;
-    }
-    r.simple(out, u"022  $a", 6);
-    r.simple(out, u"0341 $a", 7);
-    agencyLine(options, out);
-    QString w;
-    r.sub(w, u"", u'a', 8);
-    r.sub(w, u"", u'h', 9);
-    working(out, u"0411 ", w);
-    w.clear();
-    r.sub(w, u"", u'a', 113);
-    r.sub(w, u"", u'c', 114);
-    working(out, u"040  ", w);
-    w.clear();
-    r.sub(w, u"", u'a', 115);
-    r.sub(w, u"", u'v', 35);
-    r.sub(w, u"", u'f', 116);
-    working(out, u"0490 ", w);
-    lcLines(r, out);
-    if (r.has(14))
-        appendLine(out, u"056  $a", withEdition(r, 14, 15, u"5"));
-    if (r.has(16))
-        appendLine(out, u"082  $a", withEdition(r, 16, 17, u"23"));
-    if (r.has(18))
-        appendLine(out, u"08200$a", withEdition(r, 18, 17, u"23"));
-    if (r.has(19))
-        appendLine(out, u"08204$a", withEdition(r, 19, 17, u"23"));
-    w.clear();
-    r.sub(w, u"", u'a', 20);
-    r.sub(w, u"", u'b', 21);
-    r.sub(w, u"", u'c', 35);
-    working(out, u"090  ", w);
-    if (r.has(92))
-        appendLine(out, u"1001 $a", r.first(92));
-    r.simple(out, u"240 0$a", 22);
-
     // Columns 24-32 give the text (23 only when all are empty); 23 first gives the indicators.
     static constexpr const char16_t *kIndicators[] = {u"24500", u"24500", u"24502", u"24503", u"24504",
                                                       u"24510", u"24512", u"24513", u"24514", u"24515"};
@@ -377,59 +267,18 @@ void buildUsmarcSheetRecord(const QStringList &cells, int row, const BuilderOpti
             break;
         }
     }
-    if (indicatorColumn >= 0) {
-        w = QStringLiteral("$a") + r.c(textColumn);
-        r.sub(w, u" :", u'b', 33);
-        r.sub(w, u".", u'n', 35);
-        r.sub(w, u",", u'p', 36);
-        r.sub(w, u" /", u'c', 34);
-        appendLine(out, QStringView(kIndicators[indicatorColumn - 23]), w);
-    }
-    w.clear();
-    r.sub(w, u"", u'i', 38);
-    r.sub(w, u"", u'a', 39);
-    working(out, u"2461 ", w);
-    for (int col = 40; col <= 48; ++col)
-        r.simple(out, QStringLiteral("2461%1$a").arg(col - 39), col);
-    r.simple(out, u"250  $a", 49);
-    r.simple(out, u"255  $a", 50);
-    w.clear();
-    r.sub(w, u"", u'a', 51);
-    r.sub(w, u" :", u'b', 52);
-    r.sub(w, u",", u'c', 53);
-    working(out, u"260  ", w);
-    w.clear();
-    r.sub(w, u"", u'a', 54, u" p. ");
-    r.sub(w, u" :", u'b', 55);
-    r.sub(w, u" ;", u'c', 56, u" cm");
-    r.sub(w, u" +", u'e', 57);
-    working(out, u"300  ", w);
-    for (auto [col, start] : {std::pair{59, u"4900 $a"}, std::pair{60, u"4901 $a"}}) {
-        if (!r.has(col))
-            continue;
-        w = r.c(col);
-        r.sub(w, u" :", u'v', 35);
-        appendLine(out, start, w);
-    }
-    for (int col : {61, 62, 63})
-        r.asEntered(out, u"500  $a", col);
-    if (r.has(65) || r.has(66)) {
-        w = QStringLiteral("$a") + r.c(r.has(65) ? 65 : 66);
-        r.sub(w, u"", u'b', 67);
-        r.sub(w, u":", u'c', 68);
-        r.sub(w, u",", u'd', 69);
-        appendLine(out, r.has(65) ? u"5020 " : u"5021 ", w);
-    }
-    r.asEntered(out, u"504  $a", 70);
-    if (r.has(72))
-        r.asEntered(out, u"50500$a", 72);
-    else
-        r.asEntered(out, u"5050 $a", 73);
-    r.simple(out, u"521  $a", 74);
-    r.simple(out, u"525  $a", 75);
-    r.simple(out, u"534  $a", 76);
-    r.simple(out, u"536  $a", 77);
-    r.simple(out, u"586  $a", 78);
+    if (indicatorColumn < 0)
+        return;
+    QString w = QStringLiteral("$a") + r.c(textColumn);
+    r.sub(w, u" :", u'b', 33);
+    r.sub(w, u".", u'n', 35);
+    r.sub(w, u",", u'p', 36);
+    r.sub(w, u" /", u'c', 34);
+    appendLine(out, QStringView(kIndicators[indicatorColumn - 23]), w);
+}
+
+void usmarcSubjects(const Cells &r, QStringList &out)
+{
     if (r.has(79))
         r.simple(out, u"60010$a", 79);
     else
@@ -445,25 +294,187 @@ void buildUsmarcSheetRecord(const QStringList &cells, int row, const BuilderOpti
         r.simple(out, u"650 4$a", 88);
     r.simple(out, u"651 0$a", 89);
     r.simple(out, u"651 4$a", 90);
-    r.keywords(out, 91);
-    subjectAndAuthorTail(r, 92, out);
-    r.simple(out, u"7102 $a", 97);
-    r.simple(out, u"7400 $a", 99);
-    r.simple(out, u"90010$a", 101);
-    r.simple(out, u"910 0$a", 102);
-    r.simple(out, u"940  $a", 103);
-    r.simple(out, u"949  $a", 104);
-    if (!r.raw(106).isEmpty())
-        appendLine(out, u"9501 $a가격불명$c", r.entered(106));
-    if (!r.raw(107).isEmpty()) {
+}
+
+void buildBookSheetRecord(const BookColumns &k, const QStringList &cells, int row, const BuilderOptions &options,
+                          const QDateTime &now, QStringList &out, QStringList *shownIsbns)
+{
+    const bool us = k.format == MarcFormat::Usmarc;
+    out.clear();
+    const Cells r(cells);
+    bookFrame(r, k.format, row, now, k.place, k.date1, k.illustration, k.indexNotes, out);
+
+    if (r.has(2)) {
+        QString w = QStringLiteral("$a") + r.c(2);
+        r.sub(w, u"", u'g', 3);
+        // KORMARC prices carry no currency; USMARC's stands before the price as entered.
+        if (r.has(k.price))
+            w += QStringLiteral(" :$c") + (us ? r.entered(k.price + 1) : kBackslash) + r.c(k.price);
+        appendLine(out, u"020  ", w);
+        setIsbns(r, 5, QStringView(k.setLabel), out);
+    }
+    if (r.has(4)) {
+        const QStringList shown = appendFurtherIsbnLines(out, r.c(4));
+        if (shownIsbns)
+            *shownIsbns << shown;
+    }
+    r.simple(out, u"022  $a", 6);
+    r.simple(out, u"0341 $a", 7);
+    agencyLine(options, out);
+    QString w;
+    r.sub(w, u"", u'a', 8);
+    r.sub(w, u"", u'h', 9);
+    working(out, u"0411 ", w);
+    w.clear();
+    r.sub(w, u"", u'a', k.holding040);
+    r.sub(w, u"", u'c', k.holding040 + 1);
+    working(out, u"040  ", w);
+    w.clear();
+    r.sub(w, u"", u'a', k.holding049);
+    r.sub(w, u"", u'v', k.volume);
+    r.sub(w, u"", u'f', k.holding049 + 1);
+    working(out, u"0490 ", w);
+    lcLines(r, out);
+    if (r.has(14))
+        appendLine(out, u"056  $a", withEdition(r, 14, 15, u"5"));
+    if (r.has(16))
+        appendLine(out, u"082  $a", withEdition(r, 16, 17, u"23"));
+    if (us) {
+        if (r.has(18))
+            appendLine(out, u"08200$a", withEdition(r, 18, 17, u"23"));
+        if (r.has(19))
+            appendLine(out, u"08204$a", withEdition(r, 19, 17, u"23"));
+    }
+    w.clear();
+    r.sub(w, u"", u'a', k.callNumber);
+    r.sub(w, u"", u'b', k.callNumber + 1);
+    r.sub(w, u"", u'c', k.volume);
+    working(out, u"090  ", w);
+    if (r.has(k.mainEntry))
+        appendLine(out, u"1001 $a", r.first(k.mainEntry));
+    r.simple(out, u"240 0$a", k.uniformTitle);
+
+    if (us)
+        usmarcTitle(r, out);
+    else
+        kormarcTitle(r, out);
+    if (us) {
         w.clear();
-        if (r.has(107))
-            w = QStringLiteral("$b") + r.entered(108) + r.entered(107);
-        if (r.has(109))
-            w += QStringLiteral("$c") + r.entered(109);
-        working(out, u"9500 ", w);
+        r.sub(w, u"", u'i', 38);
+        r.sub(w, u"", u'a', 39);
+        working(out, u"2461 ", w);
+    } else {
+        r.simple(out, u"2461 $i", 31);
+    }
+    for (int i = 1; i <= 9; ++i)
+        r.simple(out, QStringLiteral("2461%1$a").arg(i), k.variantTitles + i - 1);
+    r.simple(out, u"250  $a", k.edition);
+    r.simple(out, u"255  $a", k.edition + 1);
+    w.clear();
+    r.sub(w, u"", u'a', k.publication);
+    r.sub(w, u" :", u'b', k.publication + 1);
+    r.sub(w, u",", u'c', k.publication + 2);
+    working(out, u"260  ", w);
+    w.clear();
+    r.sub(w, u"", u'a', k.physical, u" p. ");
+    r.sub(w, u" :", u'b', k.physical + 1);
+    r.sub(w, u" ;", u'c', k.physical + 2, u" cm");
+    r.sub(w, u" +", u'e', k.physical + 3);
+    working(out, u"300  ", w);
+    if (us) {
+        for (auto [col, start] : {std::pair{59, u"4900 $a"}, std::pair{60, u"4901 $a"}}) {
+            if (!r.has(col))
+                continue;
+            w = r.c(col);
+            r.sub(w, u" :", u'v', k.volume);
+            appendLine(out, start, w);
+        }
+    } else {
+        w.clear();
+        r.sub(w, u"", u'a', r.has(51) ? 51 : 50);
+        r.sub(w, u" .", u'n', 52);
+        r.sub(w, u",", u'p', 53);
+        r.sub(w, u" ;", u'v', 54);
+        working(out, u"44000", w);
+        if (r.has(55)) {
+            w = QStringLiteral("$a") + r.c(55);
+            r.sub(w, u" :", u'v', k.volume);
+            appendLine(out, u"49000", w);
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        r.asEntered(out, u"500  $a", k.generalNotes + i);
+    if (us) {
+        if (r.has(65) || r.has(66)) {
+            w = QStringLiteral("$a") + r.c(r.has(65) ? 65 : 66);
+            r.sub(w, u"", u'b', 67);
+            r.sub(w, u":", u'c', 68);
+            r.sub(w, u",", u'd', 69);
+            appendLine(out, r.has(65) ? u"5020 " : u"5021 ", w);
+        }
+    } else {
+        w.clear();
+        r.sub(w, u"", u'a', 59);
+        r.sub(w, u"", u'b', 60);
+        r.sub(w, u":", u'c', 61);
+        r.sub(w, u",", u'd', 62);
+        working(out, u"5020 ", w);
+    }
+    r.asEntered(out, u"504  $a", k.bibliography);
+    if (!us)
+        r.asEntered(out, u"5050 $a", 64);
+    else if (r.has(72))
+        r.asEntered(out, u"50500$a", 72);
+    else
+        r.asEntered(out, u"5050 $a", 73);
+    int note = k.furtherNotes;
+    for (const char16_t *start : {u"521  $a", u"525  $a", u"534  $a", u"536  $a", u"586  $a"})
+        r.simple(out, QStringView(start), note++);
+    if (us)
+        usmarcSubjects(r, out);
+    r.keywords(out, k.keywords);
+    subjectAndAuthorTail(r, k.mainEntry, out);
+    r.simple(out, us ? u"7102 $a" : u"710  $a", k.corporateName);
+    if (us) {
+        r.simple(out, u"7400 $a", 99);
+    } else {
+        r.simple(out, u"740  $a", 82);
+        r.simple(out, u"740 2$a", 83);
+    }
+    int local = k.localFields;
+    for (const char16_t *start : {u"90010$a", u"910 0$a", u"940  $a", u"949  $a"})
+        r.simple(out, QStringView(start), local++);
+    if (!r.raw(k.unknownPrice).isEmpty())
+        appendLine(out, u"9501 $a가격불명$c", r.entered(k.unknownPrice));
+    // The price line: KORMARC's has no currency and the set price only with a price; USMARC's
+    // currency and price stand as entered.
+    if (us) {
+        if (!r.raw(k.price).isEmpty()) {
+            w.clear();
+            if (r.has(k.price))
+                w = QStringLiteral("$b") + r.entered(k.price + 1) + r.entered(k.price);
+            if (r.has(k.price + 2))
+                w += QStringLiteral("$c") + r.entered(k.price + 2);
+            working(out, u"9500 ", w);
+        }
+    } else {
+        wonPriceLine(r, k.price, k.price + 2, out);
     }
     closeLines(out);
+}
+
+} // namespace
+
+void buildKormarcSheetRecord(const QStringList &cells, int row, const BuilderOptions &options,
+                             const QDateTime &now, QStringList &out)
+{
+    buildBookSheetRecord(kKormarcColumns, cells, row, options, now, out, nullptr);
+}
+
+void buildUsmarcSheetRecord(const QStringList &cells, int row, const BuilderOptions &options,
+                            const QDateTime &now, QStringList &out, QStringList *shownIsbns)
+{
+    buildBookSheetRecord(kUsmarcColumns, cells, row, options, now, out, shownIsbns);
 }
 
 void buildEbookSheetRecord(const QStringList &cells, const QDateTime &now, QStringList &out)
@@ -538,12 +549,7 @@ void buildEbookSheetRecord(const QStringList &cells, const QDateTime &now, QStri
     r.simple(out, u"710  $a", 36);
     r.eachValue(out, u"740 0$a", 37);
     r.simple(out, u"85040$u", 38);
-    if (r.has(39)) {
-        w = QStringLiteral("$b") + kBackslash + r.c(39);
-        if (r.has(40))
-            w += QStringLiteral("$c") + r.entered(40);
-        appendLine(out, u"9500 ", w);
-    }
+    wonPriceLine(r, 39, 40, out);
     closeLines(out);
 }
 

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -211,6 +213,97 @@ TEST_F(ExcelToMarcWindow, ConversionReadsBackAsTheBuiltTextsInEveryFileType)
             if (item == 2)
                 EXPECT_EQ(bytes.size(), unicodeBytes.size());
         }
+    }
+}
+
+// The record text as yaz-marcdump's line form shows it: control fields "TTT data", data fields
+// "TTT ii $a value $b value"; the leader and 005 (the run's own clock) left out. A "$" or "%" of
+// the data keeps the full-width form it has in the text, so it can never end a subfield.
+QStringList yazLinesOf(const QString &marcText)
+{
+    QStringList out;
+    for (QString line : splitMarcLines(marcText)) {
+        if (line.endsWith(u'%') || line.endsWith(u'&'))
+            line.chop(1);
+        const QString tag = line.left(3);
+        if (tag == QLatin1String("000") || tag == QLatin1String("005"))
+            continue;
+        if (tag < QLatin1String("010")) {
+            out << tag + u' ' + line.mid(3);
+            continue;
+        }
+        QString shown = tag + u' ' + line.mid(3, 2);
+        const QStringList subfields = line.mid(5).split(u'$', Qt::SkipEmptyParts);
+        for (const QString &sub : subfields)
+            shown += QStringLiteral(" $") + sub.left(1) + u' ' + sub.mid(1);
+        out << shown;
+    }
+    return out;
+}
+
+// yaz-marcdump's reading of an exchange file, records apart, each without its leader and 005.
+QList<QStringList> yazRecords(const QString &path, const QString &charset)
+{
+    const QString yaz = QStandardPaths::findExecutable(QStringLiteral("yaz-marcdump"));
+    QProcess p;
+    p.start(yaz, {QStringLiteral("-f"), charset, QStringLiteral("-t"), QStringLiteral("UTF-8"), QStringLiteral("-i"),
+                  QStringLiteral("marc"), QStringLiteral("-o"), QStringLiteral("line"), path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    EXPECT_TRUE(p.readAllStandardError().isEmpty());
+    QList<QStringList> records;
+    QStringList current;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
+        if (line.isEmpty()) {
+            if (!current.isEmpty())
+                records << current;
+            current.clear();
+        } else {
+            current << line;
+        }
+    }
+    if (!current.isEmpty())
+        records << current;
+    for (QStringList &r : records) {
+        r.removeFirst(); // the leader
+        r.removeIf([](const QString &l) { return l.startsWith(QLatin1String("005 ")); });
+    }
+    return records;
+}
+
+// An ANSI file as another MARC reader sees it: field for field the builder's text, data marks
+// ("$" and "%" in a title) inside their subfield, Korean in CP949.
+TEST_F(ExcelToMarcWindow, YazReadsTheAnsiFileAsTheBuiltTexts)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("yaz-marcdump")).isEmpty())
+        GTEST_SKIP() << "yaz-marcdump is not installed";
+    const struct {
+        int book;
+        int flavour;
+        SheetLayout layout;
+        int title, author;
+    } layouts[] = {{0, 0, SheetLayout::KormarcBook, 21, 25},
+                   {0, 1, SheetLayout::UsmarcBook, 23, 34},
+                   {1, 0, SheetLayout::EBook, 11, 13}};
+    for (const auto &l : layouts) {
+        SCOPED_TRACE(int(l.layout));
+        pick(window->rg_MARC_TYPE, l.book);
+        if (l.book == 0)
+            pick(window->RadioGroup1, l.flavour);
+        load(sheet(l.layout, {{{0, "1"}, {2, "9788912345678"}, {3, "03810"}, {l.title, "바다 $ 이야기 100%"},
+                               {l.author, "홍길동"}},
+                              {{0, "2"}, {l.title, "The sea"}, {l.author, "Smith, John"}}}));
+        const QStringList texts = builtTexts(window->activeGrid());
+        ASSERT_EQ(texts.size(), 2);
+        pick(window->RadioGroup3, 0);
+        const QString out = path(QStringLiteral("yaz"));
+        dialogs().reset();
+        dialogs().answerSaveFile(out);
+        window->Btn_DBinsertClick();
+        const QList<QStringList> records = yazRecords(out + QStringLiteral(".mrc"), QStringLiteral("CP949"));
+        ASSERT_EQ(records.size(), 2);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(records.at(i), yazLinesOf(texts.at(i))) << i;
     }
 }
 
