@@ -242,8 +242,17 @@ TEST_F(CodePickerTest, TheCloseButtonWritesNothing)
     settle();
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(editEditor->box(u("Edit20"))->text(), before);
-    // The next double-click makes a new one.
-    EXPECT_NE(open(editEditor, u("Edit20")), nullptr);
+    // The next double-click makes a new one; a caller that is neither editor gets nothing either.
+    picker = open(editEditor, u("Edit20"));
+    ASSERT_NE(picker, nullptr);
+    guard = picker;
+    picker->setCaller(u("frmMain"));
+    picker->grid()->setCurrentRow(rowOf(picker, u("m")));
+    doubleClickGrid(picker);
+    settle();
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(editEditor->box(u("Edit20"))->text(), before);
+    EXPECT_EQ(newEditor->box(u("Edit20"))->text(), before);
 }
 
 TEST_F(CodePickerTest, AClosedEditorGetsNothingAndAReopenedOneOfThatModeDoes)
