@@ -4,10 +4,13 @@
 #include "core/marc_record.h"
 #include "core/record_check.h"
 #include "core/string_helpers.h"
+#include "editor/code_picker_window.h"
+#include "editor/model/author_mark_insertion.h"
 #include "marclist/ddc_lc_panel.h"
 #include "marclist/marc_list_pages.h"
 #include "marclist/model/apply_record.h"
 #include "marclist/model/marc_text_store.h"
+#include "platform/author_code_tables.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
@@ -132,6 +135,7 @@ TMarcEditor::TMarcEditor(Mode mode) : QWidget(nullptr, Qt::Window), m_mode(mode)
         edit->setFixedWidth(QFontMetrics(fixedFont).horizontalAdvance(QString(pb.width + 4, u'M')) + 8);
         limitTyping(edit, pb.width);
         grid->addWidget(edit, row, c + 1);
+        edit->installEventFilter(this); // a double-click opens the position's code picker
         m_boxes.insert(edit->objectName(), edit);
         ++i;
     }
@@ -162,10 +166,8 @@ TMarcEditor::TMarcEditor(Mode mode) : QWidget(nullptr, Qt::Window), m_mode(mode)
     m_authorTable->addItems({QStringLiteral("이재철 2표"), QStringLiteral("이재철 5표"), QStringLiteral("이재철 6표"),
                              QStringLiteral("장일세"), QStringLiteral("CURTER_SANBORN"), QStringLiteral("동양서저자기호")});
     m_authorTable->setCurrentIndex(2);
-    m_authorTable->setEnabled(false); // the author-mark insertion comes with the code pickers
     auto *authorButton = new QPushButton(QStringLiteral("저자기호삽입"), this);
     authorButton->setObjectName(QStringLiteral("Button14"));
-    authorButton->setEnabled(false);
     buttons->addWidget(m_authorTable);
     buttons->addWidget(authorButton);
     layout->addLayout(buttons);
@@ -197,6 +199,7 @@ TMarcEditor::TMarcEditor(Mode mode) : QWidget(nullptr, Qt::Window), m_mode(mode)
 
     connect(saveButton, &QPushButton::clicked, this, guardedSlot([this] { save(); }));
     connect(rewriteButton, &QPushButton::clicked, this, guardedSlot([this] { rewrite(); }));
+    connect(authorButton, &QPushButton::clicked, this, guardedSlot([this] { insertAuthorMark(); }));
     if (checkButton)
         connect(checkButton, &QPushButton::clicked, this, guardedSlot([this] {
                     static_cast<TfrmMakeMarc *>(this)->check();
@@ -259,6 +262,29 @@ void TMarcEditor::rewrite()
     m_memo->setPlainText(editorTemplateLines(t).join(u'\n'));
 }
 
+void TMarcEditor::insertAuthorMark()
+{
+    AuthorMarkInsertion in;
+    in.assembly.boxes = boxTexts();
+    in.assembly.memo = m_memo->toPlainText();
+    in.assembly.clock = QDateTime::currentDateTime();
+    in.assembly.dateEntered = m_dateEntered;
+    in.assembly.carried = m_carried;
+    // Typed text picks a table only when it is one of the items, exactly.
+    in.tableIndex = m_authorTable->findText(m_authorTable->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    in.trace = m_errorLog != nullptr;
+    AuthorCodeTables tables(editorConnection().connectionName());
+    const AuthorMarkInsertResult r = InsertAuthorMark(tables, in);
+    setBoxTexts(r.boxes);
+    if (memoLines(r.memo) != m_memo->toPlainText())
+        setMemoText(r.memo);
+    if (m_errorLog)
+        for (const QString &line : r.trace)
+            m_errorLog->appendPlainText(line);
+    if (!r.message.isEmpty())
+        dialogs().message(this, r.message);
+}
+
 void TMarcEditor::openPanel()
 {
     QString selected = m_memo->textCursor().selectedText();
@@ -274,6 +300,15 @@ void TMarcEditor::addSubject()
 
 bool TMarcEditor::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick && watched != m_memo) {
+        auto *box = qobject_cast<QLineEdit *>(watched);
+        if (box && m_boxes.value(box->objectName()) == box) {
+            bool opened = false;
+            guarded([&] { opened = openCodePicker(box->objectName(), objectName(), box); });
+            if (opened)
+                return true;
+        }
+    }
     if (watched == m_memo && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_F3) {

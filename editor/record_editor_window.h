@@ -58,6 +58,8 @@ protected:
 private:
     void addSubject();
     void openPanel();
+    // "저자기호삽입": the author mark of the chosen table into 090 $b, the record shown again.
+    void insertAuthorMark();
 };
 
 class TfrmNewMarc : public TMarcEditor {

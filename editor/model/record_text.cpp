@@ -169,7 +169,8 @@ AssemblyResult AssembleRecordText(const AssemblyInput &input)
 
     // 10, 11.
     out.recordText = joinMarcLines(work);
-    out.memo = MarcTextToDisplay(*out.recordText);
+    if (input.displayMemo)
+        out.memo = MarcTextToDisplay(*out.recordText);
     return out;
 }
 

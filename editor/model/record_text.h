@@ -28,6 +28,9 @@ struct AssemblyInput {
     // Fields below 020 other than 000, 001, 005 and 008 (MARC text lines): the memo never shows
     // them, so they ride along from the loaded record into every save.
     QStringList carried;
+    // Off: the memo comes back without its blank lines only, not as the record's display text
+    // (for a caller that shows the record its own way).
+    bool displayMemo = true;
 };
 
 struct AssemblyResult {

@@ -119,7 +119,7 @@ TEST_F(EditorTest, LoadsTheCurrentRowOfTheActivePageOnce)
     EXPECT_EQ(editor->box(u("Edit1"))->text(), u("n"));
     EXPECT_EQ(editor->findChild<QComboBox *>(u("ComboBox1"))->currentIndex(), 1); // the stored GUBUN wins over the origin
     EXPECT_EQ(editor->findChild<QComboBox *>(u("Author_code_combo"))->currentIndex(), 2);
-    EXPECT_FALSE(editor->findChild<QComboBox *>(u("Author_code_combo"))->isEnabled());
+    EXPECT_TRUE(editor->findChild<QComboBox *>(u("Author_code_combo"))->isEnabled());
     EXPECT_TRUE(editor->recordMemo()->toPlainText().startsWith(u("020  ▼a") + kIsbn + u("▲\n24510▼a광장")));
     EXPECT_TRUE(editor->box(u("Edit27"))->isReadOnly());
 

@@ -34,6 +34,7 @@
 #include <QRadioButton>
 #endif
 #ifdef MOSSBANK_WITH_EDITOR
+#include "editor/code_picker_window.h"
 #include "editor/record_editor_window.h"
 #include "marclist/ddc_lc_panel.h"
 #include <QPlainTextEdit>
@@ -254,6 +255,20 @@ int main(int argc, char **argv)
 #endif
 #ifdef MOSSBANK_WITH_EDITOR
     shootWindow<mossbank::TfrmNewMarc>("editor_new");
+    {
+        // Code pickers opened from the new-record editor: a large table, the wide one, the plain window.
+        auto *editor = new mossbank::TfrmNewMarc;
+        editor->show();
+        for (const char *box : {"Edit10", "Edit18", "Edit1"}) {
+            mossbank::openCodePicker(QString::fromLatin1(box), editor->objectName(), editor->box(QString::fromLatin1(box)));
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *picker = qobject_cast<mossbank::TCodePicker *>(w); picker && picker->isVisible()) {
+                    shoot(QStringLiteral("code_picker_") + picker->objectName(), picker);
+                    delete picker;
+                }
+        }
+        delete editor;
+    }
     {
         // Edit mode loads the list window's current row: a Hangul record on the project-list page.
         auto *list = new TfrmMarcDown;
