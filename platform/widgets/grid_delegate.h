@@ -2,6 +2,7 @@
 // Cell editing in the record grid. A cell holding several lines (a record's MARC text) is edited
 // in a multi-line box, and a long one is never cut by the line box's length limit; an editor
 // the user did not change writes nothing back, so opening and leaving a cell never alters it.
+#include <QSet>
 #include <QStyledItemDelegate>
 
 namespace mossbank {
@@ -16,6 +17,13 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const override;
+
+    // Columns of long texts that always edit in the multi-line box, one line or not.
+    void setMultiLineColumn(int col, bool on = true);
+    bool isMultiLineColumn(int col) const { return m_multiLineColumns.contains(col); }
+
+private:
+    QSet<int> m_multiLineColumns;
 };
 
 } // namespace mossbank
