@@ -193,6 +193,7 @@ OpenApiSearchFrame::OpenApiSearchFrame(OpenApiSearcher::Service service, const Q
 
     m_grid = new Grid(int(headers.size()), this);
     m_grid->setObjectName(QStringLiteral("StringGrid1"));
+    m_grid->setCheckColumn(false);
     m_grid->setHeaderTexts(headers);
     m_grid->setRowCount(2);
     outer->addWidget(m_grid, 3);
