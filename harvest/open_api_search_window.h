@@ -86,7 +86,7 @@ protected:
     void flushLines();
     void showCountAnswer(const QString &text);
     void finishRun();
-    // Both hooks of a run's start and end for the windows' own steps.
+    // A window's own steps after a run has ended (Naver's "Full Auto").
     virtual void runFinished() {}
     void dupCheck();
     void convertIsbns();
