@@ -1,5 +1,7 @@
 // The open-API searches: answers parsed into a grid, the ISBN list's duplicate check, and an ISBN
 // run against the fixture server on 127.0.0.1 (its own time told apart from ours).
+#include "benchmarks/bench_database.h"
+#include "harvest/model/aladin_catalogue_saver.h"
 #include "harvest/model/isbn_list_tools.h"
 #include "harvest/model/open_api_books.h"
 #include "platform/grid_model.h"
@@ -8,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
@@ -103,6 +106,52 @@ void BM_AladinIsbnRunOverHttp(benchmark::State &state)
                 rows, seconds, rows / seconds, serverMs / 1000.0, seconds - serverMs / 1000.0);
 }
 BENCHMARK(BM_AladinIsbnRunOverHttp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// 1,000 searched books into an empty new-book catalogue on the test server, each its own
+// transaction under the named lock, as the window's save runs them.
+void BM_SaveThousandRows(benchmark::State &state)
+{
+    QSqlDatabase db;
+    try {
+        const DbSettings settings = benchDatabaseSettings("MOSSBANK_BENCH_DB", QStringLiteral("mossbank_bench_open_api"));
+        db = addMysqlConnection(QStringLiteral("bench-open-api"), settings);
+        ensureOpen(db);
+        QFile f(QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"));
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("db/schema.sql not readable");
+        const QString sql = QString::fromUtf8(f.readAll());
+        for (const char *start : {"CREATE TABLE IF NOT EXISTS BookMng (", "CREATE TABLE IF NOT EXISTS BookMng_category ("}) {
+            const qsizetype from = sql.indexOf(QString::fromUtf8(start));
+            if (from < 0)
+                throw std::runtime_error(std::string("schema lacks ") + start);
+            SqlStatement::run(db, sql.mid(from, sql.indexOf(u';', from) - from));
+        }
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    QList<BookMngRow> rows;
+    for (int i = 0; i < 1000; ++i) {
+        TBookInfo b = AladinBookApi::parseLookup(aladinAnswer(i), true).books.value(0);
+        b.categoryName = QStringLiteral("국내도서>소설>분류%1>세부%2").arg(i % 20).arg(i % 7);
+        rows << AladinCatalogueSaver::rowOf(b, QStringLiteral("bench"), QStringLiteral("A01"));
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SqlStatement::run(db, QStringLiteral("delete from BookMng"));
+        SqlStatement::run(db, QStringLiteral("delete from BookMng_category"));
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        BookMngStore store(db);
+        for (const BookMngRow &row : rows)
+            store.saveSearchedBook(row);
+        seconds = timer.nsecsElapsed() / 1e9;
+    }
+    std::printf("BookMng save: 1000 rows in %.2f s (%.0f rows/s)\n", seconds, 1000 / seconds);
+}
+BENCHMARK(BM_SaveThousandRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace
 

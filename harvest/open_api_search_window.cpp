@@ -9,9 +9,13 @@
 #include "platform/web_sources.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
+#include "platform/widgets/grid_delegate.h"
 #include "platform/widgets/window_busy.h"
 
 #include <QButtonGroup>
+#include <QColor>
+#include <QCoreApplication>
+#include <QFile>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -54,6 +58,13 @@ void OpenApiSearchWorker::abortRequests()
 void OpenApiSearchWorker::Execute()
 {
     OpenApiSearcher searcher(*m_client, m_service, m_base, m_key);
+    searcher.setCountAnswerShown([this](const QString &text) {
+        emit countAnswer(text);
+        // The box stays until the user closes it; a close of the window ends the wait.
+        while (!m_seen.tryAcquire(1, 50))
+            if (stopAsked())
+                return;
+    });
     const int total = int(m_lines.size());
     for (int n = 1; n <= total && !stopAsked(); ++n) {
         const QString line = m_lines[n - 1];
@@ -75,6 +86,14 @@ OpenApiSearchFrame::OpenApiSearchFrame(OpenApiSearcher::Service service, const Q
 {
     qRegisterMetaType<OpenApiLineResult>();
     setWindowTitle(caption);
+    {
+        QFile log(workLogPath());
+        if (!log.exists() && log.open(QIODevice::WriteOnly))
+            log.close();
+    }
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(100);
+    connect(&m_flushTimer, &QTimer::timeout, this, &OpenApiSearchFrame::flushLines);
     setAttribute(Qt::WA_DeleteOnClose);
     auto *outer = new QVBoxLayout(this);
 
@@ -174,6 +193,7 @@ OpenApiSearchFrame::OpenApiSearchFrame(OpenApiSearcher::Service service, const Q
 
     m_grid = new Grid(int(headers.size()), this);
     m_grid->setObjectName(QStringLiteral("StringGrid1"));
+    m_grid->setCheckColumn(false);
     m_grid->setHeaderTexts(headers);
     m_grid->setRowCount(2);
     outer->addWidget(m_grid, 3);
@@ -243,6 +263,8 @@ void OpenApiSearchFrame::updateModeControls()
 {
     const bool isbn = isbnMode();
     m_keywordMemo->setVisible(!isbn);
+    for (QWidget *w : m_keywordOnly)
+        w->setVisible(!isbn);
     for (QWidget *w : m_isbnOnly)
         w->setVisible(isbn);
 }
@@ -329,6 +351,7 @@ void OpenApiSearchFrame::runSearch()
     const QString base = webSourceBase(QLatin1String(naver ? kNaverSource : kAladinSource));
     m_worker = new OpenApiSearchWorker(m_service, mode(), lines, base, key, this);
     connect(m_worker, &OpenApiSearchWorker::lineSearched, this, &OpenApiSearchFrame::onLine);
+    connect(m_worker, &OpenApiSearchWorker::countAnswer, this, &OpenApiSearchFrame::showCountAnswer);
     connect(m_worker, &TFormWorkerThread::ended, this, &OpenApiSearchFrame::finishRun);
     m_busy->track(m_worker);
     m_worker->start();
@@ -351,6 +374,33 @@ void OpenApiSearchFrame::onLine(int lineNo, const OpenApiLineResult &result)
 {
     if (!m_worker || m_worker->abandoned())
         return;
+    m_pendingLines.append({lineNo, result});
+    if (!m_flushTimer.isActive())
+        m_flushTimer.start();
+}
+
+void OpenApiSearchFrame::flushLines()
+{
+    m_flushTimer.stop();
+    const auto pending = std::exchange(m_pendingLines, {});
+    for (const auto &[lineNo, result] : pending)
+        applyLine(lineNo, result);
+}
+
+void OpenApiSearchFrame::showCountAnswer(const QString &text)
+{
+    if (!m_worker || m_worker->abandoned())
+        return;
+    // What came before the answer is shown with it.
+    flushLines();
+    QPointer<OpenApiSearchWorker> worker = m_worker;
+    dialogs().message(this, text);
+    if (worker)
+        worker->countAnswerSeen();
+}
+
+void OpenApiSearchFrame::applyLine(int lineNo, const OpenApiLineResult &result)
+{
     m_panelText->setText(QStringLiteral("%1 번째 검색중......").arg(lineNo + 1 <= m_lineTotal ? lineNo + 1 : lineNo));
     if (!result.failure.isEmpty()) {
         m_failedLines.append(QString::number(lineNo));
@@ -380,6 +430,7 @@ void OpenApiSearchFrame::onLine(int lineNo, const OpenApiLineResult &result)
 
 void OpenApiSearchFrame::finishRun()
 {
+    flushLines();
     if (m_grid->rowCount() > 2)
         m_grid->removeRow(m_grid->rowCount() - 1);
     m_panelText->setText(QStringLiteral("%1 건 검색 완료!").arg(m_lineTotal));
@@ -399,22 +450,13 @@ void OpenApiSearchFrame::finishRun()
         text << m_firstFailure;
         dialogs().message(this, text.join(QLatin1Char('\n')), Dialogs::Warning);
     }
+    runFinished();
     emit runEnded();
 }
 
-QStringList TfrmNaverSearch::columnTitles()
+QString OpenApiSearchFrame::workLogPath()
 {
-    return {QStringLiteral("번호"), QStringLiteral("ISBN1"), QStringLiteral("ISBN2"), QStringLiteral("서명"),
-            QStringLiteral("저자"), QStringLiteral("출판사"), QStringLiteral("출판일"), QStringLiteral("가격"),
-            QStringLiteral("책소개"), QStringLiteral("이미지경로")};
-}
-
-TfrmNaverSearch::TfrmNaverSearch(QWidget *parent)
-    : OpenApiSearchFrame(OpenApiSearcher::Service::Naver, QStringLiteral("네이버API 도서검색"),
-                         {QStringLiteral("서명"), QStringLiteral("isbn")}, QStringList(10, QString()),
-                         QStringLiteral("네이버 검색"), parent)
-{
-    setObjectName(QStringLiteral("TfrmNaverSearch"));
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/result_process.log");
 }
 
 QStringList TfrmAladinSearch::columnTitles()
@@ -441,6 +483,22 @@ TfrmAladinSearch::TfrmAladinSearch(QWidget *parent)
     m_topRow->insertWidget(m_topRow->count() - 1, m_saveStatus);
     m_busy->addStartButton(save);
     connect(save, &QPushButton::clicked, this, &TfrmAladinSearch::saveRows);
+    auto *load = new QPushButton(QStringLiteral("엑셀자료 Load"), this);
+    load->setObjectName(QStringLiteral("ExcelLoadButton"));
+    load->setVisible(loginState().adminLevelNumber() == 9);
+    m_topRow->insertWidget(m_topRow->count() - 1, load);
+    m_busy->addStartButton(load);
+    connect(load, &QPushButton::clicked, this, &TfrmAladinSearch::excelLoad);
+    auto *down = new QPushButton(QStringLiteral("엑셀다운"), this);
+    down->setObjectName(QStringLiteral("ExcelDownButton"));
+    m_topRow->insertWidget(m_topRow->count() - 1, down);
+    m_busy->addStartButton(down);
+    connect(down, &QPushButton::clicked, this, &TfrmAladinSearch::excelDown);
+    // Title, introduction and contents are long texts: they edit in the multi-line box.
+    if (auto *delegate = qobject_cast<GridDelegate *>(m_grid->itemDelegate()))
+        for (int col : {3, 12, 13})
+            delegate->setMultiLineColumn(col);
+    connect(m_grid, &Grid::cellClicked, this, &TfrmAladinSearch::showCover);
 }
 
 TBookInfo TfrmAladinSearch::bookOfRow(int r) const
@@ -467,6 +525,12 @@ TBookInfo TfrmAladinSearch::bookOfRow(int r) const
 }
 
 namespace {
+// The row being saved shows green; an invalid colour gives the row its own background back.
+void paintRow(Grid &grid, int row, const QColor &colour)
+{
+    grid.setRowColor(row, colour);
+}
+
 // The save as a job on the UI thread: each row is its own transaction, and the window repaints
 // and takes clicks only between rows.
 class AladinSaveJob : public TSyncBatchThread {
@@ -483,6 +547,7 @@ protected:
         const int last = m_grid.rowCount() - 1;
         for (int r = 1; r <= last; ++r) {
             m_grid.setCurrentRow(r);
+            paintRow(m_grid, r, QColor(0x00, 0xFF, 0x00));
             const QString isbn = m_grid.cell(2, r).trimmed();
             m_panelText.setText(QStringLiteral("%1 번째 저장..ISBN : %2").arg(r).arg(m_grid.cell(2, r)));
             if (!isbn.isEmpty()) {
@@ -493,7 +558,9 @@ protected:
                                       Dialogs::Warning);
                 }
             }
-            if (step(r, last))
+            const bool stop = step(r, last);
+            paintRow(m_grid, r, QColor());
+            if (stop)
                 break;
         }
     }

@@ -5,7 +5,11 @@
 #include "harvest/model/open_api_books.h"
 #include "platform/form_worker_thread.h"
 
+#include <QList>
+#include <QPair>
 #include <QPointer>
+#include <QSemaphore>
+#include <QTimer>
 #include <memory>
 #include <QWidget>
 
@@ -13,6 +17,7 @@ class QButtonGroup;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -31,8 +36,12 @@ public:
                         QString base, QString key, QObject *parent = nullptr);
     // Ends the request in flight (any thread): a close must not wait for a slow server.
     void abortRequests();
+    // The user has seen the count answer: the run goes on.
+    void countAnswerSeen() { m_seen.release(); }
 signals:
     void lineSearched(int lineNo, const mossbank::OpenApiLineResult &result);
+    // Naver's title search: the count answer to show; the worker waits for countAnswerSeen().
+    void countAnswer(const QString &text);
 protected:
     void Execute() override;
 private:
@@ -42,6 +51,7 @@ private:
     QString m_base;
     QString m_key;
     std::unique_ptr<HttpClient> m_client;
+    QSemaphore m_seen;
 };
 
 class OpenApiSearchFrame : public QWidget {
@@ -55,6 +65,9 @@ public:
     // The batch run of the current mode's list.
     void runSearch();
     bool running() const { return m_worker != nullptr; }
+    // "result_process.log" beside the program: created empty with the window, appended to by the
+    // Naver window (CP949, CR LF).
+    static QString workLogPath();
 signals:
     void runEnded();
 
@@ -69,7 +82,12 @@ protected:
     void showListCount();
     void writeBook(int row, const TBookInfo &book);
     void onLine(int lineNo, const OpenApiLineResult &result);
+    void applyLine(int lineNo, const OpenApiLineResult &result);
+    void flushLines();
+    void showCountAnswer(const QString &text);
     void finishRun();
+    // A window's own steps after a run has ended (Naver's "Full Auto").
+    virtual void runFinished() {}
     void dupCheck();
     void convertIsbns();
     void allClear();
@@ -91,6 +109,10 @@ protected:
     Grid *m_grid = nullptr;
     QPushButton *m_searchButton = nullptr;
     QList<QWidget *> m_isbnOnly;
+    QList<QWidget *> m_keywordOnly;
+    // Lines searched but not yet shown: rows go to the grid at most every 100 ms.
+    QList<QPair<int, OpenApiLineResult>> m_pendingLines;
+    QTimer m_flushTimer;
     QHBoxLayout *m_topRow = nullptr;
     WindowBusy *m_busy = nullptr;
     QPointer<OpenApiSearchWorker> m_worker;
@@ -108,6 +130,25 @@ public:
     explicit TfrmNaverSearch(QWidget *parent = nullptr);
     // The grid's column titles, written by the opener.
     static QStringList columnTitles();
+    // An empty row after the selected one, selected; the selected row removed.
+    void AddRow1();
+    void DelRow1();
+    void txtDown();
+    void fileLoad();
+    void saveNotFound();
+    void loadNotFoundTerms();
+    void deleteTerms();
+    void fullAuto();
+protected:
+    void runFinished() override;
+private:
+    QString outputFolder(const QString &name) const;
+    // Asks before replacing; false when the user said No.
+    bool mayWrite(const QString &path);
+    void appendWorkLog(const QString &line);
+    void showWorkLog();
+    QLineEdit *m_pathEdit = nullptr;
+    bool m_fullAutoRunning = false;
 };
 
 class TfrmAladinSearch : public OpenApiSearchFrame {
@@ -119,6 +160,12 @@ public:
     void saveRows();
     // The book of a result row, as the grid holds it now (the user may have edited it).
     TBookInfo bookOfRow(int row) const;
+    // "엑셀다운": the grid as a workbook, the ISBNs as text.
+    void excelDown();
+    // "엑셀자료 Load": the grid replaced by a workbook's rows (columns 1 to 11).
+    void excelLoad();
+    // A click on a result row's cover address shows the cover.
+    void showCover(int col, int row);
 signals:
     void saveEnded();
 private:

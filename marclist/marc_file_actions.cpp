@@ -9,6 +9,7 @@
 #include "platform/widgets/window_opener.h"
 #include "platform/workbook_writer.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace mossbank {
@@ -125,7 +126,10 @@ bool WriteWorkbookExport(const QString &chosen, const QList<QStringList> &rows, 
     const QString path = WorkbookFileName(chosen);
     // We write the workbook ourselves, so we ask as the exchange-file download does.
     if (options.askOverwrite && QFileInfo::exists(path) &&
-        dialogs().question(parent, marc_save_text::exchangeExists()) != mossbank::Dialogs::Yes)
+        dialogs().question(parent, options.overwriteQuestion.isEmpty()
+                                       ? marc_save_text::exchangeExists()
+                                       : options.overwriteQuestion.arg(QDir::toNativeSeparators(path)))
+            != mossbank::Dialogs::Yes)
         return false;
     WorkbookSheet sheet;
     sheet.rows = rows;

@@ -43,6 +43,7 @@ struct WorkbookExportOptions {
     bool firstColumnAsData = false; // column 0 written with its texts (else an empty column A)
     bool askOverwrite = true;       // "파일이 이미 존재합니다. 덮어쓰시겠습니까?" before replacing a file
     QString doneText = QStringLiteral("엑셀다운로드 완료"); // the closing box
+    QString overwriteQuestion; // "" : the exchange-file question; else this text with %1 = the file's name
 };
 // The whole grid (header row first, every row ticked or not, column 0 as an empty column A) as a
 // workbook with the sheet "ResultSheet". Returns false when cancelled.

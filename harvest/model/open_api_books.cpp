@@ -343,6 +343,8 @@ OpenApiLineResult OpenApiSearcher::naver(Mode mode, const QString &line)
         return out;
     }
     const QByteArray countBody = fetch(NaverBookApi::titleSearchUrl(m_base, m_key, line, 0), out, &failure);
+    if (failure.isEmpty() && m_countShown)
+        m_countShown(QString::fromUtf8(countBody));
     const BookApiPage count = failure.isEmpty() ? NaverBookApi::parse(countBody) : BookApiPage{};
     if (!failure.isEmpty() || !count.ok) {
         out.failure = failure.isEmpty() ? count.reason : failure;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace mossbank {
 
 class HttpClient;
@@ -104,6 +106,9 @@ public:
     enum class Mode { Title, Isbn, Publisher, Author };
     OpenApiSearcher(HttpClient &client, Service service, QString base, QString key);
     OpenApiLineResult search(Mode mode, const QString &line);
+    // Naver's title search shows each count answer to the user before reading it; the call returns
+    // when the user has seen it.
+    void setCountAnswerShown(std::function<void(const QString &text)> shown) { m_countShown = std::move(shown); }
 private:
     QByteArray fetch(const QString &url, OpenApiLineResult &out, QString *failure);
     OpenApiLineResult naver(Mode mode, const QString &line);
@@ -112,6 +117,7 @@ private:
     Service m_service;
     QString m_base;
     QString m_key;
+    std::function<void(const QString &)> m_countShown;
 };
 
 } // namespace mossbank

@@ -21,7 +21,7 @@ bool isMultiLine(const QModelIndex &index)
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                     const QModelIndex &index) const
 {
-    if (isMultiLine(index)) {
+    if (isMultiLine(index) || isMultiLineColumn(index.column())) {
         auto *edit = new QPlainTextEdit(parent);
         edit->setLineWrapMode(QPlainTextEdit::NoWrap);
         edit->setTabChangesFocus(true);
@@ -31,6 +31,14 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     if (auto *line = qobject_cast<QLineEdit *>(editor))
         line->setMaxLength(std::numeric_limits<int>::max()); // the default would cut at 32767
     return editor;
+}
+
+void GridDelegate::setMultiLineColumn(int col, bool on)
+{
+    if (on)
+        m_multiLineColumns.insert(col);
+    else
+        m_multiLineColumns.remove(col);
 }
 
 void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const

@@ -5,6 +5,8 @@
 #include "tests/support/window_fixture.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 
 using namespace mossbank;
@@ -70,4 +72,39 @@ TEST_F(AladinSaveTest, NoWritesNothingAndOnlyLevelNineSeesTheButton)
     login(QStringLiteral("A01"), QStringLiteral("8"), QStringLiteral("lee"));
     TfrmAladinSearch other;
     EXPECT_FALSE(other.findChild<QPushButton *>("SaveButton")->isVisibleTo(&other));
+}
+
+namespace {
+class NaverTermsTest : public WindowFixture<TfrmNaverSearch, SessionFixture> {
+protected:
+    void beforeWindow() override
+    {
+        clearTables({"NOT_SEARCHTOLBRIN"});
+        login(QStringLiteral("A01"), QStringLiteral("5"), QStringLiteral("kim"));
+        dialogs().reset();
+    }
+};
+} // namespace
+
+TEST_F(NaverTermsTest, NotFoundTermsLoadIntoTheKeywordListAndTheDeleteTakesTheLoaded)
+{
+    exec("insert into NOT_SEARCHTOLBRIN (NO, KEYWORD, chk, idate) values "
+         "(1, CAST('둘째' AS BINARY), NULL, '2026-01-02 00:00:00'),"
+         "(2, CAST('첫째' AS BINARY), NULL, '2026-01-01 00:00:00')");
+    auto *keywords = child<QPlainTextEdit>("KeywordMemo");
+    keywords->setPlainText(QStringLiteral("지워질 줄"));
+    button("NotFoundLoadButton")->click();
+    EXPECT_EQ(keywords->toPlainText(), QStringLiteral("첫째\n둘째"));
+    EXPECT_EQ(child<QLabel>("ListCountLabel")->text(), "2");
+    exec("insert into NOT_SEARCHTOLBRIN (NO, KEYWORD, chk, idate) values (3, CAST('나중' AS BINARY), NULL, now())");
+
+    dialogs().answerNo();
+    button("DeleteTermsButton")->click();
+    EXPECT_EQ(scalar("select count(*) from NOT_SEARCHTOLBRIN").toInt(), 3);
+    dialogs().answerYes();
+    button("DeleteTermsButton")->click();
+    EXPECT_EQ(dialogs().messages().last(), QStringLiteral("삭제 완료"));
+    EXPECT_EQ(scalar("select group_concat(NO) from NOT_SEARCHTOLBRIN").toString(), "3");
+    EXPECT_EQ(keywords->toPlainText(), QStringLiteral("첫째\n둘째"));
+    EXPECT_TRUE(module->SQLConnection1().isOpen());
 }

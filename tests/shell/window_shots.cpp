@@ -48,6 +48,10 @@
 #include "harvest/get_marc_window.h"
 #include "harvest/kyobo_book_window.h"
 #include "harvest/model/catalogue_search.h"
+#include "harvest/open_api_search_window.h"
+#include <QButtonGroup>
+#include <QThread>
+#include <QJsonArray>
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_busy.h"
 #include "tests/support/fixture_server.h"
@@ -348,6 +352,51 @@ int main(int argc, char **argv)
                             QStringLiteral("15000"), QStringLiteral("13500"), QStringLiteral("교보")});
         w.log()->setPlainText(QStringLiteral("토지 1부 1권\n박경리\n마로니에북스\nhttp://www.kyobobook.co.kr/search/..."));
     });
+    {
+        // The open-API windows mid-run: two lines answered, the third one's answer held back.
+        QString aladin = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><object><totalResults>1</totalResults>");
+        for (int i = 0; i < 3; ++i)
+            aladin += QStringLiteral("<item><title>바다와 하늘의 책 %1</title><isbn>89000000%1X</isbn><isbn13>978890000001%1</isbn13>"
+                                     "<author>김작가 지음</author><publisher>가나출판</publisher><pubDate>Mon, 15 Jan 2024 00:00:00 GMT</pubDate>"
+                                     "<priceSales>10800</priceSales><priceStandard>12000</priceStandard><description>책 소개 글</description>"
+                                     "<cover>http://127.0.0.1/c.jpg</cover><categoryId>50993</categoryId>"
+                                     "<categoryName>국내도서&gt;소설/시/희곡&gt;한국소설</categoryName></item>").arg(i);
+        aladin += QStringLiteral("</object>");
+        const QString naver = QStringLiteral("<rss><channel><total>2</total><item><title>광장</title><isbn>8932011900 9788932011901</isbn>"
+                                             "<author>최인훈</author><publisher>문학과지성사</publisher><pubdate>20140101</pubdate>"
+                                             "<price>12000</price></item><item><title>회색인</title><isbn>8932011919 9788932011918</isbn>"
+                                             "<author>최인훈</author><publisher>문학과지성사</publisher><pubdate>20080101</pubdate>"
+                                             "<price>13000</price></item></channel></rss>");
+        const QJsonArray routes = {
+            QJsonObject{{"path", "/aladin/ttb/api/ItemLookUp.aspx"}, {"query", QJsonObject{{"ItemId", "9788900000099"}}},
+                        {"body", aladin}, {"delay", 30}},
+            QJsonObject{{"path", "/aladin/ttb/api/ItemLookUp.aspx"}, {"body", aladin}, {"content_type", "text/xml; charset=utf-8"}},
+            QJsonObject{{"path", "/naver/search"}, {"query", QJsonObject{{"d_isbn", "9788900000099"}}}, {"body", naver}, {"delay", 30}},
+            QJsonObject{{"path", "/naver/search"}, {"body", naver}, {"content_type", "text/xml; charset=utf-8"}},
+        };
+        mossbank::test::FixtureServer server;
+        if (server.start(server.writeRoutes({{"routes", routes}}))) {
+            qputenv("MOSSBANK_URL_ALADIN_API", (server.base() + "/aladin").toUtf8());
+            qputenv("MOSSBANK_URL_NAVER_API", (server.base() + "/naver").toUtf8());
+            qputenv("MOSSBANK_ALADIN_TTBKEY", "shots");
+            qputenv("MOSSBANK_NAVER_KEYS", "shots");
+            const auto midRun = [](mossbank::OpenApiSearchFrame &w) {
+                if (dynamic_cast<mossbank::TfrmNaverSearch *>(&w))
+                    w.grid()->setHeaderTexts(mossbank::TfrmNaverSearch::columnTitles());
+                w.findChild<QButtonGroup *>()->button(1)->click();
+                w.findChild<QPlainTextEdit *>(QStringLiteral("IsbnMemo"))
+                    ->setPlainText(QStringLiteral("8900000012\n9788900000022\n9788900000099\n9788900000033"));
+                w.findChild<QPlainTextEdit *>(QStringLiteral("NotFoundMemo"))->setPlainText(QStringLiteral("9788900000055"));
+                w.findChild<QPushButton *>(QStringLiteral("SearchButton"))->click();
+                for (int i = 0; i < 200 && w.grid()->rowCount() < 4; ++i) {
+                    QApplication::processEvents(QEventLoop::AllEvents, 50);
+                    QThread::msleep(50);
+                }
+            };
+            shootWindow<mossbank::TfrmAladinSearch>("open_api_aladin", midRun);
+            shootWindow<mossbank::TfrmNaverSearch>("open_api_naver", midRun);
+        }
+    }
 #endif
 #ifdef MOSSBANK_WITH_CONVERSION
     shootWindow<TfrmCreateMarc>("create_marc", [](TfrmCreateMarc &w) {

@@ -14,10 +14,15 @@ inline bool makeWorkbook(const QString &path, const QList<QStringList> &rows)
     QString data;
     for (const QStringList &row : rows)
         data += row.join(u'\t') + u'\n';
-    static const char *script = "import sys, openpyxl\n"
+    // "n:123" is a number cell, "d:2024-01-15" a date cell.
+    static const char *script = "import sys, datetime, openpyxl\n"
                                 "wb = openpyxl.Workbook(); ws = wb.active\n"
+                                "def cell(v):\n"
+                                "    if v.startswith('n:'): return int(v[2:])\n"
+                                "    if v.startswith('d:'): return datetime.date.fromisoformat(v[2:])\n"
+                                "    return v or None\n"
                                 "for line in sys.stdin.read().splitlines():\n"
-                                "    ws.append([int(v[2:]) if v.startswith('n:') else (v or None) for v in line.split('\\t')])\n"
+                                "    ws.append([cell(v) for v in line.split('\\t')])\n"
                                 "wb.save(sys.argv[1])\n";
     QProcess python;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
