@@ -101,3 +101,11 @@ INSERT INTO NOT_SEARCHTOLBRIN (NO, KEYWORD, chk, idate) VALUES
   (2, CAST('어린 왕자' AS BINARY), NULL, '2026-01-05 09:01:00'),
   (3, CAST('한국 근대사 강의' AS BINARY), NULL, '2026-01-05 09:02:00')
 ON DUPLICATE KEY UPDATE KEYWORD = VALUES(KEYWORD);
+
+-- Suppliers of the supply windows (made up); one cash-purchase supplier.
+INSERT INTO BALJUCOM (no, baljucom, checkcachebuy, tel, operator, discountpercent, officecode) VALUES
+  (1, '인터파크', '', '02-000-0001', '김담당', '10', 'pelmar'),
+  (2, '교보문고', '', '02-000-0002', '이담당', '12', 'pelmar'),
+  (3, '예스24', '', '02-000-0003', '박담당', '10', 'pelmar'),
+  (4, '현매_동네서점', 'y', '02-000-0004', '최담당', '0', 'pelmar')
+ON DUPLICATE KEY UPDATE baljucom = VALUES(baljucom), checkcachebuy = VALUES(checkcachebuy);

@@ -20,6 +20,7 @@ const QList<WebSource> &webSources()
         {"HANYANG", "http://library.hanyang.ac.kr"},
         {"NAVER_API", "http://openapi.naver.com"},
         {"ALADIN_API", "http://www.aladin.co.kr"},
+        {"NAVER_BOOK", "http://book.naver.com"},
     };
     return table;
 }

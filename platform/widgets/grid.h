@@ -6,11 +6,14 @@
 // every call here takes the column's own (logical) number.
 #include "platform/grid_model.h"
 
+#include <QColor>
+#include <QHash>
 #include <QTableView>
 
 namespace mossbank {
 
 class GridHeader;
+class GridDelegate;
 
 class Grid : public QTableView {
     Q_OBJECT
@@ -57,6 +60,13 @@ public:
 
     quint64 rowId(int row) const { return m_model->rowId(row); }
     int rowOfId(quint64 id) const { return m_model->rowOfId(id); }
+
+    // A cell's own text colour (a data row's cell), kept with the row through sorts; an invalid
+    // colour clears it.
+    void setCellTextColor(int row, int col, const QColor &color);
+    QColor cellTextColor(int row, int col) const;
+    // The cell editors, chosen per column.
+    GridDelegate *gridDelegate() const;
 
     // Writes the text of a cell editor still open into its cell and closes the editor, so that a
     // button that reads the cells sees what was typed.
@@ -118,6 +128,7 @@ private:
     GridHeader *m_header = nullptr;
     QList<GridSortKey> m_sortKeys;
     bool m_autoFit = true;
+    QHash<quint64, QHash<int, QColor>> m_textColors; // by row id, then column
 };
 
 } // namespace mossbank

@@ -1,6 +1,10 @@
 #include "platform/widgets/grid_delegate.h"
+#include "platform/widgets/grid.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QPlainTextEdit>
 #include <limits>
 
@@ -19,6 +23,26 @@ bool isMultiLine(const QModelIndex &index)
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                     const QModelIndex &index) const
 {
+    switch (columnEditor(index.column())) {
+    case GridEditorKind::DropDownList: {
+        auto *box = new QComboBox(parent);
+        box->setEditable(false);
+        box->addItems(columnItems(index.column()));
+        return box;
+    }
+    case GridEditorKind::WholeNumber: {
+        auto *line = new QLineEdit(parent);
+        line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[+-]?\\d{0,10}")), line));
+        return line;
+    }
+    case GridEditorKind::Spin: {
+        auto *spin = new QSpinBox(parent);
+        spin->setRange(0, std::numeric_limits<int>::max());
+        return spin;
+    }
+    case GridEditorKind::Default:
+        break;
+    }
     if (isMultiLine(index)) {
         auto *edit = new QPlainTextEdit(parent);
         edit->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -37,6 +61,18 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
         return;
     if (auto *edit = qobject_cast<QPlainTextEdit *>(editor); edit && !edit->document()->isModified())
         return;
+    // A list or spin box left as it opened writes nothing back either.
+    if (editor->property("openedWith").isValid()) {
+        QString now;
+        if (auto *box = qobject_cast<QComboBox *>(editor))
+            now = box->currentText();
+        else if (auto *spin = qobject_cast<QSpinBox *>(editor))
+            now = QString::number(spin->value());
+        if (now == editor->property("openedWith").toString())
+            return;
+        model->setData(index, now, Qt::EditRole);
+        return;
+    }
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 
@@ -59,6 +95,35 @@ void GridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewI
             rect.moveRight(std::max(rect.width() - 1, area->width() - 1));
     }
     editor->setGeometry(rect);
+}
+
+void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto *box = qobject_cast<QComboBox *>(editor)) {
+        // A text the list does not hold shows as no choice.
+        box->setCurrentIndex(box->findText(text));
+        editor->setProperty("openedWith", box->currentText());
+        return;
+    }
+    if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
+        spin->setValue(text.trimmed().toInt());
+        editor->setProperty("openedWith", QString::number(spin->value()));
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (const auto *grid = qobject_cast<const Grid *>(parent())) {
+        const QColor color = grid->cellTextColor(index.row() + 1, index.column());
+        if (color.isValid()) {
+            option->palette.setColor(QPalette::Text, color);
+            option->palette.setColor(QPalette::HighlightedText, color);
+        }
+    }
 }
 
 } // namespace mossbank
