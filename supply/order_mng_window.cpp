@@ -242,6 +242,7 @@ void TfrmOrderMng::readExcelFile(const QString &path)
         LoadExcelFileToGrid(*AdvColumnGrid1, path, settings);
     ProgressBar1->hide();
     m_filter->apply();
+    AdvColumnGrid1->fitColumns(); // an ISBN or a title is not cut
     showCount();
 }
 
@@ -374,6 +375,7 @@ void TfrmOrderMng::prefixSearch()
     for (int row = 1; row < g.rowCount(); ++row)
         colourSupplier(row);
     m_filter->apply();
+    g.fitColumns();
     ProgressBar1->hide();
 }
 
