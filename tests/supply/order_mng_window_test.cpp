@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -223,4 +224,26 @@ TEST_F(OrderMngTest, ExcelSaveReloadsEqual)
         for (int c = 1; c <= 11; ++c)
             after << grid()->cell(c, r);
     EXPECT_EQ(after, before);
+}
+
+TEST_F(OrderMngTest, SupplierListsComeBackOnActivationAndStayWhenUnreadable)
+{
+    auto *combo = child<QComboBox>("cbselectbaljulist");
+    EXPECT_EQ(window->supplierNames(), (QStringList{QStringLiteral("인터파크"), QStringLiteral("교보문고")}));
+    // A supplier added meanwhile is offered on the next activation.
+    exec("insert into BALJUCOM (no, baljucom, officecode) values (3, '현매_동네서점', 'C03')");
+    window->activate();
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(2), QStringLiteral("현매_동네서점"));
+    // An empty register or an unreadable one leaves the lists as they were; the latter is told.
+    exec("delete from BALJUCOM");
+    window->activate();
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_TRUE(window->statusLabel()->text().isEmpty());
+    exec("rename table BALJUCOM to BALJUCOM_away");
+    window->activate();
+    exec("rename table BALJUCOM_away to BALJUCOM");
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_TRUE(window->statusLabel()->text().startsWith(QStringLiteral("거래처 목록을 읽지 못했습니다"))) << window->statusLabel()->text().toStdString();
+    EXPECT_TRUE(dialogs().messages().isEmpty());
 }
