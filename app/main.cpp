@@ -19,6 +19,9 @@
 #ifdef MOSSBANK_WITH_CONVERSION
 #include "conversion/conversion_windows.h"
 #endif
+#ifdef MOSSBANK_WITH_SUPPLY
+#include "supply/supply_windows.h"
+#endif
 
 namespace {
 // One line per folder: its windows' openers by menu item objectName. Items without one stay disabled.
@@ -38,6 +41,9 @@ void registerWindows(mossbank::WindowOpeners &openers)
 #endif
 #ifdef MOSSBANK_WITH_CONVERSION
     mossbank::registerConversionWindows(openers);
+#endif
+#ifdef MOSSBANK_WITH_SUPPLY
+    mossbank::registerSupplyWindows(openers);
 #endif
 }
 } // namespace

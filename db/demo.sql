@@ -125,3 +125,11 @@ INSERT INTO DDC_TABLE (CODE, CONTENTS)
   SELECT d.CODE, d.CONTENTS FROM demo_class_rows d
   WHERE d.SCHEME = 'DDC' AND NOT EXISTS (SELECT 1 FROM DDC_TABLE k WHERE k.CODE = d.CODE);
 DROP TEMPORARY TABLE demo_class_rows;
+
+-- Suppliers of the supply windows (made up); one cash-purchase supplier.
+INSERT INTO BALJUCOM (no, baljucom, checkcachebuy, tel, operator, discountpercent, officecode) VALUES
+  (1, '인터파크', '', '02-000-0001', '김담당', '10', 'pelmar'),
+  (2, '교보문고', '', '02-000-0002', '이담당', '12', 'pelmar'),
+  (3, '예스24', '', '02-000-0003', '박담당', '10', 'pelmar'),
+  (4, '현매_동네서점', 'y', '02-000-0004', '최담당', '0', 'pelmar')
+ON DUPLICATE KEY UPDATE baljucom = VALUES(baljucom), checkcachebuy = VALUES(checkcachebuy);

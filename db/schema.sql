@@ -616,3 +616,83 @@ CREATE TABLE IF NOT EXISTS DDC_TABLE (
   CONTENTS VARCHAR(1000) NOT NULL DEFAULT '',
   KEY idx_DDC_TABLE_CODE (CODE)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- Supply orders: the order book, the supplier register and the clock keys that name order lists,
+-- purchase orders and new-book orders.
+CREATE TABLE IF NOT EXISTS OrderDetailMng (
+  idx INT NOT NULL AUTO_INCREMENT,
+  odkey VARCHAR(19) NULL,
+  odlistname VARCHAR(60) NULL,
+  odregdate DATETIME NULL,
+  odisbn VARCHAR(50) NULL,
+  odjumuncom VARCHAR(50) NULL,
+  odbaljucom VARCHAR(100) NULL,
+  odbaljucom2 VARCHAR(100) NULL,
+  odbaljucom3 VARCHAR(100) NULL,
+  odsuseonum VARCHAR(100) NULL,
+  odtitle VARCHAR(200) NULL,
+  odauthor VARCHAR(100) NULL,
+  odpub VARCHAR(50) NULL,
+  odpubdate VARCHAR(50) NULL,
+  odprice INT NOT NULL DEFAULT 0,
+  odamount INT NOT NULL DEFAULT 0,
+  odemergency VARCHAR(50) NULL,
+  odbalju DATETIME NULL,
+  odbalju2 DATETIME NULL,
+  odbalju3 DATETIME NULL,
+  odbaljunum VARCHAR(17) NULL,
+  odbaljuamount INT NOT NULL DEFAULT 0,
+  odipgo DATETIME NULL,
+  odipgoamount INT NOT NULL DEFAULT 0,
+  odchulgo DATETIME NULL,
+  odchulgoamount INT NOT NULL DEFAULT 0,
+  odpayment VARCHAR(50) NULL,
+  odpaymentdate DATETIME NULL,
+  oddc VARCHAR(50) NULL,
+  odslip_no VARCHAR(50) NULL,
+  odid VARCHAR(50) NULL,
+  odofficecode VARCHAR(50) NULL,
+  odcause1 VARCHAR(20) NULL,
+  odcause2 VARCHAR(20) NULL,
+  odcause3 VARCHAR(20) NULL,
+  odcausememo1 VARCHAR(1000) NULL,
+  odcausememo2 VARCHAR(1000) NULL,
+  odcausememo3 VARCHAR(1000) NULL,
+  PRIMARY KEY (idx),
+  KEY idx_OrderDetailMng_key (odkey, idx),
+  KEY idx_OrderDetailMng_office (odofficecode, idx),
+  KEY idx_OrderDetailMng_office_list (odofficecode, odlistname),
+  KEY idx_OrderDetailMng_office_baljunum (odofficecode, odbaljunum),
+  KEY idx_OrderDetailMng_listname (odlistname),
+  KEY idx_OrderDetailMng_isbn (odisbn),
+  KEY idx_OrderDetailMng_regdate (odregdate),
+  KEY idx_OrderDetailMng_balju (odbalju, odkey),
+  KEY idx_OrderDetailMng_ipgo (odipgo),
+  KEY idx_OrderDetailMng_chulgo (odchulgo),
+  KEY idx_OrderDetailMng_baljucom (odbaljucom),
+  KEY idx_OrderDetailMng_baljucom2 (odbaljucom2),
+  KEY idx_OrderDetailMng_baljucom3 (odbaljucom3)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+CREATE TABLE IF NOT EXISTS BALJUCOM (
+  no INT NOT NULL AUTO_INCREMENT,
+  baljucom VARCHAR(100) NULL,
+  checkcachebuy VARCHAR(1) NULL,
+  tel VARCHAR(50) NULL,
+  fax VARCHAR(50) NULL,
+  operator VARCHAR(50) NULL,
+  email VARCHAR(100) NULL,
+  banknumber VARCHAR(200) NULL,
+  comment VARCHAR(1000) NULL,
+  discountpercent VARCHAR(20) NULL,
+  officecode VARCHAR(50) NULL,
+  PRIMARY KEY (no),
+  KEY idx_BALJUCOM_officecode (officecode)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- One row per key made from the clock: two savers in one millisecond cannot share a key.
+CREATE TABLE IF NOT EXISTS CLOCK_KEYS (
+  clockkey VARCHAR(19) NOT NULL,
+  made DATETIME NOT NULL,
+  PRIMARY KEY (clockkey)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;

@@ -32,6 +32,7 @@ const QList<WebSource> &webSources()
         {"AMAZON_US", "https://www.amazon.com"},
         {"AMAZON_DE", "http://www.amazon.de"},
         {"BOOKLOOKER", "http://www.booklooker.de"},
+        {"NAVER_BOOK", "http://book.naver.com"},
     };
     return table;
 }

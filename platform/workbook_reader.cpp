@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
@@ -141,6 +142,17 @@ public:
 
     bool has(const QString &name) { return unzLocateFile(m_zip, name.toUtf8().constData(), 1) == UNZ_OK; }
 
+    QStringList names()
+    {
+        QStringList out;
+        for (int rc = unzGoToFirstFile(m_zip); rc == UNZ_OK; rc = unzGoToNextFile(m_zip)) {
+            char entry[1024];
+            if (unzGetCurrentFileInfo64(m_zip, nullptr, entry, sizeof entry, nullptr, 0, nullptr, 0) == UNZ_OK)
+                out.append(QString::fromUtf8(entry));
+        }
+        return out;
+    }
+
     QByteArray read(const QString &name)
     {
         if (!has(name))
@@ -270,6 +282,7 @@ struct Xlsx {
     bool date1904 = false;
     QStringList sharedStrings;
     QList<bool> dateStyles; // by cell style index
+    QList<bool> lookStyles; // by cell style index: a font, fill or border of its own
 
     explicit Xlsx(const QString &path) : zip(path) {}
 
@@ -283,22 +296,50 @@ struct Xlsx {
         return QStringLiteral("xl/") + t;
     }
 
+    QHash<QString, QPair<QString, QString>> workbookRels() // id -> (type, target)
+    {
+        QHash<QString, QPair<QString, QString>> rels;
+        const QString part = QStringLiteral("xl/_rels/workbook.xml.rels");
+        QXmlStreamReader xml(zip.read(part));
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"Relationship") {
+                const auto a = xml.attributes();
+                rels.insert(a.value(QLatin1String("Id")).toString(),
+                            {a.value(QLatin1String("Type")).toString(), a.value(QLatin1String("Target")).toString()});
+            }
+        }
+        xmlCheck(xml, part);
+        return rels;
+    }
+
+    // Every sheet in workbook order: name, and its part ("" for a chart sheet).
+    QList<QPair<QString, QString>> sheetParts()
+    {
+        const auto rels = workbookRels();
+        const QString part = QStringLiteral("xl/workbook.xml");
+        QXmlStreamReader xml(zip.read(part));
+        QList<QPair<QString, QString>> sheets;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"sheet") {
+                QString id;
+                for (const QXmlStreamAttribute &a : xml.attributes()) {
+                    if (a.name() == u"id" && !a.namespaceUri().isEmpty())
+                        id = a.value().toString();
+                }
+                const auto rel = rels.value(id);
+                sheets.append({xml.attributes().value(QLatin1String("name")).toString(),
+                               rel.first.endsWith(QLatin1String("/worksheet")) ? resolve(rel.second) : QString()});
+            }
+        }
+        xmlCheck(xml, part);
+        return sheets;
+    }
+
     QString firstWorksheetPart()
     {
-        QHash<QString, QPair<QString, QString>> rels; // id -> (type, target)
-        {
-            const QString part = QStringLiteral("xl/_rels/workbook.xml.rels");
-            QXmlStreamReader xml(zip.read(part));
-            while (!xml.atEnd()) {
-                xml.readNext();
-                if (xml.isStartElement() && xml.name() == u"Relationship") {
-                    const auto a = xml.attributes();
-                    rels.insert(a.value(QLatin1String("Id")).toString(),
-                                {a.value(QLatin1String("Type")).toString(), a.value(QLatin1String("Target")).toString()});
-                }
-            }
-            xmlCheck(xml, part);
-        }
+        const auto rels = workbookRels();
         const QString part = QStringLiteral("xl/workbook.xml");
         QXmlStreamReader xml(zip.read(part));
         QString found;
@@ -359,6 +400,10 @@ struct Xlsx {
                 } else if (xml.name() == u"xf" && inCellXfs) {
                     const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
                     dateStyles.append(custom.contains(id) ? custom.value(id) : isBuiltinDateFormat(id));
+                    const auto a = xml.attributes();
+                    lookStyles.append(a.value(QLatin1String("fontId")).toInt() != 0 ||
+                                      a.value(QLatin1String("fillId")).toInt() != 0 ||
+                                      a.value(QLatin1String("borderId")).toInt() != 0);
                 }
             } else if (xml.isEndElement() && xml.name() == u"cellXfs") {
                 inCellXfs = false;
@@ -866,6 +911,72 @@ WorkbookTable readFirstWorksheet(const QString &path)
 }
 
 } // namespace
+
+WorkbookValues ReadWorkbookValues(const QString &path)
+{
+    WorkbookValues out;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        out.error = file.errorString();
+        return out;
+    }
+    const QByteArray head = file.read(4);
+    file.close();
+    if (!head.startsWith("PK\x03\x04")) {
+        out.error = QStringLiteral("엑셀 통합 문서(.xlsx)가 아닙니다");
+        return out;
+    }
+    try {
+        Xlsx book(path);
+        QStringList beyond;
+        const auto note = [&beyond](const QString &what) {
+            if (!beyond.contains(what))
+                beyond.append(what);
+        };
+        for (const QString &entry : book.zip.names()) {
+            if (entry.startsWith(QLatin1String("xl/vbaProject")))
+                note(QStringLiteral("매크로"));
+            else if (entry.startsWith(QLatin1String("xl/charts/")) || entry.startsWith(QLatin1String("xl/chartsheets/")))
+                note(QStringLiteral("차트"));
+            else if (entry.startsWith(QLatin1String("xl/drawings/")) || entry.startsWith(QLatin1String("xl/media/")))
+                note(QStringLiteral("그림"));
+        }
+        book.readSharedStrings();
+        book.readStyles();
+        static const QRegularExpression formula(QStringLiteral("<(\\w+:)?f[ />]"));
+        static const QRegularExpression merge(QStringLiteral("<(\\w+:)?mergeCell[ />]"));
+        static const QRegularExpression style(QStringLiteral("<(\\w+:)?c [^>]*\\bs=\"(\\d+)\""));
+        for (const auto &[name, part] : book.sheetParts()) {
+            if (part.isEmpty()) {
+                note(QStringLiteral("차트"));
+                continue;
+            }
+            const QString xml = QString::fromUtf8(book.zip.read(part));
+            if (formula.match(xml).hasMatch())
+                note(QStringLiteral("수식"));
+            if (merge.match(xml).hasMatch())
+                note(QStringLiteral("병합된 셀"));
+            for (auto it = style.globalMatch(xml); it.hasNext();) {
+                const int s = it.next().captured(2).toInt();
+                if (s < book.lookStyles.size() && book.lookStyles[s]) {
+                    note(QStringLiteral("서식"));
+                    break;
+                }
+            }
+            WorkbookSheetValues sheet;
+            sheet.name = name;
+            TableBuilder builder(sheet.table);
+            book.readSheet(part, builder);
+            out.sheets.append(std::move(sheet));
+        }
+        out.beyondValues = beyond.join(QStringLiteral(", "));
+    } catch (const ReadError &e) {
+        out.error = e.reason;
+    } catch (const std::bad_alloc &) {
+        out.error = QStringLiteral("메모리가 부족하여 파일을 읽을 수 없습니다");
+    }
+    return out;
+}
 
 WorkbookTable ReadFirstWorksheet(const QString &path)
 {

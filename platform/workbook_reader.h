@@ -36,6 +36,19 @@ QString WorkbookCellRef(int row, int col);
 // not; chart sheets are passed over).
 WorkbookTable ReadFirstWorksheet(const QString &path);
 
+// Every sheet of an .xlsx workbook as values, and what it holds beyond values (formulas, merged
+// cells, pictures, charts, macros, cell looks of its own) that a rewrite of the values would lose.
+struct WorkbookSheetValues {
+    QString name;
+    WorkbookTable table;
+};
+struct WorkbookValues {
+    QList<WorkbookSheetValues> sheets;
+    QString beyondValues; // "" when the values are all it holds; else the kinds, comma-separated
+    QString error;        // why it could not be read ("" when it was)
+};
+WorkbookValues ReadWorkbookValues(const QString &path);
+
 // Cell text of a number as the workbook readers give it: at most 15 significant digits, integers
 // without a point or exponent.
 QString WorkbookNumberText(double value);

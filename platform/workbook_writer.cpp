@@ -79,7 +79,7 @@ QString lxwMessage(lxw_error error)
 // "" when the workbook at `name` reads back whole with `rows` rows in its sheet; else why not.
 // Every part is unpacked (its CRC checked); the small parts are parsed, the sheet's rows counted by
 // their opening and closing tags, which a cut anywhere in the rows leaves unequal or short.
-QString checkWrittenWorkbook(const QByteArray &name, int rows)
+QString checkWrittenWorkbook(const QByteArray &name, const QList<int> &rows)
 {
     const QString broken = QStringLiteral("저장한 파일을 다시 읽어 보니 내용이 모자랍니다 (디스크 공간을 확인하십시오)");
     unzFile zip = unzOpen64(name.constData());
@@ -89,7 +89,7 @@ QString checkWrittenWorkbook(const QByteArray &name, int rows)
         unzFile z;
         ~Closer() { unzClose(z); }
     } closer{zip};
-    bool sheetSeen = false;
+    int sheetsSeen = 0;
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
         char entryName[512];
@@ -97,7 +97,7 @@ QString checkWrittenWorkbook(const QByteArray &name, int rows)
             unzOpenCurrentFile(zip) != UNZ_OK)
             return broken;
         const QByteArrayView entry(entryName);
-        const bool isSheet = entry.startsWith("xl/worksheets/");
+        const bool isSheet = entry.startsWith("xl/worksheets/sheet") && entry.endsWith(".xml");
         const bool isXml = !isSheet && (entry.endsWith(".xml") || entry.endsWith(".rels"));
         QXmlStreamReader xml;
         qint64 opened = 0, closed = 0;
@@ -128,17 +128,26 @@ QString checkWrittenWorkbook(const QByteArray &name, int rows)
         if (isXml && (xml.hasError() || !xml.atEnd()))
             return broken;
         if (isSheet) {
-            if (opened != rows || closed != rows || !last.trimmed().endsWith("</worksheet>"))
+            // "xl/worksheets/sheetN.xml" holds the N-th sheet written.
+            const int index = entry.sliced(19).chopped(4).toByteArray().toInt() - 1;
+            if (index < 0 || index >= rows.size())
                 return broken;
-            sheetSeen = true;
+            if (opened != rows[index] || closed != rows[index] || !last.trimmed().endsWith("</worksheet>"))
+                return broken;
+            ++sheetsSeen;
         }
     }
-    return sheetSeen ? QString() : broken;
+    return sheetsSeen == rows.size() ? QString() : broken;
 }
 
 } // namespace
 
 WorkbookWriteResult WriteWorkbook(const QString &path, const WorkbookSheet &sheet)
+{
+    return WriteWorkbookSheets(path, {sheet});
+}
+
+WorkbookWriteResult WriteWorkbookSheets(const QString &path, const QList<WorkbookSheet> &sheets)
 {
     WorkbookWriteResult result;
     const QFileInfo target(path);
@@ -168,56 +177,60 @@ WorkbookWriteResult WriteWorkbook(const QString &path, const WorkbookSheet &shee
     lxw_workbook *workbook = workbook_new_opt(stagedName.constData(), &options);
     if (!workbook)
         fail(QStringLiteral("통합 문서를 만들 수 없습니다"));
-    const QByteArray sheetName = sheet.name.toUtf8();
-    lxw_worksheet *ws = workbook_add_worksheet(workbook, sheetName.constData());
-    if (!ws) {
-        workbook_close(workbook);
-        fail(QStringLiteral("시트를 만들 수 없습니다"));
-    }
     lxw_format *textFormat = workbook_add_format(workbook);
     format_set_num_format(textFormat, "@");
-
-    int filledRows = 0;
-    for (qsizetype r = 0; r < sheet.rows.size(); ++r) {
-        const QStringList &cells = sheet.rows[r];
-        bool filled = false;
-        for (qsizetype c = 0; c < cells.size(); ++c) {
-            QString text = cells[c];
-            if (text.isEmpty())
-                continue;
-            filled = true;
-            const bool forcedText = sheet.textColumns.contains(int(c));
-            double number = 0;
-            lxw_error error = LXW_NO_ERROR;
-            if (!forcedText && WorkbookNumber(text, &number)) {
-                error = worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), number, nullptr);
-            } else {
-                if (text.size() > kWorkbookCellLimit) {
-                    text = StrLeftWhole(text, kWorkbookCellLimit);
-                    ++result.cutCells;
-                }
-                const QByteArray utf8 = text.toUtf8();
-                error = worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), utf8.constData(),
-                                               forcedText ? textFormat : nullptr);
-            }
-            if (error != LXW_NO_ERROR) {
-                workbook_close(workbook);
-                fail(lxwMessage(error));
-            }
-        }
-        filledRows += filled ? 1 : 0;
-    }
-    // The library writes the rows to a temporary file without looking at the results; a full disk
-    // there would leave a workbook short of rows that still closes without an error.
-    if (FILE *rowsFile = ws->optimize_tmpfile) {
-        errno = 0;
-        if (std::fflush(rowsFile) != 0 || std::ferror(rowsFile)) {
-            int err = errno;
-            if (err == 0 && (std::fputc('\n', rowsFile) == EOF || std::fflush(rowsFile) != 0))
-                err = errno; // the error flag stays set; a new write tells its reason
+    QList<int> filledPerSheet;
+    for (const WorkbookSheet &sheet : sheets) {
+        const QByteArray sheetName = sheet.name.toUtf8();
+        lxw_worksheet *ws = workbook_add_worksheet(workbook, sheetName.constData());
+        if (!ws) {
             workbook_close(workbook);
-            fail(err ? FileErrorReason(err) : QStringLiteral("임시 파일에 쓸 수 없습니다"));
+            fail(QStringLiteral("시트를 만들 수 없습니다"));
         }
+
+        int filledRows = 0;
+        for (qsizetype r = 0; r < sheet.rows.size(); ++r) {
+            const QStringList &cells = sheet.rows[r];
+            bool filled = false;
+            for (qsizetype c = 0; c < cells.size(); ++c) {
+                QString text = cells[c];
+                if (text.isEmpty())
+                    continue;
+                filled = true;
+                const bool forcedText = sheet.textColumns.contains(int(c));
+                double number = 0;
+                lxw_error error = LXW_NO_ERROR;
+                if (!forcedText && WorkbookNumber(text, &number)) {
+                    error = worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), number, nullptr);
+                } else {
+                    if (text.size() > kWorkbookCellLimit) {
+                        text = StrLeftWhole(text, kWorkbookCellLimit);
+                        ++result.cutCells;
+                    }
+                    const QByteArray utf8 = text.toUtf8();
+                    error = worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), utf8.constData(),
+                                                   forcedText ? textFormat : nullptr);
+                }
+                if (error != LXW_NO_ERROR) {
+                    workbook_close(workbook);
+                    fail(lxwMessage(error));
+                }
+            }
+            filledRows += filled ? 1 : 0;
+        }
+        // The library writes the rows to a temporary file without looking at the results; a full disk
+        // there would leave a workbook short of rows that still closes without an error.
+        if (FILE *rowsFile = ws->optimize_tmpfile) {
+            errno = 0;
+            if (std::fflush(rowsFile) != 0 || std::ferror(rowsFile)) {
+                int err = errno;
+                if (err == 0 && (std::fputc('\n', rowsFile) == EOF || std::fflush(rowsFile) != 0))
+                    err = errno; // the error flag stays set; a new write tells its reason
+                workbook_close(workbook);
+                fail(err ? FileErrorReason(err) : QStringLiteral("임시 파일에 쓸 수 없습니다"));
+            }
+        }
+        filledPerSheet.append(filledRows);
     }
     errno = 0;
     const lxw_error closed = workbook_close(workbook);
@@ -225,7 +238,7 @@ WorkbookWriteResult WriteWorkbook(const QString &path, const WorkbookSheet &shee
         fail(errno ? FileErrorReason(errno) : lxwMessage(closed)); // a full disk ends here, as ENOSPC
     // The last row and the other parts are written inside the close, unchecked as well: the file
     // is read back (every part whole and well-formed, every row there) before it replaces anything.
-    const QString unsound = checkWrittenWorkbook(stagedName, filledRows);
+    const QString unsound = checkWrittenWorkbook(stagedName, filledPerSheet);
     if (!unsound.isEmpty())
         fail(unsound);
     // On the disk before it takes the target's name, so a late write failure is still ours to report.

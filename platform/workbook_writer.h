@@ -26,6 +26,9 @@ inline constexpr int kWorkbookCellLimit = 32767;
 // failure leaves the old file as it was. Throws FileError.
 WorkbookWriteResult WriteWorkbook(const QString &path, const WorkbookSheet &sheet);
 
+// The same for several sheets, in their order (names must differ).
+WorkbookWriteResult WriteWorkbookSheets(const QString &path, const QList<WorkbookSheet> &sheets);
+
 // The name an export writes: ".xlsx" appended when the chosen name has no extension, ".xls" turned
 // into ".xlsx", any other name kept.
 QString WorkbookFileName(const QString &chosen);

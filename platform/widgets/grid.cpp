@@ -308,4 +308,31 @@ QColor Grid::rowColor(int row) const
     return m_rowColors.value(rowId(row));
 }
 
+void Grid::setCellTextColor(int row, int col, const QColor &color)
+{
+    const quint64 id = m_model->rowId(row);
+    if (color.isValid()) {
+        m_textColors[id].insert(col, color);
+    } else if (auto it = m_textColors.find(id); it != m_textColors.end()) {
+        it->remove(col);
+        if (it->isEmpty())
+            m_textColors.erase(it);
+    }
+    const QModelIndex index = m_model->index(row - 1, col);
+    update(index);
+}
+
+QColor Grid::cellTextColor(int row, int col) const
+{
+    if (m_textColors.isEmpty() || row < 1 || row >= rowCount())
+        return {};
+    const auto it = m_textColors.constFind(m_model->rowId(row));
+    return it == m_textColors.cend() ? QColor() : it->value(col);
+}
+
+GridDelegate *Grid::gridDelegate() const
+{
+    return qobject_cast<GridDelegate *>(itemDelegate());
+}
+
 } // namespace mossbank

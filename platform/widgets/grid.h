@@ -13,6 +13,7 @@
 namespace mossbank {
 
 class GridHeader;
+class GridDelegate;
 
 class Grid : public QTableView {
     Q_OBJECT
@@ -63,6 +64,12 @@ public:
     // A whole row's background; it stays with the row through sorts. An invalid colour clears it.
     void setRowColor(int row, const QColor &color);
     QColor rowColor(int row) const;
+    // A cell's own text colour (a data row's cell), kept with the row through sorts; an invalid
+    // colour clears it.
+    void setCellTextColor(int row, int col, const QColor &color);
+    QColor cellTextColor(int row, int col) const;
+    // The cell editors, chosen per column.
+    GridDelegate *gridDelegate() const;
 
     // Writes the text of a cell editor still open into its cell and closes the editor, so that a
     // button that reads the cells sees what was typed.
@@ -125,6 +132,7 @@ private:
     QList<GridSortKey> m_sortKeys;
     bool m_autoFit = true;
     QHash<quint64, QColor> m_rowColors; // by row id
+    QHash<quint64, QHash<int, QColor>> m_textColors; // by row id, then column
 };
 
 } // namespace mossbank

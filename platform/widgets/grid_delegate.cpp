@@ -2,7 +2,10 @@
 
 #include "platform/widgets/grid.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QPlainTextEdit>
 #include <limits>
 
@@ -21,7 +24,28 @@ bool isMultiLine(const QModelIndex &index)
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                     const QModelIndex &index) const
 {
-    if (isMultiLine(index) || isMultiLineColumn(index.column())) {
+    switch (columnEditor(index.column())) {
+    case GridEditorKind::DropDownList: {
+        auto *box = new QComboBox(parent);
+        box->setEditable(false);
+        box->addItems(columnItems(index.column()));
+        return box;
+    }
+    case GridEditorKind::WholeNumber: {
+        auto *line = new QLineEdit(parent);
+        line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[+-]?\\d{0,10}")), line));
+        return line;
+    }
+    case GridEditorKind::Spin: {
+        auto *spin = new QSpinBox(parent);
+        spin->setRange(0, std::numeric_limits<int>::max());
+        return spin;
+    }
+    case GridEditorKind::Default:
+    case GridEditorKind::MultiLine:
+        break;
+    }
+    if (isMultiLine(index) || columnEditor(index.column()) == GridEditorKind::MultiLine) {
         auto *edit = new QPlainTextEdit(parent);
         edit->setLineWrapMode(QPlainTextEdit::NoWrap);
         edit->setTabChangesFocus(true);
@@ -33,20 +57,24 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     return editor;
 }
 
-void GridDelegate::setMultiLineColumn(int col, bool on)
-{
-    if (on)
-        m_multiLineColumns.insert(col);
-    else
-        m_multiLineColumns.remove(col);
-}
-
 void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     if (auto *line = qobject_cast<QLineEdit *>(editor); line && !line->isModified())
         return;
     if (auto *edit = qobject_cast<QPlainTextEdit *>(editor); edit && !edit->document()->isModified())
         return;
+    // A list or spin box left as it opened writes nothing back either.
+    if (editor->property("openedWith").isValid()) {
+        QString now;
+        if (auto *box = qobject_cast<QComboBox *>(editor))
+            now = box->currentText();
+        else if (auto *spin = qobject_cast<QSpinBox *>(editor))
+            now = QString::number(spin->value());
+        if (now == editor->property("openedWith").toString())
+            return;
+        model->setData(index, now, Qt::EditRole);
+        return;
+    }
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 
@@ -71,12 +99,36 @@ void GridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewI
     editor->setGeometry(rect);
 }
 
+void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto *box = qobject_cast<QComboBox *>(editor)) {
+        // A text the list does not hold shows as no choice.
+        box->setCurrentIndex(box->findText(text));
+        editor->setProperty("openedWith", box->currentText());
+        return;
+    }
+    if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
+        spin->setValue(text.trimmed().toInt());
+        editor->setProperty("openedWith", QString::number(spin->value()));
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
 void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (const auto *grid = qobject_cast<const Grid *>(parent()))
-        if (const QColor color = grid->rowColor(index.row() + 1); color.isValid())
-            option->backgroundBrush = color;
+    if (const auto *grid = qobject_cast<const Grid *>(parent())) {
+        // The grid's row colour as the cell's background, the cell's own text colour over it.
+        if (const QColor row = grid->rowColor(index.row() + 1); row.isValid())
+            option->backgroundBrush = row;
+        const QColor color = grid->cellTextColor(index.row() + 1, index.column());
+        if (color.isValid()) {
+            option->palette.setColor(QPalette::Text, color);
+            option->palette.setColor(QPalette::HighlightedText, color);
+        }
+    }
 }
 
 } // namespace mossbank

@@ -100,6 +100,8 @@ TEST(Isbn, MatchKey)
         {"9788983972187151", "9788983972187151"},      // sixteen digits: kept
         {"89839721x1", "89839721X1"},                  // other text kept, "x" upper-cased
         {"ISBN 8983972181", "ISBN8983972181"},
+        {"11-1906-751-0", "9781119067511"},            // an order list's hyphenated "11" ISBN-10: 978 only
+        {"no isbn-yet", "noisbnyet"},                  // junk: matches only the same junk
         {"", ""}, {"   ", ""}, {"0", ""}, {" - 0 ", ""}}; // nothing to match
     for (const auto &c : cases)
         EXPECT_EQ(IsbnMatchKey(QString::fromUtf8(c.in)), QString::fromLatin1(c.key)) << c.in;

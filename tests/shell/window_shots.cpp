@@ -63,6 +63,11 @@
 #include <QPushButton>
 #endif
 
+#ifdef MOSSBANK_WITH_SUPPLY
+#include "platform/widgets/grid.h"
+#include "supply/order_mng_window.h"
+#endif
+
 #ifdef MOSSBANK_WITH_CONVERSION
 #include "conversion/create_marc_window.h"
 #include "conversion/excel_to_marc_window.h"
@@ -397,6 +402,24 @@ int main(int argc, char **argv)
             shootWindow<mossbank::TfrmNaverSearch>("open_api_naver", midRun);
         }
     }
+#endif
+#ifdef MOSSBANK_WITH_SUPPLY
+    shootWindow<mossbank::TfrmOrderMng>("order_mng", [](mossbank::TfrmOrderMng &w) {
+        mossbank::Grid *g = w.grid();
+        const QStringList rows[] = {
+            {"1", "9788983972187", "서울시립도서관", "인터파크", "2024-001", "광장", "최인훈", "문학과지성사", "2024", "12000", "2"},
+            {"2", "", "서울시립도서관", "모르는 서점", "2024-002", "토지 1부 1권", "박경리", "마로니에북스", "2012", "15000", "1"},
+            {"3", "8983972181", "부산도서관", "교보문고", "2024-003", "자료구조 [개정판]", "홍길동 외공저", "한빛", "2020", "30000", "3"}};
+        g->setRowCount(4);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                g->setCell(c + 1, r + 1, rows[r][c]);
+        g->setCellTextColor(2, 4, Qt::red);
+        g->setCellTextColor(3, 2, Qt::red);
+        g->setChecked(1, true);
+        g->setChecked(3, true);
+        g->fitColumns();
+    });
 #endif
 #ifdef MOSSBANK_WITH_CONVERSION
     shootWindow<TfrmCreateMarc>("create_marc", [](TfrmCreateMarc &w) {

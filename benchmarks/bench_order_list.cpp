@@ -1,0 +1,134 @@
+// The order registration window at 10,000 order lines (Hangul, both ISBN forms, known and unknown
+// suppliers, from make_order_list.py): the sheet read into a shown offscreen window with the
+// supplier match, then the upload of every line to its commit, on a database of its own on the test
+// server ("mossbank_bench_order", MOSSBANK_BENCH_ORDER_DB). Prints the seconds of each, twice.
+// Connection settings: MOSSBANK_DB_* (the test server).
+//
+//   bench_order_list [--count N] [--benchmark_...]
+#include "benchmarks/bench_database.h"
+#include "platform/sql_statement.h"
+#include "platform/widgets/application.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/grid.h"
+#include "session/data_module.h"
+#include "session/login_state.h"
+#include "supply/order_mng_window.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace mossbank;
+
+namespace {
+
+int g_count = 10000;
+
+class AnsweringDialogs : public Dialogs {
+public:
+    void message(QWidget *, const QString &text, Icon, const QString &) override
+    {
+        if (text != QStringLiteral("저장완료!"))
+            std::fprintf(stderr, "box: %s\n", qPrintable(text));
+    }
+    Button question(QWidget *, const QString &, Buttons, Button, const QString &, Icon) override { return Dialogs::Yes; }
+    QString openFile(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QStringList openFiles(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFile(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString folder(QWidget *, const QString &, const QString &) override { return {}; }
+    std::optional<QString> input(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    void beep() override {}
+};
+
+// The schema's statements for the supply tables, made afresh.
+void createTables(const QSqlDatabase &db)
+{
+    QFile f(QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("db/schema.sql not readable");
+    const QString sql = QString::fromUtf8(f.readAll());
+    for (const char *table : {"OrderDetailMng", "BALJUCOM", "CLOCK_KEYS"}) {
+        const QString head = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (").arg(QLatin1String(table));
+        const qsizetype from = sql.indexOf(head);
+        SqlStatement::run(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));
+        SqlStatement::run(db, sql.mid(from, sql.indexOf(u';', from) - from));
+    }
+    SqlStatement::run(db, QStringLiteral("INSERT INTO BALJUCOM (baljucom, checkcachebuy, officecode) VALUES"
+                                         " ('인터파크', '', 'A'), ('교보문고', '', 'A'), ('예스24', '', 'A'),"
+                                         " ('알라딘', '', 'A'), ('현매_동네서점', 'y', 'A')"));
+}
+
+double seconds(const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return t.nsecsElapsed() / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--count" && i + 1 < argc) {
+            g_count = std::atoi(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: bench_order_list [--count N] [--benchmark_...]\n");
+            return 2;
+        }
+    }
+    int qtArgc = 1;
+    Application app(qtArgc, argv);
+
+    QTemporaryDir dir;
+    const QString sheet = dir.filePath(QStringLiteral("orders.xlsx"));
+    QProcess maker;
+    maker.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(MOSSBANK_SOURCE_DIR "/benchmarks/make_order_list.py"),
+                                                     sheet, QStringLiteral("--count"), QString::number(g_count)});
+    if (!maker.waitForFinished(-1) || maker.exitCode() != 0) {
+        std::fprintf(stderr, "make_order_list.py failed: %s\n", maker.readAllStandardError().constData());
+        return 1;
+    }
+
+    DbSettings settings = benchDatabaseSettings("MOSSBANK_BENCH_ORDER_DB", QStringLiteral("mossbank_bench_order"));
+    auto module = std::make_unique<TDataModule2>(nullptr, settings);
+    createTables(mainConnection());
+    LoginState &login = loginState();
+    login.LoginOK = true;
+    login.UserID = QStringLiteral("bench");
+    login.OfficeCode = QStringLiteral("A");
+    login.AdminLevel = QStringLiteral("5");
+
+    AnsweringDialogs answers;
+    setDialogs(&answers);
+    {
+        TfrmOrderMng window;
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.show();
+        QCoreApplication::processEvents();
+        window.activate();
+        window.findChild<QLineEdit *>(QStringLiteral("edOrderName"))->setText(QStringLiteral("벤치 주문목록"));
+        for (int round = 1; round <= 2; ++round) {
+            window.grid()->clearRows();
+            const double read = seconds([&] { window.readExcelFile(sheet); });
+            window.grid()->checkAll(true);
+            const double upload = seconds([&] { window.upload(); });
+            std::printf("round %d: %d lines read into the window %.3f s, uploaded to commit %.3f s\n", round,
+                        window.grid()->rowCount() - 1, read, upload);
+        }
+        std::fflush(stdout);
+    }
+    benchmark::Shutdown();
+    setDialogs(nullptr);
+    return 0;
+}

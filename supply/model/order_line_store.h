@@ -1,0 +1,48 @@
+#pragma once
+// Every statement on the order book (OrderDetailMng) but the purchase-attempt writes. Writes run in
+// the caller's transaction and return the rows the server matched.
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+
+namespace mossbank {
+
+// One order line as the registration grid and the upload know it.
+struct OrderLine {
+    qint64 idx = 0;
+    QString odkey, listName;
+    QDateTime regDate;
+    QString isbn, jumuncom, baljucom, suseonum, title, author, pub, pubdate;
+    qint64 price = 0, amount = 0;
+    QString emergency;
+    qint64 baljuAmount = 0, ipgoAmount = 0, chulgoAmount = 0;
+    QString userId, officeCode;
+};
+
+class OrderLineStore {
+public:
+    explicit OrderLineStore(QSqlDatabase db) : m_db(std::move(db)) {}
+
+    // Inserts `lines` in their order as one order list: each gets `odkey`, `listName`, `regDate`,
+    // `userId` and `officeCode`, the three step amounts 0. `progress` is called after each line.
+    // Returns the lines inserted.
+    qint64 insertOrderList(const QString &odkey, const QString &listName, const QDateTime &regDate,
+                           const QList<OrderLine> &lines, const QString &userId, const QString &officeCode,
+                           const std::function<void(int done)> &progress = {});
+
+    // Lines of every company whose list name begins with `prefix` (its own % and _ stay wildcards),
+    // in the server's order.
+    QList<OrderLine> findByListPrefix(const QString &prefix);
+
+    // Deletes the own company's lines whose list name is exactly `listName` (case and trailing
+    // blanks count). Returns the lines deleted.
+    int deleteByListName(const QString &officeCode, const QString &listName);
+
+private:
+    QSqlDatabase m_db;
+};
+
+} // namespace mossbank

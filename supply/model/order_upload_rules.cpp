@@ -1,0 +1,77 @@
+#include "supply/model/order_upload_rules.h"
+
+#include "core/string_helpers.h"
+
+#include <QRegularExpression>
+#include <limits>
+
+namespace mossbank {
+
+namespace {
+
+QString headerOf(const QStringList &headers, int col)
+{
+    return col < headers.size() ? headers.at(col) : QString::number(col);
+}
+
+OrderInputError cellError(int row, const QString &header, const QString &text)
+{
+    return OrderInputError(QStringLiteral("행 %1, %2: %3").arg(row).arg(header, text));
+}
+
+} // namespace
+
+QString orderIsbnText(const QString &cell)
+{
+    const QString trimmed = cell.trimmed();
+    QString compact = trimmed;
+    compact.remove(QLatin1Char(' ')).remove(QLatin1Char('-')).remove(QChar(0x3000)).remove(QLatin1Char('\t'));
+    static const QRegularExpression isbn(QStringLiteral("^(\\d{9}[\\dXx]|\\d{13})$"));
+    if (isbn.match(compact).hasMatch())
+        return compact.toUpper();
+    return trimmed;
+}
+
+qint64 orderWholeNumber(const QString &text, int row, const QString &header)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    static const QRegularExpression whole(QStringLiteral("^[+-]?\\d{1,10}$"));
+    bool ok = false;
+    const qint64 value = whole.match(t).hasMatch() ? t.toLongLong(&ok) : 0;
+    if (!ok || value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
+        throw cellError(row, header, text);
+    return value;
+}
+
+OrderLine orderLineFromRow(const std::function<QString(int)> &cell, int row, const QStringList &headers)
+{
+    using namespace OrderGridCol;
+    // Columns stored as they stand must fit; the others are cut the way users expect.
+    const auto fitting = [&](int col, qsizetype max, const QString &text) {
+        if (text.size() > max)
+            throw cellError(row, headerOf(headers, col), text);
+        return text;
+    };
+    OrderLine l;
+    l.isbn = fitting(Isbn, 50, orderIsbnText(cell(Isbn)));
+    l.jumuncom = StrLeftWhole(cell(Jumuncom), 50);
+    l.baljucom = StrLeftWhole(cell(Baljucom), 50);
+    l.suseonum = fitting(Suseonum, 100, cell(Suseonum));
+    l.title = StrLeftWhole(cell(Title).trimmed(), 200);
+    l.author = StrLeftWhole(cell(Author).trimmed(), 100);
+    l.pub = StrLeftWhole(cell(Pub).trimmed(), 50);
+    l.pubdate = fitting(PubDate, 50, cell(PubDate).trimmed());
+    l.price = orderWholeNumber(cell(Price), row, headerOf(headers, Price));
+    l.amount = orderWholeNumber(cell(Amount), row, headerOf(headers, Amount));
+    l.emergency = fitting(Emergency, 50, cell(Emergency).trimmed());
+    return l;
+}
+
+QString orderUploadFailureText(const QString &reason)
+{
+    return QStringLiteral("입력실패.\n\n") + reason;
+}
+
+} // namespace mossbank

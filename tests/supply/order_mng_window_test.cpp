@@ -1,0 +1,249 @@
+// The order registration window on the test server: sheets read from openpyxl workbooks, uploads,
+// searches, deletes and the workbook save, offscreen.
+#include "platform/widgets/grid.h"
+#include "platform/widgets/grid_filter.h"
+#include "supply/order_mng_window.h"
+#include "tests/support/make_workbook.h"
+#include "tests/support/openpyxl_reader.h"
+#include "tests/support/session_fixture.h"
+#include "tests/support/window_fixture.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+using namespace mossbank;
+using namespace mossbank::test;
+
+namespace {
+
+const QStringList kHeader{"no", "ISBN", "주문처", "발주처", "수서번호", "서명", "저자", "출판사", "출판일", "가격", "수량"};
+
+class OrderMngTest : public WindowFixture<TfrmOrderMng, SessionFixture> {
+protected:
+    void beforeWindow() override
+    {
+        clearTables({"OrderDetailMng", "CLOCK_KEYS", "BALJUCOM"});
+        exec("insert into BALJUCOM (no, baljucom, checkcachebuy, officecode) values"
+             " (1, '인터파크', '', 'A01'), (2, '교보문고', '', 'B02')");
+        login(QStringLiteral("A01"), QStringLiteral("5"), QStringLiteral("kim"));
+        dialogs().reset();
+    }
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        if (window)
+            window->activate();
+    }
+    Grid *grid() const { return window->grid(); }
+    QString sheet(const QList<QStringList> &rows)
+    {
+        const QString path = dir.filePath(QStringLiteral("list%1.xlsx").arg(++sheets));
+        QList<QStringList> all{kHeader};
+        all += rows;
+        EXPECT_TRUE(makeWorkbook(path, all));
+        return path;
+    }
+    void setName(const QString &name) { child<QLineEdit>("edOrderName")->setText(name); }
+    QString stored(const char *sql) { return scalar(QString::fromUtf8(sql)).toString(); }
+
+    QTemporaryDir dir;
+    int sheets = 0;
+};
+
+} // namespace
+
+TEST_F(OrderMngTest, SheetUploadedAsOneOrderList)
+{
+    const QString title250 = QString(250, QChar(u'가'));
+    const QString emojiAtCut = QString(199, QChar(u'나')) + QStringLiteral("😀뒤");
+    window->readExcelFile(sheet({
+        {"1", " 978-89-8397-218-7", "서울도서관", "인터파크", "A-1", "  한글 서명  ", "홍길동", "출판사", "2024", "12000", "2"},
+        {"2", "n:9788983972187", "", "모르는 서점", "n:12345", title250, "", "", "", "", ""},
+        {"3", "89-8397-218-1", "", "교보문고", "", emojiAtCut, "", "", "", " 500 ", "n:3"},
+    }));
+    ASSERT_EQ(grid()->rowCount(), 4);
+    // An unknown supplier is red and is still uploaded as written.
+    EXPECT_FALSE(grid()->cellTextColor(1, 4).isValid());
+    EXPECT_EQ(grid()->cellTextColor(2, 4), QColor(Qt::red));
+    EXPECT_EQ(child<QComboBox>("cbselectbaljulist")->currentText(), QStringLiteral("인터파크"));
+
+    // Nothing ticked, then no name.
+    setName(QStringLiteral("3월 주문"));
+    window->upload();
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("업로드 할 데이타를 체크해주세요!"));
+    grid()->checkAll(true);
+    setName(QString());
+    window->upload();
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("저장할 주문목록이름을 입력해주세요"));
+    setName(QStringLiteral("3월 주문"));
+    window->upload();
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("저장완료!"));
+
+    EXPECT_EQ(scalar("select count(*) from OrderDetailMng").toInt(), 3);
+    EXPECT_EQ(scalar("select count(distinct odkey) from OrderDetailMng").toInt(), 1);
+    EXPECT_EQ(stored("select group_concat(odisbn order by idx) from OrderDetailMng"),
+              QStringLiteral("9788983972187,9788983972187,8983972181"));
+    EXPECT_EQ(stored("select odtitle from OrderDetailMng order by idx limit 1"), QStringLiteral("한글 서명"));
+    EXPECT_EQ(stored("select odtitle from OrderDetailMng order by idx limit 1 offset 1"), title250.left(200));
+    EXPECT_EQ(stored("select odtitle from OrderDetailMng order by idx limit 1 offset 2"), QString(199, QChar(u'나')));
+    EXPECT_EQ(stored("select odbaljucom from OrderDetailMng order by idx limit 1 offset 1"), QStringLiteral("모르는 서점"));
+    EXPECT_EQ(stored("select odsuseonum from OrderDetailMng order by idx limit 1 offset 1"), QStringLiteral("12345"));
+    EXPECT_EQ(stored("select group_concat(concat(odprice, '/', odamount) order by idx) from OrderDetailMng"),
+              QStringLiteral("12000/2,0/0,500/3"));
+    EXPECT_EQ(stored("select group_concat(distinct concat(odid, '/', odofficecode, '/', odlistname)) from OrderDetailMng"),
+              QStringLiteral("kim/A01/3월 주문"));
+
+    // The same rows again: a second order list.
+    window->upload();
+    EXPECT_EQ(scalar("select count(distinct odkey) from OrderDetailMng").toInt(), 2);
+}
+
+TEST_F(OrderMngTest, BadCellsStoreNothing)
+{
+    struct { const char *price, *amount, *suseonum; const char *detail; } cases[] = {
+        {"12,000", "1", "", "행 2, 가격: 12,000"},
+        {"100", "1.5", "", "행 2, 수량: 1.5"},
+        {"100", "1", nullptr, "행 2, 수서번호: "},
+    };
+    for (const auto &c : cases) {
+        window->grid()->clearRows();
+        const QString suseonum = c.suseonum ? QString::fromUtf8(c.suseonum) : QString(101, QChar(u'9'));
+        window->readExcelFile(sheet({{"1", "9788983972187", "", "인터파크", "", "첫째", "", "", "", "100", "1"},
+                                     {"2", "", "", "인터파크", suseonum, "둘째", "", "", "", QString::fromUtf8(c.price),
+                                      QString::fromUtf8(c.amount)}}));
+        grid()->checkAll(true);
+        setName(QStringLiteral("틀린 목록"));
+        window->upload();
+        EXPECT_TRUE(dialogs().lastText().startsWith(QStringLiteral("입력실패.\n\n") + QString::fromUtf8(c.detail)))
+            << dialogs().lastText().toStdString();
+        EXPECT_EQ(scalar("select count(*) from OrderDetailMng").toInt(), 0) << c.detail;
+    }
+    // A header-only sheet fills nothing: the upload then asks for ticks.
+    window->grid()->clearRows();
+    window->readExcelFile(sheet({}));
+    grid()->checkAll(true);
+    window->upload();
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("업로드 할 데이타를 체크해주세요!"));
+}
+
+TEST_F(OrderMngTest, SearchThenReadLeavesNoStaleUrgentMark)
+{
+    exec("insert into OrderDetailMng (odkey, odlistname, odisbn, odtitle, odemergency, odofficecode, odprice)"
+         " values ('od26-0101-000000001', '긴급목록', '9788983972187', '검색된 책', '긴급', 'B02', 100)");
+    setName(QStringLiteral("긴급"));
+    window->prefixSearch();
+    ASSERT_EQ(grid()->rowCount(), 2);
+    EXPECT_EQ(grid()->cell(12, 1), QStringLiteral("긴급"));
+    EXPECT_EQ(grid()->cell(13, 1), QStringLiteral("긴급목록"));
+    EXPECT_EQ(grid()->cell(6, 1), QStringLiteral("검색된 책"));
+
+    window->readExcelFile(sheet({{"1", "9791155000007", "", "인터파크", "", "새 책", "", "", "", "", ""}}));
+    EXPECT_EQ(grid()->cell(6, 1), QStringLiteral("새 책"));
+    EXPECT_EQ(grid()->cell(12, 1), QString());
+    EXPECT_EQ(grid()->cell(13, 1), QString());
+    grid()->checkAll(true);
+    setName(QStringLiteral("새 목록"));
+    window->upload();
+    EXPECT_EQ(stored("select coalesce(odemergency, 'null') from OrderDetailMng where odlistname = '새 목록'"), QString());
+}
+
+TEST_F(OrderMngTest, DeleteOnlyOwnExactListThenSearch)
+{
+    exec("insert into OrderDetailMng (odkey, odlistname, odtitle, odofficecode) values"
+         " ('od1', 'ABC', '1', 'A01'), ('od2', 'abc', '2', 'A01'), ('od3', 'ABC', '3', 'B02'),"
+         " ('od4', '목록 ', '4', 'A01'), ('od5', '목록', '5', 'A01')");
+    setName(QStringLiteral("abc"));
+    window->deleteByName();
+    EXPECT_EQ(dialogs().messages().value(0), QStringLiteral("삭제완료"));
+    EXPECT_EQ(stored("select group_concat(odtitle order by odtitle) from OrderDetailMng"), QStringLiteral("1,3,4,5"));
+    // The search that follows lists every company's lines of that beginning.
+    EXPECT_EQ(grid()->rowCount() - 1, 2);
+
+    dialogs().reset();
+    setName(QStringLiteral("목록"));
+    window->deleteByName();
+    EXPECT_EQ(stored("select group_concat(odtitle order by odtitle) from OrderDetailMng"), QStringLiteral("1,3,4"));
+
+    dialogs().reset();
+    setName(QStringLiteral("없는 목록"));
+    window->deleteByName();
+    EXPECT_EQ(dialogs().messages().value(0), QStringLiteral("삭제할 주문목록이 없습니다. (자사 주문목록만 삭제됩니다)"));
+    EXPECT_EQ(dialogs().messages().value(1), QStringLiteral("검색결과가 없습니다. "));
+}
+
+TEST_F(OrderMngTest, BatchSupplierOnlyOnVisibleTickedRows)
+{
+    window->readExcelFile(sheet({{"1", "", "", "모름", "", "가", "", "", "", "", ""},
+                                 {"2", "", "", "교보문고", "", "나", "", "", "", "", ""},
+                                 {"3", "", "", "모름", "", "다", "", "", "", "", ""}}));
+    grid()->checkAll(true);
+    window->filter()->setCondition(6, QStringLiteral("<>나"));
+    window->filter()->setCondition(4, QStringLiteral("모름"));
+    grid()->setChecked(3, false);
+    child<QComboBox>("cbselectbaljulist")->setCurrentText(QStringLiteral("교보문고"));
+    dialogs().answerYes();
+    window->batchSupplier();
+    EXPECT_EQ(dialogs().shown().value(0).text, QStringLiteral("발주처를 일괄수정합니다. ok?"));
+    EXPECT_EQ(grid()->cell(4, 1), QStringLiteral("교보문고"));
+    EXPECT_FALSE(grid()->cellTextColor(1, 4).isValid());
+    EXPECT_EQ(grid()->cell(4, 3), QStringLiteral("모름")); // unticked
+    EXPECT_EQ(grid()->cellTextColor(3, 4), QColor(Qt::red));
+}
+
+TEST_F(OrderMngTest, ExcelSaveReloadsEqual)
+{
+    const QString source = sheet({{"1", "0012345678", "도서관", "인터파크", "007", "서명 하나", "저자", "출판", "20240101", "n:12000", "n:2"},
+                                  {"2", "9788983972187", "", "교보문고", "", "서명 둘", "", "", "", "", ""}});
+    window->readExcelFile(source);
+    const QString saved = dir.filePath(QStringLiteral("saved.xlsx"));
+    dialogs().answerSaveFile(saved);
+    window->saveExcel();
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("엑셀다운로드 완료"));
+    const QJsonObject book = readWithOpenpyxl(saved);
+    const QJsonObject cells = book.value("cells").toObject();
+    EXPECT_EQ(cells.value("A1").toArray().at(1).toString(), QStringLiteral("no"));
+    EXPECT_EQ(cells.value("B2").toArray(), (QJsonArray{"s", "0012345678"}));
+    EXPECT_EQ(cells.value("E2").toArray(), (QJsonArray{"s", "007"}));
+    EXPECT_EQ(cells.value("I2").toArray(), (QJsonArray{"s", "20240101"}));
+
+    // Read back into a fresh grid: the same cells.
+    const QStringList before = [&] {
+        QStringList all;
+        for (int r = 1; r < grid()->rowCount(); ++r)
+            for (int c = 1; c <= 11; ++c)
+                all << grid()->cell(c, r);
+        return all;
+    }();
+    grid()->clearRows();
+    window->readExcelFile(saved);
+    QStringList after;
+    for (int r = 1; r < grid()->rowCount(); ++r)
+        for (int c = 1; c <= 11; ++c)
+            after << grid()->cell(c, r);
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(OrderMngTest, SupplierListsComeBackOnActivationAndStayWhenUnreadable)
+{
+    auto *combo = child<QComboBox>("cbselectbaljulist");
+    EXPECT_EQ(window->supplierNames(), (QStringList{QStringLiteral("인터파크"), QStringLiteral("교보문고")}));
+    // A supplier added meanwhile is offered on the next activation.
+    exec("insert into BALJUCOM (no, baljucom, officecode) values (3, '현매_동네서점', 'C03')");
+    window->activate();
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(2), QStringLiteral("현매_동네서점"));
+    // An empty register or an unreadable one leaves the lists as they were; the latter is told.
+    exec("delete from BALJUCOM");
+    window->activate();
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_TRUE(window->statusLabel()->text().isEmpty());
+    exec("rename table BALJUCOM to BALJUCOM_away");
+    window->activate();
+    exec("rename table BALJUCOM_away to BALJUCOM");
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_TRUE(window->statusLabel()->text().startsWith(QStringLiteral("거래처 목록을 읽지 못했습니다"))) << window->statusLabel()->text().toStdString();
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}

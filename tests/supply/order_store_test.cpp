@@ -1,0 +1,141 @@
+// The order book's statements and clock keys on the test server.
+#include "platform/db_settings.h"
+#include "platform/sql_statement.h"
+#include "platform/sql_transaction.h"
+#include "supply/model/clock_keys.h"
+#include "supply/model/order_line_store.h"
+#include "supply/model/supplier_store.h"
+#include "tests/support/test_database.h"
+
+using namespace mossbank;
+
+namespace {
+
+class OrderStoreTest : public test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        clearTables({"OrderDetailMng", "CLOCK_KEYS", "BALJUCOM"});
+    }
+
+    static OrderLine line(const QString &title, const QString &isbn = QStringLiteral("9788983972187"))
+    {
+        OrderLine l;
+        l.isbn = isbn;
+        l.title = title;
+        l.author = QStringLiteral("저자");
+        l.baljucom = QStringLiteral("인터파크");
+        l.price = 12000;
+        l.amount = 2;
+        return l;
+    }
+
+    void upload(const QString &office, const QString &listName, const QStringList &titles)
+    {
+        QList<OrderLine> lines;
+        for (const QString &t : titles)
+            lines.append(line(t));
+        inTransaction(db, [&] {
+            const ClockKey key = reserveClockKey(db, ClockKeyKind::OrderList);
+            OrderLineStore(db).insertOrderList(key.key, listName, key.stamp, lines, QStringLiteral("kim"), office);
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(OrderStoreTest, ClockKeysNeverShared)
+{
+    const QDateTime pinned(QDate(2026, 12, 12), QTime(9, 30, 15, 999));
+    const ClockSource clock = [&] { return pinned; };
+    const ClockKey first = reserveClockKey(db, ClockKeyKind::OrderList, clock);
+    EXPECT_EQ(first.key, QStringLiteral("od26-1212-093015999"));
+    EXPECT_EQ(first.stamp, QDateTime(QDate(2026, 12, 12), QTime(9, 30, 15)));
+
+    // Another connection in the same millisecond takes the next one (here across a second).
+    {
+        QSqlDatabase second = addMysqlConnection(QStringLiteral("order-keys-second"), DbSettings::fromEnvironment());
+        ensureOpen(second);
+        const ClockKey other = reserveClockKey(second, ClockKeyKind::OrderList, clock);
+        EXPECT_EQ(other.key, QStringLiteral("od26-1212-093016000"));
+        EXPECT_EQ(other.stamp, QDateTime(QDate(2026, 12, 12), QTime(9, 30, 16)));
+        second.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("order-keys-second"));
+
+    // A key on stored lines (saved before the keys were recorded) counts as taken too.
+    exec("insert into OrderDetailMng (odkey, odbaljunum) values ('od26-1212-093016001', 'bj261212093015999')");
+    EXPECT_EQ(reserveClockKey(db, ClockKeyKind::OrderList, clock).key, QStringLiteral("od26-1212-093016002"));
+    EXPECT_EQ(reserveClockKey(db, ClockKeyKind::PurchaseOrder, clock).key, QStringLiteral("bj261212093016000"));
+    EXPECT_EQ(reserveClockKey(db, ClockKeyKind::NewBookOrder, clock).key, QStringLiteral("HD26-1212-093015999"));
+
+    // Inside the caller's transaction: a rollback gives the key back.
+    const QDateTime later = pinned.addSecs(60);
+    {
+        SqlTransaction t(db);
+        EXPECT_EQ(reserveClockKey(db, ClockKeyKind::OrderList, [&] { return later; }).key,
+                  QStringLiteral("od26-1212-093115999"));
+        t.rollback();
+    }
+    EXPECT_EQ(reserveClockKey(db, ClockKeyKind::OrderList, [&] { return later; }).key,
+              QStringLiteral("od26-1212-093115999"));
+}
+
+TEST_F(OrderStoreTest, UploadsStayApartAndSearchByPrefix)
+{
+    upload(QStringLiteral("A01"), QStringLiteral("3월 목록"), {QStringLiteral("가"), QStringLiteral("나")});
+    upload(QStringLiteral("A01"), QStringLiteral("3월 목록"), {QStringLiteral("다")});
+    upload(QStringLiteral("B02"), QStringLiteral("3월 목록B"), {QStringLiteral("라")});
+    EXPECT_EQ(scalar("select count(distinct odkey) from OrderDetailMng").toInt(), 3);
+
+    OrderLineStore store(db);
+    const QList<OrderLine> found = store.findByListPrefix(QStringLiteral(" 3월 목록 "));
+    ASSERT_EQ(found.size(), 4); // every company; the blanks around the box text are trimmed away
+    EXPECT_EQ(found[0].title, QStringLiteral("가"));
+    EXPECT_EQ(found[0].price, 12000);
+    EXPECT_EQ(found[0].odkey.size(), 19);
+    EXPECT_EQ(found[0].officeCode, QStringLiteral("A01"));
+    EXPECT_EQ(found[0].userId, QStringLiteral("kim"));
+    EXPECT_TRUE(found[0].regDate.isValid());
+    // Typed wildcards keep their meaning.
+    EXPECT_EQ(store.findByListPrefix(QStringLiteral("3월_목")).size(), 4);
+    EXPECT_EQ(store.findByListPrefix(QStringLiteral("%목록B")).size(), 1);
+    EXPECT_EQ(store.findByListPrefix(QStringLiteral("3월목")).size(), 0);
+}
+
+TEST_F(OrderStoreTest, DeleteMatchesExactlyAndOnlyOwnLines)
+{
+    upload(QStringLiteral("A01"), QStringLiteral("ABC"), {QStringLiteral("1")});
+    upload(QStringLiteral("A01"), QStringLiteral("abc"), {QStringLiteral("2")});
+    upload(QStringLiteral("A01"), QStringLiteral("목록 "), {QStringLiteral("3")});
+    upload(QStringLiteral("A01"), QStringLiteral("목록"), {QStringLiteral("4")});
+    upload(QStringLiteral("B02"), QStringLiteral("ABC"), {QStringLiteral("5")});
+
+    OrderLineStore store(db);
+    struct { const char *name; int deleted; const char *left; } cases[] = {
+        {"abc", 1, "1,3,4,5"},
+        {"목록", 1, "1,3,5"},
+        {"목록 ", 1, "1,5"},
+        {"ABC", 1, "5"},   // the other company's line stays
+        {"ABC", 0, "5"},   // nothing matched
+    };
+    for (const auto &c : cases) {
+        const int n = inTransaction(db, [&] { return store.deleteByListName(QStringLiteral("A01"), QString::fromUtf8(c.name)); });
+        EXPECT_EQ(n, c.deleted) << c.name;
+        EXPECT_EQ(scalar("select group_concat(odtitle order by odtitle) from OrderDetailMng").toString(),
+                  QString::fromLatin1(c.left)) << c.name;
+    }
+}
+
+TEST_F(OrderStoreTest, SuppliersInRegisterOrder)
+{
+    exec("insert into BALJUCOM (no, baljucom, checkcachebuy, officecode) values"
+         " (3, '교보문고', '', 'B02'), (1, '인터파크', '', 'A01'), (2, '현매_서점', 'y', 'A01')");
+    const QList<Supplier> all = SupplierStore(db).all();
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_EQ(SupplierStore(db).names(),
+              (QStringList{QStringLiteral("인터파크"), QStringLiteral("현매_서점"), QStringLiteral("교보문고")}));
+    EXPECT_TRUE(all[1].cashPurchase);
+    EXPECT_FALSE(all[0].cashPurchase);
+}
