@@ -454,9 +454,23 @@ void OpenApiSearchFrame::finishRun()
     emit runEnded();
 }
 
+namespace {
+QString &workLogFolder()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+void OpenApiSearchFrame::setWorkLogFolder(const QString &folder)
+{
+    workLogFolder() = folder;
+}
+
 QString OpenApiSearchFrame::workLogPath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/result_process.log");
+    const QString folder = workLogFolder().isEmpty() ? QCoreApplication::applicationDirPath() : workLogFolder();
+    return folder + QStringLiteral("/result_process.log");
 }
 
 QStringList TfrmAladinSearch::columnTitles()

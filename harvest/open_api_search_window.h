@@ -68,6 +68,8 @@ public:
     // "result_process.log" beside the program: created empty with the window, appended to by the
     // Naver window (CP949, CR LF).
     static QString workLogPath();
+    // Another folder for that log (tests running side by side each keep their own); empty: the program's.
+    static void setWorkLogFolder(const QString &folder);
 signals:
     void runEnded();
 

@@ -99,6 +99,9 @@ TfrmOrderMng::TfrmOrderMng(QWidget *parent) : QWidget(parent)
     editors->setColumnEditor(Baljucom, GridEditorKind::DropDownList);
     editors->setColumnEditor(Price, GridEditorKind::WholeNumber);
     editors->setColumnEditor(Amount, GridEditorKind::Spin);
+    // The text columns edit in the multi-line box: a pasted title may hold line breaks.
+    for (int col : {No, Isbn, Jumuncom, Suseonum, Title, Author, Pub, PubDate})
+        editors->setColumnEditor(col, GridEditorKind::MultiLine);
     m_filter = new GridFilter(AdvColumnGrid1);
 
     auto *top = new QHBoxLayout;

@@ -50,7 +50,16 @@ TEST_F(AladinSaveTest, RowsSavedFailuresToldAndTheConnectionStaysOpen)
     putRow(3, "9788900000022", "만원", QStringLiteral("국내도서>역사")); // bad price: told, nothing kept
     putRow(4, "9788900000011", "", QStringLiteral("국내도서>경제"));    // same book again: no second row
     dialogs().answerYes();
+    // The row being saved shows green while its failure is told; every row is plain again after.
+    QColor failingRowColour;
+    dialogs().onMessage([&](const QString &text) {
+        if (text.startsWith(QStringLiteral("처리실패")))
+            failingRowColour = child<Grid>("StringGrid1")->rowColor(3);
+    });
     ASSERT_TRUE(saveAndWait());
+    EXPECT_EQ(failingRowColour, QColor(0x00, 0xFF, 0x00));
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_FALSE(child<Grid>("StringGrid1")->rowColor(r).isValid()) << r;
     EXPECT_EQ(scalar("select count(*) from BookMng").toInt(), 1);
     EXPECT_EQ(scalar("select category1 from BookMng").toString(), QStringLiteral("소설"));
     // The known book's triple is recorded too; the failed row's is not.

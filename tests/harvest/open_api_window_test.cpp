@@ -75,12 +75,15 @@ protected:
         qputenv("MOSSBANK_URL_NAVER_API", (server.base() + "/naver").toUtf8());
         qputenv("MOSSBANK_ALADIN_TTBKEY", "fixture-ttb");
         qputenv("MOSSBANK_NAVER_KEYS", "fixture-naver1,,fixture-naver3");
+        // Tests run side by side: each keeps its own work log.
+        OpenApiSearchFrame::setWorkLogFolder(logFolder.path());
         WindowFixture<W>::SetUp();
         this->dialogs().reset();
     }
     void TearDown() override
     {
         WindowFixture<W>::TearDown();
+        OpenApiSearchFrame::setWorkLogFolder({});
         for (const char *name : {"MOSSBANK_URL_ALADIN_API", "MOSSBANK_URL_NAVER_API", "MOSSBANK_ALADIN_TTBKEY", "MOSSBANK_NAVER_KEYS"})
             qunsetenv(name);
     }
@@ -104,6 +107,7 @@ protected:
         "<publisher>가나</publisher><pubdate>20240115</pubdate><price>12000</price></item>"
         "<item><title>둘째</title><isbn>8900000020</isbn></item></channel></rss>");
     QTemporaryDir files;
+    QTemporaryDir logFolder;
     FixtureServer server;
 };
 

@@ -1,7 +1,9 @@
 // The order registration window on the test server: sheets read from openpyxl workbooks, uploads,
 // searches, deletes and the workbook save, offscreen.
 #include "platform/widgets/grid.h"
+#include "platform/widgets/grid_delegate.h"
 #include "platform/widgets/grid_filter.h"
+#include "supply/model/order_upload_rules.h"
 #include "supply/order_mng_window.h"
 #include "tests/support/make_workbook.h"
 #include "tests/support/openpyxl_reader.h"
@@ -246,4 +248,27 @@ TEST_F(OrderMngTest, SupplierListsComeBackOnActivationAndStayWhenUnreadable)
     EXPECT_EQ(combo->count(), 3);
     EXPECT_TRUE(window->statusLabel()->text().startsWith(QStringLiteral("거래처 목록을 읽지 못했습니다"))) << window->statusLabel()->text().toStdString();
     EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+TEST_F(OrderMngTest, EachColumnEditsInItsOwnKindOfEditor)
+{
+    using namespace mossbank::OrderGridCol;
+    grid()->setCell(Title, 1, QStringLiteral("한 줄 서명"));
+    const struct {
+        int col;
+        const char *editorClass;
+    } cases[] = {
+        {No, "QPlainTextEdit"},      {Isbn, "QPlainTextEdit"}, {Jumuncom, "QPlainTextEdit"},
+        {Baljucom, "QComboBox"},     {Suseonum, "QPlainTextEdit"}, {Title, "QPlainTextEdit"},
+        {Author, "QPlainTextEdit"},  {Pub, "QPlainTextEdit"},  {PubDate, "QPlainTextEdit"},
+        {Price, "QLineEdit"},        {Amount, "QSpinBox"},
+    };
+    QStyleOptionViewItem option;
+    for (const auto &c : cases) {
+        const QModelIndex index = grid()->model()->index(0, c.col);
+        QWidget *editor = grid()->gridDelegate()->createEditor(grid()->viewport(), option, index);
+        ASSERT_NE(editor, nullptr) << c.col;
+        EXPECT_STREQ(editor->metaObject()->className(), c.editorClass) << c.col;
+        delete editor;
+    }
 }

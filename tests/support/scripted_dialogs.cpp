@@ -35,6 +35,7 @@ void ScriptedDialogs::reset()
     m_answers.clear();
     m_modalSteps.clear();
     m_shown.clear();
+    m_onMessage = nullptr;
     m_beeps = 0;
 }
 
@@ -64,6 +65,8 @@ int ScriptedDialogs::runModal(QDialog &dialog)
 void ScriptedDialogs::message(QWidget *, const QString &text, Icon icon, const QString &caption)
 {
     m_shown.append({DialogKind::Message, text, caption, icon, m_beeps});
+    if (m_onMessage)
+        m_onMessage(text);
 }
 
 Dialogs::Button ScriptedDialogs::question(QWidget *, const QString &text, Buttons, Button,

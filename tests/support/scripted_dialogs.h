@@ -38,6 +38,9 @@ public:
     // its result. The dialog's objectName is recorded as the shown text.
     void answerModal(std::function<int(QDialog &)> step) { m_modalSteps.append(std::move(step)); m_answers.append({DialogKind::Modal, int(m_modalSteps.size() - 1)}); }
 
+    // Called with each message box's text as it is shown, to look at the window at that moment.
+    void onMessage(std::function<void(const QString &)> look) { m_onMessage = std::move(look); }
+
     const QList<ShownDialog> &shown() const { return m_shown; }
     QStringList messages() const; // texts of every box shown, in order
     QString lastText() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
@@ -66,6 +69,7 @@ private:
     QList<Answer> m_answers;
     QList<std::function<int(QDialog &)>> m_modalSteps;
     QList<ShownDialog> m_shown;
+    std::function<void(const QString &)> m_onMessage;
     int m_beeps = 0;
 };
 
