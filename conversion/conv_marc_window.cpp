@@ -5,6 +5,7 @@
 #include "marclist/model/marc_text_store.h"
 #include "platform/error_kinds.h"
 #include "platform/form_worker_thread.h"
+#include "platform/widgets/form_fields.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/window_busy.h"
@@ -26,7 +27,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
-#include <QValidator>
 
 #include <memory>
 
@@ -37,16 +37,6 @@ QPointer<TfrmConvMarc> frmConvMarc;
 namespace {
 
 QString u(const char *text) { return QString::fromUtf8(text); }
-
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 template <class W>
 W *named(W *w, const char *name)
@@ -144,7 +134,7 @@ TfrmConvMarc::TfrmConvMarc(QWidget *parent) : QWidget(parent), iniPath(KvCfgIni:
     bold.setBold(true);
     ck_040tag->setFont(bold);
     Edit6 = named(new QLineEdit(this), "Edit6");
-    Edit6->setValidator(new UpperCaseValidator(Edit6));
+    makeUpperCase(Edit6);
     Edit6->setStyleSheet(QStringLiteral("QLineEdit { background: silver; }"));
     allConv = named(new QPushButton(u("전체변환"), this), "allConv");
     incConv = named(new QPushButton(u("증분변환"), this), "incConv");
@@ -444,13 +434,19 @@ void TfrmConvMarc::startRun(const BookDataFilter &filter, bool overwrite, int sk
                                    return c.run(selection);
                                },
                                this);
+    launch(job, true);
+}
+
+void TfrmConvMarc::launch(TFormWorkerThread *worker, bool writeLastNo)
+{
+    auto *job = static_cast<ConvertJob *>(worker);
     connect(job, &ConvertJob::advanced, this, [this, job](qint64 visited, qint64 total, qint64 written) {
         if (!job->abandoned())
             showProgress(visited, total, written);
     });
-    connect(job, &ConvertJob::ended, this, [this, job] {
+    connect(job, &ConvertJob::ended, this, [this, job, writeLastNo] {
         job->deleteLater();
-        runEnded(job->result, true);
+        runEnded(job->result, writeLastNo);
     });
     m_busy->track(job);
     job->start();
@@ -470,16 +466,7 @@ void TfrmConvMarc::startMatch(const QString &fromDay, const QString &toDay, int 
                                    return c.matchRegistered(fromDay, toDay, kind);
                                },
                                this);
-    connect(job, &ConvertJob::advanced, this, [this, job](qint64 visited, qint64 total, qint64 written) {
-        if (!job->abandoned())
-            showProgress(visited, total, written);
-    });
-    connect(job, &ConvertJob::ended, this, [this, job] {
-        job->deleteLater();
-        runEnded(job->result, false);
-    });
-    m_busy->track(job);
-    job->start();
+    launch(job, false);
 }
 
 void TfrmConvMarc::runEnded(const BatchConvertResult &r, bool writeLastNo)

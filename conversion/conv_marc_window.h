@@ -20,6 +20,7 @@ class QPushButton;
 class QStatusBar;
 
 namespace mossbank {
+class TFormWorkerThread;
 class WindowBusy;
 struct BatchConvertResult;
 struct BookDataFilter;
@@ -84,6 +85,8 @@ private:
     std::optional<qint64> counted(mossbank::BookDataSelection &selection);
     void startRun(const mossbank::BookDataFilter &filter, bool overwrite, int skip);
     void startMatch(const QString &fromDay, const QString &toDay, int skip);
+    // Shows the job's progress, ends through runEnded and starts it under the window's busy state.
+    void launch(mossbank::TFormWorkerThread *job, bool writeLastNo);
     void showProgress(qint64 visited, qint64 total, qint64 written);
     void runEnded(const mossbank::BatchConvertResult &result, bool writeLastNo);
 

@@ -5,6 +5,7 @@
 #include "conversion/model/marc_file_store.h"
 #include "core/marc_record.h"
 #include "platform/author_code_tables.h"
+#include "platform/widgets/form_fields.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
@@ -22,7 +23,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QValidator>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -34,17 +34,6 @@ QPointer<TfrmCreateMarc> frmCreateMarc;
 namespace {
 
 QString u(const char *text) { return QString::fromUtf8(text); }
-
-// Upper-cases whatever reaches the box, typed or pasted.
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text)
 {
@@ -165,7 +154,7 @@ TfrmCreateMarc::TfrmCreateMarc(QWidget *parent) : QWidget(parent)
     options->addWidget(CheckBox3);
     Edit6 = new QLineEdit(left);
     Edit6->setObjectName(QStringLiteral("Edit6"));
-    Edit6->setValidator(new UpperCaseValidator(Edit6));
+    makeUpperCase(Edit6);
     Edit6->setAutoFillBackground(true);
     options->addWidget(Edit6);
     options->addStretch();

@@ -137,4 +137,14 @@ bool IsbnsMatch(const QString &a, const QString &b)
     return !key.isEmpty() && key == IsbnMatchKey(b);
 }
 
+QStringList upperIsbnForms(const QString &typed)
+{
+    QStringList forms;
+    for (const QString &f : isbnForms(typed))
+        if (!f.isEmpty())
+            forms << f.toUpper();
+    forms.removeDuplicates();
+    return forms;
+}
+
 } // namespace mossbank

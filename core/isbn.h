@@ -30,6 +30,10 @@ QString IsbnLanguageClass(const QString &isbn);
 // rather than every record stored under "0" or another book.
 QStringList isbnForms(const QString &typed);
 
+// The same forms upper-cased ("x" of an ISBN-10 as "X"), empty ones and repeats left out: keys for
+// comparing with stored ISBNs the way the case-blind ISBN column does.
+QStringList upperIsbnForms(const QString &typed);
+
 // One key for both forms of a book, for lookups that compare ISBNs of any source: blanks and
 // hyphens dropped, "x" upper-cased, a valid ISBN-10 replaced by its ISBN-13, a 15- or 18-digit scan
 // that begins with a valid 978/979 EAN-13 cut to those 13 digits (the price add-on goes); any other

@@ -17,6 +17,8 @@ public:
     // The server's error number (1062 duplicate key, 1045 access denied...), 0 when none.
     int code() const { return m_code; }
     bool isDuplicateKey() const { return m_code == 1062; }
+    // Another writer took a number (1062) or the server broke a deadlock (1213): worth redoing afresh.
+    bool isWriteConflict() const { return m_code == 1062 || m_code == 1213; }
 
 private:
     QString m_message;

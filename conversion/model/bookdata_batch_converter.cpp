@@ -16,22 +16,6 @@ using namespace bookdata;
 
 namespace {
 
-bool retryable(const SqlError &e)
-{
-    // Another writer took a number (1062) or the server broke a deadlock (1213): redo afresh.
-    return e.code() == 1062 || e.code() == 1213;
-}
-
-QStringList upperForms(const QString &isbn)
-{
-    QStringList forms;
-    for (const QString &f : isbnForms(isbn))
-        if (!f.isEmpty())
-            forms << f.toUpper();
-    forms.removeDuplicates();
-    return forms;
-}
-
 bool anyIn(const QStringList &forms, const QSet<QString> &set)
 {
     return std::any_of(forms.begin(), forms.end(), [&](const QString &f) { return set.contains(f); });
@@ -138,7 +122,7 @@ int BookDataBatchConverter::writeBatch(QList<Pending> &rows, int first, int last
             result.statements += statements;
             return end - first;
         } catch (const SqlError &e) {
-            if (retryable(e) && tries < kRetries)
+            if (e.isWriteConflict() && tries < kRetries)
                 continue;
             throw;
         }
@@ -189,7 +173,7 @@ BatchConvertResult BookDataBatchConverter::run(BookDataSelection &selection)
                 if (result.visited > skip) {
                     const QString isbn = trimmedValue(row[T_020_A_ISBN]);
                     if (!isbn.isEmpty())
-                        pending.append({row, upperForms(isbn), std::nullopt});
+                        pending.append({row, upperIsbnForms(isbn), std::nullopt});
                 }
                 if (pending.size() >= m_batchRows) {
                     commit(pending, result);

@@ -14,39 +14,19 @@
 
 namespace mossbank {
 
-namespace {
-
-bool retryable(const SqlError &e)
-{
-    // Another writer took a number (1062) or the server broke a deadlock (1213): redo afresh.
-    return e.code() == 1062 || e.code() == 1213;
-}
-
-QStringList upperForms(const QString &isbn)
-{
-    QStringList forms;
-    for (const QString &f : isbnForms(isbn))
-        if (!f.isEmpty())
-            forms << f.toUpper();
-    forms.removeDuplicates();
-    return forms;
-}
-
-} // namespace
-
 QList<bool> storedIsbnRows(MarcTextStore &store, const QStringList &isbns)
 {
     QStringList lookup;
     for (const QString &isbn : isbns)
         if (!isbn.trimmed().isEmpty())
-            lookup << upperForms(isbn);
+            lookup << upperIsbnForms(isbn);
     const QSet<QString> present = store.presentIsbns(lookup, QString());
     QList<bool> out;
     out.reserve(isbns.size());
     for (const QString &isbn : isbns) {
         bool found = false;
         if (!isbn.trimmed().isEmpty())
-            for (const QString &f : upperForms(isbn))
+            for (const QString &f : upperIsbnForms(isbn))
                 found = found || present.contains(f);
         out << found;
     }
@@ -85,7 +65,7 @@ QList<MarcStoreUploader::Planned> MarcStoreUploader::plan(const QList<UploadRow>
 {
     QStringList lookup;
     for (int i = first; i < last; ++i)
-        lookup << upperForms(rows.at(i).isbn);
+        lookup << upperIsbnForms(rows.at(i).isbn);
     QSet<QString> present = m_store.presentIsbns(lookup, m_company);
     QList<Planned> out;
     for (int i = first; i < last; ++i) {
@@ -94,7 +74,7 @@ QList<MarcStoreUploader::Planned> MarcStoreUploader::plan(const QList<UploadRow>
             out.append({i, UploadDecision::Insert, {}});
             continue;
         }
-        const QStringList forms = upperForms(isbn);
+        const QStringList forms = upperIsbnForms(isbn);
         const bool held = std::any_of(forms.begin(), forms.end(), [&](const QString &f) { return present.contains(f); });
         if (!held) {
             out.append({i, UploadDecision::Insert, forms});
@@ -145,7 +125,7 @@ UploadResult MarcStoreUploader::upload(const QList<UploadRow> &rows)
                     runBatch(work, plan(work, from, to), local);
                     t.commit();
                 } catch (const SqlError &e) {
-                    if (retryable(e) && tries < kRetries)
+                    if (e.isWriteConflict() && tries < kRetries)
                         continue;
                     throw;
                 }

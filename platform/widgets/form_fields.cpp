@@ -4,9 +4,27 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QValidator>
 #include <stdexcept>
 
 namespace mossbank {
+
+namespace {
+class UpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+} // namespace
+
+void makeUpperCase(QLineEdit *box)
+{
+    box->setValidator(new UpperCaseValidator(box));
+}
 
 QLineEdit *lineEdit(QWidget *parent, const char *name, LineEditOptions options)
 {

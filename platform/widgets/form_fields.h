@@ -17,6 +17,9 @@ struct LineEditOptions {
     int maxLength = 0; // 0: no limit
 };
 
+// Upper-cases whatever reaches a box, typed or pasted.
+void makeUpperCase(QLineEdit *box);
+
 // A line edit with its objectName: lineEdit(box, "edZip"), lineEdit(box, "edRegDate", {.readOnly = true}).
 QLineEdit *lineEdit(QWidget *parent, const char *name, LineEditOptions options = {});
 
