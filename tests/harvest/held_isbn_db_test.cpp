@@ -2,6 +2,7 @@
 // row without an ISBN blanks nothing, a server that is gone is an error, not an empty answer.
 #include "harvest/model/bookstore_lists.h"
 #include "platform/sql_error.h"
+#include "platform/sql_statement.h"
 #include "tests/support/test_database.h"
 
 using namespace mossbank;
@@ -17,9 +18,10 @@ protected:
         int no = 1;
         const char *const isbns[] = {"8912345672", "9788900000011", "", nullptr, "0", "890000008x", "9788900000016"};
         for (const char *isbn : isbns)
-            exec(QStringLiteral("INSERT INTO INFO_BOOK (IBNO, T_020_A_ISBN) VALUES (%1, %2)")
-                     .arg(no++)
-                     .arg(isbn ? "'" + QString::fromLatin1(isbn) + "'" : QStringLiteral("NULL")));
+            SqlStatement(db, QStringLiteral("INSERT INTO INFO_BOOK (IBNO, T_020_A_ISBN) VALUES (:NO, :ISBN)"))
+                .bind(QStringLiteral("NO"), no++)
+                .bind(QStringLiteral("ISBN"), isbn ? QVariant(QString::fromLatin1(isbn)) : QVariant())
+                .exec();
     }
     void TearDown() override
     {
