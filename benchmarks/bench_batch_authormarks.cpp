@@ -7,6 +7,7 @@
 //
 //   bench_batch_authormarks [--count N] [--benchmark_...]
 #include "benchmarks/bench_database.h"
+#include "benchmarks/bench_support.h"
 #include "marclist/marc_grid_row.h"
 #include "marclist/marc_list_window.h"
 #include "marclist/reg_num_window.h"
@@ -195,17 +196,8 @@ int markedRows(TfrmMarcDown &window)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--count" && i + 1 < argc) {
-            g_count = std::atoi(argv[++i]);
-        } else {
-            std::fprintf(stderr, "usage: bench_batch_authormarks [--count N] [--benchmark_...]\n");
-            return 2;
-        }
-    }
+    if (!bench::readBenchArgs(argc, argv, "bench_batch_authormarks", g_count))
+        return 2;
     int qtArgc = 1;
     Application app(qtArgc, argv);
 

@@ -183,18 +183,9 @@ void registerEdits()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
     int count = 100000;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--count" && i + 1 < argc) {
-            count = std::atoi(argv[++i]);
-        } else {
-            std::fprintf(stderr, "usage: bench_batch_edits [--count N] [--benchmark_...]\n");
-            return 2;
-        }
-    }
+    if (!bench::readBenchArgs(argc, argv, "bench_batch_edits", count))
+        return 2;
     int qtArgc = 1;
     Application app(qtArgc, argv);
 

@@ -4,6 +4,7 @@
 // kind into an empty share of the store, run 2 the same again (everything is stored by then), run 3
 // one upload file with overwriting. Each run prints seconds, rows a second and statements.
 // Connection: MOSSBANK_DB_* of the test server.
+#include "benchmarks/bench_database.h"
 #include "conversion/model/bookdata_batch_converter.h"
 #include "platform/db_settings.h"
 #include "platform/sql_statement.h"
@@ -40,20 +41,7 @@ const QString kNumbers = QStringLiteral(
 
 void prepare()
 {
-    DbSettings s = DbSettings::fromEnvironment();
-    const QString name = qEnvironmentVariable("MOSSBANK_BENCH_CONVERT_DB", QStringLiteral("mossbank_bench_convert"));
-    {
-        QSqlDatabase admin = addMysqlConnection(QStringLiteral("bench-admin"), s);
-        ensureOpen(admin);
-        try {
-            SqlStatement::run(admin, QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1` CHARACTER SET utf8mb4").arg(name));
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "note: %s\n", e.what());
-        }
-        admin.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
-    s.name = name;
+    const DbSettings s = benchDatabaseSettings("MOSSBANK_BENCH_CONVERT_DB", QStringLiteral("mossbank_bench_convert"));
     g_db = addMysqlConnection(QStringLiteral("bench"), s);
     ensureOpen(g_db);
     for (const QString &t : {QStringLiteral("MARCTEXT"), QStringLiteral("BOOKDATA")}) {

@@ -4,6 +4,7 @@
 // of its own on the test server ("mossbank_bench_infobook", loaded once, skipped when loaded).
 // Connection settings: MOSSBANK_DB_* (the test server); MOSSBANK_BENCH_INFOBOOK_DB names the
 // database (made when the account may, else made beforehand and granted).
+#include "benchmarks/bench_database.h"
 #include "conversion/model/info_book_record_builder.h"
 #include "conversion/model/info_book_store.h"
 #include "core/author_code_map.h"
@@ -85,20 +86,8 @@ QString infoBookCreate()
 
 void load()
 {
-    DbSettings s = DbSettings::fromEnvironment();
-    g_db = qEnvironmentVariable("MOSSBANK_BENCH_INFOBOOK_DB", kBenchDb);
-    {
-        QSqlDatabase admin = addMysqlConnection(QStringLiteral("bench-admin"), s);
-        ensureOpen(admin);
-        try {
-            SqlStatement::run(admin, QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1` CHARACTER SET utf8mb4").arg(g_db));
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "note: %s\n", e.what());
-        }
-        admin.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
-    s.name = g_db;
+    const DbSettings s = benchDatabaseSettings("MOSSBANK_BENCH_INFOBOOK_DB", kBenchDb);
+    g_db = s.name;
     QSqlDatabase db = addMysqlConnection(QStringLiteral("bench"), s);
     ensureOpen(db);
     SqlStatement::run(db, infoBookCreate());

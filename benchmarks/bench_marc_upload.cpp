@@ -4,6 +4,7 @@
 // the benchmark's company, run 2 uploads the same file again and overwrites them. Each run prints
 // seconds, records a second and statements. Connection: MOSSBANK_DB_* of the test server.
 #include "bench_support.h"
+#include "benchmarks/bench_database.h"
 #include "marclist/model/marc_store_uploader.h"
 #include "marclist/model/upload_grid_rows.h"
 #include "platform/db_settings.h"
@@ -39,20 +40,7 @@ QString marctextSchema()
 
 void prepare()
 {
-    DbSettings s = DbSettings::fromEnvironment();
-    const QString name = qEnvironmentVariable("MOSSBANK_BENCH_UPLOAD_DB", QStringLiteral("mossbank_bench_upload"));
-    {
-        QSqlDatabase admin = addMysqlConnection(QStringLiteral("bench-admin"), s);
-        ensureOpen(admin);
-        try {
-            SqlStatement::run(admin, QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1` CHARACTER SET utf8mb4").arg(name));
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "note: %s\n", e.what());
-        }
-        admin.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
-    s.name = name;
+    const DbSettings s = benchDatabaseSettings("MOSSBANK_BENCH_UPLOAD_DB", QStringLiteral("mossbank_bench_upload"));
     g_db = addMysqlConnection(QStringLiteral("bench"), s);
     ensureOpen(g_db);
     SqlStatement::run(g_db, QStringLiteral("DROP TABLE IF EXISTS MARCTEXT"));

@@ -6,6 +6,7 @@
 //
 //   bench_order_list [--count N] [--benchmark_...]
 #include "benchmarks/bench_database.h"
+#include "benchmarks/bench_support.h"
 #include "platform/sql_statement.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
@@ -76,17 +77,8 @@ double seconds(const std::function<void()> &work)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--count" && i + 1 < argc) {
-            g_count = std::atoi(argv[++i]);
-        } else {
-            std::fprintf(stderr, "usage: bench_order_list [--count N] [--benchmark_...]\n");
-            return 2;
-        }
-    }
+    if (!bench::readBenchArgs(argc, argv, "bench_order_list", g_count))
+        return 2;
     int qtArgc = 1;
     Application app(qtArgc, argv);
 

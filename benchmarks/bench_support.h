@@ -6,7 +6,11 @@
 #include <QProcess>
 #include <QString>
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace mossbank::bench {
 
@@ -30,6 +34,24 @@ public:
     std::optional<QString> input(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     void beep() override {}
 };
+
+// The start of a benchmark whose only option of its own is "--count N": offscreen unless told
+// otherwise, Google Benchmark's options taken out. False (usage printed) for anything else.
+inline bool readBenchArgs(int &argc, char **argv, const char *program, int &count)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--count" && i + 1 < argc) {
+            count = std::atoi(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: %s [--count N] [--benchmark_...]\n", program);
+            return false;
+        }
+    }
+    return true;
+}
 
 // Writes `count` seeded UTF-8 records to `path` with make_marc_file.py.
 inline bool makeMarcFile(const QString &path, int count)

@@ -329,8 +329,8 @@ void TfrmExceltoMarc::Button2Click()
             return;
     }
     pacer.finish(rows, rows);
-    if (!marks.failureReport().isEmpty())
-        dialogs().message(this, marks.failureReport(), QMessageBox::Warning);
+    if (const QString report = marks.failureReport(); !report.isEmpty())
+        dialogs().message(this, report, Dialogs::Warning);
     // A run cut short must not read as a finished one.
     dialogs().message(this, marks.stopped() ? marks.stopMessage() : kAuthorMarkDone);
 }

@@ -369,4 +369,19 @@ AuthorMarkResult ComposeAuthorMark(AuthorCodeSource &source, const QString &name
     return result;
 }
 
+void AuthorMarkFailures::add(const QString &message, const QString &row)
+{
+    if (!m_rows.contains(message))
+        m_messages << message;
+    m_rows[message] << row;
+}
+
+QString AuthorMarkFailures::report() const
+{
+    QStringList parts;
+    for (const QString &message : m_messages)
+        parts << message + QStringLiteral("\n(") + m_rows.value(message).join(QStringLiteral(", ")) + u')';
+    return parts.join(u'\n');
+}
+
 } // namespace mossbank

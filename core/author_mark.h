@@ -3,6 +3,7 @@
 // Core reads no database itself: the tables are reached through `AuthorCodeSource`, which the
 // platform implements on the shared connection. Nothing here throws or shows a message; every
 // failure comes back as a status with the driver's message for the caller to report.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -115,5 +116,20 @@ AuthorMarkResult MakeAuthorMark(AuthorCodeSource &source, const QString &marcTex
 // stays empty.
 AuthorMarkResult ComposeAuthorMark(AuthorCodeSource &source, const QString &name, const QString &title, int tableIndex,
                                    const AuthorMarkOptions &options = {});
+
+// Lookup failures of a batch of marks, shown in one box at the end: each message once, in the
+// order they came, then the rows it stopped.
+class AuthorMarkFailures {
+public:
+    void add(const QString &message, const QString &row);
+    bool isEmpty() const { return m_messages.isEmpty(); }
+    const QStringList &messages() const { return m_messages; }
+    // "" when there were none.
+    QString report() const;
+
+private:
+    QStringList m_messages;
+    QHash<QString, QStringList> m_rows;
+};
 
 } // namespace mossbank

@@ -45,7 +45,7 @@ void advbtn_batchauthorcodeinsertClick()
     if (run.run(rule).outcome != BatchRowRun::Outcome::Done)
         return;
     if (!marks.failures().isEmpty())
-        dialogs().message(window, marks.failureReport(), QMessageBox::Warning);
+        dialogs().message(window, marks.failureReport(), Dialogs::Warning);
     dialogs().message(window, kAuthorMarkDone);
 }
 

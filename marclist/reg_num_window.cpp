@@ -203,8 +203,8 @@ void TfrmRegNumIns::Button2Click()
     }
     if (dialogs().question(this,
                            QStringLiteral("적용하시겠습니까?\n셀이 빈칸일경우 공백은 업데이트되지 않습니다."),
-                           QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, {}, QMessageBox::Information)
-        != QMessageBox::Ok)
+                           Dialogs::Ok | Dialogs::Cancel, Dialogs::Ok, {}, Dialogs::Information)
+        != Dialogs::Ok)
         return;
 
     const RegNoMerge merge(s);

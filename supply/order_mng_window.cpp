@@ -308,7 +308,7 @@ void TfrmOrderMng::upload()
 
 void TfrmOrderMng::batchSupplier()
 {
-    if (dialogs().question(this, QStringLiteral("발주처를 일괄수정합니다. ok?")) != QMessageBox::Yes)
+    if (dialogs().question(this, QStringLiteral("발주처를 일괄수정합니다. ok?")) != Dialogs::Yes)
         return;
     const QString supplier = cbselectbaljulist->currentText();
     if (supplier.isEmpty())

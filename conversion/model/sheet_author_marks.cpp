@@ -120,23 +120,13 @@ bool SheetAuthorMarks::apply(QStringList &cells, int row)
         return true;
     case AuthorMarkStatus::NoAuthorName:
     case AuthorMarkStatus::LookupFailed:
-        if (!m_failures.contains(r.message))
-            m_failures << r.message;
-        m_failedRows[r.message] << QString::number(row);
+        m_failures.add(r.message, QString::number(row));
         return true;
     case AuthorMarkStatus::Error:
         m_stop = sheetAuthorMarkStopped(row, r.message);
         return false;
     }
     return true;
-}
-
-QString SheetAuthorMarks::failureReport() const
-{
-    QStringList parts;
-    for (const QString &message : m_failures)
-        parts << message + QStringLiteral("\n(") + m_failedRows.value(message).join(QStringLiteral(", ")) + u')';
-    return parts.join(u'\n');
 }
 
 } // namespace mossbank

@@ -44,7 +44,7 @@ public:
     bool stopped() const { return !m_stop.isEmpty(); }
     QString stopMessage() const { return m_stop; }
     // Each gathered message once, then the grid rows it stopped; "" when there were none.
-    QString failureReport() const;
+    QString failureReport() const { return m_failures.report(); }
     int marksWritten() const { return m_written; }
 
 private:
@@ -54,8 +54,7 @@ private:
     AuthorMarkOptions m_options;
     int m_written = 0;
     QString m_stop;
-    QStringList m_failures;
-    QHash<QString, QStringList> m_failedRows;
+    AuthorMarkFailures m_failures;
 };
 
 } // namespace mossbank

@@ -25,23 +25,12 @@ void BatchAuthorMarks::apply(BatchItem &item)
         return;
     case AuthorMarkStatus::NoAuthorName:
     case AuthorMarkStatus::LookupFailed:
-        if (!m_failures.contains(r.message))
-            m_failures << r.message;
-        m_failedRows[r.message] << (item.cells.value(0).trimmed().isEmpty() ? QString::number(m_row)
-                                                                            : item.cells.value(0).trimmed());
+        m_failures.add(r.message, item.cells.value(0).trimmed().isEmpty() ? QString::number(m_row)
+                                                                           : item.cells.value(0).trimmed());
         return;
     case AuthorMarkStatus::Error:
         throw AuthorMarkError(r.message);
     }
-}
-
-QString BatchAuthorMarks::failureReport() const
-{
-    // Each message once, then the rows it stopped.
-    QStringList parts;
-    for (const QString &message : m_failures)
-        parts << message + QStringLiteral("\n(") + m_failedRows.value(message).join(QStringLiteral(", ")) + u')';
-    return parts.join(u'\n');
 }
 
 } // namespace mossbank

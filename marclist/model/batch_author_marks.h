@@ -33,17 +33,16 @@ public:
     void apply(BatchItem &item);
 
     // The distinct messages of the gathered lookup failures, in the order they came.
-    const QStringList &failures() const { return m_failures; }
+    const QStringList &failures() const { return m_failures.messages(); }
     // The one box of the gathered failures, "" when there were none.
-    QString failureReport() const;
+    QString failureReport() const { return m_failures.report(); }
 
 private:
     AuthorCodeSource &m_source;
     int m_table;
     AuthorMarkOptions m_options;
     int m_row = 0;
-    QStringList m_failures;
-    QHash<QString, QStringList> m_failedRows;
+    AuthorMarkFailures m_failures;
 };
 
 } // namespace mossbank

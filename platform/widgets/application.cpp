@@ -41,7 +41,7 @@ void reportException(std::exception_ptr error)
         reporter()(error);
         return;
     }
-    dialogs().message(nullptr, exceptionMessage(error), QMessageBox::Critical);
+    dialogs().message(nullptr, exceptionMessage(error), Dialogs::Critical);
 }
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}

@@ -67,13 +67,13 @@ ExcelLoadResult LoadExcelFileToGrid(Grid &grid, const QString &path, const Excel
     if (!table.error.isEmpty() && table.rowCount == 0) {
         // Nothing was read: the grid stays as it was.
         result.error = table.error;
-        dialogs().message(settings.parent, errorTextOf(settings, table.error), QMessageBox::Warning);
+        dialogs().message(settings.parent, errorTextOf(settings, table.error), Dialogs::Warning);
         return result;
     }
     const QString tooWide = ExcelRangeTooWide(table, settings.fixedColumns);
     if (!tooWide.isEmpty()) {
         result.error = tooWide;
-        dialogs().message(settings.parent, errorTextOf(settings, tooWide), QMessageBox::Warning);
+        dialogs().message(settings.parent, errorTextOf(settings, tooWide), Dialogs::Warning);
         return result;
     }
     // An empty sheet still counts as one row, as the header row the count leaves out.
@@ -87,7 +87,7 @@ ExcelLoadResult LoadExcelFileToGrid(Grid &grid, const QString &path, const Excel
         grid.setRowCount(n);
     } catch (const std::bad_alloc &) {
         result.error = QStringLiteral("메모리가 부족합니다");
-        dialogs().message(settings.parent, errorTextOf(settings, result.error), QMessageBox::Warning);
+        dialogs().message(settings.parent, errorTextOf(settings, result.error), Dialogs::Warning);
         return result;
     }
     if (settings.onCount)
@@ -125,7 +125,7 @@ ExcelLoadResult LoadExcelFileToGrid(Grid &grid, const QString &path, const Excel
         settings.onBusy(false);
     if (!failure.isEmpty()) {
         result.error = failure;
-        dialogs().message(settings.parent, errorTextOf(settings, failure), QMessageBox::Warning);
+        dialogs().message(settings.parent, errorTextOf(settings, failure), Dialogs::Warning);
     }
     return result;
 }
