@@ -1,0 +1,81 @@
+#pragma once
+// The purchase-attempt writes on the order book: placing, a supplier change, cancelling and the
+// out-of-stock reasons of attempt 1, 2 or 3. Every write addresses one line by its keys and also
+// requires the attempt's columns to hold what the window last read, so two users (or a stale grid)
+// never write over each other unseen: a write returns the rows it matched (0 or 1) and a 0 is for
+// the caller to report. Writes run in the caller's transaction, if any.
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace mossbank {
+
+class SqlStatement;
+
+// A line's address as loaded (row data, never an editable cell).
+struct AttemptLine {
+    qint64 idx = 0;
+    QString odkey;
+};
+
+// One attempt's columns as stored. A NULL column is a null QString / an invalid QDateTime, which
+// is what SqlStatement reads for NULL; the empty text stays an empty, non-null QString.
+struct AttemptSeen {
+    QString supplier;    // odbaljucom / odbaljucom2 / odbaljucom3
+    QDateTime placed;    // odbalju / odbalju2 / odbalju3
+    QString orderNumber; // odbaljunum; looked at for attempt 1 only
+};
+
+// A line's three attempts and reasons as stored, with its owner.
+struct AttemptLineState {
+    qint64 idx = 0;
+    QString odkey, officeCode;
+    AttemptSeen attempt[3];
+    QString cause[3], causeMemo[3];
+    const AttemptSeen &seen(int n) const { return attempt[n - 1]; }
+};
+
+class PurchaseAttemptStore {
+public:
+    explicit PurchaseAttemptStore(QSqlDatabase db) : m_db(std::move(db)) {}
+
+    // Attempt `n` (1-3) placed at `at` with `supplier`; attempt 1 also takes `orderNumber` (a
+    // null or empty number leaves odbaljunum alone). Own office only.
+    int place(int n, const AttemptLine &line, const AttemptSeen &seen, const QString &officeCode,
+              const QDateTime &at, const QString &supplier, const QString &orderNumber = {});
+    // A supplier chosen for attempt `n` stamps it at `at` without a purchase-order number; an
+    // invalid `at` writes NULL (a free-text cell emptied). Own office only.
+    int setSupplier(int n, const AttemptLine &line, const AttemptSeen &seen, const QString &officeCode,
+                    const QDateTime &at, const QString &supplier);
+    // The supplier alone, the attempt's date untouched. Own office only.
+    int setSupplierOnly(int n, const AttemptLine &line, const AttemptSeen &seen, const QString &officeCode,
+                        const QString &supplier);
+    // Date NULL, supplier ''; the number and the reasons stay. `anyOffice` (a master user's cancel)
+    // drops the office condition.
+    int cancel(int n, const AttemptLine &line, const AttemptSeen &seen, const QString &officeCode,
+               bool anyOffice = false);
+    // Reason, memo and supplier of attempt `n`; the date and the number stay. Own office only.
+    int saveReason(int n, const AttemptLine &line, const AttemptSeen &seen, const QString &officeCode,
+                   const QString &reason, const QString &memo, const QString &supplier);
+
+    // The line as stored now (after a write matched nothing: changed, gone or another company's).
+    // `anyOffice` reads any company's line. nullopt: no such line.
+    std::optional<AttemptLineState> read(const AttemptLine &line, const QString &officeCode, bool anyOffice = false);
+
+    // Column names of attempt `n` (1-3): supplier, date, reason, memo.
+    static QString supplierColumn(int n);
+    static QString dateColumn(int n);
+    static QString reasonColumn(int n);
+    static QString memoColumn(int n);
+
+private:
+    int write(int n, const QString &assignments, const AttemptLine &line, const AttemptSeen &seen,
+              const QString &officeCode, bool anyOffice, const std::function<void(SqlStatement &)> &bindValues);
+
+    QSqlDatabase m_db;
+};
+
+} // namespace mossbank
