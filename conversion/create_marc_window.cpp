@@ -1,5 +1,6 @@
 #include "conversion/create_marc_window.h"
 
+#include "conversion/marc_file_store_panel.h"
 #include "conversion/model/info_book_store.h"
 #include "conversion/model/isbn_search_list.h"
 #include "conversion/model/marc_file_store.h"
@@ -163,9 +164,7 @@ TfrmCreateMarc::TfrmCreateMarc(QWidget *parent) : QWidget(parent)
     leftLayout->addLayout(options);
     setAgencyBoxEnabled(false);
 
-    // The store's maintenance panel goes here.
-    rightPanel = new QWidget(this);
-    rightPanel->setObjectName(QStringLiteral("rightPanel"));
+    rightPanel = new MarcFileStorePanel(ComboBox1, Edit4, this);
 
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(left, 3);

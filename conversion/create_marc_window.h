@@ -1,8 +1,8 @@
 #pragma once
 // "개별 MARC생성/업데이트": finds INFO_BOOK rows by registration date or by an ISBN list, builds the
 // clicked row's record into Memo1 and files it in the MARC file store (MARCFILE/MARCSCH), or over
-// the stored record of the same book after a question. The right half (the store's maintenance)
-// has its place reserved in `rightPanel`.
+// the stored record of the same book after a question. The right half is the store's maintenance
+// panel, `rightPanel`.
 //
 // Every value a create writes comes from the row last clicked, never from the grid's current
 // row: moving the selection with the keyboard after a click must not file one book under
@@ -26,6 +26,7 @@ class QTabWidget;
 
 namespace mossbank {
 class Grid;
+class MarcFileStorePanel;
 }
 
 class TfrmCreateMarc : public QWidget {
@@ -62,7 +63,7 @@ public:
     QCheckBox *CheckBox3 = nullptr;
     QLineEdit *Edit6 = nullptr;
     QPushButton *btnCreateMarc = nullptr;
-    QWidget *rightPanel = nullptr;
+    mossbank::MarcFileStorePanel *rightPanel = nullptr;
 
 private:
     void showSearch(qint64 count, mossbank::GridChunk &&rows, int recordOffset);

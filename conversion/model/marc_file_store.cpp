@@ -8,6 +8,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace mossbank {
 
 namespace {
@@ -110,6 +112,167 @@ int MarcFileStore::updateByIsbn(const QString &isbn, const QString &record, cons
                 .exec();
         }
         return int(numbers.size());
+    });
+}
+
+} // namespace mossbank
+
+namespace mossbank {
+
+namespace {
+
+// The conditions after "where" and their bound values, the same for the count and the rows.
+struct IndexCondition {
+    QString sql;
+    QList<std::pair<QString, QVariant>> values;
+};
+
+IndexCondition indexCondition(const MarcIndexQuery &q)
+{
+    IndexCondition c;
+    const auto day = [](const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); };
+    switch (q.kind) {
+    case MarcIndexQuery::RegOrEditDate:
+        c.sql = QStringLiteral("GUBUN = :GUBUN and ((REGDATE >= :D1 and REGDATE <= :D2) or (EDITDATE >= :D1 and EDITDATE <= :D2))");
+        break;
+    case MarcIndexQuery::EditDate:
+        c.sql = QStringLiteral("GUBUN = :GUBUN and (EDITDATE >= :D1 and EDITDATE <= :D2)");
+        break;
+    case MarcIndexQuery::Keyword: {
+        static const char *const columns[] = {nullptr, "ITITLE", "AUTHOR", "PUBLISHER"};
+        if (q.field == MarcIndexQuery::All)
+            c.sql = QStringLiteral("GUBUN = :GUBUN and (ITITLE like :K or AUTHOR like :K or PUBLISHER like :K)");
+        else
+            c.sql = QStringLiteral("GUBUN = :GUBUN and %1 like :K").arg(QLatin1String(columns[q.field]));
+        c.values.append({QStringLiteral(":K"), likeEscape(q.keyword) + QLatin1Char('%')});
+        break;
+    }
+    case MarcIndexQuery::IsbnList:
+    case MarcIndexQuery::Matching: {
+        QStringList names;
+        for (qsizetype i = 0; i < q.isbns.size(); ++i) {
+            names << QStringLiteral(":I%1").arg(i);
+            c.values.append({names.last(), q.isbns[i]});
+        }
+        // An empty list matches nothing rather than every record without an ISBN.
+        c.sql = names.isEmpty() ? QStringLiteral("1 = 0") : QStringLiteral("ISBN in (%1)").arg(names.join(QStringLiteral(", ")));
+        return c;
+    }
+    }
+    c.values.append({QStringLiteral(":GUBUN"), q.gubun});
+    if (q.kind != MarcIndexQuery::Keyword) {
+        c.values.append({QStringLiteral(":D1"), day(q.from)});
+        c.values.append({QStringLiteral(":D2"), day(q.to)});
+        if (q.checkedOnly)
+            c.sql += QStringLiteral(" and CHECKED = 'y'");
+    }
+    return c;
+}
+
+void bindCondition(SqlStatement &s, const IndexCondition &c)
+{
+    for (const auto &[name, value] : c.values)
+        s.bind(name, value);
+}
+
+} // namespace
+
+MarcFileStore::Count MarcFileStore::countIndex(const MarcIndexQuery &query) const
+{
+    const IndexCondition c = indexCondition(query);
+    SqlStatement count(m_db, QStringLiteral("select count(*) as CNT from MARCSCH where ") + c.sql);
+    bindCondition(count, c);
+    count.exec();
+    Count result;
+    result.count = count.next() ? count.value(0).toLongLong() : 0;
+    result.statement = count.executedSql();
+    return result;
+}
+
+QList<MarcIndexRow> MarcFileStore::indexPage(const MarcIndexQuery &query, qint64 afterNo, int limit) const
+{
+    const IndexCondition c = indexCondition(query);
+    SqlStatement page(m_db, QStringLiteral("select NO, ISBN, CHECKED, TITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, EDITDATE "
+                                           "from MARCSCH where (") + c.sql
+                                + QStringLiteral(") and NO > :AFTER order by NO limit :LIMIT"));
+    bindCondition(page, c);
+    page.bind(QStringLiteral(":AFTER"), afterNo).bind(QStringLiteral(":LIMIT"), limit);
+    page.exec();
+    QList<MarcIndexRow> rows;
+    while (page.next()) {
+        MarcIndexRow r;
+        r.no = page.value(0).toLongLong();
+        r.isbn = page.value(1).toString();
+        r.checked = page.value(2).toString();
+        r.title = page.value(3).toString();
+        r.author = page.value(4).toString();
+        r.publisher = page.value(5).toString();
+        r.pubYear = page.value(6).toString();
+        r.regDate = page.value(7).toString();
+        r.editDate = page.value(8).toString();
+        rows.append(r);
+    }
+    return rows;
+}
+
+std::optional<QString> MarcFileStore::recordOf(qint64 no) const
+{
+    SqlStatement find(m_db, QStringLiteral("select MARCFILE from MARCFILE where NO = :NO"));
+    find.bind(QStringLiteral(":NO"), no).exec();
+    if (!find.next())
+        return std::nullopt;
+    return find.value(0).toString();
+}
+
+MarcFileStore::SaveResult MarcFileStore::saveEdited(qint64 no, const QString &seen, const QString &record,
+                                                    const QString &editDate, bool markChecked, bool force)
+{
+    return inTransaction(m_db, [&] {
+        SqlStatement update(m_db, QStringLiteral("update MARCFILE set MARCFILE = :MARC where NO = :NO")
+                                      + (force ? QString() : QStringLiteral(" and MARCFILE = :SEEN")));
+        update.bind(QStringLiteral(":MARC"), record).bind(QStringLiteral(":NO"), no);
+        if (!force)
+            update.bind(QStringLiteral(":SEEN"), seen);
+        update.exec();
+        if (update.rowsAffected() == 0)
+            return recordOf(no) ? SaveResult::ChangedMeanwhile : SaveResult::Missing;
+        SqlStatement index(m_db, QStringLiteral("update MARCSCH set EDITDATE = :EDITDATE")
+                                     + (markChecked ? QStringLiteral(", CHECKED = 'y'") : QString())
+                                     + QStringLiteral(" where NO = :NO"));
+        index.bind(QStringLiteral(":EDITDATE"), editDate).bind(QStringLiteral(":NO"), no).exec();
+        return SaveResult::Saved;
+    });
+}
+
+QList<qint64> MarcFileStore::deleteNumbers(const QList<qint64> &numbers)
+{
+    if (numbers.isEmpty())
+        return {};
+    QStringList names;
+    for (qsizetype i = 0; i < numbers.size(); ++i)
+        names << QStringLiteral(":N%1").arg(i);
+    const QString list = names.join(QStringLiteral(", "));
+    const auto bindAll = [&](SqlStatement &s) {
+        for (qsizetype i = 0; i < numbers.size(); ++i)
+            s.bind(names[i], numbers[i]);
+    };
+    return inTransaction(m_db, [&] {
+        QList<qint64> present;
+        for (const char *table : {"MARCFILE", "MARCSCH"}) {
+            SqlStatement found(m_db, QStringLiteral("select NO from %1 where NO in (%2) for update").arg(QLatin1String(table), list));
+            bindAll(found);
+            found.exec();
+            while (found.next())
+                if (!present.contains(found.value(0).toLongLong()))
+                    present << found.value(0).toLongLong();
+        }
+        for (const char *table : {"MARCSCH", "MARCFILE"}) {
+            SqlStatement del(m_db, QStringLiteral("delete from %1 where NO in (%2)").arg(QLatin1String(table), list));
+            bindAll(del);
+            del.exec();
+        }
+        std::sort(present.begin(), present.end());
+        return present;
     });
 }
 

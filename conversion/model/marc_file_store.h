@@ -3,8 +3,13 @@
 // the record pair written together, looked up by both forms of an ISBN. An empty ISBN matches
 // nothing, so books without one never overwrite each other. Records are ISO 2709 text (UTF-16
 // lengths), stored as UTF-8 by the utf8mb4 connection.
+#include <QDate>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace mossbank {
 
@@ -15,6 +20,26 @@ struct MarcFileEntry {
     QString regDate;   // "yyyyMMdd"
     QString record;    // ISO 2709
     QString title, ititle, author, publisher, pubYear;
+};
+
+// A search of the index (MARCSCH) by the maintenance panel. Values are bound; a keyword is matched
+// as a prefix, its own % and _ matching themselves.
+struct MarcIndexQuery {
+    enum Kind { RegOrEditDate, EditDate, Keyword, IsbnList, Matching };
+    enum Field { All, Title, Author, Publisher };
+    Kind kind = RegOrEditDate;
+    QString gubun;            // kind code; not used by the ISBN-list and matching searches
+    QDate from, to;           // compared as "yyyyMMdd" text, both ends inclusive
+    bool checkedOnly = false; // CHECKED = 'y'
+    Field field = All;
+    QString keyword;          // already without blanks
+    QStringList isbns;        // ISBN list (both forms) or the matching pair
+};
+
+// One index row as the panel's grid shows it.
+struct MarcIndexRow {
+    qint64 no = 0;
+    QString isbn, checked, title, author, publisher, pubYear, regDate, editDate;
 };
 
 class MarcFileStore {
@@ -39,6 +64,28 @@ public:
     // in one transaction; the index's other columns (TITLE, CHECKED...) stay. Returns the pairs
     // updated: 0 when none is stored any more (or the ISBN is empty).
     int updateByIsbn(const QString &isbn, const QString &record, const QString &editDate);
+
+    // The index search: its count (with the statement as sent, values written in, for display) and
+    // its rows a page at a time, by NO, after `afterNo`.
+    struct Count {
+        qint64 count = 0;
+        QString statement;
+    };
+    Count countIndex(const MarcIndexQuery &query) const;
+    QList<MarcIndexRow> indexPage(const MarcIndexQuery &query, qint64 afterNo, int limit) const;
+
+    // The stored ISO record of `no`; nullopt when there is no such record.
+    std::optional<QString> recordOf(qint64 no) const;
+
+    // A corrected record written over record `no` in one transaction with its EDITDATE (and CHECKED
+    // 'y' when `markChecked`), only while it still holds `seen` unless `force`.
+    enum class SaveResult { Saved, ChangedMeanwhile, Missing };
+    SaveResult saveEdited(qint64 no, const QString &seen, const QString &record, const QString &editDate,
+                          bool markChecked, bool force = false);
+
+    // Deletes the pairs of these numbers in one transaction. Returns the numbers that had a record or
+    // an index row; the others are missing.
+    QList<qint64> deleteNumbers(const QList<qint64> &numbers);
 
 private:
     QSqlDatabase m_db;

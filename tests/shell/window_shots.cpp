@@ -70,6 +70,7 @@
 
 #ifdef MOSSBANK_WITH_CONVERSION
 #include "conversion/create_marc_window.h"
+#include "conversion/marc_file_store_panel.h"
 #include "conversion/excel_to_marc_window.h"
 #include "conversion/excel_search_window.h"
 #include "marclist/marc_list_access.h"
@@ -431,6 +432,10 @@ int main(int argc, char **argv)
                                              "056  $a813.6$25%\n090  $a813.6$b박12ㅌ%\n1001 $a박경리%\n"
                                              "24510$a토지 /$d박경리%\n260  $a경기 파주 :$b마로니에북스,$c2012.%\n"
                                              "300  $a420 p. ;$c22 cm%"));
+        fillGrid(w.rightPanel->DBGrid2, {QString(), QStringLiteral("31"), QStringLiteral("9788937460883"), QStringLiteral("y"),
+                                         QStringLiteral("토지 1부 1권"), QStringLiteral("박경리"), QStringLiteral("마로니에북스"),
+                                         QStringLiteral("2012"), QStringLiteral("20120301"), QStringLiteral("20261212")});
+        w.rightPanel->Memo2->setPlainText(w.Memo1->toPlainText());
     });
     shootWindow<TfrmExceltoMarc>("excel_to_marc", [](TfrmExceltoMarc &w) {
         w.showMaximized();

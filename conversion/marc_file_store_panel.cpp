@@ -1,0 +1,473 @@
+#include "conversion/marc_file_store_panel.h"
+
+#include "conversion/model/isbn_search_list.h"
+#include "core/isbn.h"
+#include "core/marc_record.h"
+#include "platform/widgets/application.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/memo_helpers.h"
+#include "session/data_module.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace mossbank {
+
+namespace {
+
+QString u(const char *text) { return QString::fromUtf8(text); }
+
+enum StoreColumn { kSn, kNo, kIsbn, kChecked, kTitle, kAuthor, kPublisher, kPubYear, kRegDate, kEditDate, kColumns };
+
+constexpr int kPage = 10;
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QDateEdit *picker(QWidget *parent, const char *name)
+{
+    auto *d = new QDateEdit(QDate::currentDate(), parent);
+    d->setObjectName(QLatin1String(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+QPlainTextEdit *memo(QWidget *parent, const char *name)
+{
+    auto *m = new QPlainTextEdit(parent);
+    m->setObjectName(QLatin1String(name));
+    UseMarcTextFont(m);
+    return m;
+}
+
+QStringList memoLines(const QPlainTextEdit *memo)
+{
+    QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+MarcFileStorePanel::MarcFileStorePanel(QComboBox *kindBox, QLineEdit *isbnBox, QWidget *parent)
+    : QWidget(parent), m_kindBox(kindBox), m_isbnBox(isbnBox)
+{
+    setObjectName(QStringLiteral("MarcFileStorePanel"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    tabStore = new QTabWidget(this);
+    tabStore->setObjectName(QStringLiteral("tabStore"));
+
+    auto *keywordTab = new QWidget;
+    auto *keywordLayout = new QGridLayout(keywordTab);
+    ComboBox2 = new QComboBox(keywordTab);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->addItems({u("통합"), u("서명"), u("저자"), u("출판사")});
+    Edit7 = new QLineEdit(keywordTab);
+    Edit7->setObjectName(QStringLiteral("Edit7"));
+    btnStoreKeyword = button(keywordTab, "btnStoreKeyword", u("키워드검색"));
+    Memo9 = memo(keywordTab, "Memo9");
+    Memo9->setReadOnly(true);
+    keywordLayout->addWidget(ComboBox2, 0, 0);
+    keywordLayout->addWidget(Edit7, 0, 1);
+    keywordLayout->addWidget(btnStoreKeyword, 0, 2);
+    keywordLayout->addWidget(Memo9, 1, 0, 1, 3);
+    tabStore->addTab(keywordTab, u("키워드검색"));
+
+    auto *isbnTab = new QWidget;
+    auto *isbnLayout = new QGridLayout(isbnTab);
+    Memo5 = memo(isbnTab, "Memo5");
+    btnStoreIsbn = button(isbnTab, "btnStoreIsbn", u("ISBN일괄검색"));
+    btnStoreIsbnClear = button(isbnTab, "btnStoreIsbnClear", QStringLiteral("Clear"));
+    isbnLayout->addWidget(Memo5, 0, 0, 3, 1);
+    isbnLayout->addWidget(btnStoreIsbn, 0, 1);
+    isbnLayout->addWidget(btnStoreIsbnClear, 1, 1);
+    isbnLayout->addWidget(new QLabel(u("ISBN은 100개 정도까지\n입력하세요."), isbnTab), 2, 1);
+    tabStore->addTab(isbnTab, u("ISBN검색"));
+
+    auto *dateTab = new QWidget;
+    auto *dateLayout = new QHBoxLayout(dateTab);
+    DateTimePicker1 = picker(dateTab, "DateTimePicker1");
+    DateTimePicker2 = picker(dateTab, "DateTimePicker2");
+    CheckBox2 = new QCheckBox(u("체크(완성)여부"), dateTab);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    btnStoreDate = button(dateTab, "btnStoreDate", u("등록일자검색"));
+    dateLayout->addWidget(DateTimePicker1);
+    dateLayout->addWidget(new QLabel(QStringLiteral("~"), dateTab));
+    dateLayout->addWidget(DateTimePicker2);
+    dateLayout->addWidget(CheckBox2);
+    dateLayout->addWidget(btnStoreDate);
+    dateLayout->addStretch();
+    tabStore->addTab(dateTab, u("등록일자검색"));
+
+    auto *deleteTab = new QWidget;
+    auto *deleteLayout = new QGridLayout(deleteTab);
+    Memo7 = memo(deleteTab, "Memo7");
+    Memo7->viewport()->installEventFilter(this);
+    btnStoreDelete = button(deleteTab, "btnStoreDelete", u("삭제 실행"));
+    btnStoreDeleteClear = button(deleteTab, "btnStoreDeleteClear", QStringLiteral("Clear"));
+    deleteLayout->addWidget(Memo7, 0, 0, 3, 1);
+    deleteLayout->addWidget(btnStoreDelete, 0, 1);
+    deleteLayout->addWidget(btnStoreDeleteClear, 1, 1);
+    deleteLayout->addWidget(new QLabel(u("마크 no는 500개 정도까지\n입력하세요."), deleteTab), 2, 1);
+    tabStore->addTab(deleteTab, u("마크삭제"));
+
+    auto *editTab = new QWidget;
+    auto *editLayout = new QHBoxLayout(editTab);
+    DateTimePicker3 = picker(editTab, "DateTimePicker3");
+    DateTimePicker4 = picker(editTab, "DateTimePicker4");
+    CheckBox1 = new QCheckBox(u("체크(완성)여부"), editTab);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    btnStoreEditDate = button(editTab, "btnStoreEditDate", u("검색"));
+    editLayout->addWidget(DateTimePicker3);
+    editLayout->addWidget(new QLabel(QStringLiteral("~"), editTab));
+    editLayout->addWidget(DateTimePicker4);
+    editLayout->addWidget(CheckBox1);
+    editLayout->addWidget(btnStoreEditDate);
+    editLayout->addStretch();
+    tabStore->addTab(editTab, u("수정일검색"));
+    tabStore->setCurrentIndex(3);
+    tabStore->setMaximumHeight(150);
+    layout->addWidget(tabStore);
+
+    DBGrid2 = new Grid(kColumns, this);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setHeaderTexts({QStringLiteral("Sn"), QStringLiteral("No"), QStringLiteral("Isbn"), QStringLiteral("Checked"),
+                             QStringLiteral("Title"), QStringLiteral("Author"), QStringLiteral("Publisher"),
+                             QStringLiteral("Pubyear"), QStringLiteral("Regdate"), QStringLiteral("Moditydate")});
+    DBGrid2->setCheckColumn(false);
+    DBGrid2->setEditable(false);
+    DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid2->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    layout->addWidget(DBGrid2, 3);
+
+    auto *counters = new QHBoxLayout;
+    counters->addWidget(new QLabel(QStringLiteral("total"), this));
+    Label9 = new QLabel(QStringLiteral("0"), this);
+    Label9->setObjectName(QStringLiteral("Label9"));
+    counters->addWidget(Label9);
+    counters->addWidget(new QLabel(QStringLiteral("record"), this));
+    Label15 = new QLabel(QStringLiteral("0"), this);
+    Label15->setObjectName(QStringLiteral("Label15"));
+    counters->addWidget(Label15);
+    btnStoreNext10 = button(this, "btnStoreNext10", QStringLiteral("Next 10"));
+    counters->addWidget(btnStoreNext10);
+    counters->addStretch();
+    btnStoreMatch = button(this, "btnStoreMatch", u("매칭마크검색"));
+    counters->addWidget(btnStoreMatch);
+    layout->addLayout(counters);
+
+    Memo2 = memo(this, "Memo2");
+    Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(Memo2, 2);
+
+    auto *saves = new QHBoxLayout;
+    btnStoreComplete = button(this, "btnStoreComplete", u("Check MARC : 완전마크로 업데이트"));
+    btnStoreEditSave = button(this, "btnStoreEditSave", u("MARC Edit Update 실행"));
+    saves->addWidget(btnStoreComplete);
+    saves->addStretch();
+    saves->addWidget(btnStoreEditSave);
+    layout->addLayout(saves);
+
+    connect(btnStoreMatch, &QPushButton::clicked, this, guardedSlot([this] { btnStoreMatchClick(); }));
+    connect(btnStoreKeyword, &QPushButton::clicked, this, guardedSlot([this] { btnStoreKeywordClick(); }));
+    connect(Edit7, &QLineEdit::returnPressed, this, guardedSlot([this] { btnStoreKeywordClick(); }));
+    connect(btnStoreIsbn, &QPushButton::clicked, this, guardedSlot([this] { btnStoreIsbnClick(); }));
+    connect(btnStoreIsbnClear, &QPushButton::clicked, Memo5, &QPlainTextEdit::clear);
+    connect(btnStoreDate, &QPushButton::clicked, this, guardedSlot([this] { btnStoreDateClick(); }));
+    connect(btnStoreEditDate, &QPushButton::clicked, this, guardedSlot([this] { btnStoreEditDateClick(); }));
+    connect(btnStoreNext10, &QPushButton::clicked, this, guardedSlot([this] { btnStoreNext10Click(); }));
+    connect(btnStoreEditSave, &QPushButton::clicked, this, guardedSlot([this] { btnStoreEditSaveClick(); }));
+    connect(btnStoreComplete, &QPushButton::clicked, this, guardedSlot([this] { btnStoreCompleteClick(); }));
+    connect(btnStoreDelete, &QPushButton::clicked, this, guardedSlot([this] { btnStoreDeleteClick(); }));
+    connect(btnStoreDeleteClear, &QPushButton::clicked, Memo7, &QPlainTextEdit::clear);
+    connect(DBGrid2, &Grid::cellClicked, this, [this](int, int row) { guarded([this, row] { DBGrid2CellClick(row); }); });
+    connect(DBGrid2, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { guarded([this, index] { DBGrid2DoubleClick(index.row() + 1); }); });
+}
+
+bool MarcFileStorePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Memo7->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        guarded([this] { Memo7DoubleClick(); });
+    return QWidget::eventFilter(watched, event);
+}
+
+QString MarcFileStorePanel::kindCode() const
+{
+    return m_kindBox ? m_kindBox->currentData().toString() : QString();
+}
+
+void MarcFileStorePanel::clearLoaded()
+{
+    Memo2->clear();
+    m_loadedNo.reset();
+    m_loadedText.clear();
+}
+
+void MarcFileStorePanel::runSearch(const MarcIndexQuery &query, bool countFirst, bool showCount)
+{
+    clearLoaded();
+    MarcFileStore store(mainConnection());
+    std::optional<MarcFileStore::Count> count;
+    if (countFirst) {
+        count = store.countIndex(query);
+        if (showCount)
+            dialogs().message(this, count->statement);
+    }
+    m_query = query;
+    m_lastNo = 0;
+    DBGrid2->clearRows();
+    appendPage();
+    const int held = DBGrid2->rowCount() - 1;
+    if (count) {
+        Label9->setText(QString::number(count->count));
+        Label15->setText(QString::number(held - kPage));
+    } else {
+        Label9->setText(QString::number(held));
+    }
+}
+
+void MarcFileStorePanel::appendPage()
+{
+    if (!m_query)
+        return;
+    const QList<MarcIndexRow> rows = MarcFileStore(mainConnection()).indexPage(*m_query, m_lastNo, kPage);
+    if (rows.isEmpty())
+        return;
+    GridChunk chunk = DBGrid2->newChunk(int(rows.size()));
+    for (const MarcIndexRow &r : rows) {
+        const int at = chunk.addRow();
+        const QStringList cells{QString(), QString::number(r.no), r.isbn, r.checked, r.title, r.author, r.publisher,
+                                r.pubYear, r.regDate, r.editDate};
+        for (int col = 1; col < kColumns; ++col)
+            chunk.setCell(col, at, cells[col]);
+        m_lastNo = r.no;
+    }
+    const int first = DBGrid2->rowCount();
+    DBGrid2->appendRows(std::move(chunk));
+    DBGrid2->renumber(kSn);
+    for (int row = first; row < DBGrid2->rowCount(); ++row)
+        if (DBGrid2->cell(kChecked, row) == QLatin1String("y"))
+            DBGrid2->setRowColor(row, QColor(0x00, 0x80, 0x80));
+}
+
+void MarcFileStorePanel::btnStoreMatchClick()
+{
+    MarcIndexQuery query;
+    query.kind = MarcIndexQuery::Matching;
+    const QString isbn = m_isbnBox ? m_isbnBox->text().trimmed() : QString();
+    // Only a book's own forms: an empty or odd box must not list every record without an ISBN.
+    if (isbn.size() == 10 || isbn.size() == 13)
+        for (const QString &form : isbnForms(isbn))
+            if (!form.isEmpty())
+                query.isbns << form;
+    runSearch(query, false);
+}
+
+void MarcFileStorePanel::btnStoreKeywordClick()
+{
+    const QString typed = Edit7->text().trimmed();
+    if (typed.isEmpty()) {
+        dialogs().message(this, u("검색어를 입력해주세요!"));
+        return;
+    }
+    MarcIndexQuery query;
+    query.kind = MarcIndexQuery::Keyword;
+    query.gubun = kindCode();
+    query.field = MarcIndexQuery::Field(ComboBox2->currentIndex());
+    query.keyword = typed;
+    query.keyword.remove(QRegularExpression(QStringLiteral("\\s")));
+    runSearch(query, true);
+    Memo9->appendPlainText(typed);
+}
+
+void MarcFileStorePanel::btnStoreIsbnClick()
+{
+    const QStringList isbns = IsbnSearchList::forms(Memo5->toPlainText());
+    if (isbns.isEmpty()) {
+        dialogs().message(this, u("검색할 Isbn을 최소 1개, 최대 100개까지 검색하세요."));
+        return;
+    }
+    MarcIndexQuery query;
+    query.kind = MarcIndexQuery::IsbnList;
+    query.isbns = isbns;
+    runSearch(query, true);
+}
+
+void MarcFileStorePanel::btnStoreDateClick()
+{
+    MarcIndexQuery query;
+    query.kind = MarcIndexQuery::RegOrEditDate;
+    query.gubun = kindCode();
+    query.from = DateTimePicker1->date();
+    query.to = DateTimePicker2->date();
+    query.checkedOnly = CheckBox2->isChecked();
+    runSearch(query, true);
+}
+
+void MarcFileStorePanel::btnStoreEditDateClick()
+{
+    MarcIndexQuery query;
+    query.kind = MarcIndexQuery::EditDate;
+    query.gubun = kindCode();
+    query.from = DateTimePicker3->date();
+    query.to = DateTimePicker4->date();
+    query.checkedOnly = CheckBox1->isChecked();
+    runSearch(query, true, true);
+}
+
+void MarcFileStorePanel::btnStoreNext10Click()
+{
+    appendPage();
+    Label15->setText(QString::number(DBGrid2->rowCount() - 1 - kPage));
+}
+
+void MarcFileStorePanel::DBGrid2CellClick(int row)
+{
+    if (row < 1 || row >= DBGrid2->rowCount())
+        return;
+    clearLoaded();
+    bool ok = false;
+    const qint64 no = DBGrid2->cell(kNo, row).trimmed().toLongLong(&ok);
+    if (!ok)
+        return;
+    const std::optional<QString> stored = MarcFileStore(mainConnection()).recordOf(no);
+    if (!stored) {
+        dialogs().message(this, u("저장된 마크가 없습니다 (no: %1).").arg(no), Dialogs::Warning);
+        return;
+    }
+    const TMARC marc(*stored);
+    if (marc.status() != MarcStatus::Ok || marc.RawMarc().isEmpty()) {
+        dialogs().message(this, u("저장된 마크를 읽을 수 없습니다 (no: %1).").arg(no), Dialogs::Warning);
+        return;
+    }
+    Memo2->setPlainText(marc.RawMarc());
+    m_loadedNo = no;
+    m_loadedText = *stored;
+}
+
+void MarcFileStorePanel::DBGrid2DoubleClick(int row)
+{
+    if (row < 1 || row >= DBGrid2->rowCount())
+        return;
+    Memo7->appendPlainText(DBGrid2->cell(kNo, row).trimmed());
+}
+
+void MarcFileStorePanel::Memo7DoubleClick()
+{
+    Label9->setText(QString::number(memoLines(Memo7).size()));
+}
+
+bool MarcFileStorePanel::saveLoaded(bool markChecked)
+{
+    const QStringList lines = memoLines(Memo2);
+    if (lines.size() < 10) {
+        dialogs().message(this, u("저장할 마크정보가 충분하지 않습니다. 확인바랍니다."));
+        return false;
+    }
+    if (!m_loadedNo) {
+        dialogs().message(this, u("수정할 마크를 목록에서 먼저 클릭하세요."));
+        return false;
+    }
+    const TMARC marc(lines.join(QStringLiteral("\r\n")));
+    if (marc.status() != MarcStatus::Ok || marc.MarcStr().isEmpty()) {
+        dialogs().message(this, u("마크를 ISO 2709 레코드로 만들 수 없어 저장하지 않았습니다."), Dialogs::Warning);
+        return false;
+    }
+    const qint64 no = *m_loadedNo;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    MarcFileStore store(mainConnection());
+    MarcFileStore::SaveResult result = store.saveEdited(no, m_loadedText, marc.MarcStr(), today, markChecked);
+    if (result == MarcFileStore::SaveResult::ChangedMeanwhile) {
+        if (dialogs().question(this, u("다른 사용자가 수정한 마크입니다. 덮어쓰시겠습니까?"), Dialogs::Yes | Dialogs::No,
+                               Dialogs::No)
+            != Dialogs::Yes)
+            return false;
+        result = store.saveEdited(no, m_loadedText, marc.MarcStr(), today, markChecked, true);
+    }
+    if (result == MarcFileStore::SaveResult::Missing) {
+        dialogs().message(this, u("DB에 해당 마크가 없어 저장하지 못했습니다 (no: %1).").arg(no), Dialogs::Warning);
+        return false;
+    }
+    dialogs().message(this, u("수정완료!"));
+    clearLoaded();
+    return true;
+}
+
+void MarcFileStorePanel::btnStoreEditSaveClick()
+{
+    saveLoaded(false);
+}
+
+void MarcFileStorePanel::btnStoreCompleteClick()
+{
+    if (saveLoaded(true))
+        dialogs().message(this, u("체크 / 마크 업데이트 완료!"));
+}
+
+void MarcFileStorePanel::btnStoreDeleteClick()
+{
+    QList<qint64> numbers;
+    QStringList odd;
+    int lineCount = 0;
+    for (const QString &line : memoLines(Memo7)) {
+        const QString text = line.trimmed();
+        if (text.isEmpty())
+            continue;
+        ++lineCount;
+        bool ok = false;
+        const qint64 no = text.toLongLong(&ok);
+        if (!ok || no <= 0)
+            odd << text;
+        else if (!numbers.contains(no))
+            numbers << no;
+    }
+    if (lineCount == 0) {
+        dialogs().message(this, u("삭제할 Marc 레코드 no를 최소 1개, 최대 500개까지 검색하세요."));
+        return;
+    }
+    if (!odd.isEmpty()) {
+        dialogs().message(this, u("마크 no는 숫자여야 합니다: %1").arg(odd.join(QStringLiteral(", "))), Dialogs::Warning);
+        return;
+    }
+    if (dialogs().question(this, u("정말로 삭제하겠습니까?"), Dialogs::Ok | Dialogs::Cancel, Dialogs::Ok, {},
+                           Dialogs::Information)
+        != Dialogs::Ok) {
+        dialogs().message(this, u("취소!."));
+        return;
+    }
+    const QList<qint64> deleted = MarcFileStore(mainConnection()).deleteNumbers(numbers);
+    QStringList missing;
+    for (qint64 no : numbers)
+        if (!deleted.contains(no))
+            missing << QString::number(no);
+    Label15->setText(QString::number(memoLines(Memo7).size()));
+    QString text = u("삭제완료!.") + QStringLiteral("\n\n") + u("삭제한 마크: %1건").arg(deleted.size());
+    if (!missing.isEmpty())
+        text += QLatin1Char('\n') + u("없는 마크: %1건 (no: %2)").arg(missing.size()).arg(missing.join(QStringLiteral(", ")));
+    dialogs().message(this, text);
+    btnStoreIsbnClick();
+    Memo7->clear();
+}
+
+} // namespace mossbank
