@@ -4,6 +4,8 @@
 // and skip counts that are not whole numbers.
 #include "conversion/conv_marc_window.h"
 #include "conversion/conversion_windows.h"
+#include "platform/db_settings.h"
+#include "platform/form_worker_thread.h"
 #include "platform/sql_statement.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/window_busy.h"
@@ -21,6 +23,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -320,3 +326,42 @@ TEST_F(ConvMarcWindow, DataMatchRewritesUnownedRecordsOfTheDaysAndLeavesTheLastN
 }
 
 } // namespace
+
+// A close while the run waits inside its first batch: the close stops the run, waits for it, and
+// the last number stays as it was, so the next incremental run starts where this one did.
+TEST_F(ConvMarcWindow, CloseMidRunStopsAndKeepsTheLastNumber)
+{
+    window->cb_NationGubun->setCurrentIndex(12);
+    window->batchRows = 1;
+    writeIni("[CATALOG]\nLASTNO=500\n");
+
+    // Another session holds the converters' lock until the close has asked the run to stop.
+    std::atomic<TFormWorkerThread *> job{nullptr};
+    std::atomic<bool> held{false};
+    std::thread holder([&] {
+        const QString name = QStringLiteral("conv-close-holder");
+        {
+            QSqlDatabase other = addMysqlConnection(name, DbSettings::fromEnvironment());
+            ensureOpen(other);
+            SqlStatement(other, QStringLiteral("select get_lock('mossbank.convert', 60)")).exec();
+            held = true;
+            while (!job.load() || !job.load()->isInterruptionRequested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            SqlStatement(other, QStringLiteral("select release_lock('mossbank.convert')")).exec();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.load(); }, 30000));
+
+    dialogs().answerYes();
+    QTest::mouseClick(window->incConv, Qt::LeftButton);
+    ASSERT_TRUE(window->busy()->isBusy());
+    job = window->findChild<TFormWorkerThread *>();
+    ASSERT_NE(job.load(), nullptr);
+    window->close();
+    holder.join();
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    EXPECT_LE(stored(), 1);
+    EXPECT_TRUE(readIni().contains("LASTNO=500")) << readIni().toStdString();
+}
