@@ -36,22 +36,6 @@ namespace {
 
 QString u(const char *text) { return QString::fromUtf8(text); }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-QDateEdit *picker(QWidget *parent, const char *name)
-{
-    auto *d = new QDateEdit(QDate::currentDate(), parent);
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
 } // namespace
 
 TfrmCreateMarc::TfrmCreateMarc(QWidget *parent) : QWidget(parent)
@@ -80,9 +64,9 @@ TfrmCreateMarc::TfrmCreateMarc(QWidget *parent) : QWidget(parent)
     tabInfoSearch->setObjectName(QStringLiteral("tabInfoSearch"));
     auto *dateTab = new QWidget;
     auto *dateLayout = new QHBoxLayout(dateTab);
-    DateTimePicker5 = picker(dateTab, "DateTimePicker5");
-    DateTimePicker6 = picker(dateTab, "DateTimePicker6");
-    btnInfoDateSearch = button(dateTab, "btnInfoDateSearch", u("등록일자검색"));
+    DateTimePicker5 = datePicker(dateTab, "DateTimePicker5");
+    DateTimePicker6 = datePicker(dateTab, "DateTimePicker6");
+    btnInfoDateSearch = named<QPushButton>(QStringLiteral("btnInfoDateSearch"), u("등록일자검색"));
     dateLayout->addWidget(DateTimePicker5);
     dateLayout->addWidget(new QLabel(QStringLiteral("~"), dateTab));
     dateLayout->addWidget(DateTimePicker6);
@@ -94,8 +78,8 @@ TfrmCreateMarc::TfrmCreateMarc(QWidget *parent) : QWidget(parent)
     Memo3 = new QPlainTextEdit(isbnTab);
     Memo3->setObjectName(QStringLiteral("Memo3"));
     UseMarcTextFont(Memo3);
-    btnInfoIsbnSearch = button(isbnTab, "btnInfoIsbnSearch", u("ISBN일괄검색"));
-    btnInfoClear = button(isbnTab, "btnInfoClear", QStringLiteral("Clear"));
+    btnInfoIsbnSearch = named<QPushButton>(QStringLiteral("btnInfoIsbnSearch"), u("ISBN일괄검색"));
+    btnInfoClear = named<QPushButton>(QStringLiteral("btnInfoClear"), QStringLiteral("Clear"));
     isbnLayout->addWidget(Memo3, 0, 0, 3, 1);
     isbnLayout->addWidget(btnInfoIsbnSearch, 0, 1);
     isbnLayout->addWidget(btnInfoClear, 1, 1);
@@ -122,7 +106,7 @@ TfrmCreateMarc::TfrmCreateMarc(QWidget *parent) : QWidget(parent)
     Label13 = new QLabel(QStringLiteral("0"), left);
     Label13->setObjectName(QStringLiteral("Label13"));
     counters->addWidget(Label13);
-    btnInfoNext10 = button(left, "btnInfoNext10", QStringLiteral("Next 10"));
+    btnInfoNext10 = named<QPushButton>(QStringLiteral("btnInfoNext10"), QStringLiteral("Next 10"));
     counters->addWidget(btnInfoNext10);
     counters->addStretch();
     counters->addWidget(new QLabel(QStringLiteral("ibno"), left));
@@ -159,7 +143,7 @@ TfrmCreateMarc::TfrmCreateMarc(QWidget *parent) : QWidget(parent)
     Edit6->setAutoFillBackground(true);
     options->addWidget(Edit6);
     options->addStretch();
-    btnCreateMarc = button(left, "btnCreateMarc", u("서지 2 MARC Update 실행"));
+    btnCreateMarc = named<QPushButton>(QStringLiteral("btnCreateMarc"), u("서지 2 MARC Update 실행"));
     options->addWidget(btnCreateMarc);
     leftLayout->addLayout(options);
     setAgencyBoxEnabled(false);

@@ -8,6 +8,7 @@
 #include "platform/ui_pacer.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/form_fields.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/load_excel_to_grid.h"
 #include "platform/widgets/window_busy.h"
@@ -28,20 +29,6 @@
 using namespace mossbank;
 
 namespace {
-
-QPushButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-QLabel *label(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
 
 Grid *grid(const QString &name, int cols, bool editable, QWidget *parent)
 {
@@ -81,22 +68,22 @@ TfrmExcelSearch::TfrmExcelSearch(QWidget *parent) : QWidget(parent)
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setReadOnly(true);
-    BtnOpen = button(QStringLiteral("BtnOpen"), QStringLiteral("..."), this);
-    BtnSearch = button(QStringLiteral("BtnSearch"), QStringLiteral("복본검색"), this);
-    BtnFoundExcel = button(QStringLiteral("BtnFoundExcel"), QStringLiteral("검색도서엑셀저장"), this);
-    BtnNotFoundExcel = button(QStringLiteral("BtnNotFoundExcel"), QStringLiteral("미검색도서액셀저장"), this);
-    BtnSaveText = button(QStringLiteral("BtnSaveText"), QStringLiteral("Save TEXT"), this);
-    BtnClose = button(QStringLiteral("BtnClose"), QStringLiteral("닫기"), this);
+    BtnOpen = named<QPushButton>(QStringLiteral("BtnOpen"), QStringLiteral("..."), this);
+    BtnSearch = named<QPushButton>(QStringLiteral("BtnSearch"), QStringLiteral("복본검색"), this);
+    BtnFoundExcel = named<QPushButton>(QStringLiteral("BtnFoundExcel"), QStringLiteral("검색도서엑셀저장"), this);
+    BtnNotFoundExcel = named<QPushButton>(QStringLiteral("BtnNotFoundExcel"), QStringLiteral("미검색도서액셀저장"), this);
+    BtnSaveText = named<QPushButton>(QStringLiteral("BtnSaveText"), QStringLiteral("Save TEXT"), this);
+    BtnClose = named<QPushButton>(QStringLiteral("BtnClose"), QStringLiteral("닫기"), this);
     StringGrid1 = grid(QStringLiteral("StringGrid1"), 8, true, this);
     StringGrid2 = grid(QStringLiteral("StringGrid2"), 7, false, this);
     StringGrid3 = grid(QStringLiteral("StringGrid3"), 7, false, this);
-    Label2 = label(QStringLiteral("Label2"), QStringLiteral("0"), this);
-    Label3 = label(QStringLiteral("Label3"), QStringLiteral("0"), this);
+    Label2 = named<QLabel>(QStringLiteral("Label2"), QStringLiteral("0"), this);
+    Label3 = named<QLabel>(QStringLiteral("Label3"), QStringLiteral("0"), this);
     Gauge1 = new QProgressBar(this);
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
     Gauge1->setRange(0, 1);
     Gauge1->setValue(0);
-    Panel1 = label(QStringLiteral("Panel1"), QString(), this);
+    Panel1 = named<QLabel>(QStringLiteral("Panel1"), QString(), this);
     Panel1->setAlignment(Qt::AlignCenter);
     Panel1->setAutoFillBackground(true);
     Panel1->setMinimumWidth(260);

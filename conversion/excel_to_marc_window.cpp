@@ -13,6 +13,7 @@
 #include "platform/ui_pacer.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/form_fields.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/load_excel_to_grid.h"
 #include "platform/widgets/window_busy.h"
@@ -35,20 +36,6 @@ using namespace mossbank;
 QPointer<TfrmExceltoMarc> frmExceltoMarc;
 
 namespace {
-
-QLabel *label(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QPushButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
 
 void giveLayout(Grid &grid, SheetLayout layout)
 {
@@ -92,20 +79,20 @@ TfrmExceltoMarc::TfrmExceltoMarc(QWidget *parent) : QWidget(parent)
     AuthorCodeSelect->setObjectName(QStringLiteral("AuthorCodeSelect"));
     AuthorCodeSelect->setItemIndex(0);
 
-    Btn_UploadExcel = button(QStringLiteral("Btn_UploadExcel"), QStringLiteral("step3) 엑셀불러오기"), this);
-    Button2 = button(QStringLiteral("Button2"), QStringLiteral("저자기호"), this);
-    Button1 = button(QStringLiteral("Button1"), QStringLiteral("KDC 가져오기"), this);
-    Btn_DBinsert = button(QStringLiteral("Btn_DBinsert"), QStringLiteral("Grid to MARC 변환"), this);
-    Btn_Listdown = button(QStringLiteral("Btn_Listdown"), QStringLiteral("엑셀다운로드"), this);
+    Btn_UploadExcel = named<QPushButton>(QStringLiteral("Btn_UploadExcel"), QStringLiteral("step3) 엑셀불러오기"), this);
+    Button2 = named<QPushButton>(QStringLiteral("Button2"), QStringLiteral("저자기호"), this);
+    Button1 = named<QPushButton>(QStringLiteral("Button1"), QStringLiteral("KDC 가져오기"), this);
+    Btn_DBinsert = named<QPushButton>(QStringLiteral("Btn_DBinsert"), QStringLiteral("Grid to MARC 변환"), this);
+    Btn_Listdown = named<QPushButton>(QStringLiteral("Btn_Listdown"), QStringLiteral("엑셀다운로드"), this);
 
     Ed_Exclefile = new QLineEdit(this);
     Ed_Exclefile->setObjectName(QStringLiteral("Ed_Exclefile"));
     Ed_Exclefile->setReadOnly(true);
-    Lb_ExcelTotalcount = label(QStringLiteral("Lb_ExcelTotalcount"), QStringLiteral("0"), this);
-    Lb_ExcelLoadcount = label(QStringLiteral("Lb_ExcelLoadcount"), QStringLiteral("0"), this);
-    Label1 = label(QStringLiteral("Label1"), QStringLiteral("0"), this);
-    Label2 = label(QStringLiteral("Label2"), QStringLiteral("0"), this);
-    Label3 = label(QStringLiteral("Label3"), QStringLiteral("KORMARC 서지입력"), this);
+    Lb_ExcelTotalcount = named<QLabel>(QStringLiteral("Lb_ExcelTotalcount"), QStringLiteral("0"), this);
+    Lb_ExcelLoadcount = named<QLabel>(QStringLiteral("Lb_ExcelLoadcount"), QStringLiteral("0"), this);
+    Label1 = named<QLabel>(QStringLiteral("Label1"), QStringLiteral("0"), this);
+    Label2 = named<QLabel>(QStringLiteral("Label2"), QStringLiteral("0"), this);
+    Label3 = named<QLabel>(QStringLiteral("Label3"), QStringLiteral("KORMARC 서지입력"), this);
     QFont big = Label3->font();
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);

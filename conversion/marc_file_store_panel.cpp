@@ -5,6 +5,7 @@
 #include "core/marc_record.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/form_fields.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/memo_helpers.h"
 #include "session/data_module.h"
@@ -23,6 +24,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace mossbank {
 
 namespace {
@@ -33,28 +36,31 @@ enum StoreColumn { kSn, kNo, kIsbn, kChecked, kTitle, kAuthor, kPublisher, kPubY
 
 constexpr int kPage = 10;
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-QDateEdit *picker(QWidget *parent, const char *name)
-{
-    auto *d = new QDateEdit(QDate::currentDate(), parent);
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
 QPlainTextEdit *memo(QWidget *parent, const char *name)
 {
     auto *m = new QPlainTextEdit(parent);
     m->setObjectName(QLatin1String(name));
     UseMarcTextFont(m);
     return m;
+}
+
+// A tab of a date range, the "complete only" box and its search button; names in that order.
+QWidget *dateTab(QDateEdit *&from, QDateEdit *&to, QCheckBox *&checkedOnly, QPushButton *&search,
+                 const std::array<const char *, 4> &names, const QString &caption)
+{
+    auto *tab = new QWidget;
+    auto *row = new QHBoxLayout(tab);
+    from = datePicker(tab, names[0]);
+    to = datePicker(tab, names[1]);
+    checkedOnly = named<QCheckBox>(QLatin1String(names[2]), QString::fromUtf8("체크(완성)여부"), tab);
+    search = named<QPushButton>(QLatin1String(names[3]), caption, tab);
+    row->addWidget(from);
+    row->addWidget(new QLabel(QStringLiteral("~"), tab));
+    row->addWidget(to);
+    row->addWidget(checkedOnly);
+    row->addWidget(search);
+    row->addStretch();
+    return tab;
 }
 
 QStringList memoLines(const QPlainTextEdit *memo)
@@ -84,7 +90,7 @@ MarcFileStorePanel::MarcFileStorePanel(QComboBox *kindBox, QLineEdit *isbnBox, Q
     ComboBox2->addItems({u("통합"), u("서명"), u("저자"), u("출판사")});
     Edit7 = new QLineEdit(keywordTab);
     Edit7->setObjectName(QStringLiteral("Edit7"));
-    btnStoreKeyword = button(keywordTab, "btnStoreKeyword", u("키워드검색"));
+    btnStoreKeyword = named<QPushButton>(QStringLiteral("btnStoreKeyword"), u("키워드검색"));
     Memo9 = memo(keywordTab, "Memo9");
     Memo9->setReadOnly(true);
     keywordLayout->addWidget(ComboBox2, 0, 0);
@@ -96,55 +102,34 @@ MarcFileStorePanel::MarcFileStorePanel(QComboBox *kindBox, QLineEdit *isbnBox, Q
     auto *isbnTab = new QWidget;
     auto *isbnLayout = new QGridLayout(isbnTab);
     Memo5 = memo(isbnTab, "Memo5");
-    btnStoreIsbn = button(isbnTab, "btnStoreIsbn", u("ISBN일괄검색"));
-    btnStoreIsbnClear = button(isbnTab, "btnStoreIsbnClear", QStringLiteral("Clear"));
+    btnStoreIsbn = named<QPushButton>(QStringLiteral("btnStoreIsbn"), u("ISBN일괄검색"));
+    btnStoreIsbnClear = named<QPushButton>(QStringLiteral("btnStoreIsbnClear"), QStringLiteral("Clear"));
     isbnLayout->addWidget(Memo5, 0, 0, 3, 1);
     isbnLayout->addWidget(btnStoreIsbn, 0, 1);
     isbnLayout->addWidget(btnStoreIsbnClear, 1, 1);
     isbnLayout->addWidget(new QLabel(u("ISBN은 100개 정도까지\n입력하세요."), isbnTab), 2, 1);
     tabStore->addTab(isbnTab, u("ISBN검색"));
 
-    auto *dateTab = new QWidget;
-    auto *dateLayout = new QHBoxLayout(dateTab);
-    DateTimePicker1 = picker(dateTab, "DateTimePicker1");
-    DateTimePicker2 = picker(dateTab, "DateTimePicker2");
-    CheckBox2 = new QCheckBox(u("체크(완성)여부"), dateTab);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    btnStoreDate = button(dateTab, "btnStoreDate", u("등록일자검색"));
-    dateLayout->addWidget(DateTimePicker1);
-    dateLayout->addWidget(new QLabel(QStringLiteral("~"), dateTab));
-    dateLayout->addWidget(DateTimePicker2);
-    dateLayout->addWidget(CheckBox2);
-    dateLayout->addWidget(btnStoreDate);
-    dateLayout->addStretch();
-    tabStore->addTab(dateTab, u("등록일자검색"));
+    tabStore->addTab(dateTab(DateTimePicker1, DateTimePicker2, CheckBox2, btnStoreDate, {"DateTimePicker1", "DateTimePicker2",
+                                                                                         "CheckBox2", "btnStoreDate"},
+                             u("등록일자검색")),
+                     u("등록일자검색"));
 
     auto *deleteTab = new QWidget;
     auto *deleteLayout = new QGridLayout(deleteTab);
     Memo7 = memo(deleteTab, "Memo7");
     Memo7->viewport()->installEventFilter(this);
-    btnStoreDelete = button(deleteTab, "btnStoreDelete", u("삭제 실행"));
-    btnStoreDeleteClear = button(deleteTab, "btnStoreDeleteClear", QStringLiteral("Clear"));
+    btnStoreDelete = named<QPushButton>(QStringLiteral("btnStoreDelete"), u("삭제 실행"));
+    btnStoreDeleteClear = named<QPushButton>(QStringLiteral("btnStoreDeleteClear"), QStringLiteral("Clear"));
     deleteLayout->addWidget(Memo7, 0, 0, 3, 1);
     deleteLayout->addWidget(btnStoreDelete, 0, 1);
     deleteLayout->addWidget(btnStoreDeleteClear, 1, 1);
     deleteLayout->addWidget(new QLabel(u("마크 no는 500개 정도까지\n입력하세요."), deleteTab), 2, 1);
     tabStore->addTab(deleteTab, u("마크삭제"));
 
-    auto *editTab = new QWidget;
-    auto *editLayout = new QHBoxLayout(editTab);
-    DateTimePicker3 = picker(editTab, "DateTimePicker3");
-    DateTimePicker4 = picker(editTab, "DateTimePicker4");
-    CheckBox1 = new QCheckBox(u("체크(완성)여부"), editTab);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    btnStoreEditDate = button(editTab, "btnStoreEditDate", u("검색"));
-    editLayout->addWidget(DateTimePicker3);
-    editLayout->addWidget(new QLabel(QStringLiteral("~"), editTab));
-    editLayout->addWidget(DateTimePicker4);
-    editLayout->addWidget(CheckBox1);
-    editLayout->addWidget(btnStoreEditDate);
-    editLayout->addStretch();
-    tabStore->addTab(editTab, u("수정일검색"));
+    tabStore->addTab(dateTab(DateTimePicker3, DateTimePicker4, CheckBox1, btnStoreEditDate,
+                             {"DateTimePicker3", "DateTimePicker4", "CheckBox1", "btnStoreEditDate"}, u("검색")),
+                     u("수정일검색"));
     tabStore->setCurrentIndex(3);
     tabStore->setMaximumHeight(150);
     layout->addWidget(tabStore);
@@ -169,10 +154,10 @@ MarcFileStorePanel::MarcFileStorePanel(QComboBox *kindBox, QLineEdit *isbnBox, Q
     Label15 = new QLabel(QStringLiteral("0"), this);
     Label15->setObjectName(QStringLiteral("Label15"));
     counters->addWidget(Label15);
-    btnStoreNext10 = button(this, "btnStoreNext10", QStringLiteral("Next 10"));
+    btnStoreNext10 = named<QPushButton>(QStringLiteral("btnStoreNext10"), QStringLiteral("Next 10"));
     counters->addWidget(btnStoreNext10);
     counters->addStretch();
-    btnStoreMatch = button(this, "btnStoreMatch", u("매칭마크검색"));
+    btnStoreMatch = named<QPushButton>(QStringLiteral("btnStoreMatch"), u("매칭마크검색"));
     counters->addWidget(btnStoreMatch);
     layout->addLayout(counters);
 
@@ -181,8 +166,8 @@ MarcFileStorePanel::MarcFileStorePanel(QComboBox *kindBox, QLineEdit *isbnBox, Q
     layout->addWidget(Memo2, 2);
 
     auto *saves = new QHBoxLayout;
-    btnStoreComplete = button(this, "btnStoreComplete", u("Check MARC : 완전마크로 업데이트"));
-    btnStoreEditSave = button(this, "btnStoreEditSave", u("MARC Edit Update 실행"));
+    btnStoreComplete = named<QPushButton>(QStringLiteral("btnStoreComplete"), u("Check MARC : 완전마크로 업데이트"));
+    btnStoreEditSave = named<QPushButton>(QStringLiteral("btnStoreEditSave"), u("MARC Edit Update 실행"));
     saves->addWidget(btnStoreComplete);
     saves->addStretch();
     saves->addWidget(btnStoreEditSave);

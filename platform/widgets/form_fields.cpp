@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QValidator>
@@ -34,6 +35,15 @@ QLineEdit *lineEdit(QWidget *parent, const char *name, LineEditOptions options)
     if (options.maxLength > 0)
         e->setMaxLength(options.maxLength);
     return e;
+}
+
+QDateEdit *datePicker(QWidget *parent, const char *name)
+{
+    auto *d = new QDateEdit(QDate::currentDate(), parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return d;
 }
 
 FormFields &FormFields::add(const QString &column, QWidget *box)

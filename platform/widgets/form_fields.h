@@ -7,6 +7,9 @@
 #include <QPair>
 #include <QString>
 
+#include <utility>
+
+class QDateEdit;
 class QLineEdit;
 class QWidget;
 
@@ -22,6 +25,19 @@ void makeUpperCase(QLineEdit *box);
 
 // A line edit with its objectName: lineEdit(box, "edZip"), lineEdit(box, "edRegDate", {.readOnly = true}).
 QLineEdit *lineEdit(QWidget *parent, const char *name, LineEditOptions options = {});
+
+// Any widget with its objectName, made with the widget's own arguments:
+// named<QPushButton>("btnSave", caption, parent).
+template <class W, class... Args>
+W *named(const QString &objectName, Args &&...args)
+{
+    auto *w = new W(std::forward<Args>(args)...);
+    w->setObjectName(objectName);
+    return w;
+}
+
+// A date box with its calendar, on today, shown "yyyy-MM-dd".
+QDateEdit *datePicker(QWidget *parent, const char *name);
 
 class FormFields {
 public:
