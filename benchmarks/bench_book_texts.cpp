@@ -17,7 +17,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSignalSpy>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -111,10 +112,17 @@ int main(int argc, char **argv)
         row.folder->setText(QDir(out.path()).filePath(names[k]) + "/");
     }
     w->Memo1->setPlainText(isbns.join(u'\n'));
-    QSignalSpy ended(w, &TfrmKyoboExtIndex::runEnded);
+    QEventLoop loop;
+    bool ended = false;
+    QObject::connect(w, &TfrmKyoboExtIndex::runEnded, &loop, [&] {
+        ended = true;
+        loop.quit();
+    });
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit); // a safety limit
     timer.restart();
     w->Button3->click();
-    if (!ended.wait(600000)) {
+    loop.exec();
+    if (!ended) {
         std::fprintf(stderr, "the run did not end\n");
         return 1;
     }

@@ -347,3 +347,19 @@ TEST_F(BookTextWindowTest, SecondStartAndCloseWhileAPageIsOnItsWay)
     EXPECT_TRUE(dialogs().messages().isEmpty());
     EXPECT_TRUE(QDir(folder("contents")).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
+
+TEST_F(BookTextWindowTest, AFileThatCannotBeWrittenStopsTheRunNamingIt)
+{
+    const QString product = "/product/detailViewKor.laf";
+    serve({route(product, {}, {{"body", kyoboPage("<br>1장", "", "")}})});
+    ASSERT_TRUE(QDir(folder("contents")).mkdir("9788900000028.txt")); // a folder where the file would go
+    window->kindRow(0, BookTextKind::Contents).box->setChecked(true);
+    window->kindRow(0, BookTextKind::Contents).folder->setText(folder("contents"));
+    child<QPlainTextEdit>("Memo1")->setPlainText("9788900000011\n9788900000028\n9788900000035");
+    runAndWait(child<QPushButton>("Button3"));
+    EXPECT_EQ(readAll(folder("contents") + "9788900000011.txt"), QByteArray("1\xC0\xE5")); // what was written stays
+    EXPECT_EQ(server.requests(product).size(), 2); // nothing after the entry that failed
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().lastText().startsWith(QStringLiteral("파일을 쓰지 못해 작업을 멈췄습니다.\n"))) << dialogs().lastText().toStdString();
+    EXPECT_TRUE(dialogs().lastText().contains("9788900000028.txt")) << dialogs().lastText().toStdString();
+}
