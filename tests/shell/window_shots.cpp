@@ -367,6 +367,7 @@ int main(int argc, char **argv)
             w.kindRow(0, k).folder->setText(QStringLiteral("/home/books/texts/"));
         }
         shoot(QStringLiteral("book_text_list"), &w);
+        w.show(); // the shot above hid it
         w.AdvOfficePager1->setCurrentIndex(1);
         fillGrid(w.grid(), {QStringLiteral("1"), QStringLiteral("9788912345679"), QStringLiteral("토지 1부 1권"), QStringLiteral("박경리"),
                             QStringLiteral("마로니에북스"), QStringLiteral("o"), QStringLiteral("1장 평사리"), QStringLiteral("대하소설"),
