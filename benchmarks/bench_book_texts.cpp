@@ -1,6 +1,8 @@
 // Book texts: the extractor over 1,000 generated product pages of about 150 KB (all three kinds
 // each), and a domestic run of 1,000 ISBNs with all four kinds ticked through the window against
 // the fixture server on 127.0.0.1 (the server's own time told apart from ours, file writes in).
+// The files go under TMPDIR; each is flushed to the disk before its rename, so on a busy disk the
+// flushes dominate (TMPDIR=/dev/shm shows the run without them).
 #include "benchmarks/bench_support.h"
 #include "core/isbn.h"
 #include "harvest/book_text_window.h"
