@@ -101,19 +101,24 @@ void BookTextThread::RealProcess()
     m_substitutions = 0;
     m_fileError.clear();
     const int total = int(m_settings.items.size());
-    for (int i = 0; i < total; ++i) {
-        try {
+    try {
+        for (int i = 0; i < total; ++i) {
             processing(m_settings.items.at(i));
-        } catch (const FileError &e) {
-            // A file that cannot be written stops the run; what was written stays.
-            m_fileError = e.message();
-            return;
+            if (busy().stopRequested())
+                break;
+            m_window.Gauge1->setValue(i + 1);
+            if (step(i + 1, total))
+                break;
         }
-        if (busy().stopRequested())
-            return;
-        m_window.Gauge1->setValue(i + 1);
-        if (step(i + 1, total))
-            return;
+        // What was fetched is put in place also when the run was stopped.
+        m_files.commit();
+    } catch (const FileError &e) {
+        // A file that cannot be written stops the run; what was written before stays.
+        m_fileError = e.message();
+        try {
+            m_files.commit();
+        } catch (const FileError &) {
+        }
     }
 }
 
@@ -222,7 +227,7 @@ void BookTextThread::saveText(Entry &e, BookTextKind kind, const QString &text)
     qsizetype subs = 0;
     const QByteArray bytes = BookTextExtractor::encodeText(trimmed, m_settings.encoding, &subs);
     m_substitutions += subs;
-    writeFileAtomically(fileIn(m_settings.folders[int(kind)], e.entry.written + QLatin1Char('.') + m_settings.extension), bytes);
+    m_files.write(fileIn(m_settings.folders[int(kind)], e.entry.written + QLatin1Char('.') + m_settings.extension), bytes);
 }
 
 void BookTextThread::fetchCover(Entry &e, const QString &url)
@@ -231,7 +236,7 @@ void BookTextThread::fetchCover(Entry &e, const QString &url)
     // Only an image replaces the file: an error page or an empty answer leaves a good cover as it was.
     if (busy().stopRequested() || !CoverImageFetch::notAnImage(reply).isEmpty())
         return;
-    writeFileAtomically(fileIn(m_settings.folders[int(BookTextKind::Cover)], e.entry.written + QStringLiteral(".jpg")),
+    m_files.write(fileIn(m_settings.folders[int(BookTextKind::Cover)], e.entry.written + QStringLiteral(".jpg")),
                         reply.body);
     if (m_grid && e.rowId) {
         const int row = m_grid->rowOfId(e.rowId);

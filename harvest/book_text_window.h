@@ -5,6 +5,7 @@
 // texts found are written back. A run takes its settings when it starts; while it goes the window's
 // inputs are locked and a close stops it after the request in flight.
 #include "harvest/model/book_text_extractor.h"
+#include "platform/safe_file.h"
 #include "platform/widgets/sync_batch_thread.h"
 
 #include <QPointer>
@@ -75,6 +76,8 @@ private:
     QStringList m_notRead;
     qsizetype m_substitutions = 0;
     QString m_fileError;
+    // The run's files: the disk is flushed once per batch of files, not once per file.
+    AtomicFileBatch m_files{200};
 };
 
 class TkyoboText_Thread : public BookTextThread {
