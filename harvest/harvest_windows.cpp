@@ -2,6 +2,8 @@
 
 #include "harvest/class_browser_window.h"
 #include "harvest/bookinfo_ext_window.h"
+#include "harvest/book_text_window.h"
+#include "harvest/child_library_window.h"
 #include "harvest/cover_download_window.h"
 #include "harvest/get_marc_window.h"
 #include "harvest/kyobo_book_window.h"
@@ -49,6 +51,9 @@ void registerHarvestWindows(WindowOpeners &openers)
     openers.add(QStringLiteral("Amazonde2"), [] { openWindow<TfrmDeutchAmazonImg>(); });
     // Bookstore pages for a workbook list, at its designed size.
     openers.add(QStringLiteral("N54"), [] { openWindow<TfrmBookinfoExt>(); });
+    // Book texts and covers for an ISBN list, at its designed size.
+    openers.add(QStringLiteral("N47"), [] { openWindow<TfrmKyoboExtIndex>(); });
+    openers.add(QStringLiteral("N16"), [] { openWindow<TfrmChildLibraryBook>(); });
 }
 
 } // namespace mossbank

@@ -1,12 +1,17 @@
 #include "platform/safe_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
+#include <QTemporaryFile>
 
 #include <cerrno>
+#include <optional>
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace mossbank {
@@ -75,6 +80,98 @@ void writeFileAtomically(const QString &path, const QByteArray &data)
     errno = 0;
     if (!file.commit())
         throw FileError(path, errno ? FileErrorReason(errno) : file.errorString());
+}
+
+namespace {
+
+// Writes all of `data` to `fd`; the errno of a failure, else 0.
+int writeAll(int fd, const QByteArray &data)
+{
+    const char *p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        p += n;
+        left -= n;
+    }
+    return 0;
+}
+
+// Runs `call` on a descriptor of `folder` opened for it; its errno, else 0.
+template <class Call>
+int onFolder(const QString &folder, Call call)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int err = call(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return err == EINVAL ? 0 : err; // a file system that cannot sync has nothing to flush
+}
+
+} // namespace
+
+AtomicFileBatch::~AtomicFileBatch()
+{
+    try {
+        commit();
+    } catch (const FileError &) {
+        for (const Pending &p : std::as_const(m_pending))
+            QFile::remove(p.temp);
+    }
+}
+
+void AtomicFileBatch::write(const QString &path, const QByteArray &data)
+{
+    // Told now rather than at the commit, where a rename onto a folder would fail.
+    if (QFileInfo(path).isDir())
+        throw FileError(path, FileErrorReason(EISDIR));
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX.part"));
+    file.setAutoRemove(false);
+    errno = 0;
+    if (!file.open())
+        throw FileError(path, errno ? FileErrorReason(errno) : file.errorString());
+    const int err = writeAll(file.handle(), data);
+    const QString temp = file.fileName();
+    file.close();
+    if (err != 0) {
+        QFile::remove(temp);
+        throw FileError(path, FileErrorReason(err));
+    }
+    m_pending.append({temp, path});
+    if (m_pending.size() >= m_maxPending)
+        commit();
+}
+
+void AtomicFileBatch::commit()
+{
+    if (m_pending.isEmpty())
+        return;
+    QSet<QString> folders;
+    for (const Pending &p : std::as_const(m_pending))
+        folders.insert(QFileInfo(p.temp).absolutePath());
+    // The data of every pending file on the disk before any of them takes its real name.
+    for (const QString &folder : std::as_const(folders))
+        if (const int err = onFolder(folder, [](int fd) { return ::syncfs(fd); }))
+            throw FileError(m_pending.first().target, FileErrorReason(err));
+    // A file that cannot take its name is dropped; the others still go in place.
+    std::optional<FileError> failed;
+    for (const Pending &p : std::as_const(m_pending))
+        if (std::rename(QFile::encodeName(p.temp).constData(), QFile::encodeName(p.target).constData()) != 0) {
+            if (!failed)
+                failed.emplace(p.target, FileErrorReason(errno));
+            QFile::remove(p.temp);
+        }
+    m_pending.clear();
+    for (const QString &folder : std::as_const(folders))
+        onFolder(folder, [](int fd) { return ::fsync(fd); });
+    if (failed)
+        throw *failed;
 }
 
 bool swapInStaged(const QString &staged, const QString &target)

@@ -33,6 +33,12 @@ const QList<WebSource> &webSources()
         {"AMAZON_DE", "http://www.amazon.de"},
         {"BOOKLOOKER", "http://www.booklooker.de"},
         {"NAVER_BOOK", "http://book.naver.com"},
+        // Book texts: the foreign bookshop, WorldCat behind it, Amazon's image server for covers.
+        {"AMAZON_US_IMAGE", "https://images-na.ssl-images-amazon.com"},
+        {"BOOKSHOP", "https://bookshop.blackwell.co.uk"},
+        {"WORLDCAT", "https://www.worldcat.org"},
+        // The children's picture-book library's web catalogue (HTTPS).
+        {"CHILDLIB", "https://www.nlcy.go.kr"},
     };
     return table;
 }

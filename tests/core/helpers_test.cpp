@@ -73,7 +73,9 @@ TEST(TextHelpers, StripTags)
     struct { const char *in, *out; } cases[] = {
         {"<b>bold</b> text", "bold text"}, {"a < b", "a < b"},      {"x>y<b>z", "x yz"},
         {"<b>x>y", "x>y"},                 {"<a <b>c", "c"},         {"<b>x>y<c", "x y<c"},
-        {"plain", "plain"},                {"", ""}};
+        {"plain", "plain"},                {"", ""},
+        {"a>b<i>c</i>", "a bc"},           {"a<b>c>d", "ac>d"},      {"x>y<z", "x y<z"},
+        {"x<y", "x<y"},                    {"<<a>", ""},             {"<p>Hello<br/>World</p>", "HelloWorld"}};
     for (const auto &c : cases)
         EXPECT_EQ(StripTags(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
     EXPECT_EQ(StripTags(QString(100000, u'>') + u'<').size(), 100001); // linear, one pass

@@ -275,3 +275,38 @@ TEST(SafeFile, FullDiskIsReportedAsItself)
 }
 
 } // namespace
+
+TEST(SafeFile, BatchPutsFilesInPlaceTogether)
+{
+    QTemporaryDir dir;
+    const auto read = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    };
+    const QString a = dir.filePath(QStringLiteral("a.txt"));
+    const QString b = dir.filePath(QStringLiteral("b.txt"));
+    writeFileAtomically(a, "old a");
+    {
+        AtomicFileBatch batch(3);
+        batch.write(a, "new a");
+        batch.write(b, "b");
+        // Until the commit the old file stands and the new one is not there under its name.
+        EXPECT_EQ(read(a), QByteArray("old a"));
+        EXPECT_FALSE(QFile::exists(b));
+        batch.write(a, "newer a"); // the third file commits the batch; the later write wins
+        EXPECT_EQ(batch.pending(), 0);
+        EXPECT_EQ(read(a), QByteArray("newer a"));
+        EXPECT_EQ(read(b), QByteArray("b"));
+
+        batch.write(b, "b again");
+        try {
+            batch.write(dir.filePath(QStringLiteral("missing/c.txt")), "c");
+            ADD_FAILURE() << "a write into a missing folder succeeded";
+        } catch (const FileError &e) {
+            EXPECT_EQ(e.path(), dir.filePath(QStringLiteral("missing/c.txt")));
+        }
+        EXPECT_EQ(batch.pending(), 1);
+    } // the destructor commits what is pending
+    EXPECT_EQ(read(b), QByteArray("b again"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+}

@@ -44,6 +44,8 @@
 #ifdef MOSSBANK_WITH_HARVEST
 #include "harvest/class_browser_window.h"
 #include "harvest/bookinfo_ext_window.h"
+#include "harvest/book_text_window.h"
+#include "harvest/child_library_window.h"
 #include "harvest/cover_download_window.h"
 #include "harvest/get_marc_window.h"
 #include "harvest/kyobo_book_window.h"
@@ -357,6 +359,28 @@ int main(int argc, char **argv)
                             QStringLiteral("박경리"), QStringLiteral("마로니에북스"), QStringLiteral("420"), QStringLiteral("A5"),
                             QStringLiteral("15000"), QStringLiteral("13500"), QStringLiteral("교보")});
         w.log()->setPlainText(QStringLiteral("토지 1부 1권\n박경리\n마로니에북스\nhttp://www.kyobobook.co.kr/search/..."));
+    });
+    // Book texts: the list page with two kinds ticked, then the workbook page with a result.
+    shootWindow<mossbank::TfrmKyoboExtIndex>("book_text", [](mossbank::TfrmKyoboExtIndex &w) {
+        w.Memo1->setPlainText(QStringLiteral("9788912345679\n89-7012-345-6"));
+        for (mossbank::BookTextKind k : {mossbank::BookTextKind::Cover, mossbank::BookTextKind::Contents}) {
+            w.kindRow(0, k).box->setChecked(true);
+            w.kindRow(0, k).folder->setText(QStringLiteral("/home/books/texts/"));
+        }
+        shoot(QStringLiteral("book_text_list"), &w);
+        w.show(); // the shot above hid it
+        w.AdvOfficePager1->setCurrentIndex(1);
+        fillGrid(w.grid(), {QStringLiteral("1"), QStringLiteral("9788912345679"), QStringLiteral("토지 1부 1권"), QStringLiteral("박경리"),
+                            QStringLiteral("마로니에북스"), QStringLiteral("o"), QStringLiteral("1장 평사리"), QStringLiteral("대하소설"),
+                            QString()});
+    });
+    shootWindow<mossbank::TfrmChildLibraryBook>("child_library", [](mossbank::TfrmChildLibraryBook &w) {
+        fillGrid(w.grid(), {QStringLiteral("1"), QStringLiteral("곰 사냥을 떠나자"), QStringLiteral("We're going on a bear hunt"),
+                            QStringLiteral("마이클 로젠 글"), QStringLiteral("Rosen, Michael"), QStringLiteral("시공주니어"),
+                            QStringLiteral("2008"), QStringLiteral("9788952748573"), QString(), QString(), QStringLiteral("1책"),
+                            QStringLiteral("천연색삽화"), QStringLiteral("26cm"), QStringLiteral("네버랜드 그림책"),
+                            QStringLiteral("\\9500"), QStringLiteral("843"), QString()});
+        w.Label6->setText(QStringLiteral("전체  120 건 중   1  번째 진행중..."));
     });
     {
         // The open-API windows mid-run: two lines answered, the third one's answer held back.
