@@ -20,12 +20,6 @@ void addDayRange(BoundQuery &q, const char *column, const QPair<QDate, QDate> &d
     q.values.append({QLatin1Char(':') + name + QStringLiteral("TO"), OrderBook::dayRangeTo(days.second)});
 }
 
-QString nullableText(const SqlStatement &s, const QString &column)
-{
-    const QVariant v = s.value(column);
-    return v.isNull() ? QString() : v.toString();
-}
-
 } // namespace
 
 BoundQuery purchaseOrderSearch(const PurchaseOrderFilter &filter, bool master, const QString &officeCode)
@@ -103,35 +97,48 @@ QList<PurchaseOrderLine> PurchaseOrderStore::readLines(const BoundQuery &query)
     for (const auto &[name, value] : query.values)
         s.bind(name, value);
     s.exec();
+    // Columns by position, in the order of lineColumns(): a lookup by name per value costs a
+    // record copy each time.
+    enum {
+        cIdx, cKey, cOffice, cIsbn, cJumun, cSup1, cSup2, cSup3, cSuseo, cTitle, cAuthor, cPub, cPubDate, cPrice,
+        cAmount, cEmergency, cReg, cBalju1, cBalju2, cBalju3, cNumber, cIpgo, cIpgoAmount, cChulgo, cChulgoAmount,
+        cCause1, cMemo1
+    };
+    auto text = [&s](int c) { return s.value(c).toString(); };
+    auto nullable = [&s](int c) {
+        const QVariant v = s.value(c);
+        return v.isNull() ? QString() : v.toString();
+    };
+    auto when = [&s](int c) { return sqlDateTime(s.value(c)); };
     QList<PurchaseOrderLine> lines;
     while (s.next()) {
         PurchaseOrderLine l;
         AttemptLineState &st = l.state;
-        st.idx = s.value(QStringLiteral("idx")).toLongLong();
-        st.odkey = s.text(QStringLiteral("odkey"));
-        st.officeCode = s.text(QStringLiteral("odofficecode"));
+        st.idx = s.value(cIdx).toLongLong();
+        st.odkey = text(cKey);
+        st.officeCode = text(cOffice);
         for (int n = 1; n <= 3; ++n) {
-            st.attempt[n - 1].supplier = nullableText(s, PurchaseAttemptStore::supplierColumn(n));
-            st.attempt[n - 1].placed = s.dateTime(PurchaseAttemptStore::dateColumn(n));
-            st.cause[n - 1] = s.text(PurchaseAttemptStore::reasonColumn(n));
-            st.causeMemo[n - 1] = s.text(PurchaseAttemptStore::memoColumn(n));
+            st.attempt[n - 1].supplier = nullable(cSup1 + n - 1);
+            st.attempt[n - 1].placed = when(cBalju1 + n - 1);
+            st.cause[n - 1] = text(cCause1 + 2 * (n - 1));
+            st.causeMemo[n - 1] = text(cMemo1 + 2 * (n - 1));
         }
-        st.attempt[0].orderNumber = nullableText(s, QStringLiteral("odbaljunum"));
-        l.isbn = s.text(QStringLiteral("odisbn"));
-        l.jumuncom = s.text(QStringLiteral("odjumuncom"));
-        l.suseonum = s.text(QStringLiteral("odsuseonum"));
-        l.title = s.text(QStringLiteral("odtitle"));
-        l.author = s.text(QStringLiteral("odauthor"));
-        l.pub = s.text(QStringLiteral("odpub"));
-        l.pubdate = s.text(QStringLiteral("odpubdate"));
-        l.emergency = s.text(QStringLiteral("odemergency"));
-        l.price = s.value(QStringLiteral("odprice")).toLongLong();
-        l.amount = s.value(QStringLiteral("odamount")).toLongLong();
-        l.ipgoAmount = s.value(QStringLiteral("odipgoamount")).toLongLong();
-        l.chulgoAmount = s.value(QStringLiteral("odchulgoamount")).toLongLong();
-        l.regdate = s.dateTime(QStringLiteral("odregdate"));
-        l.ipgo = s.dateTime(QStringLiteral("odipgo"));
-        l.chulgo = s.dateTime(QStringLiteral("odchulgo"));
+        st.attempt[0].orderNumber = nullable(cNumber);
+        l.isbn = text(cIsbn);
+        l.jumuncom = text(cJumun);
+        l.suseonum = text(cSuseo);
+        l.title = text(cTitle);
+        l.author = text(cAuthor);
+        l.pub = text(cPub);
+        l.pubdate = text(cPubDate);
+        l.emergency = text(cEmergency);
+        l.price = s.value(cPrice).toLongLong();
+        l.amount = s.value(cAmount).toLongLong();
+        l.ipgoAmount = s.value(cIpgoAmount).toLongLong();
+        l.chulgoAmount = s.value(cChulgoAmount).toLongLong();
+        l.regdate = when(cReg);
+        l.ipgo = when(cIpgo);
+        l.chulgo = when(cChulgo);
         lines.append(std::move(l));
     }
     return lines;

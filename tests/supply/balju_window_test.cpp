@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -455,4 +457,28 @@ TEST_F(BaljuWindowTest, MenuItemBringsTheOpenWindowForward)
     openers.find(QStringLiteral("N61"))();
     EXPECT_EQ(findOpenWindow<TfrmBaljuProcessMng>(), window.data()); // no second instance
     EXPECT_EQ(window->windowTitle(), QStringLiteral("발주관리"));
+}
+
+TEST_F(BaljuWindowTest, RightPressSelectsTheCellAndReleaseOpensThePopup)
+{
+    addLine({});
+    addLine({.title = QStringLiteral("둘째 책")});
+    listKey(kK1);
+    lines()->setCurrentRow(1);
+    QWidget *viewport = lines()->viewport();
+    const QPoint at = lines()->visualRect(lines()->gridModel()->index(1, Title)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    EXPECT_EQ(lines()->currentRow(), 2);
+    EXPECT_FALSE(window->popup()->isVisible());
+    QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
+    ASSERT_TRUE(window->popup()->isVisible());
+    QAction *item = window->popup()->findChild<QAction *>(QStringLiteral("miPumjul"));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text(), QStringLiteral("품절/사유수정"));
+    window->popup()->hide();
+    item->trigger();
+    ASSERT_TRUE(window->reasonsDialog());
+    EXPECT_TRUE(window->reasonsDialog()->findChild<QLabel *>(QStringLiteral("lblLine"))->text().contains(QStringLiteral("둘째 책")));
 }
