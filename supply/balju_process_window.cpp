@@ -7,6 +7,7 @@
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_delegate.h"
+#include "platform/widgets/grid_printer.h"
 #include "platform/widgets/window_opener.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
@@ -779,8 +780,8 @@ void TfrmBaljuProcessMng::saveExcel()
 
 void TfrmBaljuProcessMng::print()
 {
-    // The grid printer arrives with the supplier register; until then the button says so.
-    dialogs().message(this, QStringLiteral("인쇄 기능을 사용할 수 없습니다."));
+    AdvColumnGrid2->commitEdit();
+    GridPrinter::print(this, *AdvColumnGrid2, {QStringLiteral("도 서 주 문 서")});
 }
 
 void TfrmBaljuProcessMng::openReasons()

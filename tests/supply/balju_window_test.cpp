@@ -3,6 +3,7 @@
 // supplier, writes that meet another user's change, and the workbook export.
 #include "platform/sql_statement.h"
 #include "platform/widgets/grid.h"
+#include "platform/widgets/grid_printer.h"
 #include "supply/balju_process_window.h"
 #include "supply/model/purchase_attempt_store.h"
 #include "supply/pumjul_dialog.h"
@@ -12,6 +13,7 @@
 #include "tests/support/window_fixture.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
@@ -481,4 +483,35 @@ TEST_F(BaljuWindowTest, RightPressSelectsTheCellAndReleaseOpensThePopup)
     item->trigger();
     ASSERT_TRUE(window->reasonsDialog());
     EXPECT_TRUE(window->reasonsDialog()->findChild<QLabel *>(QStringLiteral("lblLine"))->text().contains(QStringLiteral("둘째 책")));
+}
+
+TEST_F(BaljuWindowTest, PrintsTheLinesAsAnOrderSheet)
+{
+    const int kPrinted = 120; // two pages
+    for (int i = 1; i <= kPrinted; ++i)
+        addLine({.title = QStringLiteral("주문 도서 %1").arg(i)});
+    listKey(kK1);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    dialogs().answerModal([&](QDialog &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Print overview"));
+        auto *printers = d.findChild<QComboBox *>(QStringLiteral("cmbPrinter"));
+        printers->setCurrentIndex(printers->findText(GridPrinter::pdfChoice()));
+        dialogs().answerSaveFile(pdf);
+        d.findChild<QPushButton *>(QStringLiteral("btnPrint"))->click();
+        return d.result();
+    });
+    window->print();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(120000));
+    const QString pages = QString::fromUtf8(text.readAllStandardOutput()).remove(QChar(0x01));
+    // pdftotext drops the spaces between spaced-out letters.
+    const QString flat = QString(pages).remove(QLatin1Char(' '));
+    EXPECT_TRUE(flat.contains(QStringLiteral("도서주문서")));
+    EXPECT_TRUE(flat.contains(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+    EXPECT_TRUE(flat.contains(QStringLiteral("1/2"))) << qPrintable(flat.right(400));
+    EXPECT_TRUE(flat.contains(QStringLiteral("2/2")));
+    EXPECT_TRUE(flat.contains(QStringLiteral("주문도서%1").arg(kPrinted)));
+    EXPECT_FALSE(pages.contains(QStringLiteral("od26-1201-100000001"))); // hidden key column not printed
 }
