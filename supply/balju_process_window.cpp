@@ -101,7 +101,7 @@ TfrmBaljuProcessMng::TfrmBaljuProcessMng(QWidget *parent) : QWidget(parent)
     AdvColumnGrid1->setHeaderTexts({QStringLiteral("no"), QStringLiteral("주문번호"), QStringLiteral("발주처명"),
                                     QStringLiteral("미발주건수")});
     AdvColumnGrid1->setRowCount(2);
-    AdvColumnGrid1->setMinimumWidth(330);
+    AdvColumnGrid1->setMinimumWidth(380);
 
     // Lines.
     AdvColumnGrid2 = named(new Grid(Count, this), "AdvColumnGrid2");
@@ -365,6 +365,7 @@ void TfrmBaljuProcessMng::activate()
         chunk.setCell(3, row, QString::number(group.count));
     }
     g.appendRows(std::move(chunk));
+    g.fitColumns(); // the whole order key shows
 }
 
 void TfrmBaljuProcessMng::activationBox(const QString &text, Dialogs::Icon icon)

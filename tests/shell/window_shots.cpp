@@ -430,6 +430,7 @@ int main(int argc, char **argv)
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 4; ++c)
                 list->setCell(c, r + 1, groups[r][c]);
+        list->fitColumns();
         mossbank::Grid *g = w.lineGrid();
         const QStringList rows[] = {
             {"1", "9788983972187", "서울시립도서관", "인터파크", "", "", "2024-001", "광장", "최인훈", "문학과지성사", "2024", "12000", "2", "",
