@@ -3,10 +3,13 @@
 #include "platform/db_settings.h"
 #include "platform/sql_statement.h"
 
+#include <QFile>
 #include <QSqlDatabase>
+#include <QStringList>
 
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 namespace mossbank {
 
@@ -30,6 +33,23 @@ inline DbSettings benchDatabaseSettings(const char *envVar, const QString &defau
     QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
     s.name = benchDb;
     return s;
+}
+
+// Drops `tables` and makes them afresh from the schema file's CREATE TABLE statements.
+inline void recreateSchemaTables(const QSqlDatabase &db, const QString &schemaPath, const QStringList &tables)
+{
+    QFile f(schemaPath);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("schema file not readable");
+    const QString sql = QString::fromUtf8(f.readAll());
+    for (const QString &table : tables) {
+        const QString head = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (").arg(table);
+        const qsizetype from = sql.indexOf(head);
+        if (from < 0)
+            throw std::runtime_error("table not in the schema file");
+        SqlStatement::run(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+        SqlStatement::run(db, sql.mid(from, sql.indexOf(u';', from) - from));
+    }
 }
 
 } // namespace mossbank

@@ -47,19 +47,11 @@ public:
     void beep() override {}
 };
 
-// The schema's statements for the supply tables, made afresh.
+// The supply tables made afresh, with a few suppliers.
 void createTables(const QSqlDatabase &db)
 {
-    QFile f(QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("db/schema.sql not readable");
-    const QString sql = QString::fromUtf8(f.readAll());
-    for (const char *table : {"OrderDetailMng", "BALJUCOM", "CLOCK_KEYS"}) {
-        const QString head = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (").arg(QLatin1String(table));
-        const qsizetype from = sql.indexOf(head);
-        SqlStatement::run(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));
-        SqlStatement::run(db, sql.mid(from, sql.indexOf(u';', from) - from));
-    }
+    recreateSchemaTables(db, QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"),
+                         {QStringLiteral("OrderDetailMng"), QStringLiteral("BALJUCOM"), QStringLiteral("CLOCK_KEYS")});
     SqlStatement::run(db, QStringLiteral("INSERT INTO BALJUCOM (baljucom, checkcachebuy, officecode) VALUES"
                                          " ('인터파크', '', 'A'), ('교보문고', '', 'A'), ('예스24', '', 'A'),"
                                          " ('알라딘', '', 'A'), ('현매_동네서점', 'y', 'A')"));

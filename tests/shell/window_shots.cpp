@@ -68,6 +68,8 @@
 #ifdef MOSSBANK_WITH_SUPPLY
 #include "platform/widgets/grid.h"
 #include "supply/order_mng_window.h"
+#include "supply/balju_process_window.h"
+#include "supply/pumjul_dialog.h"
 #endif
 
 #ifdef MOSSBANK_WITH_CONVERSION
@@ -444,6 +446,41 @@ int main(int argc, char **argv)
         g->setChecked(1, true);
         g->setChecked(3, true);
         g->fitColumns();
+    });
+    shootWindow<mossbank::TfrmBaljuProcessMng>("balju_process", [](mossbank::TfrmBaljuProcessMng &w) {
+        w.resize(w.screen()->availableSize());
+        mossbank::Grid *list = w.listGrid();
+        list->setRowCount(3);
+        const QStringList groups[] = {{"1", "od26-1212-101500123", "인터파크", "12"}, {"2", "od26-1211-093000456", "현매_동네서점", "3"}};
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 4; ++c)
+                list->setCell(c, r + 1, groups[r][c]);
+        list->fitColumns();
+        mossbank::Grid *g = w.lineGrid();
+        const QStringList rows[] = {
+            {"1", "9788983972187", "서울시립도서관", "인터파크", "", "", "2024-001", "광장", "최인훈", "문학과지성사", "2024", "12000", "2", "",
+             "2026-12-12 10:15:00", "2026-12-12 11:00:00", "", "", "", "0", "", "0", "1", "od26-1212-101500123", "", "", "", "", "", ""},
+            {"2", "8983972181", "부산도서관", "교보문고", "예스24", "", "2024-003", "자료구조 [개정판]", "홍길동", "한빛", "2020", "30000", "3", "긴급",
+             "2026-12-12 10:15:00", "2026-12-12 11:00:00", "2026-12-12 14:20:00", "", "", "0", "", "0", "2", "od26-1212-101500123", "품절", "재입고 미정", "", "", "", ""}};
+        g->setRowCount(3);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                g->setCell(c + 1, r + 1, rows[r][c]);
+        g->setChecked(2, true);
+        g->fitColumns();
+    });
+    shootWindow<mossbank::TfrmBaljuProcessMng>("pumjul", [](mossbank::TfrmBaljuProcessMng &w) {
+        mossbank::AttemptLineState line;
+        line.idx = 2;
+        line.odkey = QStringLiteral("od26-1212-101500123");
+        line.attempt[0].supplier = QStringLiteral("교보문고");
+        line.attempt[1].supplier = QStringLiteral("예스24");
+        line.cause[0] = QStringLiteral("품절");
+        line.causeMemo[0] = QStringLiteral("재입고 미정");
+        line.cause[1] = QStringLiteral("절판");
+        auto *d = new mossbank::TfrmPumjulMng(w, line, QStringLiteral("8983972181"), QStringLiteral("자료구조 [개정판]"));
+        d->show();
+        shoot(QStringLiteral("pumjul_dialog"), d);
     });
 #endif
 #ifdef MOSSBANK_WITH_CONVERSION

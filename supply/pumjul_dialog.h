@@ -1,0 +1,37 @@
+#pragma once
+// "품절/사유수정": supplier, out-of-stock reason and memo of each purchase attempt of one order
+// line. It stays bound to the line it was filled from, whatever row the purchase orders window
+// moves to, and closes with that window.
+#include "supply/model/purchase_attempt_store.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace mossbank {
+
+class TfrmBaljuProcessMng;
+
+class TfrmPumjulMng : public QWidget {
+    Q_OBJECT
+public:
+    TfrmPumjulMng(TfrmBaljuProcessMng &owner, const AttemptLineState &line, const QString &isbn, const QString &title);
+
+    qint64 lineIdx() const { return m_line.idx; }
+    // Saves attempt `n` (1-3), as its "저장" button.
+    void save(int n);
+
+private:
+    TfrmBaljuProcessMng &m_owner;
+    AttemptLineState m_line;
+    QLineEdit *m_supplier[3] = {};
+    QComboBox *m_reason[3] = {};
+    QLineEdit *m_memo[3] = {};
+    QPushButton *m_save[3] = {};
+    QLabel *lblLine = nullptr;
+};
+
+} // namespace mossbank
