@@ -158,13 +158,27 @@ struct StockCase {
     StockConditions conditions;
 };
 
+// A book of the first company's, as an ISBN-13, and a library that orders from it.
+QString g_isbn;
+const QString kLibrary = QStringLiteral("도서관05");
+
+void pickSearchValues(const QSqlDatabase &db)
+{
+    SqlStatement s(db, QStringLiteral("select odisbn from OrderDetailMng where odofficecode = :O order by idx limit 1 offset 777"));
+    s.bind(QStringLiteral(":O"), office(0)).exec();
+    s.next();
+    g_isbn = s.value(0).toString();
+    if (g_isbn.size() == 10)
+        g_isbn = Isbn10To13(g_isbn);
+}
+
 void runStock(const QSqlDatabase &db, const char *who, bool master, const QString &own)
 {
     TfrmStockMng w;
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     w.show();
     QCoreApplication::processEvents();
-    const QString isbn = isbn13(1234);
+    const QString isbn = g_isbn;
     auto range = [](TfrmStockMng &w, const char *box, const char *from, const char *to, QDate a, QDate b) {
         part<TfrmStockMng, QCheckBox>(w, box)->setChecked(true);
         part<TfrmStockMng, QDateEdit>(w, from)->setDate(a);
@@ -194,9 +208,9 @@ void runStock(const QSqlDatabase &db, const char *who, bool master, const QStrin
         StockCase c{QStringLiteral("stock: library"), nullptr, {}};
         c.set = [](TfrmStockMng &w) {
             part<TfrmStockMng, QCheckBox>(w, "CheckBox9")->setChecked(true);
-            part<TfrmStockMng, QLineEdit>(w, "Edit4")->setText(QStringLiteral("도서관07"));
+            part<TfrmStockMng, QLineEdit>(w, "Edit4")->setText(kLibrary);
         };
-        c.conditions.library = QStringLiteral("도서관07");
+        c.conditions.library = kLibrary;
         cases << c;
     }
     const struct {
@@ -235,9 +249,9 @@ void runStock(const QSqlDatabase &db, const char *who, bool master, const QStrin
         cases << c;
     }
     {
-        // About 40% of two years of attempts: 40,000 lines for a master user.
-        const QDate a(2025, 1, 1), b(2025, 10, 18);
-        StockCase c{QStringLiteral("stock: attempt-1 range (40% of lines)"), nullptr, {}};
+        // Half of two years of attempts (80% of the lines are placed): 40,000 lines for a master user.
+        const QDate a(2025, 1, 1), b(2025, 12, 31);
+        StockCase c{QStringLiteral("stock: attempt-1 range (40,000 lines)"), nullptr, {}};
         c.set = [=](TfrmStockMng &w) { range(w, "CheckBox5", "AdvDateTimePicker3", "AdvDateTimePicker4", a, b); };
         c.conditions.placed = DayRange{a, b};
         cases << c;
@@ -268,7 +282,7 @@ void runStatus(const QSqlDatabase &db, const char *who, bool master, const QStri
     report(who, QStringLiteral("status: a list click"), w->lastTimes(), click,
            explainKey(db, OrderStatusStore::listQuery(w->listGrid()->cell(1, 1), master, own)));
 
-    const QString isbn = isbn13(1234);
+    const QString isbn = g_isbn;
     const QDate week(2025, 6, 2);
     const struct {
         const char *name;
@@ -287,8 +301,8 @@ void runStatus(const QSqlDatabase &db, const char *who, bool master, const QStri
         }
         if (s.library) {
             part<TfrmOrderprocessMng, QCheckBox>(*w, "CheckBox2")->setChecked(true);
-            part<TfrmOrderprocessMng, QLineEdit>(*w, "Edit2")->setText(QStringLiteral("도서관07"));
-            c.library = QStringLiteral("도서관07");
+            part<TfrmOrderprocessMng, QLineEdit>(*w, "Edit2")->setText(kLibrary);
+            c.library = kLibrary;
         }
         if (s.date) {
             part<TfrmOrderprocessMng, QCheckBox>(*w, "cbOrderdate")->setChecked(true);
@@ -317,6 +331,7 @@ int main(int argc, char **argv)
     createTables(db);
     const double made = seconds([&] { fill(db, g_count); });
     std::printf("%d order lines made in %.1f s\n", g_count, made);
+    pickSearchValues(db);
 
     bench::SilentDialogs answers;
     setDialogs(&answers);

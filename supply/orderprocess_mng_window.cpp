@@ -5,6 +5,7 @@
 #include "platform/sql_transaction.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
+#include "platform/widgets/grid_printer.h"
 #include "platform/widgets/window_opener.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
@@ -296,13 +297,13 @@ void TfrmOrderprocessMng::showLines(const LineQuery &query)
         c.setCell(Price, r, QString::number(l.price));
         c.setCell(Amount, r, QString::number(l.amount));
         c.setCell(Emergency, r, l.emergency);
-        c.setCell(Ordered, r, dateTimeCell(l.regDate));
-        c.setCell(Placed1, r, dateTimeCell(l.placed[0]));
-        c.setCell(Placed2, r, dateTimeCell(l.placed[1]));
-        c.setCell(Placed3, r, dateTimeCell(l.placed[2]));
-        c.setCell(Received, r, dateTimeCell(l.received));
+        c.setCell(Ordered, r, l.regDate);
+        c.setCell(Placed1, r, l.placed[0]);
+        c.setCell(Placed2, r, l.placed[1]);
+        c.setCell(Placed3, r, l.placed[2]);
+        c.setCell(Received, r, l.received);
         c.setCell(ReceivedAmount, r, QString::number(l.receivedAmount));
-        c.setCell(Shipped, r, dateTimeCell(l.shipped));
+        c.setCell(Shipped, r, l.shipped);
         c.setCell(ShippedAmount, r, QString::number(l.shippedAmount));
         c.setCell(Idx, r, QString::number(l.idx));
         c.setCell(Key, r, l.odkey);
@@ -356,9 +357,9 @@ void TfrmOrderprocessMng::supplierEdited(int col, int row)
         return;
     }
     line.supplier[n - 1] = typed.isEmpty() ? QStringLiteral("") : typed;
-    line.placed[n - 1] = typed.isEmpty() ? QDateTime() : now;
+    line.placed[n - 1] = typed.isEmpty() ? QString() : dateTimeCell(now);
     AdvColumnGrid2->setCell(col, row, typed);
-    AdvColumnGrid2->setCell(dateCol, row, dateTimeCell(line.placed[n - 1]));
+    AdvColumnGrid2->setCell(dateCol, row, line.placed[n - 1]);
     dialogs().message(this, kUpdated);
 }
 
@@ -423,7 +424,11 @@ void TfrmOrderprocessMng::exportExcel()
 
 void TfrmOrderprocessMng::print()
 {
-    // The grid printout comes with the shared printer.
+    AdvColumnGrid2->commitEdit();
+    // The rows as shown, without a title, a date or page numbers.
+    GridPrintOptions options;
+    options.dateAndPages = false;
+    GridPrinter::print(this, *AdvColumnGrid2, options);
 }
 
 } // namespace mossbank

@@ -4,6 +4,7 @@
 #include "platform/sql_error.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
+#include "platform/widgets/grid_printer.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
 #include "supply/line_grid_actions.h"
@@ -225,9 +226,9 @@ void TfrmStockMng::search()
     fill.countSuffix = kCountSuffix;
     fill.cells = [](GridChunk &g, int r, const OrderLineView &l) {
         g.setCell(Isbn, r, l.isbn);
-        g.setCell(Received, r, dateTimeCell(l.received));
+        g.setCell(Received, r, l.received);
         g.setCell(ReceivedAmount, r, QString::number(l.receivedAmount));
-        g.setCell(Shipped, r, dateTimeCell(l.shipped));
+        g.setCell(Shipped, r, l.shipped);
         g.setCell(ShippedAmount, r, QString::number(l.shippedAmount));
         g.setCell(Library, r, l.jumuncom);
         g.setCell(Supplier1, r, l.supplier[0]);
@@ -241,10 +242,10 @@ void TfrmStockMng::search()
         g.setCell(Price, r, QString::number(l.price));
         g.setCell(Amount, r, QString::number(l.amount));
         g.setCell(Emergency, r, l.emergency);
-        g.setCell(Ordered, r, dateTimeCell(l.regDate));
-        g.setCell(Placed1, r, dateTimeCell(l.placed[0]));
-        g.setCell(Placed2, r, dateTimeCell(l.placed[1]));
-        g.setCell(Placed3, r, dateTimeCell(l.placed[2]));
+        g.setCell(Ordered, r, l.regDate);
+        g.setCell(Placed1, r, l.placed[0]);
+        g.setCell(Placed2, r, l.placed[1]);
+        g.setCell(Placed3, r, l.placed[2]);
         g.setCell(Idx, r, QString::number(l.idx));
         g.setCell(Key, r, l.odkey);
     };
@@ -261,7 +262,11 @@ void TfrmStockMng::exportExcel()
 
 void TfrmStockMng::print()
 {
-    // The grid printout comes with the shared printer.
+    AdvColumnGrid2->commitEdit();
+    // The rows as shown, without a title, a date or page numbers.
+    GridPrintOptions options;
+    options.dateAndPages = false;
+    GridPrinter::print(this, *AdvColumnGrid2, options);
 }
 
 } // namespace mossbank

@@ -9,10 +9,13 @@ namespace mossbank {
 
 namespace {
 
+// Date-times come as the server's text: thousands of rows are not parsed only to be shown.
 const QString kColumns = QStringLiteral(
-    "select idx, odkey, odlistname, odregdate, odisbn, odjumuncom, odbaljucom, odbaljucom2, odbaljucom3, "
-    "odsuseonum, odtitle, odauthor, odpub, odpubdate, odprice, odamount, odemergency, odbalju, odbalju2, "
-    "odbalju3, odbaljunum, odipgo, odipgoamount, odchulgo, odchulgoamount from OrderDetailMng");
+    "select idx, odkey, odlistname, CAST(odregdate AS CHAR) AS odregdate, odisbn, odjumuncom, odbaljucom, "
+    "odbaljucom2, odbaljucom3, odsuseonum, odtitle, odauthor, odpub, odpubdate, odprice, odamount, odemergency, "
+    "CAST(odbalju AS CHAR) AS odbalju, CAST(odbalju2 AS CHAR) AS odbalju2, CAST(odbalju3 AS CHAR) AS odbalju3, "
+    "odbaljunum, CAST(odipgo AS CHAR) AS odipgo, odipgoamount, CAST(odchulgo AS CHAR) AS odchulgo, odchulgoamount "
+    "from OrderDetailMng");
 
 // NULL stays null; a stored '' stays an empty, non-null text (the attempt writes tell them apart).
 QString nullableText(const QVariant &v)
@@ -36,7 +39,7 @@ AttemptSeen OrderLineView::seen(int n) const
 {
     AttemptSeen s;
     s.supplier = supplier[n - 1];
-    s.placed = placed[n - 1];
+    s.placed = dateTimeOfCell(placed[n - 1]);
     if (n == 1)
         s.orderNumber = orderNumber;
     return s;
@@ -99,7 +102,7 @@ QList<OrderLineView> fetchLines(const QSqlDatabase &db, const LineQuery &query, 
         l.idx = q.value(0).toLongLong();
         l.odkey = plainText(q.value(1));
         l.listName = plainText(q.value(2));
-        l.regDate = sqlDateTime(q.value(3));
+        l.regDate = plainText(q.value(3));
         l.isbn = plainText(q.value(4));
         l.jumuncom = plainText(q.value(5));
         for (int n = 0; n < 3; ++n)
@@ -113,11 +116,11 @@ QList<OrderLineView> fetchLines(const QSqlDatabase &db, const LineQuery &query, 
         l.amount = q.value(15).toLongLong();
         l.emergency = plainText(q.value(16));
         for (int n = 0; n < 3; ++n)
-            l.placed[n] = sqlDateTime(q.value(17 + n));
+            l.placed[n] = plainText(q.value(17 + n));
         l.orderNumber = nullableText(q.value(20));
-        l.received = sqlDateTime(q.value(21));
+        l.received = plainText(q.value(21));
         l.receivedAmount = q.value(22).toLongLong();
-        l.shipped = sqlDateTime(q.value(23));
+        l.shipped = plainText(q.value(23));
         l.shippedAmount = q.value(24).toLongLong();
         lines.append(std::move(l));
     }
@@ -131,6 +134,11 @@ QList<OrderLineView> fetchLines(const QSqlDatabase &db, const LineQuery &query, 
 QString dateTimeCell(const QDateTime &at)
 {
     return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+QDateTime dateTimeOfCell(const QString &text)
+{
+    return text.isEmpty() ? QDateTime() : sqlDateTime(text);
 }
 
 } // namespace mossbank

@@ -25,12 +25,14 @@ struct OrderLineView {
     QString suseonum, title, author, pub, pubdate;
     qint64 price = 0, amount = 0;
     QString emergency;
-    QDateTime regDate;
-    QDateTime placed[3];
+    // Date-times as the server writes them ("yyyy-MM-dd HH:mm:ss", a null text for NULL): shown as
+    // they come, parsed only for a write's condition.
+    QString regDate;
+    QString placed[3];
     QString orderNumber; // odbaljunum, null for NULL
-    QDateTime received;
+    QString received;
     qint64 receivedAmount = 0;
-    QDateTime shipped;
+    QString shipped;
     qint64 shippedAmount = 0;
 
     AttemptLine line() const { return {idx, odkey}; }
@@ -73,7 +75,9 @@ void addIsbnForms(LineQuery &query, const QStringList &forms);
 
 QList<OrderLineView> fetchLines(const QSqlDatabase &db, const LineQuery &query, LineFetchTimes *times = nullptr);
 
-// "yyyy-MM-dd HH:mm:ss"; empty for NULL.
+// "yyyy-MM-dd HH:mm:ss"; empty for NULL (an invalid moment).
 QString dateTimeCell(const QDateTime &at);
+// The moment of such a text; invalid for an empty one.
+QDateTime dateTimeOfCell(const QString &text);
 
 } // namespace mossbank

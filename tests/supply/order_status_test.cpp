@@ -290,3 +290,12 @@ TEST_F(OrderStatusTest, ExportWritesTheLinesGrid)
     EXPECT_EQ(cells[QStringLiteral("B2")].toArray()[0].toString(), QStringLiteral("s"));
     EXPECT_EQ(cells[QStringLiteral("B2")].toArray()[1].toString(), QStringLiteral("9791190000007"));
 }
+
+TEST_F(OrderStatusTest, PrintsTheLinesGrid)
+{
+    window->showList(1);
+    const QString text = printedText(dir.filePath(QStringLiteral("status.pdf")), [&] { window->print(); });
+    EXPECT_TRUE(text.contains(QStringLiteral("9791190000007"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("예스24")));
+    EXPECT_FALSE(text.contains(QStringLiteral("1/1")));
+}

@@ -124,8 +124,10 @@ TEST_F(StockSearchStoreTest, NullDatesAndEmptyAttemptsReadApart)
     c.library = QStringLiteral("도서관");
     const QList<OrderLineView> lines = StockSearchStore(db).search(c, false, kOwnOffice);
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(dateTimeCell(lines[0].received), QStringLiteral("2026-12-02 23:59:59"));
-    EXPECT_EQ(dateTimeCell(lines[1].placed[0]), QString());
+    EXPECT_EQ(lines[0].received, QStringLiteral("2026-12-02 23:59:59"));
+    EXPECT_EQ(lines[0].seen(1).placed, QDateTime(QDate(2026, 12, 1), QTime(10, 0, 0)));
+    EXPECT_TRUE(lines[1].placed[0].isNull());
+    EXPECT_FALSE(lines[1].seen(1).placed.isValid());
     EXPECT_TRUE(lines[1].supplier[0].isNull());
     exec("update OrderDetailMng set odbaljucom = '' where odsuseonum = 'L2'");
     const QList<OrderLineView> again = StockSearchStore(db).search(c, false, kOwnOffice);
@@ -256,4 +258,17 @@ TEST_F(StockWindowTest, MasterFindsEveryCompanyAndExportKeepsIsbnText)
     EXPECT_EQ(cells[QStringLiteral("B3")].toArray()[0].toString(), QStringLiteral("s"));
     EXPECT_EQ(cells[QStringLiteral("B3")].toArray()[1].toString(), QStringLiteral("8983972181"));
     EXPECT_EQ(cells[QStringLiteral("L4")].toArray()[1].toString(), QStringLiteral("해리 포터 100%_특별판"));
+}
+
+TEST_F(StockWindowTest, PrintsTheRowsWithoutTitleDateOrPages)
+{
+    box("CheckBox2")->setChecked(true);
+    edit("Edit2")->setText(QStringLiteral("포터"));
+    window->search();
+    ASSERT_EQ(shownTags(), QStringList({"L1", "L2"}));
+    const QString text = printedText(dir.filePath(QStringLiteral("stock.pdf")), [&] { window->print(); });
+    EXPECT_TRUE(lettersOnly(text).contains(QStringLiteral("해리포터와마법사의돌"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("8983972181")));
+    EXPECT_FALSE(text.contains(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+    EXPECT_FALSE(text.contains(QStringLiteral("1/1")));
 }

@@ -2,7 +2,13 @@
 // Order lines of two companies in known states, for the stock search and order status tests. Each
 // line is told apart by its "수서번호" (L1, L2, ...).
 #include "platform/sql_statement.h"
+#include "platform/widgets/grid_printer.h"
+#include "tests/support/scripted_dialogs.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QProcess>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -53,6 +59,34 @@ inline qint64 insertSeedLine(const QSqlDatabase &db, const SeedLine &l)
         .bind(QStringLiteral(":O"), l.office)
         .exec();
     return s.lastInsertId().toLongLong();
+}
+
+// Letters and digits only: the PDF's text of small print keeps no reliable blanks.
+inline QString lettersOnly(const QString &text)
+{
+    QString out;
+    for (QChar c : text)
+        if (c.isLetterOrNumber())
+            out += c;
+    return out;
+}
+
+// Presses a window's print action with the preview answered "PDF file" into `pdf`; the PDF's text.
+template <class Press>
+QString printedText(const QString &pdf, Press press)
+{
+    scriptedDialogs().answerModal([&](QDialog &d) {
+        auto *printers = d.findChild<QComboBox *>(QStringLiteral("cmbPrinter"));
+        printers->setCurrentIndex(printers->findText(GridPrinter::pdfChoice()));
+        scriptedDialogs().answerSaveFile(pdf);
+        d.findChild<QPushButton *>(QStringLiteral("btnPrint"))->click();
+        return d.result();
+    });
+    press();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace mossbank::test
