@@ -4,6 +4,8 @@
 #include "platform/widgets/grid.h"
 #include "supply/model/order_status_store.h"
 #include "supply/orderprocess_mng_window.h"
+#include "supply/stock_mng_window.h"
+#include "supply/supply_windows.h"
 #include "tests/support/openpyxl_reader.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/window_fixture.h"
@@ -298,4 +300,22 @@ TEST_F(OrderStatusTest, PrintsTheLinesGrid)
     EXPECT_TRUE(text.contains(QStringLiteral("9791190000007"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("예스24")));
     EXPECT_FALSE(text.contains(QStringLiteral("1/1")));
+}
+
+TEST_F(OrderStatusTest, MenuItemsOpenOneInstanceEach)
+{
+    WindowOpeners openers;
+    registerSupplyWindows(openers);
+    ASSERT_TRUE(openers.contains(QStringLiteral("OrderprocessMng1")));
+    ASSERT_TRUE(openers.contains(QStringLiteral("N63")));
+    // The window already open comes to the front: no second one.
+    openers.find(QStringLiteral("OrderprocessMng1"))();
+    EXPECT_EQ(findOpenWindow<TfrmOrderprocessMng>(), window.data());
+    openers.find(QStringLiteral("N63"))();
+    TfrmStockMng *stock = findOpenWindow<TfrmStockMng>();
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(stock->windowTitle(), QStringLiteral("재고관리"));
+    openers.find(QStringLiteral("N63"))();
+    EXPECT_EQ(findOpenWindow<TfrmStockMng>(), stock);
+    stock->close();
 }
