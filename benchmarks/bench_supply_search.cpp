@@ -256,6 +256,9 @@ void runStock(const QSqlDatabase &db, const char *who, bool master, const QStrin
         c.conditions.placed = DayRange{a, b};
         cases << c;
     }
+    // The last case runs twice: the first run also pays for the memory the process grows into.
+    cases << cases.last();
+    cases.last().name += QStringLiteral(" again");
     for (const StockCase &c : cases) {
         untickAll(w);
         c.set(w);
