@@ -97,6 +97,8 @@ QList<OrderLineView> fetchLines(const QSqlDatabase &db, const LineQuery &query, 
     clock.restart();
     QList<OrderLineView> lines;
     QSqlQuery &q = s.query();
+    if (q.size() > 0)
+        lines.reserve(q.size());
     while (q.next()) {
         OrderLineView l;
         l.idx = q.value(0).toLongLong();
