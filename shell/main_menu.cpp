@@ -61,6 +61,7 @@ const QList<MainMenuItem> &mainMenuItems()
         item("N5", QStringLiteral("주문도서등록"), "N7", std::nullopt),
         separator("N7", std::nullopt),
         item("N61", QStringLiteral("발주관리"), "N7", std::nullopt),
+        item("OrderprocessMng1", QStringLiteral("주문현황"), "N7", std::nullopt),
         separator("N7", std::nullopt),
         item("N57", QStringLiteral("입고관리-검수"), "N7", std::nullopt),
         item("N58", QStringLiteral("출고관리"), "N7", std::nullopt),

@@ -2,6 +2,8 @@
 
 #include "supply/balju_process_window.h"
 #include "supply/order_mng_window.h"
+#include "supply/orderprocess_mng_window.h"
+#include "supply/stock_mng_window.h"
 
 namespace mossbank {
 
@@ -10,6 +12,8 @@ void registerSupplyWindows(WindowOpeners &openers)
     // An open one comes to the front.
     openers.add(QStringLiteral("N5"), [] { openWindow<TfrmOrderMng>(); });
     openers.add(QStringLiteral("N61"), [] { openWindow<TfrmBaljuProcessMng>(); });
+    openers.add(QStringLiteral("N63"), [] { openWindow<TfrmStockMng>(); });
+    openers.add(QStringLiteral("OrderprocessMng1"), [] { openWindow<TfrmOrderprocessMng>(); });
 }
 
 } // namespace mossbank

@@ -4,7 +4,8 @@
 
 namespace mossbank {
 
-// "주문도서등록" (N5): the order registration window.
+// "주문도서등록" (N5): the order registration window; "재고관리" (N63): the stock search;
+// "주문현황" (OrderprocessMng1): the order status.
 void registerSupplyWindows(WindowOpeners &openers);
 
 } // namespace mossbank

@@ -70,6 +70,8 @@
 #include "supply/order_mng_window.h"
 #include "supply/balju_process_window.h"
 #include "supply/pumjul_dialog.h"
+#include "supply/orderprocess_mng_window.h"
+#include "supply/stock_mng_window.h"
 #endif
 
 #ifdef MOSSBANK_WITH_CONVERSION
@@ -481,6 +483,42 @@ int main(int argc, char **argv)
         auto *d = new mossbank::TfrmPumjulMng(w, line, QStringLiteral("8983972181"), QStringLiteral("자료구조 [개정판]"));
         d->show();
         shoot(QStringLiteral("pumjul_dialog"), d);
+    });
+    // The two line windows with a few rows as a search leaves them.
+    const QStringList lineRow{"9788983972187", "2026-12-02 10:15:00", "1", "", "0", "서울시립도서관", "인터파크", "교보문고",
+                              "", "2024-001", "광장", "최인훈", "문학과지성사", "2024", "12000", "2", "",
+                              "2026-11-30 09:00:00", "2026-12-01 10:00:00", "2026-12-01 15:00:00", ""};
+    shootWindow<mossbank::TfrmStockMng>("stock_mng", [&](mossbank::TfrmStockMng &w) {
+        mossbank::Grid *g = w.grid();
+        g->setRowCount(4);
+        for (int r = 1; r < 4; ++r) {
+            g->setCell(1, r, QString::number(r));
+            for (int c = 0; c < lineRow.size(); ++c)
+                g->setCell(c + 2, r, lineRow[c]);
+        }
+        g->fitColumns();
+    });
+    shootWindow<mossbank::TfrmOrderprocessMng>("orderprocess_mng", [](mossbank::TfrmOrderprocessMng &w) {
+        mossbank::Grid *lists = w.listGrid();
+        lists->setRowCount(3);
+        for (int r = 1; r < 3; ++r) {
+            lists->setCell(0, r, QString::number(r));
+            lists->setCell(1, r, QStringLiteral("od26-1201-00000%1").arg(r));
+            lists->setCell(2, r, QStringLiteral("12월 주문 %1").arg(r));
+            lists->setCell(3, r, QStringLiteral("부산도서관"));
+        }
+        mossbank::Grid *g = w.grid();
+        const QStringList row{"9788983972187", "서울시립도서관", "인터파크", "교보문고", "", "2024-001", "광장", "최인훈",
+                              "문학과지성사", "2024", "12000", "2", "", "2026-11-30 09:00:00", "2026-12-01 10:00:00",
+                              "2026-12-01 15:00:00", "", "", "0", "", "0"};
+        g->setRowCount(4);
+        for (int r = 1; r < 4; ++r) {
+            g->setCell(1, r, QString::number(r));
+            for (int c = 0; c < row.size(); ++c)
+                g->setCell(c + 2, r, row[c]);
+        }
+        g->setChecked(2, true);
+        g->fitColumns();
     });
 #endif
 #ifdef MOSSBANK_WITH_CONVERSION

@@ -127,6 +127,7 @@ const char *const kMenuCaptions[][2] = {
     {"N7", "유통사메뉴"},
     {"N5", "주문도서등록"},
     {"N61", "발주관리"},
+    {"OrderprocessMng1", "주문현황"},
     {"N57", "입고관리-검수"},
     {"N58", "출고관리"},
     {"N63", "재고관리"},
@@ -168,7 +169,7 @@ TEST_F(MainWindowTest, EveryItemExistsWithItsCaption)
     }
     EXPECT_EQ(built, expected);
     const qsizetype items = built.size();
-    EXPECT_EQ(items, 55);
+    EXPECT_EQ(items, 56);
     EXPECT_EQ(w.item(QStringLiteral("bestwebbuyscom1"))->text(), QStringLiteral("bestwebbuys.com 표지"));
     EXPECT_EQ(w.item(QStringLiteral("Amazonde2"))->text(), QStringLiteral("Amazon.de(독일) 표지"));
     EXPECT_EQ(w.item(QStringLiteral("BarnsandNoblecom2"))->text(), QStringLiteral("BarnesandNoble.com 표지"));
