@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace mossbank {
+
 class Grid;
 struct ReceivingLine;
 
@@ -17,3 +19,5 @@ public:
     virtual const ReceivingLine *lineOf(int page, quint64 rowId) const = 0;
     virtual void refreshRow(int page, quint64 rowId) = 0;
 };
+
+} // namespace mossbank
