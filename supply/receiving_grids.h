@@ -17,6 +17,9 @@ public:
     virtual Grid *supplierGrid() = 0;
     virtual int activePage() = 0;
     virtual const ReceivingLine *lineOf(int page, quint64 rowId) const = 0;
+    // A dialog wrote the row's cells ("입고" column 8 as "yyyy-MM-dd HH:mm:ss" or empty, "입고수량" 9, the
+    // ISBN 2 and the book columns 10-14): the window renews the row's data from them (received and its
+    // amount; isbn and, when it changed, scanKey) and repaints the row.
     virtual void refreshRow(int page, quint64 rowId) = 0;
 };
 
