@@ -107,6 +107,13 @@ void TfrmEditBookInfo::refill()
         box->setText(row > 0 ? grid->cell(col, row) : QString());
 }
 
+void TfrmEditBookInfo::setVisible(bool visible)
+{
+    if (visible && isVisible())
+        refill();
+    QDialog::setVisible(visible);
+}
+
 void TfrmEditBookInfo::save()
 {
     if (!allFilled(this, {{Edit1, QStringLiteral("도서명을 입력해 주세요")},

@@ -27,6 +27,10 @@ public slots:
     void refill();
     void save();
 
+protected:
+    // The window brings the open dialog to the front for another row: fill it again.
+    void setVisible(bool visible) override;
+
 private:
     ReceivingGrids *m_grids;
     int m_page = 0;

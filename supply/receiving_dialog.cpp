@@ -212,6 +212,12 @@ void TfrmIpGo::list()
 
 void TfrmIpGo::setVisible(bool visible)
 {
+    if (visible && isVisible()) {
+        const int page = m_grids->activePage();
+        const QLineEdit *box = m_grids->scanBox(page);
+        listAgain(page, box ? box->text() : QString());
+        return;
+    }
     // Nothing to receive: the dialog goes instead of showing.
     if (visible && !hasListing()) {
         if (testAttribute(Qt::WA_DeleteOnClose))

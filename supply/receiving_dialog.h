@@ -48,6 +48,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The window brings the open dialog to the front for a new scan: list again.
     void setVisible(bool visible) override;
 
 private:
@@ -64,5 +65,9 @@ private:
     QHash<quint64, quint64> m_lineRowOf; // dialog row id -> line grid row id
     PrintChoice m_choice;
 };
+
+// Sets the receiving window's makers of "입고처리", "도서정보 수정" and "주문도서추가" (a program built
+// without the receiving window has nothing to set).
+void registerReceivingDialogs();
 
 } // namespace mossbank

@@ -163,9 +163,9 @@ TEST_F(LineDialogsTest, CorrectionFailuresKeepTheDialogAndTheGrid)
     d->save();
     EXPECT_EQ(scriptedDialogs().lastText(), gone);
     EXPECT_EQ(stored(b, "odtitle"), QStringLiteral("옛 제목"));
-    // "도서정보수정" again takes the current row afresh.
+    // "도서정보수정" again brings the open dialog forward and takes the current row afresh.
     window->grids[0]->setCurrentRow(1);
-    d->refill();
+    d->show();
     EXPECT_EQ(d->lblIdx->text(), QString::number(b));
     d->close();
 }

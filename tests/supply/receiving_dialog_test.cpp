@@ -362,3 +362,31 @@ TEST_F(ReceivingDialogTest, PrintChoiceSavedAndReadOnTheNextListing)
         texts << w.text;
     EXPECT_EQ(texts, (QStringList{QStringLiteral("9788936433598"), QStringLiteral("채식주의자"), QStringLiteral("--")}));
 }
+
+TEST_F(ReceivingDialogTest, ANewScanBringingTheDialogForwardListsAgain)
+{
+    const qint64 a = add({.isbn = "9788936433598"});
+    const qint64 b = add({.isbn = "9791155810000"});
+    window->load(0);
+    QPointer<TfrmIpGo> d = open(QStringLiteral("9788936433598"));
+    EXPECT_EQ(listedIdx(d), (QStringList{n(a) + "*"}));
+    // Another book scanned while the dialog is open: the window shows it again.
+    window->scans[0]->setText(QStringLiteral("9791155810000"));
+    d->show();
+    EXPECT_EQ(listedIdx(d), (QStringList{n(b) + "*"}));
+    // A box of the dialog's own closing does not list again: ticks and quantities stay.
+    d->AdvColumnGrid4->setCell(TfrmIpGo::Received, 1, QStringLiteral("5"));
+    d->AdvColumnGrid4->setChecked(1, true);
+    d->AdvColumnGrid4->insertRow(2);
+    d->AdvColumnGrid4->setChecked(2, true);
+    d->confirm();
+    EXPECT_EQ(scriptedDialogs().lastText(), QStringLiteral("1개만 선택하세요."));
+    EXPECT_EQ(d->AdvColumnGrid4->cell(TfrmIpGo::Received, 1), QStringLiteral("5"));
+    d->AdvColumnGrid4->removeRow(2);
+    // A scan that finds nothing closes it.
+    window->scans[0]->setText(QStringLiteral("0"));
+    d->show();
+    settle();
+    EXPECT_TRUE(d.isNull());
+    EXPECT_EQ(scriptedDialogs().lastText(), QStringLiteral("검색된 결과가 없습니다."));
+}
