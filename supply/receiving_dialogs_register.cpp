@@ -2,7 +2,7 @@
 #include "supply/receiving_dialog.h"
 #include "supply/receiving_grids.h"
 
-#if __has_include("supply/receiving_window.h")
+#ifdef MOSSBANK_WITH_RECEIVING_WINDOW
 #include "supply/receiving_window.h"
 
 #include <QPointer>
