@@ -193,6 +193,7 @@ void TfrmIpGo::list()
         copy(ListName, LListName);
     }
     m_listedRows = int(found.size());
+    AdvColumnGrid4->fitColumns(); // the rows arrive after the header: an ISBN is not cut
     const int first = ReceivingMatcher::preTick(listed, m_grids->urgentFirst(m_page));
     if (first >= 0)
         AdvColumnGrid4->setChecked(first + 1, true);

@@ -13,7 +13,15 @@ namespace mossbank::test {
 class PdfJobs : public PrintTarget {
 public:
     static constexpr double kMarginMm = 10;
-    PdfJobs() { setPrintTarget(this); }
+    PdfJobs()
+    {
+        setPrintTarget(this);
+        // To look at the sheets by eye: MOSSBANK_KEEP_TEST_PDF=1 keeps the folder (its path is printed).
+        if (qEnvironmentVariableIsSet("MOSSBANK_KEEP_TEST_PDF")) {
+            dir.setAutoRemove(false);
+            qInfo("test PDFs kept in %s", qPrintable(dir.path()));
+        }
+    }
     ~PdfJobs() override { setPrintTarget(nullptr); }
 
     std::unique_ptr<QPrinter> open(QString *failure) override
