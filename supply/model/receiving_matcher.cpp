@@ -28,9 +28,12 @@ QList<quint64> ReceivingMatcher::listing(const QString &scan, const QList<quint6
     const QString key = keyOf(scanText(scan));
     if (key.isEmpty())
         return out;
+    // Every row is looked at for every scan: the last character (mostly a check digit) rules out
+    // nearly all lines before a whole comparison.
+    const QChar last = key.back();
     for (quint64 id : rowsInOrder) {
         const ReceivingLine *line = lineOf(id);
-        if (!line || line->scanKey != key)
+        if (!line || line->scanKey.size() != key.size() || line->scanKey.back() != last || line->scanKey != key)
             continue;
         if (line->isReceived() && !withReceived)
             continue;
