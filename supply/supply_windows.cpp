@@ -1,4 +1,5 @@
 #include "supply/supply_windows.h"
+#include "supply/receiving_dialog.h"
 
 #include "supply/balju_process_window.h"
 #include "supply/order_mng_window.h"
@@ -9,6 +10,7 @@ namespace mossbank {
 
 void registerSupplyWindows(WindowOpeners &openers)
 {
+    registerReceivingDialogs();
     // An open one comes to the front.
     openers.add(QStringLiteral("N5"), [] { openWindow<TfrmOrderMng>(); });
     openers.add(QStringLiteral("N61"), [] { openWindow<TfrmBaljuProcessMng>(); });

@@ -4,6 +4,7 @@
 #include "platform/labels/label_renderer.h"
 #include "platform/labels/label_table.h"
 #include "platform/labels/label_template.h"
+#include "tests/support/pdf_words.h"
 #include "tests/support/temp_file.h"
 
 #include <QPdfWriter>
@@ -59,40 +60,9 @@ QString pdfOf(const QTemporaryDir &dir, const LabelTemplate &t, const LabelTable
     return path;
 }
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(120000)) << program.toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput()).remove(QChar(0x01));
-}
-
-struct Word {
-    int page;
-    QRectF box; // points
-    QString text;
-};
-
-QList<Word> wordsOf(const QString &pdf)
-{
-    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    QList<Word> out;
-    int page = 0;
-    static const QRegularExpression re(
-        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
-    for (auto it = re.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(0).startsWith(QLatin1String("<page"))) {
-            ++page;
-            continue;
-        }
-        out.append({page, QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                 QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
-                    m.captured(5)});
-    }
-    return out;
-}
+using test::run;
+using test::Word;
+using test::wordsOf;
 
 TEST(LabelTemplateFile, ReadsBackAsWritten)
 {

@@ -1,0 +1,286 @@
+#include "supply/line_dialogs.h"
+
+#include "platform/sql_error.h"
+#include "platform/sql_transaction.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/form_fields.h"
+#include "platform/widgets/grid.h"
+#include "session/data_module.h"
+#include "session/login_state.h"
+#include "supply/model/order_upload_rules.h"
+#include "supply/model/receipt_store.h"
+#include "supply/model/receiving_line.h"
+#include "supply/receiving_grids.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace mossbank {
+
+namespace {
+
+enum LineCol { LIsbn = 2, LTitle = 10, LAuthor = 11, LPub = 12, LPubDate = 13, LPrice = 14, LOdKey = 24, LListName = 25 };
+
+const QString kGone = QStringLiteral("해당 주문도서를 찾을 수 없습니다 (다른 회사 도서 또는 삭제됨).");
+
+QLabel *whiteLabel(QWidget *parent, const char *name)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setStyleSheet(QStringLiteral("background: white; padding: 1px 4px;"));
+    return l;
+}
+
+// The first box whose trimmed text is empty gets its message and the focus.
+bool allFilled(QWidget *parent, const QList<std::pair<QLineEdit *, QString>> &boxes)
+{
+    for (const auto &[box, text] : boxes) {
+        if (box->text().trimmed().isEmpty()) {
+            dialogs().message(parent, text);
+            box->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- 도서정보 수정
+
+TfrmEditBookInfo::TfrmEditBookInfo(ReceivingGrids *grids, QWidget *parent) : QDialog(parent), m_grids(grids)
+{
+    setObjectName(QStringLiteral("frmEditBookInfo"));
+    setWindowTitle(QStringLiteral("도서정보 수정"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    Edit1 = lineEdit(this, "Edit1");
+    Edit2 = lineEdit(this, "Edit2");
+    Edit3 = lineEdit(this, "Edit3");
+    Edit4 = lineEdit(this, "Edit4");
+    Edit5 = lineEdit(this, "Edit5");
+    Edit6 = lineEdit(this, "Edit6");
+    lblIdx = whiteLabel(this, "lblIdx");
+    lblRow = whiteLabel(this, "lblRow");
+    btnSave = new QPushButton(QStringLiteral("저장"), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    connect(btnSave, &QPushButton::clicked, this, &TfrmEditBookInfo::save);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(lblIdx);
+    top->addWidget(lblRow);
+    top->addStretch();
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("도서명"), Edit1);
+    form->addRow(QStringLiteral("저자"), Edit2);
+    form->addRow(QStringLiteral("출판사"), Edit3);
+    form->addRow(QStringLiteral("출판일"), Edit4);
+    form->addRow(QStringLiteral("가격"), Edit5);
+    form->addRow(QStringLiteral("ISBN"), Edit6);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(form);
+    layout->addWidget(btnSave, 0, Qt::AlignRight);
+    resize(460, 260);
+    refill();
+}
+
+void TfrmEditBookInfo::refill()
+{
+    m_page = m_grids->activePage();
+    Grid *grid = m_page == 0 ? m_grids->byListGrid() : m_grids->supplierGrid();
+    const int row = grid->currentRow();
+    m_rowId = row > 0 ? grid->rowId(row) : 0;
+    const ReceivingLine *line = m_rowId ? m_grids->lineOf(m_page, m_rowId) : nullptr;
+    lblIdx->setText(line ? QString::number(line->idx) : QString());
+    lblRow->setText(row > 0 ? QString::number(row) : QString());
+    const QList<std::pair<QLineEdit *, int>> boxes{{Edit1, LTitle}, {Edit2, LAuthor}, {Edit3, LPub},
+                                                   {Edit4, LPubDate}, {Edit5, LPrice}, {Edit6, LIsbn}};
+    for (const auto &[box, col] : boxes)
+        box->setText(row > 0 ? grid->cell(col, row) : QString());
+}
+
+void TfrmEditBookInfo::setVisible(bool visible)
+{
+    if (visible && isVisible())
+        refill();
+    QDialog::setVisible(visible);
+}
+
+void TfrmEditBookInfo::save()
+{
+    if (!allFilled(this, {{Edit1, QStringLiteral("도서명을 입력해 주세요")},
+                          {Edit2, QStringLiteral("저자를을 입력해 주세요")},
+                          {Edit3, QStringLiteral("출판사를 입력해 주세요")},
+                          {Edit4, QStringLiteral("출판일을 입력해 주세요")},
+                          {Edit5, QStringLiteral("가격을 입력해 주세요")},
+                          {Edit6, QStringLiteral("ISBN을 입력해 주세요")}}))
+        return;
+    // The length as typed: a blank counts.
+    if (Edit6->text().size() != 10 && Edit6->text().size() != 13) {
+        dialogs().message(this, QStringLiteral("ISBN 자리수가 맞지 않습니다. 확인해주세요."));
+        Edit6->setFocus();
+        return;
+    }
+    const QString failed = QStringLiteral("저장실패.\n\n");
+    Grid *grid = m_page == 0 ? m_grids->byListGrid() : m_grids->supplierGrid();
+    const ReceivingLine *line = m_rowId ? m_grids->lineOf(m_page, m_rowId) : nullptr;
+    const int row = grid->rowOfId(m_rowId);
+    if (!line || row == 0) {
+        dialogs().message(this, failed + kGone, Dialogs::Warning);
+        return;
+    }
+    BookCorrection book{Edit6->text().trimmed(), Edit1->text().trimmed(), Edit2->text().trimmed(),
+                        Edit3->text().trimmed(), Edit4->text().trimmed(), Edit5->text().trimmed()};
+    const qint64 idx = line->idx;
+    try {
+        const int matched = inTransaction(mainConnection(), [&] { return ReceiptStore(mainConnection()).correct(idx, book); });
+        if (matched == 0) {
+            dialogs().message(this, failed + kGone, Dialogs::Warning);
+            return;
+        }
+    } catch (const SqlError &e) {
+        dialogs().message(this, failed + e.message(), Dialogs::Warning);
+        return;
+    }
+    grid->setCell(LTitle, row, book.title);
+    grid->setCell(LAuthor, row, book.author);
+    grid->setCell(LPub, row, book.pub);
+    grid->setCell(LPubDate, row, book.pubdate);
+    grid->setCell(LPrice, row, book.price);
+    grid->setCell(LIsbn, row, orderIsbnText(book.isbn));
+    // The row's data (its ISBN and scan key) follows the stored line.
+    m_grids->refreshRow(m_page, m_rowId);
+    dialogs().message(this, QStringLiteral("저장완료"));
+    close();
+}
+
+// ---------------------------------------------------------------- 주문도서추가
+
+TfrmOrderAdd::TfrmOrderAdd(ReceivingGrids *grids, QWidget *parent) : QDialog(parent), m_grids(grids)
+{
+    setObjectName(QStringLiteral("frmOrderAdd"));
+    setWindowTitle(QStringLiteral("주문도서추가"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    Edit1 = lineEdit(this, "Edit1");
+    Edit2 = lineEdit(this, "Edit2");
+    Edit3 = lineEdit(this, "Edit3");
+    Edit4 = lineEdit(this, "Edit4");
+    Edit5 = lineEdit(this, "Edit5");
+    Edit6 = lineEdit(this, "Edit6");
+    Edit7 = lineEdit(this, "Edit7");
+    Edit8 = lineEdit(this, "Edit8");
+    Edit9 = lineEdit(this, "Edit9");
+    Edit10 = lineEdit(this, "Edit10");
+    const auto *digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this);
+    Edit9->setValidator(digits);
+    Edit10->setValidator(digits);
+    Edit9->setText(QStringLiteral("0"));
+    Edit10->setText(QStringLiteral("1"));
+    lblOrderKey = whiteLabel(this, "lblOrderKey");
+    lblListName = whiteLabel(this, "lblListName");
+    btnSave = new QPushButton(QStringLiteral("저 장"), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    connect(btnSave, &QPushButton::clicked, this, &TfrmOrderAdd::save);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("주문키"), lblOrderKey);
+    form->addRow(QStringLiteral("주문목록"), lblListName);
+    form->addRow(QStringLiteral("ISBN"), Edit1);
+    form->addRow(QStringLiteral("주문처"), Edit2);
+    form->addRow(QStringLiteral("발주처\n(거래처)"), Edit3);
+    form->addRow(QStringLiteral("수서번호"), Edit4);
+    form->addRow(QStringLiteral("도서명"), Edit5);
+    form->addRow(QStringLiteral("저자"), Edit6);
+    form->addRow(QStringLiteral("출판사"), Edit7);
+    form->addRow(QStringLiteral("출판일"), Edit8);
+    form->addRow(QStringLiteral("가격"), Edit9);
+    form->addRow(QStringLiteral("수량"), Edit10);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(btnSave, 0, Qt::AlignRight);
+    resize(480, 420);
+    takeList();
+}
+
+void TfrmOrderAdd::takeList()
+{
+    Grid *grid = m_grids->byListGrid();
+    const ReceivingLine *line = grid->rowCount() > 1 ? m_grids->lineOf(0, grid->rowId(1)) : nullptr;
+    lblOrderKey->setText(line ? line->odkey : QString());
+    lblListName->setText(line ? grid->cell(LListName, 1) : QString());
+}
+
+void TfrmOrderAdd::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        takeList();
+    QDialog::changeEvent(event);
+}
+
+void TfrmOrderAdd::showEvent(QShowEvent *event)
+{
+    takeList();
+    QDialog::showEvent(event);
+}
+
+void TfrmOrderAdd::save()
+{
+    if (lblOrderKey->text().trimmed().isEmpty()) {
+        dialogs().message(this, QStringLiteral("먼저 추가하고자 하는 주문목록을 불러오세요!"));
+        return;
+    }
+    if (!allFilled(this, {{Edit1, QStringLiteral("ISBN 누락!")}, {Edit2, QStringLiteral("주문처 누락!")},
+                          {Edit3, QStringLiteral("발주처(거래처) 누락!")}, {Edit4, QStringLiteral("수서번호 누락!")},
+                          {Edit5, QStringLiteral("도서명 누락!")}, {Edit6, QStringLiteral("저자 누락!")},
+                          {Edit7, QStringLiteral("출판사 누락!")}, {Edit8, QStringLiteral("출판일 누락!")},
+                          {Edit9, QStringLiteral("가격 누락!")}, {Edit10, QStringLiteral("수량 누락!")}}))
+        return;
+    const QString failed = QStringLiteral("입력실패.\n\n");
+    // The boxes take digits only; what is left to refuse is a number too large for the column.
+    const auto whole = [&](QLineEdit *box, const QString &label, qint64 *out) {
+        bool ok = false;
+        const qint64 v = box->text().trimmed().toLongLong(&ok);
+        if (!ok || v > std::numeric_limits<qint32>::max()) {
+            dialogs().message(this, failed + QStringLiteral("%1 '%2'은(는) 정수 범위를 벗어났습니다.").arg(label, box->text().trimmed()),
+                              Dialogs::Warning);
+            box->setFocus();
+            return false;
+        }
+        *out = v;
+        return true;
+    };
+    AddedLine l;
+    if (!whole(Edit9, QStringLiteral("가격"), &l.price) || !whole(Edit10, QStringLiteral("수량"), &l.amount))
+        return;
+    l.odkey = lblOrderKey->text();
+    l.listName = lblListName->text();
+    l.isbn = Edit1->text();
+    l.jumuncom = Edit2->text();
+    l.baljucom = Edit3->text();
+    l.suseonum = Edit4->text();
+    l.title = Edit5->text();
+    l.author = Edit6->text();
+    l.pub = Edit7->text();
+    l.pubdate = Edit8->text();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime at(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    const LoginState &login = loginState();
+    try {
+        inTransaction(mainConnection(), [&] { ReceiptStore(mainConnection()).add(l, at, login.UserID, login.OfficeCode); });
+    } catch (const SqlError &e) {
+        dialogs().message(this, failed + e.message(), Dialogs::Warning);
+        return;
+    }
+    dialogs().message(this, QStringLiteral("저장완료!"));
+    close();
+}
+
+} // namespace mossbank

@@ -1,0 +1,63 @@
+#pragma once
+// The receiving window's two line dialogs: "도서정보 수정" corrects the book data of the line under
+// the cursor, "주문도서추가" adds a line to the list loaded first in the by-list grid. Both keep the
+// line's page and row id and read keys from the row's data, never from an editable cell.
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace mossbank {
+
+class ReceivingGrids;
+
+class TfrmEditBookInfo : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmEditBookInfo(ReceivingGrids *grids, QWidget *parent = nullptr);
+
+    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr, *Edit5 = nullptr,
+              *Edit6 = nullptr;
+    QLabel *lblIdx = nullptr, *lblRow = nullptr;
+    QPushButton *btnSave = nullptr;
+
+public slots:
+    // Takes the current row of the active page's grid again ("도서정보수정" on an open dialog).
+    void refill();
+    void save();
+
+protected:
+    // The window brings the open dialog to the front for another row: fill it again.
+    void setVisible(bool visible) override;
+
+private:
+    ReceivingGrids *m_grids;
+    int m_page = 0;
+    quint64 m_rowId = 0;
+};
+
+class TfrmOrderAdd : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmOrderAdd(ReceivingGrids *grids, QWidget *parent = nullptr);
+
+    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr, *Edit5 = nullptr,
+              *Edit6 = nullptr, *Edit7 = nullptr, *Edit8 = nullptr, *Edit9 = nullptr, *Edit10 = nullptr;
+    QLabel *lblOrderKey = nullptr, *lblListName = nullptr;
+    QPushButton *btnSave = nullptr;
+
+public slots:
+    // The list of the by-list grid's first row (on every activation).
+    void takeList();
+    void save();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    ReceivingGrids *m_grids;
+};
+
+} // namespace mossbank

@@ -1,0 +1,103 @@
+#include "supply/model/receipt_store.h"
+
+#include "core/string_helpers.h"
+#include "platform/sql_statement.h"
+#include "supply/model/order_book.h"
+#include "supply/model/order_upload_rules.h"
+
+namespace mossbank {
+
+QString receivingCellTime(const QDateTime &at)
+{
+    return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+int ReceiptStore::receive(qint64 idx, const QString &odkey, const QString &officeCode, const QDateTime &at,
+                          qint64 amount)
+{
+    SqlStatement update(m_db, QStringLiteral("update OrderDetailMng set odipgo = :ODIPGO , odipgoamount = :ODIPGOAMOUNT ")
+                                  + QString::fromLatin1(OrderBook::kRowAddress) + QStringLiteral(" and odipgo is null"));
+    update.bind(QStringLiteral(":ODIPGO"), at)
+        .bind(QStringLiteral(":ODIPGOAMOUNT"), amount)
+        .bind(QStringLiteral(":ODKEY"), odkey)
+        .bind(QStringLiteral(":ODOFFICECODE"), officeCode)
+        .bind(QStringLiteral(":IDX"), idx)
+        .exec();
+    return update.rowsAffected();
+}
+
+std::optional<ReceiptState> ReceiptStore::read(qint64 idx)
+{
+    SqlStatement find(m_db, QStringLiteral("select idx, odkey, odofficecode, odipgo, odipgoamount from OrderDetailMng")
+                                + QString::fromLatin1(OrderBook::kRowAddressByIdx));
+    find.bind(QStringLiteral(":IDX"), idx).exec();
+    if (!find.next())
+        return std::nullopt;
+    ReceiptState s;
+    s.idx = find.value(0).toLongLong();
+    s.odkey = find.value(1).toString();
+    s.officeCode = find.value(2).toString();
+    s.received = find.dateTime(QStringLiteral("odipgo"));
+    s.amount = find.value(4).toLongLong();
+    return s;
+}
+
+QString ReceiptStore::missReason(const std::optional<ReceiptState> &now, const QString &officeCode)
+{
+    if (!now || now->officeCode != officeCode)
+        return QStringLiteral("해당 주문도서를 찾을 수 없습니다 (다른 회사 도서 또는 삭제됨).");
+    if (now->received.isValid())
+        return QStringLiteral("이미 입고된 도서입니다 (입고 %1, 수량 %2).")
+            .arg(receivingCellTime(now->received))
+            .arg(now->amount);
+    return {};
+}
+
+int ReceiptStore::correct(qint64 idx, const BookCorrection &book)
+{
+    SqlStatement update(m_db, QStringLiteral("update OrderDetailMng set odisbn = :ODISBN , odtitle = :ODTITLE, "
+                                             "odauthor = :ODAUTHOR, odpub = :ODPUB, odpubdate = :ODPUBDATE, "
+                                             "odprice = :ODPRICE")
+                                  + QString::fromLatin1(OrderBook::kRowAddressByIdx));
+    update.bind(QStringLiteral(":ODISBN"), orderIsbnText(book.isbn))
+        .bind(QStringLiteral(":ODTITLE"), book.title)
+        .bind(QStringLiteral(":ODAUTHOR"), book.author)
+        .bind(QStringLiteral(":ODPUB"), book.pub)
+        .bind(QStringLiteral(":ODPUBDATE"), book.pubdate)
+        .bind(QStringLiteral(":ODPRICE"), book.price)
+        .bind(QStringLiteral(":IDX"), idx)
+        .exec();
+    return update.rowsAffected();
+}
+
+qint64 ReceiptStore::add(const AddedLine &l, const QDateTime &at, const QString &userId, const QString &officeCode)
+{
+    SqlStatement insert(m_db, QStringLiteral(
+        "insert into OrderDetailMng (odkey, odlistname, odregdate, odisbn, odjumuncom, odbaljucom, odsuseonum, odtitle, odauthor,"
+        " odpub, odpubdate, odprice, odamount, odemergency, odbaljuamount, odipgoamount, odchulgoamount, odid, odofficecode )"
+        " values (:ODKEY, :ODLISTNAME, :ODREGDATE, :ODISBN, :ODJUMUNCOM, :ODBALJUCOM, :ODSUSEONUM, :ODTITLE, :ODAUTHOR,"
+        " :ODPUB, :ODPUBDATE, :ODPRICE, :ODAMOUNT, :ODEMERGENCY, :ODBALJUAMOUNT, :ODIPGOAMOUNT, :ODCHULGOAMOUNT, :ODID, :ODOFFICECODE )"));
+    insert.bind(QStringLiteral(":ODKEY"), l.odkey.trimmed())
+        .bind(QStringLiteral(":ODLISTNAME"), l.listName.trimmed())
+        .bind(QStringLiteral(":ODREGDATE"), at)
+        .bind(QStringLiteral(":ODISBN"), orderIsbnText(l.isbn))
+        .bind(QStringLiteral(":ODJUMUNCOM"), l.jumuncom.trimmed())
+        .bind(QStringLiteral(":ODBALJUCOM"), l.baljucom.trimmed())
+        .bind(QStringLiteral(":ODSUSEONUM"), l.suseonum.trimmed())
+        .bind(QStringLiteral(":ODTITLE"), StrLeftWhole(l.title.trimmed(), 200))
+        .bind(QStringLiteral(":ODAUTHOR"), StrLeftWhole(l.author.trimmed(), 100))
+        .bind(QStringLiteral(":ODPUB"), StrLeftWhole(l.pub.trimmed(), 50))
+        .bind(QStringLiteral(":ODPUBDATE"), l.pubdate.trimmed())
+        .bind(QStringLiteral(":ODPRICE"), l.price)
+        .bind(QStringLiteral(":ODAMOUNT"), l.amount)
+        .bind(QStringLiteral(":ODEMERGENCY"), QStringLiteral(""))
+        .bind(QStringLiteral(":ODBALJUAMOUNT"), 0)
+        .bind(QStringLiteral(":ODIPGOAMOUNT"), 0)
+        .bind(QStringLiteral(":ODCHULGOAMOUNT"), 0)
+        .bind(QStringLiteral(":ODID"), userId)
+        .bind(QStringLiteral(":ODOFFICECODE"), officeCode)
+        .exec();
+    return insert.lastInsertId().toLongLong();
+}
+
+} // namespace mossbank

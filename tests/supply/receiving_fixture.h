@@ -1,0 +1,138 @@
+#pragma once
+// A stand-in receiving window for the dialogs: two line grids of the window's 26 columns filled
+// from the test server, the row data beside each row, two scan boxes and the options the receiving
+// dialog reads.
+#include "platform/sql_statement.h"
+#include "platform/widgets/grid.h"
+#include "session/data_module.h"
+#include "supply/model/receiving_line.h"
+#include "supply/model/receiving_matcher.h"
+#include "supply/receiving_grids.h"
+
+#include <QHash>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace mossbank::test {
+
+class FakeReceivingWindow : public QWidget, public ReceivingGrids {
+public:
+    enum Col { No = 1, Isbn = 2, Library = 3, Suseonum = 7, Ipgo = 8, IpgoAmount = 9, Title = 10, Author = 11,
+               Pub = 12, PubDate = 13, Price = 14, Amount = 15, Urgent = 16, Idx = 23, OdKey = 24, ListName = 25 };
+
+    FakeReceivingWindow()
+    {
+        for (int p = 0; p < 2; ++p) {
+            grids[p] = new Grid(26, this);
+            grids[p]->setEditable(true);
+            scans[p] = new QLineEdit(this);
+        }
+    }
+
+    Grid *byListGrid() override { return grids[0]; }
+    Grid *supplierGrid() override { return grids[1]; }
+    int activePage() override { return page; }
+    const ReceivingLine *lineOf(int p, quint64 rowId) const override
+    {
+        auto it = rows[p].constFind(rowId);
+        return it == rows[p].constEnd() ? nullptr : &it.value();
+    }
+    void refreshRow(int p, quint64 rowId) override
+    {
+        ++refreshes;
+        const int r = grids[p]->rowOfId(rowId);
+        if (r == 0 || !rows[p].contains(rowId))
+            return;
+        SqlStatement s(mainConnection(), select() + QStringLiteral(" where idx = :IDX"));
+        s.bind(QStringLiteral(":IDX"), rows[p].value(rowId).idx).exec();
+        if (s.next())
+            fillRow(p, r, s);
+    }
+    QLineEdit *scanBox(int p) const override { return scans[p]; }
+    void scanDone(int p) override
+    {
+        ++scansDone[p];
+        scans[p]->clear();
+    }
+    bool reprintOnly() const override { return reprint; }
+    int sheetOrientation() const override { return orientation; }
+    bool urgentFirst(int p) const override { return urgent[p]; }
+
+    // Loads the lines a condition picks ("" every line), in idx order, replacing the page's rows.
+    void load(int p, const QString &where = {})
+    {
+        grids[p]->clearRows();
+        rows[p].clear();
+        SqlStatement s(mainConnection(), select() + where + QStringLiteral(" order by idx"));
+        s.exec();
+        int n = 0;
+        while (s.next()) {
+            grids[p]->setRowCount(grids[p]->rowCount() + 1);
+            const int r = grids[p]->rowCount() - 1;
+            grids[p]->setCell(No, r, QString::number(++n));
+            fillRow(p, r, s);
+        }
+    }
+    // The grid row of line `idx` on a page (0: none).
+    int rowOfIdx(int p, qint64 idx) const
+    {
+        for (int r = 1; r < grids[p]->rowCount(); ++r)
+            if (const ReceivingLine *l = lineOf(p, grids[p]->rowId(r)); l && l->idx == idx)
+                return r;
+        return 0;
+    }
+
+    Grid *grids[2] = {};
+    QLineEdit *scans[2] = {};
+    QHash<quint64, ReceivingLine> rows[2];
+    int page = 0;
+    bool reprint = false;
+    int orientation = 0;
+    bool urgent[2] = {false, false};
+    int scansDone[2] = {0, 0};
+    int refreshes = 0;
+
+private:
+    static QString select()
+    {
+        return QStringLiteral("select idx, odkey, odofficecode, odisbn, odjumuncom, odsuseonum, odipgo, odipgoamount, odtitle, "
+                              "odauthor, odpub, odpubdate, odprice, odamount, odemergency, odlistname from OrderDetailMng");
+    }
+    void fillRow(int p, int r, SqlStatement &s)
+    {
+        Grid *g = grids[p];
+        const QDateTime received = s.dateTime(QStringLiteral("odipgo"));
+        const struct {
+            int col;
+            QString text;
+        } cells[] = {{Isbn, s.text("odisbn")},
+                     {Library, s.text("odjumuncom")},
+                     {Suseonum, s.text("odsuseonum")},
+                     {Ipgo, received.isValid() ? received.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString()},
+                     {IpgoAmount, s.text("odipgoamount")},
+                     {Title, s.text("odtitle")},
+                     {Author, s.text("odauthor")},
+                     {Pub, s.text("odpub")},
+                     {PubDate, s.text("odpubdate")},
+                     {Price, s.text("odprice")},
+                     {Amount, s.text("odamount")},
+                     {Urgent, s.text("odemergency")},
+                     {Idx, s.text("idx")},
+                     {OdKey, s.text("odkey")},
+                     {ListName, s.text("odlistname")}};
+        for (const auto &c : cells)
+            g->setCell(c.col, r, c.text);
+        ReceivingLine l;
+        l.idx = s.value(QStringLiteral("idx")).toLongLong();
+        l.odkey = s.text("odkey");
+        l.officeCode = s.text("odofficecode");
+        l.isbn = s.text("odisbn");
+        l.scanKey = ReceivingMatcher::keyOf(l.isbn);
+        l.received = received;
+        l.receivedAmount = s.value(QStringLiteral("odipgoamount")).toLongLong();
+        l.urgent = s.text("odemergency") == QStringLiteral("긴급");
+        rows[p].insert(g->rowId(r), l);
+    }
+};
+
+} // namespace mossbank::test
