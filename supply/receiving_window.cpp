@@ -8,16 +8,13 @@
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_delegate.h"
 #include "platform/widgets/grid_filter.h"
+#include "platform/widgets/grid_printer.h"
 #include "platform/widgets/window_busy.h"
 #include "platform/widgets/window_opener.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
 #include "supply/model/order_book.h"
 #include "supply/model/supplier_store.h"
-#if __has_include("platform/widgets/grid_printer.h")
-#include "platform/widgets/grid_printer.h"
-#define MOSSBANK_HAS_GRID_PRINTER 1
-#endif
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -924,11 +921,8 @@ void TfrmkumsuList::deleteTicked()
 void TfrmkumsuList::printSupplierGrid()
 {
     AdvColumnGrid3->commitEdit();
-#ifdef MOSSBANK_HAS_GRID_PRINTER
-    GridPrintOptions options;
-    options.title.clear();
-    GridPrinter::print(this, *AdvColumnGrid3, options);
-#endif
+    // The grid as shown, without a title.
+    GridPrinter::print(this, *AdvColumnGrid3, GridPrintOptions{});
 }
 
 void TfrmkumsuList::exportGrid(int page)

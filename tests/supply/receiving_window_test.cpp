@@ -4,12 +4,15 @@
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_delegate.h"
+#include "platform/widgets/grid_printer.h"
 #include "supply/receiving_window.h"
 #include "tests/support/openpyxl_reader.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/window_fixture.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QPushButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -347,4 +350,30 @@ TEST_F(ReceivingWindowTest, DialogsOpenOnceAndCloseWithTheWindow)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(!open || !open->isVisible());
     W::receivingDialogMaker() = {};
+}
+
+TEST_F(ReceivingWindowTest, SupplierGridPrintsToPdf)
+{
+    line("A01", "K1", "목록", "9791100000001", "한글 서명 인쇄", "교보문고");
+    tickSupplier(QStringLiteral("교보문고"));
+    window->searchSuppliers();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("grid.pdf"));
+    dialogs().answerModal([&](QDialog &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Print overview"));
+        auto *printers = d.findChild<QComboBox *>("cmbPrinter");
+        printers->setCurrentIndex(printers->findText(GridPrinter::pdfChoice()));
+        dialogs().answerSaveFile(pdf);
+        d.findChild<QPushButton *>("btnPrint")->click();
+        return d.result();
+    });
+    window->printSupplierGrid();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("9791100000001"))) << qPrintable(text);
+    // Small print loses the blanks between Hangul words.
+    EXPECT_TRUE(QString(text).remove(QLatin1Char(' ')).contains(QStringLiteral("한글서명인쇄"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("발주처"))) << qPrintable(text);
 }
