@@ -374,6 +374,8 @@ TEST_F(ReceivingWindowTest, SupplierGridPrintsToPdf)
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(text.contains(QStringLiteral("9791100000001"))) << qPrintable(text);
     // Small print loses the blanks between Hangul words.
-    EXPECT_TRUE(QString(text).remove(QLatin1Char(' ')).contains(QStringLiteral("한글서명인쇄"))) << qPrintable(text);
+    // poppler marks the gaps of spaced-out letters with U+0001.
+    const QString words = QString(text).remove(QChar(0x01)).remove(QLatin1Char(' '));
+    EXPECT_TRUE(words.contains(QStringLiteral("한글서명인쇄"))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("발주처"))) << qPrintable(text);
 }
