@@ -3,10 +3,13 @@
 #include "platform/db_settings.h"
 #include "platform/sql_statement.h"
 
+#include <QFile>
 #include <QSqlDatabase>
+#include <QStringList>
 
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 namespace mossbank {
 
@@ -30,6 +33,22 @@ inline DbSettings benchDatabaseSettings(const char *envVar, const QString &defau
     QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
     s.name = benchDb;
     return s;
+}
+
+// Drops and creates `tables` from db/schema.sql of the source folder `sourceDir`.
+inline void recreateSchemaTables(const QSqlDatabase &db, const QString &sourceDir, const QStringList &tables)
+{
+    QFile f(sourceDir + QStringLiteral("/db/schema.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("db/schema.sql not readable");
+    const QString sql = QString::fromUtf8(f.readAll());
+    for (const QString &table : tables) {
+        const qsizetype from = sql.indexOf(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (").arg(table));
+        if (from < 0)
+            throw std::runtime_error("table not in db/schema.sql");
+        SqlStatement::run(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+        SqlStatement::run(db, sql.mid(from, sql.indexOf(u';', from) - from));
+    }
 }
 
 } // namespace mossbank

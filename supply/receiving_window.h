@@ -4,6 +4,7 @@
 // lines deleted, the grid printed or saved as a workbook. Every row keeps its line's keys as row
 // data under the grid's row id, so a write never reads a key from a cell the user may have edited.
 #include "supply/model/receiving_store.h"
+#include "supply/receiving_grids.h"
 
 #include <QHash>
 #include <QPointer>
@@ -29,7 +30,7 @@ class Grid;
 class GridFilter;
 class WindowBusy;
 
-class TfrmkumsuList : public QWidget {
+class TfrmkumsuList : public QWidget, public ReceivingGrids {
     Q_OBJECT
 public:
     enum Page { ByListPage = 0, SupplierPage = 1 };
@@ -53,22 +54,22 @@ public:
     static QStringList columnTitles();
 
     // What the dialogs read and ask.
-    Grid *byListGrid() { return AdvColumnGrid2; }
-    Grid *supplierGrid() { return AdvColumnGrid3; }
-    int activePage();
+    Grid *byListGrid() override { return AdvColumnGrid2; }
+    Grid *supplierGrid() override { return AdvColumnGrid3; }
+    int activePage() override;
     // The line of a row by page and row id; null when the row is gone.
-    const ReceivingLine *lineOf(int page, quint64 rowId) const;
+    const ReceivingLine *lineOf(int page, quint64 rowId) const override;
     // Reads the row's line again from the server into its cells and row data (after a write).
-    void refreshRow(int page, quint64 rowId);
+    void refreshRow(int page, quint64 rowId) override;
     Grid *lineGrid(int page) const;
-    QLineEdit *scanBox(int page) const;
+    QLineEdit *scanBox(int page) const override;
     // After a scan is done: the box emptied and focused for the next book.
-    void scanDone(int page);
-    bool reprintOnly() const;
+    void scanDone(int page) override;
+    bool reprintOnly() const override;
     // RadioGroup2: 0 "가로방향", 1 "세로방향".
-    int sheetOrientation() const;
+    int sheetOrientation() const override;
     // The page's "긴급 우선 입고" box: pre-tick an urgent line first.
-    bool urgentFirst(int page) const;
+    bool urgentFirst(int page) const override;
     QStringList supplierChoices(int page, int col) const;
 
     // The handlers (tests call them as a click or Enter would).
