@@ -43,7 +43,7 @@ int main(int argc, char **argv)
         " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :COUNT)"
         " SELECT concat('K', lpad(i % 200, 4, '0')), concat('도서관 주문목록 ', i % 200), '2026-12-01 10:00:00',"
         " IF((i % (:COUNT div 2)) % 2 = 0, concat('979110', lpad(i % (:COUNT div 2), 7, '0')),"
-        "    concat('89', lpad(i % (:COUNT div 2), 8, '0')), '시립도서관', IF(i % 2 = 0, '인터파크', '교보문고'),"
+        "    concat('89', lpad(i % (:COUNT div 2), 8, '0'))), '시립도서관', IF(i % 2 = 0, '인터파크', '교보문고'),"
         " concat('한글 도서 제목 ', i), '홍길동', '한빛출판', 15000, 1,"
         " IF(i % 10 = 0, '2026-12-10 09:00:00', NULL), IF(i % 10 = 0, 1, 0), 'A' FROM n"));
     fill.bind(QStringLiteral(":COUNT"), count).exec();

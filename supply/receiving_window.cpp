@@ -500,14 +500,14 @@ QStringList TfrmkumsuList::supplierChoices(int page, int col) const
 
 const ReceivingLine *TfrmkumsuList::lineOf(int page, quint64 rowId) const
 {
-    auto it = m_pages[page].rows.constFind(rowId);
-    return it == m_pages[page].rows.constEnd() ? nullptr : &it->line;
+    auto it = m_pages[page].rows.find(rowId);
+    return it == m_pages[page].rows.end() ? nullptr : &it->second.line;
 }
 
 TfrmkumsuList::LoadedRow *TfrmkumsuList::loaded(int page, int row)
 {
     auto it = m_pages[page].rows.find(m_pages[page].grid->rowId(row));
-    return it == m_pages[page].rows.end() ? nullptr : &*it;
+    return it == m_pages[page].rows.end() ? nullptr : &it->second;
 }
 
 void TfrmkumsuList::putRow(int page, int row, const ReceivingRow &data)
@@ -527,7 +527,7 @@ void TfrmkumsuList::refreshRow(int page, quint64 rowId)
     auto it = state.rows.find(rowId);
     if (row <= 0 || it == state.rows.end())
         return;
-    const ReceivingLine line = it->line;
+    const ReceivingLine line = it->second.line;
     try {
         ReceivingStore store(mainConnection());
         store.byKeys(line, [&](ReceivingRow &&data) { putRow(page, row, data); });
@@ -778,7 +778,7 @@ QList<int> TfrmkumsuList::tickedLines(int page) const
     QList<int> rows;
     const PageState &state = m_pages[page];
     for (int row : state.filter->visibleCheckedRows()) {
-        if (state.rows.contains(state.grid->rowId(row)))
+        if (state.rows.count(state.grid->rowId(row)))
             rows.append(row);
     }
     return rows;
@@ -895,7 +895,7 @@ void TfrmkumsuList::deleteTicked()
     QStringList missed;
     for (quint64 id : ids) {
         const int row = state.grid->rowOfId(id);
-        const ReceivingLine line = state.rows.value(id).line;
+        const ReceivingLine line = state.rows.at(id).line;
         int matched = 0;
         try {
             matched = inTransaction(db, [&] { return store.deleteLine(line, office); });
@@ -909,7 +909,7 @@ void TfrmkumsuList::deleteTicked()
             continue;
         }
         state.grid->removeRow(row);
-        state.rows.remove(id);
+        state.rows.erase(id);
         ++done;
     }
     QString text = QString::number(done) + QStringLiteral(" 건의 주문목록 삭제처리 완료");

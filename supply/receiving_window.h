@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <unordered_map>
 
 class QCheckBox;
 class QComboBox;
@@ -102,7 +103,7 @@ private:
         Grid *grid = nullptr;
         GridFilter *filter = nullptr;
         QLabel *count = nullptr;
-        QHash<quint64, LoadedRow> rows; // by grid row id
+        std::unordered_map<quint64, LoadedRow> rows; // by grid row id (nodes stay put while it grows)
     };
 
     ReceivingScope scope() const;

@@ -4,6 +4,8 @@
 #include "platform/sql_statement.h"
 #include "supply/model/order_book.h"
 
+#include <cstdio>
+
 namespace mossbank {
 
 namespace {
@@ -81,7 +83,15 @@ QString listConditions(const ReceivingScope &scope, const QStringList &keys, boo
 
 QString ReceivingStore::cellTime(const QDateTime &at)
 {
-    return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+    if (!at.isValid())
+        return QString();
+    // Written by hand: a load formats several hundred thousand of these.
+    const QDate d = at.date();
+    const QTime t = at.time();
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
+                                t.minute(), t.second());
+    return QString::fromLatin1(buf, n);
 }
 
 int ReceivingStore::select(const QString &conditions, const QString &order,
