@@ -87,6 +87,34 @@ QDateTime nowToSeconds()
     return now;
 }
 
+// The line grids' coloured columns: the ordering library, the first supplier, the receipt.
+class LineGridDelegate : public GridDelegate {
+public:
+    using GridDelegate::GridDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        GridDelegate::initStyleOption(option, index);
+        if (option->backgroundBrush.style() != Qt::NoBrush)
+            return; // a row colour goes first
+        switch (index.column()) {
+        case TfrmkumsuList::Jumuncom:
+            option->backgroundBrush = QColor(0xCC, 0xFF, 0xCC); // pale green
+            break;
+        case TfrmkumsuList::Baljucom:
+            option->backgroundBrush = QColor(Qt::yellow);
+            break;
+        case TfrmkumsuList::Ipgo:
+        case TfrmkumsuList::IpgoAmount:
+            option->backgroundBrush = QColor(0x00, 0xFF, 0x00); // lime
+            break;
+        default:
+            break;
+        }
+    }
+};
+
 QString twoBreaks()
 {
     return QStringLiteral("\n\n");
@@ -204,6 +232,9 @@ Grid *TfrmkumsuList::makeLineGrid(QWidget *parent, const char *name, int page)
     grid->setObjectName(QLatin1String(name));
     grid->setHeaderTexts(columnTitles());
     grid->setRowCount(2);
+    QAbstractItemDelegate *plain = grid->itemDelegate();
+    grid->setItemDelegate(new LineGridDelegate(grid));
+    delete plain;
     QFont font = grid->font();
     font.setPixelSize(page == ByListPage ? 18 : 13);
     grid->setFont(font);
