@@ -345,6 +345,17 @@ TEST_F(ReceivingWindowTest, DialogsOpenOnceAndCloseWithTheWindow)
     EXPECT_EQ(grid(W::ByListPage)->cell(W::Ipgo, 1), QStringLiteral("2026-12-12 10:00:00"));
     ASSERT_TRUE(window->lineOf(W::ByListPage, id));
     EXPECT_TRUE(window->lineOf(W::ByListPage, id)->isReceived());
+    // A reload makes new rows: the old row id finds nothing, so a dialog holding it writes nothing.
+    child<QCheckBox>("CheckBox1")->setChecked(true);
+    child<QLineEdit>("Edit1")->setText(QStringLiteral("목록"));
+    window->searchLists();
+    child<Grid>("AdvColumnGrid1")->checkAll(true);
+    window->loadChosenLists();
+    ASSERT_EQ(grid(W::ByListPage)->rowCount(), 2);
+    EXPECT_EQ(window->lineOf(W::ByListPage, id), nullptr);
+    EXPECT_NE(window->lineOf(W::ByListPage, grid(W::ByListPage)->rowId(1)), nullptr);
+    // Another page's rows are not this page's.
+    EXPECT_EQ(window->lineOf(W::SupplierPage, grid(W::ByListPage)->rowId(1)), nullptr);
 
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
