@@ -264,6 +264,12 @@ TEST_F(ReceivingWindowTest, CancelAndDeleteOnlyMatchedRows)
     child<QLineEdit>("Edit4")->setText(QStringLiteral("받은"));
     window->searchTitle();
     ASSERT_EQ(column(W::ByListPage, W::Title), (QStringList{"받은", "안 받은", "남의 받은"}));
+    // Another company's supplier: nothing written, the cell as it was.
+    edit(W::ByListPage, W::Baljucom, 3, QStringLiteral("예스24"));
+    EXPECT_EQ(dialogs().lastText(),
+              QStringLiteral("업데이트 실패.\n\n해당 주문도서를 찾을 수 없습니다 (다른 회사 도서 또는 삭제됨)."));
+    EXPECT_EQ(grid(W::ByListPage)->cell(W::Baljucom, 3), QString());
+    EXPECT_EQ(stored("select odbaljucom from OrderDetailMng where odofficecode = 'B02'"), QString());
     grid(W::ByListPage)->checkAll(true);
     window->cancelReceipts(W::ByListPage);
     EXPECT_EQ(dialogs().lastText(), QStringLiteral("2 건 입고 취소.\n\n해당 주문도서를 찾을 수 없는 건: 1 (no: 3)"));
