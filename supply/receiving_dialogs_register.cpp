@@ -2,41 +2,17 @@
 #include "supply/receiving_dialog.h"
 #include "supply/receiving_grids.h"
 
-#ifdef MOSSBANK_WITH_RECEIVING_WINDOW
 #include "supply/receiving_window.h"
-
-#include <QPointer>
 
 namespace mossbank {
 
 namespace {
 
-// The window as the dialogs read it; owned by the dialog it serves.
-class WindowGrids : public QObject, public ReceivingGrids {
-public:
-    explicit WindowGrids(TfrmkumsuList *window) : m_window(window) {}
-    Grid *byListGrid() override { return m_window->byListGrid(); }
-    Grid *supplierGrid() override { return m_window->supplierGrid(); }
-    int activePage() override { return m_window->activePage(); }
-    const ReceivingLine *lineOf(int page, quint64 rowId) const override { return m_window->lineOf(page, rowId); }
-    void refreshRow(int page, quint64 rowId) override { m_window->refreshRow(page, rowId); }
-    QLineEdit *scanBox(int page) const override { return m_window->scanBox(page); }
-    void scanDone(int page) override { m_window->scanDone(page); }
-    bool reprintOnly() const override { return m_window->reprintOnly(); }
-    int sheetOrientation() const override { return m_window->sheetOrientation(); }
-    bool urgentFirst(int page) const override { return m_window->urgentFirst(page); }
-
-private:
-    TfrmkumsuList *m_window;
-};
-
+// The window is the dialogs' view of its grids.
 template <class D, class... Args>
 D *makeDialog(TfrmkumsuList *window, Args &&...args)
 {
-    auto *grids = new WindowGrids(window);
-    auto *dialog = new D(grids, std::forward<Args>(args)..., nullptr);
-    grids->setParent(dialog);
-    return dialog;
+    return new D(window, std::forward<Args>(args)..., nullptr);
 }
 
 } // namespace
@@ -59,12 +35,3 @@ void registerReceivingDialogs()
 
 } // namespace mossbank
 
-#else
-
-namespace mossbank {
-
-void registerReceivingDialogs() {}
-
-} // namespace mossbank
-
-#endif

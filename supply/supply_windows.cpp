@@ -5,6 +5,7 @@
 #include "supply/order_mng_window.h"
 #include "supply/orderprocess_mng_window.h"
 #include "supply/stock_mng_window.h"
+#include "supply/receiving_window.h"
 
 namespace mossbank {
 
@@ -16,6 +17,7 @@ void registerSupplyWindows(WindowOpeners &openers)
     openers.add(QStringLiteral("N61"), [] { openWindow<TfrmBaljuProcessMng>(); });
     openers.add(QStringLiteral("N63"), [] { openWindow<TfrmStockMng>(); });
     openers.add(QStringLiteral("OrderprocessMng1"), [] { openWindow<TfrmOrderprocessMng>(); });
+    openers.add(QStringLiteral("N57"), [] { openWindow<TfrmkumsuList>(); });
 }
 
 } // namespace mossbank

@@ -72,6 +72,7 @@
 #include "supply/pumjul_dialog.h"
 #include "supply/orderprocess_mng_window.h"
 #include "supply/stock_mng_window.h"
+#include "supply/receiving_window.h"
 #endif
 
 #ifdef MOSSBANK_WITH_CONVERSION
@@ -519,6 +520,13 @@ int main(int argc, char **argv)
         }
         g->setChecked(2, true);
         g->fitColumns();
+    shootWindow<mossbank::TfrmkumsuList>("receiving", [](mossbank::TfrmkumsuList &w) {
+        fillGrid(w.byListGrid(), {QString(), QStringLiteral("1"), QStringLiteral("9788983972187"), QStringLiteral("서울시립도서관"),
+                                  QStringLiteral("인터파크"), QString(), QString(), QStringLiteral("2024-001"),
+                                  QStringLiteral("2026-12-12 10:15:00"), QStringLiteral("1"), QStringLiteral("토지 1부 1권"),
+                                  QStringLiteral("박경리"), QStringLiteral("마로니에북스"), QStringLiteral("2012"),
+                                  QStringLiteral("15000"), QStringLiteral("1"), QStringLiteral("긴급")});
+        w.byListGrid()->fitColumns();
     });
 #endif
 #ifdef MOSSBANK_WITH_CONVERSION

@@ -1,0 +1,286 @@
+#include "supply/model/receiving_store.h"
+
+#include "core/isbn.h"
+#include "platform/sql_statement.h"
+#include "supply/model/order_book.h"
+
+#include <cstdio>
+
+namespace mossbank {
+
+namespace {
+
+// The columns every line search reads, in this order (odbaljunum last: the first attempt's
+// write compares it).
+constexpr char kLineColumns[] =
+    "select idx, odkey, odlistname, odregdate, odisbn, odjumuncom, odbaljucom, odbaljucom2, odbaljucom3, odsuseonum, "
+    " odtitle, odauthor, odpub, odpubdate, odprice, odamount, odemergency, odbalju, odbaljuamount, odipgo, odipgoamount, "
+    " odchulgo, odchulgoamount, odid, odofficecode, odbalju2, odbalju3, odpayment, odpaymentdate, oddc, odbaljunum "
+    "from OrderDetailMng";
+
+enum Field {
+    FIdx, FKey, FListName, FRegDate, FIsbn, FJumuncom, FBaljucom, FBaljucom2, FBaljucom3, FSuseonum,
+    FTitle, FAuthor, FPub, FPubDate, FPrice, FAmount, FEmergency, FBalju, FBaljuAmount, FIpgo, FIpgoAmount,
+    FChulgo, FChulgoAmount, FId, FOfficeCode, FBalju2, FBalju3, FPayment, FPaymentDate, FDc, FBaljuNum
+};
+
+enum class Kind { Text, Time };
+
+// Grid columns 2 to 25: which field and how it reads.
+struct CellSource {
+    Field field;
+    Kind kind;
+};
+constexpr CellSource kCellSources[ReceivingRow::kCells] = {
+    {FIsbn, Kind::Text},     {FJumuncom, Kind::Text},    {FBaljucom, Kind::Text},  {FBaljucom2, Kind::Text},
+    {FBaljucom3, Kind::Text}, {FSuseonum, Kind::Text},   {FIpgo, Kind::Time},      {FIpgoAmount, Kind::Text},
+    {FTitle, Kind::Text},    {FAuthor, Kind::Text},      {FPub, Kind::Text},       {FPubDate, Kind::Text},
+    {FPrice, Kind::Text},    {FAmount, Kind::Text},      {FEmergency, Kind::Text}, {FRegDate, Kind::Time},
+    {FBalju, Kind::Time},    {FBalju2, Kind::Time},      {FBalju3, Kind::Time},    {FChulgo, Kind::Time},
+    {FChulgoAmount, Kind::Text}, {FIdx, Kind::Text},     {FKey, Kind::Text},       {FListName, Kind::Text},
+};
+
+QString nullableText(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString notShippedCondition()
+{
+    return QStringLiteral(" and ") + OrderBook::pendingDate(QStringLiteral("odchulgo"));
+}
+
+QString notReceivedCondition()
+{
+    return QStringLiteral(" and ") + OrderBook::pendingDate(QStringLiteral("odipgo"));
+}
+
+// One parameter per key: ":K0, :K1, ...".
+QString keyList(const QStringList &keys)
+{
+    QStringList marks;
+    for (int i = 0; i < keys.size(); ++i)
+        marks.append(QStringLiteral(":K%1").arg(i));
+    return marks.join(QStringLiteral(", "));
+}
+
+void bindKeys(SqlStatement &s, const QStringList &keys)
+{
+    for (int i = 0; i < keys.size(); ++i)
+        s.bind(QStringLiteral(":K%1").arg(i), keys.at(i));
+}
+
+QString listConditions(const ReceivingScope &scope, const QStringList &keys, bool withReceived)
+{
+    QString sql = OrderBook::scopeCondition(scope.master) + QStringLiteral(" and odkey in (") + keyList(keys)
+        + QStringLiteral(")") + notShippedCondition();
+    if (!withReceived)
+        sql += notReceivedCondition();
+    return sql;
+}
+
+} // namespace
+
+QString ReceivingStore::cellTime(const QDateTime &at)
+{
+    if (!at.isValid())
+        return QString();
+    // Written by hand: a load formats several hundred thousand of these.
+    const QDate d = at.date();
+    const QTime t = at.time();
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
+                                t.minute(), t.second());
+    return QString::fromLatin1(buf, n);
+}
+
+int ReceivingStore::select(const QString &conditions, const QString &order,
+                           const std::function<void(SqlStatement &)> &bind, const RowSink &sink)
+{
+    SqlStatement s(m_db, QString::fromUtf8(kLineColumns) + conditions + order);
+    bind(s);
+    s.exec();
+    QSqlQuery &q = s.query();
+    int rows = 0;
+    while (q.next()) {
+        ReceivingRow row;
+        QDateTime times[FBaljuNum + 1];
+        for (int i = 0; i < ReceivingRow::kCells; ++i) {
+            const CellSource &src = kCellSources[i];
+            const QVariant v = q.value(src.field);
+            if (src.kind == Kind::Time) {
+                times[src.field] = sqlDateTime(v);
+                row.cells[i] = cellTime(times[src.field]);
+            } else {
+                row.cells[i] = v.toString();
+            }
+        }
+        ReceivingLine &line = row.line;
+        line.idx = q.value(FIdx).toLongLong();
+        line.odkey = q.value(FKey).toString();
+        line.officeCode = q.value(FOfficeCode).toString();
+        line.isbn = q.value(FIsbn).toString();
+        line.scanKey = IsbnMatchKey(line.isbn);
+        line.received = times[FIpgo];
+        line.receivedAmount = q.value(FIpgoAmount).toLongLong();
+        line.urgent = q.value(FEmergency).toString() == QStringLiteral("긴급");
+        const Field suppliers[3] = {FBaljucom, FBaljucom2, FBaljucom3};
+        const Field dates[3] = {FBalju, FBalju2, FBalju3};
+        for (int n = 0; n < 3; ++n) {
+            row.attempt[n].supplier = nullableText(q.value(suppliers[n]));
+            row.attempt[n].placed = times[dates[n]];
+        }
+        row.attempt[0].orderNumber = nullableText(q.value(FBaljuNum));
+        sink(std::move(row));
+        ++rows;
+    }
+    return rows;
+}
+
+int ReceivingStore::notReceived(const ReceivingScope &scope, const RowSink &sink)
+{
+    const QString where = OrderBook::scopeCondition(scope.master) + notReceivedCondition() + notShippedCondition()
+        + QStringLiteral(" and odisbn <> '' and odkey <> '' ");
+    return select(where, QStringLiteral(" order by idx"),
+                  [&](SqlStatement &s) { OrderBook::bindScope(s, scope.master, scope.officeCode); }, sink);
+}
+
+int ReceivingStore::countOfLists(const ReceivingScope &scope, const QStringList &keys, bool withReceived)
+{
+    SqlStatement s(m_db, QStringLiteral("select count(*) as cnt from OrderDetailMng ")
+                             + listConditions(scope, keys, withReceived));
+    OrderBook::bindScope(s, scope.master, scope.officeCode);
+    bindKeys(s, keys);
+    s.exec();
+    return s.next() ? s.value(0).toInt() : 0;
+}
+
+int ReceivingStore::ofLists(const ReceivingScope &scope, const QStringList &keys, bool withReceived,
+                            const RowSink &sink)
+{
+    return select(listConditions(scope, keys, withReceived), QStringLiteral(" order by odkey, idx"),
+                  [&](SqlStatement &s) {
+                      OrderBook::bindScope(s, scope.master, scope.officeCode);
+                      bindKeys(s, keys);
+                  },
+                  sink);
+}
+
+int ReceivingStore::receivedBetween(const ReceivingScope &scope, const QDate &from, const QDate &to,
+                                    const RowSink &sink)
+{
+    const QString where =
+        OrderBook::scopeCondition(scope.master) + QStringLiteral(" and odipgo >= :FROM and odipgo <= :TO ");
+    return select(where, QStringLiteral(" order by idx"),
+                  [&](SqlStatement &s) {
+                      OrderBook::bindScope(s, scope.master, scope.officeCode);
+                      s.bind(QStringLiteral(":FROM"), OrderBook::dayRangeFrom(from))
+                          .bind(QStringLiteral(":TO"), OrderBook::dayRangeTo(to));
+                  },
+                  sink);
+}
+
+int ReceivingStore::byTitle(const ReceivingScope &scope, const QString &text, const RowSink &sink)
+{
+    const QString where = OrderBook::scopeCondition(scope.master) + QStringLiteral(" and odtitle like :TITLE ");
+    return select(where, QStringLiteral(" order by idx"),
+                  [&](SqlStatement &s) {
+                      OrderBook::bindScope(s, scope.master, scope.officeCode);
+                      s.bind(QStringLiteral(":TITLE"), QLatin1Char('%') + likeEscape(text) + QLatin1Char('%'));
+                  },
+                  sink);
+}
+
+int ReceivingStore::bySupplier(const ReceivingScope &scope, const QStringList &names, bool cashPurchase,
+                               const QString &typed, bool withReceived, const RowSink &sink)
+{
+    QString where = OrderBook::scopeCondition(scope.master) + notShippedCondition();
+    if (!withReceived)
+        where += notReceivedCondition();
+    where += QStringLiteral(" and ( ");
+    for (int i = 0; i < names.size(); ++i)
+        where += QStringLiteral("odbaljucom = :S%1 or odbaljucom2 = :S%1 or odbaljucom3 = :S%1 or ").arg(i);
+    if (cashPurchase)
+        where += QStringLiteral("odbaljucom like :CASH or odbaljucom2 like :CASH or odbaljucom3 like :CASH or ");
+    const QString text = typed.trimmed();
+    if (!text.isEmpty())
+        where += QStringLiteral("odbaljucom like :TYPED or ");
+    where += QStringLiteral(" 1=2 ) ");
+    return select(where, QStringLiteral(" order by idx"),
+                  [&](SqlStatement &s) {
+                      OrderBook::bindScope(s, scope.master, scope.officeCode);
+                      for (int i = 0; i < names.size(); ++i)
+                          s.bind(QStringLiteral(":S%1").arg(i), names.at(i));
+                      // "현매_" and at least one more character: "_" is the one-character wildcard.
+                      if (cashPurchase)
+                          s.bind(QStringLiteral(":CASH"), QStringLiteral("현매_%"));
+                      if (!text.isEmpty())
+                          s.bind(QStringLiteral(":TYPED"), QLatin1Char('%') + likeEscape(text) + QLatin1Char('%'));
+                  },
+                  sink);
+}
+
+int ReceivingStore::byKeys(const ReceivingLine &line, const RowSink &sink)
+{
+    return select(QString::fromLatin1(OrderBook::kRowAddressAnyOffice), QString(),
+                  [&](SqlStatement &s) {
+                      s.bind(QStringLiteral(":ODKEY"), line.odkey).bind(QStringLiteral(":IDX"), line.idx);
+                  },
+                  sink);
+}
+
+QList<ReceivingList> ReceivingStore::lists(const ReceivingScope &scope, bool byLibrary, const QString &text)
+{
+    SqlStatement s(m_db, QStringLiteral("select odkey, odlistname , count(*) cnt from OrderDetailMng ")
+                             + OrderBook::scopeCondition(scope.master)
+                             + QStringLiteral(" and %1 like :TEXT ").arg(byLibrary ? QStringLiteral("odjumuncom")
+                                                                                  : QStringLiteral("odlistname"))
+                             + notShippedCondition()
+                             + QStringLiteral(" group by odkey, odlistname order by max(odregdate) desc, odkey desc"));
+    OrderBook::bindScope(s, scope.master, scope.officeCode);
+    s.bind(QStringLiteral(":TEXT"), QLatin1Char('%') + likeEscape(text.trimmed()) + QLatin1Char('%'));
+    s.exec();
+    QList<ReceivingList> found;
+    while (s.next())
+        found.append({s.value(0).toString(), s.value(1).toString(), s.value(2).toInt()});
+    return found;
+}
+
+QStringList ReceivingStore::supplierNamesOf(const ReceivingScope &scope)
+{
+    SqlStatement s(m_db, QStringLiteral("select baljucom,checkcachebuy from BALJUCOM ")
+                             + (scope.master ? QString() : QStringLiteral(" where officecode = :OFFICE "))
+                             + QStringLiteral(" order by no"));
+    if (!scope.master)
+        s.bind(QStringLiteral(":OFFICE"), scope.officeCode);
+    s.exec();
+    QStringList names;
+    while (s.next())
+        names.append(s.value(0).toString());
+    return names;
+}
+
+int ReceivingStore::cancelReceipt(const ReceivingLine &line, const QString &officeCode)
+{
+    SqlStatement s(m_db, QStringLiteral("update OrderDetailMng set odipgo = :ODIPGO , odipgoamount = :ODIPGOAMOUNT")
+                             + QString::fromLatin1(OrderBook::kRowAddress));
+    s.bind(QStringLiteral(":ODIPGO"), QVariant(QMetaType(QMetaType::QString)))
+        .bind(QStringLiteral(":ODIPGOAMOUNT"), 0)
+        .bind(QStringLiteral(":ODKEY"), line.odkey)
+        .bind(QStringLiteral(":ODOFFICECODE"), officeCode)
+        .bind(QStringLiteral(":IDX"), line.idx);
+    s.exec();
+    return s.rowsAffected();
+}
+
+int ReceivingStore::deleteLine(const ReceivingLine &line, const QString &officeCode)
+{
+    SqlStatement s(m_db, QStringLiteral("delete from OrderDetailMng ") + QString::fromLatin1(OrderBook::kRowAddress));
+    s.bind(QStringLiteral(":ODKEY"), line.odkey)
+        .bind(QStringLiteral(":ODOFFICECODE"), officeCode)
+        .bind(QStringLiteral(":IDX"), line.idx);
+    s.exec();
+    return s.rowsAffected();
+}
+
+} // namespace mossbank
