@@ -520,6 +520,7 @@ int main(int argc, char **argv)
         }
         g->setChecked(2, true);
         g->fitColumns();
+    });
     shootWindow<mossbank::TfrmkumsuList>("receiving", [](mossbank::TfrmkumsuList &w) {
         fillGrid(w.byListGrid(), {QString(), QStringLiteral("1"), QStringLiteral("9788983972187"), QStringLiteral("서울시립도서관"),
                                   QStringLiteral("인터파크"), QString(), QString(), QStringLiteral("2024-001"),
