@@ -248,6 +248,7 @@ TfrmStockPubMng::TfrmStockPubMng(QWidget *parent) : QWidget(parent)
     pub->addWidget(dtpPubDateFrom);
     pub->addWidget(tilde());
     pub->addWidget(dtpPubDateTo);
+    pub->addStretch(1);
     panel->addWidget(chkPubDate, 1, 0);
     panel->addLayout(pub, 1, 1);
     panel->addWidget(chkStatus, 1, 2);
@@ -266,6 +267,7 @@ TfrmStockPubMng::TfrmStockPubMng(QWidget *parent) : QWidget(parent)
     reg->addWidget(dtpRegDateFrom);
     reg->addWidget(tilde());
     reg->addWidget(dtpRegDateTo);
+    reg->addStretch(1);
     panel->addWidget(chkRegDate, 2, 2);
     panel->addLayout(reg, 2, 3);
     auto *buttons = new QHBoxLayout;
