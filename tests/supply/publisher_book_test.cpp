@@ -118,6 +118,23 @@ TEST_F(RegBookTest, ABadCellRefusesTheWholeSaveNamingRowAndColumn)
     }
 }
 
+TEST_F(RegBookTest, ARowTheServerRefusesStoresNoneOfTheList)
+{
+    exec("DROP TRIGGER IF EXISTS t_bookmng_refuse");
+    exec("CREATE TRIGGER t_bookmng_refuse BEFORE INSERT ON BookMng FOR EACH ROW BEGIN IF NEW.title = '거부'"
+         " THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'row refused'; END IF; END");
+    load({{"1", "9791111111111", "첫 책", "", "", "", "", "", "", "", "", ""},
+          {"2", "9791111111112", "둘째 책", "", "", "", "", "", "", "", "", ""},
+          {"3", "9791111111113", "거부", "", "", "", "", "", "", "", "", ""}});
+    grid()->checkAll(true);
+    window->save();
+    exec("DROP TRIGGER IF EXISTS t_bookmng_refuse");
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().startsWith(QStringLiteral("입력실패.\n\n"))) << boxes().first().toStdString();
+    EXPECT_TRUE(boxes().first().contains(QStringLiteral("row refused"))) << boxes().first().toStdString();
+    EXPECT_EQ(scalar("select count(*) from BookMng").toInt(), 0);
+}
+
 TEST_F(RegBookTest, ANewListStartsFromAnEmptyGrid)
 {
     load({{"1", "9791111111111", "첫 책", "", "", "", "", "", "", "", "", ""},
