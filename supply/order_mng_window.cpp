@@ -12,6 +12,7 @@
 #include "platform/widgets/grid_filter.h"
 #include "platform/widgets/load_excel_to_grid.h"
 #include "platform/widgets/window_busy.h"
+#include "platform/widgets/window_opener.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
 #include "supply/isbn_lookup_worker.h"
@@ -19,6 +20,7 @@
 #include "supply/model/order_line_store.h"
 #include "supply/model/order_upload_rules.h"
 #include "supply/model/supplier_store.h"
+#include "supply/supplier_register_window.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -79,7 +81,6 @@ TfrmOrderMng::TfrmOrderMng(QWidget *parent) : QWidget(parent)
     BtnDeleteByItem = button(this, "BtnDeleteByItem", QStringLiteral("도서건별삭제"));
     BtnDeleteByName = button(this, "BtnDeleteByName", QStringLiteral("목록명으로 삭제\n(주문목록명 일치해야함)"));
     BtnAddSupplier = button(this, "BtnAddSupplier", QStringLiteral("발주처(거래처)추가등록"));
-    BtnAddSupplier->setEnabled(false); // the supplier register comes with the purchase-order windows
     BtnIsbnExtract = button(this, "BtnIsbnExtract", QStringLiteral("ISBN 추출"));
     BtnExcelSave = button(this, "BtnExcelSave", QStringLiteral("엑셀저장"));
 
@@ -145,6 +146,7 @@ TfrmOrderMng::TfrmOrderMng(QWidget *parent) : QWidget(parent)
     connect(BtnDeleteByName, &QPushButton::clicked, this, &TfrmOrderMng::deleteByName);
     connect(BtnIsbnExtract, &QPushButton::clicked, this, &TfrmOrderMng::extractIsbns);
     connect(BtnExcelSave, &QPushButton::clicked, this, &TfrmOrderMng::saveExcel);
+    connect(BtnAddSupplier, &QPushButton::clicked, this, [] { openWindow<TfrmRegBaljucom>(); });
     connect(AdvColumnGrid1, &Grid::cellEdited, this, [this](int col, int row) {
         if (col == Baljucom)
             colourSupplier(row);

@@ -6,6 +6,8 @@
 #include "supply/orderprocess_mng_window.h"
 #include "supply/stock_mng_window.h"
 #include "supply/receiving_window.h"
+#include "supply/publisher_book_windows.h"
+#include "supply/supplier_register_window.h"
 
 namespace mossbank {
 
@@ -18,6 +20,9 @@ void registerSupplyWindows(WindowOpeners &openers)
     openers.add(QStringLiteral("N63"), [] { openWindow<TfrmStockMng>(); });
     openers.add(QStringLiteral("OrderprocessMng1"), [] { openWindow<TfrmOrderprocessMng>(); });
     openers.add(QStringLiteral("N57"), [] { openWindow<TfrmkumsuList>(); });
+    openers.add(QStringLiteral("N2"), [] { openWindow<TfrmRegBaljucom>(); });
+    openers.add(QStringLiteral("mnuRegBook"), [] { openWindow<TfrmRegBook>(); });
+    openers.add(QStringLiteral("mnuStockPub"), [] { openWindow<TfrmStockPubMng>(); });
 }
 
 } // namespace mossbank

@@ -4,6 +4,7 @@
 #include "platform/sql_named_lock.h"
 #include "platform/sql_statement.h"
 #include "platform/sql_transaction.h"
+#include "platform/bulk_insert.h"
 
 #include <QDateTime>
 #include <limits>
@@ -98,6 +99,97 @@ BookMngStore::Saved BookMngStore::saveSearchedBook(const BookMngRow &row)
             .exec();
         return saved;
     });
+}
+
+// ---- Publisher registration and stock ----
+
+void BookMngStore::insertPublisherBooks(const QList<PublisherBook> &books, const QString &userId,
+                                        const QString &officeCode, const QDateTime &regdate)
+{
+    BulkInsert insert(m_db, QStringLiteral("BookMng"),
+                      {QStringLiteral("isbn"), QStringLiteral("title"), QStringLiteral("author"), QStringLiteral("pub"),
+                       QStringLiteral("pubdate"), QStringLiteral("price"), QStringLiteral("amount"),
+                       QStringLiteral("bookintro"), QStringLiteral("bookindex"), QStringLiteral("bookauthorintro"),
+                       QStringLiteral("id"), QStringLiteral("officecode"), QStringLiteral("regdate"),
+                       QStringLiteral("status")});
+    for (const PublisherBook &b : books)
+        insert.add({b.isbn, b.title, b.author, b.pub, b.pubdate, b.price, b.amount, b.bookintro, b.bookindex,
+                    b.bookauthorintro, userId, officeCode, regdate, b.status});
+    insert.flush();
+}
+
+QList<BookMngStore::StockRow> BookMngStore::searchStock(const QString &officeCode, const StockFilter &f)
+{
+    QString sql = QStringLiteral("select idx, isbn, title, author, pub, pubdate, price, amount, bookintro, bookindex, "
+                                 "bookauthorintro, id, officecode, regdate, status   from BookMng"
+                                 " where officecode = :OFFICECODE");
+    QStringList forms;
+    if (f.isbn) {
+        forms = isbnForms(*f.isbn);
+        if (forms.isEmpty())
+            forms << QString();
+        if (forms.size() < 2)
+            forms << forms.first();
+        sql += QStringLiteral(" and isbn in (:ISBN1, :ISBN2)");
+    }
+    if (f.title)
+        sql += QStringLiteral(" and title like :TITLE escape '!'");
+    if (f.author)
+        sql += QStringLiteral(" and author like :AUTHOR escape '!'");
+    if (f.pubdate)
+        sql += QStringLiteral(" and pubdate_key between :PUBFROM and :PUBTO");
+    if (f.status)
+        sql += f.status->isEmpty() ? QStringLiteral(" and (status = '' or status is null)")
+                                   : QStringLiteral(" and status = :STATUS");
+    if (f.inStock)
+        sql += *f.inStock ? QStringLiteral(" and amount > 0") : QStringLiteral(" and amount = 0");
+    if (f.minAmount)
+        sql += QStringLiteral(" and amount >= :MINAMOUNT");
+    if (f.maxAmount)
+        sql += QStringLiteral(" and amount <= :MAXAMOUNT");
+    if (f.regdate)
+        sql += QStringLiteral(" and regdate >= :REGFROM and regdate < :REGTO");
+    sql += QStringLiteral(" order by idx");
+
+    SqlStatement find(m_db, sql);
+    find.bind(QStringLiteral("OFFICECODE"), officeCode);
+    if (f.isbn)
+        find.bind(QStringLiteral("ISBN1"), forms.at(0)).bind(QStringLiteral("ISBN2"), forms.at(1));
+    const auto contained = [](const QString &text) {
+        return QStringLiteral("%") + likeEscape(text, QLatin1Char('!')) + QStringLiteral("%");
+    };
+    if (f.title)
+        find.bind(QStringLiteral("TITLE"), contained(*f.title));
+    if (f.author)
+        find.bind(QStringLiteral("AUTHOR"), contained(*f.author));
+    if (f.pubdate)
+        find.bind(QStringLiteral("PUBFROM"), f.pubdate->first.toString(QStringLiteral("yyyyMMdd")))
+            .bind(QStringLiteral("PUBTO"), f.pubdate->second.toString(QStringLiteral("yyyyMMdd")));
+    if (f.status && !f.status->isEmpty())
+        find.bind(QStringLiteral("STATUS"), *f.status);
+    if (f.minAmount)
+        find.bind(QStringLiteral("MINAMOUNT"), *f.minAmount);
+    if (f.maxAmount)
+        find.bind(QStringLiteral("MAXAMOUNT"), *f.maxAmount);
+    if (f.regdate)
+        find.bind(QStringLiteral("REGFROM"), QDateTime(f.regdate->first, QTime(0, 0)))
+            .bind(QStringLiteral("REGTO"), QDateTime(f.regdate->second.addDays(1), QTime(0, 0)));
+    find.exec();
+    QList<StockRow> rows;
+    while (find.next()) {
+        StockRow r;
+        r.idx = find.value(0).toLongLong();
+        r.isbn = find.value(1).toString();
+        r.title = find.value(2).toString();
+        r.author = find.value(3).toString();
+        r.pub = find.value(4).toString();
+        r.pubdate = find.value(5).toString();
+        r.price = find.value(6).toLongLong();
+        r.amount = find.value(7).toLongLong();
+        r.status = find.value(14).toString();
+        rows.append(r);
+    }
+    return rows;
 }
 
 } // namespace mossbank

@@ -3,9 +3,14 @@
 // them is here. A saved row is one unit: its lookup, insert or category fill and its category triple
 // run in one transaction under the named lock "mossbank.bookmng", so two savers never insert one
 // book twice and a failure leaves nothing of the row.
+#include <QDate>
+#include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace mossbank {
 
@@ -40,6 +45,38 @@ public:
     static int priceOf(const QString &text);
 private:
     QSqlDatabase m_db;
+
+    // ---- Publisher registration and stock ----
+public:
+    // A book of a publisher's list as it is stored (texts already cut and checked).
+    struct PublisherBook {
+        QString isbn, title, author, pub, pubdate;
+        qint64 price = 0, amount = 0;
+        QString status, bookintro, bookindex, bookauthorintro;
+    };
+    // New catalogue rows of `officeCode`, all stamped `regdate`, without categories and without
+    // looking for the ISBN (a list saved twice is there twice). Runs in the caller's transaction.
+    void insertPublisherBooks(const QList<PublisherBook> &books, const QString &userId, const QString &officeCode,
+                              const QDateTime &regdate);
+
+    // The stock search's conditions; an unset one adds nothing.
+    struct StockFilter {
+        std::optional<QString> isbn;            // trimmed; its other form found too
+        std::optional<QString> title, author;   // contained
+        std::optional<std::pair<QDate, QDate>> pubdate; // by the date key of pubdate, both days included
+        std::optional<QString> status;          // equal; "" also finds NULL
+        std::optional<bool> inStock;            // amount > 0, or amount = 0
+        std::optional<qint64> minAmount, maxAmount;
+        std::optional<std::pair<QDate, QDate>> regdate; // by day, both days included
+    };
+    struct StockRow {
+        qint64 idx = 0;
+        QString isbn, title, author, pub, pubdate;
+        qint64 price = 0, amount = 0;
+        QString status;
+    };
+    // The company's own rows (a master user's too) meeting the filter, in idx order.
+    QList<StockRow> searchStock(const QString &officeCode, const StockFilter &filter);
 };
 
 } // namespace mossbank

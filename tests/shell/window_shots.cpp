@@ -73,6 +73,8 @@
 #include "supply/orderprocess_mng_window.h"
 #include "supply/stock_mng_window.h"
 #include "supply/receiving_window.h"
+#include "supply/publisher_book_windows.h"
+#include "supply/supplier_register_window.h"
 #endif
 
 #ifdef MOSSBANK_WITH_CONVERSION
@@ -528,6 +530,31 @@ int main(int argc, char **argv)
                                   QStringLiteral("박경리"), QStringLiteral("마로니에북스"), QStringLiteral("2012"),
                                   QStringLiteral("15000"), QStringLiteral("1"), QStringLiteral("긴급")});
         w.byListGrid()->fitColumns();
+    });
+    const auto suppliers = [](mossbank::SupplierRegisterForm &w) {
+        fillGrid(w.grid(), {QStringLiteral("12"), QStringLiteral("현매_교보문고 광화문점"), QStringLiteral("y"),
+                            QStringLiteral("김담당"), QStringLiteral("02-123-4567"), QStringLiteral("02-123-4568"),
+                            QStringLiteral("order@kyobo.example"), QStringLiteral("국민 123-45-6789"),
+                            QStringLiteral("월말 정산"), QStringLiteral("15")});
+        w.pickRow(1);
+        w.grid()->fitColumns();
+    };
+    shootWindow<mossbank::TfrmRegBaljucom>("supplier_register", suppliers);
+    shootWindow<mossbank::TfrmkyunjukSet>("quote_partner", suppliers);
+    shootWindow<mossbank::TfrmRegBook>("publisher_books", [](mossbank::TfrmRegBook &w) {
+        fillGrid(w.grid(), {QString(), QStringLiteral("1"), QStringLiteral("9788983972187"), QStringLiteral("광장"),
+                            QStringLiteral("최인훈"), QStringLiteral("문학과지성사"), QStringLiteral("2024-03-05"),
+                            QStringLiteral("12000"), QStringLiteral("3"), QStringLiteral("품절"),
+                            QStringLiteral("분단 시대의 소설"), QStringLiteral("1부 2부"), QStringLiteral("소설가")});
+        w.grid()->setChecked(2, true);
+        w.grid()->fitColumns();
+    });
+    shootWindow<mossbank::TfrmStockPubMng>("publisher_stock", [](mossbank::TfrmStockPubMng &w) {
+        fillGrid(w.grid(), {QString(), QStringLiteral("1"), QStringLiteral("9788983972187"), QStringLiteral("광장"),
+                            QStringLiteral("최인훈"), QStringLiteral("문학과지성사"), QStringLiteral("20240305"),
+                            QStringLiteral("12000"), QStringLiteral("3"), QStringLiteral("품절"), QStringLiteral("7")});
+        w.grid()->setChecked(1, true);
+        w.grid()->fitColumns();
     });
 #endif
 #ifdef MOSSBANK_WITH_CONVERSION
