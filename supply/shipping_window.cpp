@@ -10,6 +10,7 @@
 #include "platform/widgets/grid_delegate.h"
 #include "platform/widgets/grid_filter.h"
 #include "platform/widgets/grid_find_bar.h"
+#include "platform/widgets/grid_printer.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
 #include "supply/model/order_book.h"
@@ -483,6 +484,9 @@ void TfrmReleaseMng::exportExcel()
 
 void TfrmReleaseMng::print()
 {
+    AdvColumnGrid2->commitEdit();
+    // The grid alone: no title, date or page numbers.
+    GridPrinter::print(this, *AdvColumnGrid2, {QString(), false});
 }
 
 } // namespace mossbank

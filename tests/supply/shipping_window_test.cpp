@@ -2,6 +2,7 @@
 // cancel with lines another user changed meanwhile, and the workbook export.
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_find_bar.h"
+#include "platform/widgets/grid_printer.h"
 #include "platform/widgets/window_opener.h"
 #include "supply/payment_window.h"
 #include "supply/shipping_window.h"
@@ -12,6 +13,10 @@
 #include "tests/supply/order_line_seed.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QProcess>
+#include <QRadioButton>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,6 +212,32 @@ TEST_F(ShippingWindowTest, ExportAddsTheGridToTheWorkbook)
     window->exportExcel();
     const QJsonObject twice = readWithOpenpyxl(path + QStringLiteral(".xlsx")).value("cells").toObject();
     EXPECT_EQ(twice.value(QStringLiteral("B%1").arg(lines().rowCount() + 1)).toArray().at(1).toString(), QStringLiteral("ISBN"));
+}
+
+TEST_F(ShippingWindowTest, PrintsTheLinesWithoutTitleDateOrPageNumbers)
+{
+    loadList(true);
+    const QString pdf = dir.filePath(QStringLiteral("lines.pdf"));
+    dialogs().answerModal([&](QDialog &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Print overview"));
+        EXPECT_TRUE(d.findChild<QRadioButton *>("rbLandscape")->isChecked());
+        auto *printers = d.findChild<QComboBox *>("cmbPrinter");
+        printers->setCurrentIndex(printers->findText(GridPrinter::pdfChoice()));
+        dialogs().answerSaveFile(pdf);
+        d.findChild<QPushButton *>("btnPrint")->click();
+        return d.result();
+    });
+    button("AdvGlassButton6")->click();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("입고수량"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("9788983972187")));
+    EXPECT_TRUE(text.contains(QStringLiteral("2026-12-05 09:00:00")));
+    // No page numbers ("1/1") and no date line.
+    EXPECT_FALSE(text.contains(QStringLiteral("1/1")));
+    EXPECT_FALSE(text.contains(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
 }
 
 namespace {
