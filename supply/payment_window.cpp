@@ -50,6 +50,7 @@ QDateEdit *picker(QWidget *parent, const char *name)
     d->setObjectName(QLatin1String(name));
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setMinimumWidth(120); // the whole date beside the drop-down arrow
     return d;
 }
 
