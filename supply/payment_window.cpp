@@ -354,6 +354,7 @@ void TfrmPayment::runSearch(const PaymentFilter &filter)
     }
     pacer.finish(done, int(groups.size()));
     g.renumber(ONo);
+    g.fitColumns();
 }
 
 const PaymentGroup *TfrmPayment::groupOf(int row) const
@@ -403,6 +404,7 @@ void TfrmPayment::orderClicked(int row)
         m_lineKeys.insert(g.rowId(i + 1), {lines[i].idx, lines[i].odkey});
     g.renumber(LNo);
     m_lineFilter->apply();
+    g.fitColumns();
     Label5->setText(QString::number(lines.size()));
 }
 

@@ -331,6 +331,7 @@ void TfrmReleaseMng::fillLines(const QList<ShownLine> &lines, bool sayNothingFou
     pacer.finish(done, int(lines.size()));
     g.renumber(No);
     m_filter->apply();
+    g.fitColumns(); // an ISBN, a date or a title is not cut
 }
 
 const TfrmReleaseMng::RowKey *TfrmReleaseMng::keyOf(int row) const

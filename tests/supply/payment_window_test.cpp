@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 
 using namespace mossbank;
@@ -205,4 +206,21 @@ TEST(MoneyEditTest, WholeWonGroupedAndCalculated)
     QTest::keyClicks(&edit, QStringLiteral("1234567890123456"));
     EXPECT_EQ(edit.text(), QStringLiteral("123,456,789,012,345"));
     EXPECT_EQ(edit.value(), 123456789012345LL);
+}
+
+TEST_F(PaymentWindowTest, ThePanelIsDraggedByTheMouseInsideTheWindow)
+{
+    openPanel(kPo1);
+    QFrame *panel = window->panel();
+    const QPoint start = panel->pos();
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(10, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(60, 40), panel->mapToGlobal(QPointF(60, 40)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(panel, &move);
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(60, 40));
+    EXPECT_EQ(panel->pos(), start + QPoint(50, 30));
+    // Never dragged out of the window.
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(10, 10));
+    QMouseEvent far(QEvent::MouseMove, QPointF(-5000, -5000), panel->mapToGlobal(QPointF(-5000, -5000)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(panel, &far);
+    EXPECT_EQ(panel->pos(), QPoint(0, 0));
 }
