@@ -127,6 +127,17 @@ TEST_F(ShippingWindowTest, SearchesSayWhatIsMissingAndCountWhatTheyFind)
     EXPECT_TRUE(window->findBar()->findNext());
     EXPECT_EQ(lines().currentIndex().row() + 1, rowOf(shipped));
     EXPECT_EQ(lines().currentIndex().column(), int(C::Isbn));
+    // Next wraps round to the same single cell; previous from the top wraps to the bottom.
+    EXPECT_TRUE(window->findBar()->findNext());
+    EXPECT_EQ(lines().currentIndex().row() + 1, rowOf(shipped));
+    window->findBar()->edit()->setText(QStringLiteral("서울도서관"));
+    lines().setCurrentIndex(lines().model()->index(0, C::No));
+    EXPECT_TRUE(window->findBar()->findPrevious());
+    EXPECT_EQ(lines().currentIndex().row() + 1, lines().rowCount() - 1);
+    EXPECT_EQ(lines().currentIndex().column(), int(C::Jumuncom));
+    window->findBar()->edit()->setText(QStringLiteral("없는 글"));
+    EXPECT_FALSE(window->findBar()->findNext());
+    EXPECT_EQ(lines().currentIndex().row() + 1, lines().rowCount() - 1);
 }
 
 TEST_F(ShippingWindowTest, ShipsPendingLinesAndNamesTheOthers)
