@@ -9,7 +9,7 @@ QString lineCellText(const QVariant &value)
     if (value.isNull())
         return QString();
     if (value.typeId() == QMetaType::QDateTime)
-        return dateTimeCellText(value.toDateTime());
+        return dateTimeCellText(sqlDateTime(value));
     return value.toString();
 }
 
