@@ -8,6 +8,8 @@
 #include "supply/receiving_window.h"
 #include "supply/publisher_book_windows.h"
 #include "supply/supplier_register_window.h"
+#include "supply/payment_window.h"
+#include "supply/shipping_window.h"
 
 namespace mossbank {
 
@@ -23,6 +25,8 @@ void registerSupplyWindows(WindowOpeners &openers)
     openers.add(QStringLiteral("N2"), [] { openWindow<TfrmRegBaljucom>(); });
     openers.add(QStringLiteral("mnuRegBook"), [] { openWindow<TfrmRegBook>(); });
     openers.add(QStringLiteral("mnuStockPub"), [] { openWindow<TfrmStockPubMng>(); });
+    openers.add(QStringLiteral("N58"), [] { openWindow<TfrmReleaseMng>(); });
+    openers.add(QStringLiteral("N3"), [] { openWindow<TfrmPayment>(); });
 }
 
 } // namespace mossbank

@@ -1,0 +1,35 @@
+#pragma once
+// Order lines read for a grid: each selected column as the text a cell shows (a date-time as
+// "yyyy-MM-dd HH:mm:ss", NULL as empty), with the line's keys and the step values a later
+// conditional write compares with kept beside the cells, never taken back from editable cells.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace mossbank {
+
+class SqlStatement;
+
+struct ShownLine {
+    qint64 idx = 0;
+    QString odkey;
+    QString isbn;          // odisbn as stored
+    QDateTime shipped;     // odchulgo (invalid: NULL)
+    QDateTime paid;        // odpaymentdate (invalid: NULL)
+    QStringList cells;     // the selected columns in their order, as texts
+};
+
+// The text of one value in a cell.
+QString lineCellText(const QVariant &value);
+// A moment as cells show and statements bind it: cut to seconds.
+QDateTime wholeSeconds(const QDateTime &at);
+QString dateTimeCellText(const QDateTime &at);
+
+// "select <columns>, idx, odkey, odisbn, odchulgo, odpaymentdate from OrderDetailMng " + `rest`.
+QString lineSelect(const QStringList &columns, const QString &rest);
+// Reads every row of a statement made by lineSelect.
+QList<ShownLine> readLines(SqlStatement &statement, const QStringList &columns);
+
+} // namespace mossbank

@@ -1,0 +1,183 @@
+#include "supply/model/shipping_store.h"
+
+#include "core/isbn.h"
+#include "platform/sql_statement.h"
+#include "supply/model/order_book.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace mossbank {
+
+namespace {
+
+QString shippingPending()
+{
+    return QStringLiteral(" and ") + OrderBook::pendingDate(QStringLiteral("odchulgo"));
+}
+
+QString containsPattern(const QString &text)
+{
+    return QLatin1Char('%') + likeEscape(text) + QLatin1Char('%');
+}
+
+} // namespace
+
+const QStringList &ShippingStore::lineColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("odisbn"),        QStringLiteral("odjumuncom"),   QStringLiteral("odbaljucom"),
+        QStringLiteral("odbaljucom2"),   QStringLiteral("odbaljucom3"),  QStringLiteral("odsuseonum"),
+        QStringLiteral("odipgo"),        QStringLiteral("odipgoamount"), QStringLiteral("odchulgo"),
+        QStringLiteral("odchulgoamount"), QStringLiteral("odtitle"),     QStringLiteral("odauthor"),
+        QStringLiteral("odpub"),         QStringLiteral("odpubdate"),    QStringLiteral("odprice"),
+        QStringLiteral("odamount"),      QStringLiteral("odemergency"),  QStringLiteral("odregdate"),
+        QStringLiteral("odbalju"),       QStringLiteral("odbalju2"),     QStringLiteral("odbalju3"),
+        QStringLiteral("idx"),           QStringLiteral("odkey"),        QStringLiteral("odlistname")};
+    return columns;
+}
+
+QList<OrderListCount> ShippingStore::findLists(const ShippingScope &scope, const QString &text, bool withShipped)
+{
+    QString sql = QStringLiteral("select odkey, odlistname, count(*) cnt from OrderDetailMng")
+        + OrderBook::scopeCondition(scope.master) + QStringLiteral(" and odlistname like :ODLISTNAME ");
+    if (!withShipped)
+        sql += shippingPending();
+    sql += QStringLiteral(" group by odkey, odlistname");
+    SqlStatement find(m_db, sql);
+    OrderBook::bindScope(find, scope.master, scope.officeCode);
+    find.bind(QStringLiteral(":ODLISTNAME"), containsPattern(text.trimmed())).exec();
+    QList<OrderListCount> lists;
+    while (find.next())
+        lists.append({find.value(0).toString(), find.value(1).toString(), find.value(2).toLongLong()});
+    return lists;
+}
+
+QList<ShownLine> ShippingStore::linesOfList(const QString &odkey, bool withShipped)
+{
+    QString rest = QStringLiteral(" where odkey = :Ordercode ");
+    if (!withShipped)
+        rest += shippingPending();
+    rest += QStringLiteral(" order by idx");
+    SqlStatement find(m_db, lineSelect(lineColumns(), rest));
+    find.bind(QStringLiteral(":Ordercode"), odkey).exec();
+    return readLines(find, lineColumns());
+}
+
+QList<ShownLine> ShippingStore::linesOfLibrary(const ShippingScope &scope, const QString &library)
+{
+    SqlStatement find(m_db, lineSelect(lineColumns(), OrderBook::scopeCondition(scope.master) + shippingPending()
+                                                          + QStringLiteral(" and odjumuncom like :ODJUMUNCOM order by idx")));
+    OrderBook::bindScope(find, scope.master, scope.officeCode);
+    find.bind(QStringLiteral(":ODJUMUNCOM"), containsPattern(library.trimmed())).exec();
+    return readLines(find, lineColumns());
+}
+
+QList<ShownLine> ShippingStore::linesOfIsbns(const ShippingScope &scope, const QStringList &isbnLines,
+                                             const QString &library, bool withShipped)
+{
+    // Each scan's keys, then one statement for all of them; the rows are put in scan order here.
+    QList<QStringList> keysPerLine;
+    QStringList allForms;
+    QSet<QString> seenForms;
+    for (const QString &typed : isbnLines) {
+        const QString trimmed = typed.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        const QStringList keys = upperIsbnForms(trimmed);
+        if (keys.isEmpty())
+            continue;
+        keysPerLine.append(keys);
+        for (const QString &k : keys) {
+            if (!seenForms.contains(k)) {
+                seenForms.insert(k);
+                allForms.append(k);
+            }
+        }
+    }
+    if (allForms.isEmpty())
+        return {};
+    QStringList marks;
+    for (int i = 0; i < allForms.size(); ++i)
+        marks.append(QStringLiteral(":ISBN%1").arg(i));
+    QString rest = OrderBook::scopeCondition(scope.master);
+    if (!withShipped)
+        rest += shippingPending();
+    const QString narrowed = library.trimmed();
+    if (!narrowed.isEmpty())
+        rest += QStringLiteral(" and odjumuncom like :ODJUMUNCOM ");
+    rest += QStringLiteral(" and odisbn in (") + marks.join(QStringLiteral(", ")) + QStringLiteral(") order by idx");
+    SqlStatement find(m_db, lineSelect(lineColumns(), rest));
+    OrderBook::bindScope(find, scope.master, scope.officeCode);
+    if (!narrowed.isEmpty())
+        find.bind(QStringLiteral(":ODJUMUNCOM"), containsPattern(narrowed));
+    for (int i = 0; i < allForms.size(); ++i)
+        find.bind(marks[i], allForms[i]);
+    find.exec();
+    const QList<ShownLine> found = readLines(find, lineColumns());
+
+    // The column compares blind to case and trailing blanks; the grouping does the same.
+    QHash<QString, QList<int>> byIsbn;
+    for (int i = 0; i < found.size(); ++i) {
+        QString key = found[i].isbn.toUpper();
+        while (key.endsWith(QLatin1Char(' ')))
+            key.chop(1);
+        byIsbn[key].append(i);
+    }
+    QList<ShownLine> ordered;
+    QSet<qint64> listed;
+    for (const QStringList &keys : keysPerLine) {
+        QList<int> rows;
+        for (const QString &k : keys)
+            rows += byIsbn.value(k);
+        std::sort(rows.begin(), rows.end()); // by idx, whichever form a line is stored in
+        for (int i : rows) {
+            if (listed.contains(found[i].idx))
+                continue;
+            listed.insert(found[i].idx);
+            ordered.append(found[i]);
+        }
+    }
+    return ordered;
+}
+
+int ShippingStore::ship(qint64 idx, const QString &odkey, const QString &officeCode, const QDateTime &at,
+                        qint64 amount)
+{
+    SqlStatement update(m_db, QStringLiteral("update OrderDetailMng set odchulgo = :ODCHULGO , odchulgoamount = :ODCHULGOAMOUNT")
+                                  + QString::fromLatin1(OrderBook::kRowAddress) + shippingPending());
+    update.bind(QStringLiteral(":ODCHULGO"), wholeSeconds(at))
+        .bind(QStringLiteral(":ODCHULGOAMOUNT"), amount)
+        .bind(QStringLiteral(":ODKEY"), odkey)
+        .bind(QStringLiteral(":ODOFFICECODE"), officeCode)
+        .bind(QStringLiteral(":IDX"), idx)
+        .exec();
+    return update.rowsAffected();
+}
+
+int ShippingStore::cancel(qint64 idx, const QString &odkey, const QString &officeCode)
+{
+    SqlStatement update(m_db, QStringLiteral("update OrderDetailMng set odchulgo = NULL , odchulgoamount = 0")
+                                  + QString::fromLatin1(OrderBook::kRowAddress)
+                                  + QStringLiteral(" and odchulgo is not null"));
+    update.bind(QStringLiteral(":ODKEY"), odkey)
+        .bind(QStringLiteral(":ODOFFICECODE"), officeCode)
+        .bind(QStringLiteral(":IDX"), idx)
+        .exec();
+    return update.rowsAffected();
+}
+
+std::optional<ShownLine> ShippingStore::read(qint64 idx, const QString &odkey, const QString &officeCode)
+{
+    SqlStatement find(m_db, lineSelect(lineColumns(), QString::fromLatin1(OrderBook::kRowAddress)));
+    find.bind(QStringLiteral(":ODKEY"), odkey)
+        .bind(QStringLiteral(":ODOFFICECODE"), officeCode)
+        .bind(QStringLiteral(":IDX"), idx)
+        .exec();
+    const QList<ShownLine> lines = readLines(find, lineColumns());
+    if (lines.isEmpty())
+        return std::nullopt;
+    return lines.first();
+}
+
+} // namespace mossbank

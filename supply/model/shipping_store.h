@@ -1,0 +1,57 @@
+#pragma once
+// The shipping window's statements: order lists with their line counts, the lines of a list, of an
+// ordering library or of scanned ISBNs, and the shipping step's two writes. A ship matches a line
+// only while it is unshipped and a cancel only while it is shipped, so a re-ship never re-dates a
+// line and two users never ship one line twice: each write returns the rows it matched (0 or 1).
+// Writes run in the caller's transaction.
+#include "supply/model/line_cells.h"
+
+#include <QSqlDatabase>
+
+#include <optional>
+
+namespace mossbank {
+
+struct OrderListCount {
+    QString odkey, listName;
+    qint64 lines = 0;
+};
+
+// Who is listing: a master user lists every company's lines.
+struct ShippingScope {
+    QString officeCode;
+    bool master = false;
+};
+
+class ShippingStore {
+public:
+    explicit ShippingStore(QSqlDatabase db) : m_db(std::move(db)) {}
+
+    // The columns of the lines grid from its "ISBN" column on, in grid order.
+    static const QStringList &lineColumns();
+
+    // Lists whose name holds `text` (bound, LIKE-escaped), counting their unshipped lines unless
+    // `withShipped`; a list with nothing to count is not listed.
+    QList<OrderListCount> findLists(const ShippingScope &scope, const QString &text, bool withShipped);
+    // Every line of one list (the key names it: no office condition), by idx.
+    QList<ShownLine> linesOfList(const QString &odkey, bool withShipped);
+    // Unshipped lines of ordering libraries whose name holds `library`, by idx.
+    QList<ShownLine> linesOfLibrary(const ShippingScope &scope, const QString &library);
+    // Lines of scanned ISBNs in the order of `isbnLines`: each line trimmed, blank ones skipped,
+    // both forms of an ISBN looked for, a line found by two scans listed once. `library` (when not
+    // empty) narrows to ordering libraries holding it.
+    QList<ShownLine> linesOfIsbns(const ShippingScope &scope, const QStringList &isbnLines, const QString &library,
+                                  bool withShipped);
+
+    // Ships one own-company line at `at` (cut to seconds) with `amount`, only while unshipped.
+    int ship(qint64 idx, const QString &odkey, const QString &officeCode, const QDateTime &at, qint64 amount);
+    // Takes the shipping back (NULL, 0), only while shipped.
+    int cancel(qint64 idx, const QString &odkey, const QString &officeCode);
+    // The own-company line as stored now; nullopt when there is none (gone, another company's).
+    std::optional<ShownLine> read(qint64 idx, const QString &odkey, const QString &officeCode);
+
+private:
+    QSqlDatabase m_db;
+};
+
+} // namespace mossbank

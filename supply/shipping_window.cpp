@@ -1,0 +1,493 @@
+#include "supply/shipping_window.h"
+
+#include "platform/append_workbook.h"
+#include "platform/sql_error.h"
+#include "platform/sql_transaction.h"
+#include "platform/ui_pacer.h"
+#include "platform/workbook_writer.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/grid.h"
+#include "platform/widgets/grid_delegate.h"
+#include "platform/widgets/grid_filter.h"
+#include "platform/widgets/grid_find_bar.h"
+#include "platform/widgets/grid_printer.h"
+#include "session/data_module.h"
+#include "session/login_state.h"
+#include "supply/model/order_book.h"
+#include "supply/model/shipping_store.h"
+#include "supply/model/supplier_store.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace mossbank {
+
+namespace {
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QString failureText(const char *what, const QString &detail)
+{
+    return QString::fromUtf8(what) + QStringLiteral("\n\n") + detail;
+}
+
+QString numbered(const QString &lead, const QStringList &nos)
+{
+    return lead + QString::number(nos.size()) + QStringLiteral(" (no: ") + nos.join(QStringLiteral(", "))
+        + QLatin1Char(')');
+}
+
+ShippingScope scope()
+{
+    const LoginState &login = loginState();
+    return {login.OfficeCode, login.isMasterOffice()};
+}
+
+// A received count as shipping takes it: a whole number from 0.
+struct BadAmount {
+    QString text;
+};
+
+} // namespace
+
+QStringList TfrmReleaseMng::lineTitles()
+{
+    return {QString(),          QStringLiteral("no"),     QStringLiteral("ISBN"),     QStringLiteral("주문처"),
+            QStringLiteral("발주처"),  QStringLiteral("발주처2"), QStringLiteral("발주처3"), QStringLiteral("수서번호"),
+            QStringLiteral("입고"),   QStringLiteral("입고수량"), QStringLiteral("출고"),    QStringLiteral("출고수량"),
+            QStringLiteral("서명"),   QStringLiteral("저자"),   QStringLiteral("출판사"),  QStringLiteral("출판일"),
+            QStringLiteral("가격"),   QStringLiteral("수량"),   QStringLiteral("긴급"),   QStringLiteral("주문"),
+            QStringLiteral("발주"),   QStringLiteral("발주2차"), QStringLiteral("발주3차"), QStringLiteral("idx"),
+            QStringLiteral("주문번호"), QStringLiteral("주문목록명")};
+}
+
+TfrmReleaseMng::TfrmReleaseMng(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmReleaseMng"));
+    setWindowTitle(QStringLiteral("출고관리"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(1357, 772);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    btnOrderSearch = button(this, "btnOrderSearch", QStringLiteral("주문목록명 검색"));
+    cbKichulgo = new QCheckBox(QStringLiteral("기 출고도서 포함 검색"), this);
+    cbKichulgo->setObjectName(QStringLiteral("cbKichulgo"));
+
+    AdvColumnGrid1 = new Grid(4, this);
+    AdvColumnGrid1->setObjectName(QStringLiteral("AdvColumnGrid1"));
+    AdvColumnGrid1->setCheckColumn(false);
+    AdvColumnGrid1->setEditable(false);
+    AdvColumnGrid1->setHeaderTexts({QStringLiteral("no"), QStringLiteral("주문목록명"), QStringLiteral("건수"), QString()});
+    AdvColumnGrid1->setRowCount(2);
+    AdvColumnGrid1->setColumnWidth(0, 40);
+    AdvColumnGrid1->setColumnWidth(1, 230);
+    AdvColumnGrid1->setColumnWidth(2, 50);
+    AdvColumnGrid1->setColumnHidden(3, true); // the list's key
+
+    Edit3 = new QLineEdit(this);
+    Edit3->setObjectName(QStringLiteral("Edit3"));
+    Edit3->setToolTip(QStringLiteral("주문처 검색란에 도서관명을 넣고 Enter 를 클릭하면 검색됩니다."));
+    Memo2 = new QPlainTextEdit(this);
+    Memo2->setObjectName(QStringLiteral("Memo2"));
+    Button1 = button(this, "Button1", QStringLiteral("검색"));
+
+    AdvColumnGrid2 = new Grid(ColCount, this);
+    AdvColumnGrid2->setObjectName(QStringLiteral("AdvColumnGrid2"));
+    AdvColumnGrid2->setHeaderTexts(lineTitles());
+    AdvColumnGrid2->setRowCount(2);
+    GridDelegate *editors = AdvColumnGrid2->gridDelegate();
+    for (int col : {Baljucom, Baljucom2, Baljucom3, Emergency})
+        editors->setColumnEditor(col, GridEditorKind::DropDownList);
+    editors->setColumnItems(Emergency, {QString(), QStringLiteral("긴급")});
+    for (int col : {IpgoAmount, ChulgoAmount, Amount})
+        editors->setColumnEditor(col, GridEditorKind::Spin);
+    editors->setColumnEditor(Price, GridEditorKind::WholeNumber);
+    m_filter = new GridFilter(AdvColumnGrid2);
+    m_findBar = new GridFindBar(*AdvColumnGrid2, this);
+
+    Label1 = new QLabel(QStringLiteral("0"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label3 = new QLabel(QStringLiteral("건 검색됨"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setValue(0);
+    AdvGlassButton1 = button(this, "AdvGlassButton1", QStringLiteral("일괄출고처리"));
+    AdvGlassButton3 = button(this, "AdvGlassButton3", QStringLiteral("출고취소"));
+    AdvGlassButton2 = button(this, "AdvGlassButton2", QStringLiteral("엑셀다운로드"));
+    AdvGlassButton6 = button(this, "AdvGlassButton6", QStringLiteral("프린트"));
+
+    // Left: the order lists; right: the library and ISBN search; below: the lines.
+    auto *left = new QVBoxLayout;
+    auto *nameRow = new QHBoxLayout;
+    nameRow->addWidget(Edit1, 1);
+    nameRow->addWidget(btnOrderSearch);
+    left->addLayout(nameRow);
+    left->addWidget(cbKichulgo);
+    left->addWidget(AdvColumnGrid1, 1);
+    auto *right = new QGridLayout;
+    right->addWidget(new QLabel(QStringLiteral("주문처(도서관) 검색"), this), 0, 0);
+    right->addWidget(Edit3, 0, 1);
+    right->addWidget(new QLabel(QStringLiteral("ISBN 검색"), this), 1, 0, Qt::AlignTop);
+    right->addWidget(Memo2, 1, 1);
+    right->addWidget(Button1, 2, 1, Qt::AlignRight);
+    auto *top = new QHBoxLayout;
+    top->addLayout(left, 3);
+    top->addLayout(right, 2);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(Label1);
+    bottom->addWidget(Label3);
+    bottom->addWidget(ProgressBar1, 1);
+    for (QPushButton *b : {AdvGlassButton1, AdvGlassButton3, AdvGlassButton2, AdvGlassButton6})
+        bottom->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top, 2);
+    layout->addLayout(bottom);
+    layout->addWidget(AdvColumnGrid2, 5);
+    layout->addWidget(m_findBar);
+
+    connect(Edit1, &QLineEdit::returnPressed, this, &TfrmReleaseMng::orderSearch);
+    connect(btnOrderSearch, &QPushButton::clicked, this, &TfrmReleaseMng::orderSearch);
+    connect(AdvColumnGrid1, &Grid::cellClicked, this, [this](int, int row) { listClicked(row); });
+    connect(Edit3, &QLineEdit::returnPressed, this, &TfrmReleaseMng::librarySearch);
+    connect(Button1, &QPushButton::clicked, this, &TfrmReleaseMng::searchClicked);
+    connect(AdvGlassButton1, &QPushButton::clicked, this, &TfrmReleaseMng::ship);
+    connect(AdvGlassButton3, &QPushButton::clicked, this, &TfrmReleaseMng::cancelShipping);
+    connect(AdvGlassButton2, &QPushButton::clicked, this, &TfrmReleaseMng::exportExcel);
+    connect(AdvGlassButton6, &QPushButton::clicked, this, &TfrmReleaseMng::print);
+
+    loadSuppliers();
+}
+
+TfrmReleaseMng::~TfrmReleaseMng() = default;
+
+void TfrmReleaseMng::loadSuppliers()
+{
+    QStringList names = OrderBook::storeNames();
+    try {
+        const QStringList stored = SupplierStore(mainConnection()).names();
+        if (stored.isEmpty())
+            dialogs().message(this, QStringLiteral("검색결과가 없습니다. "));
+        else
+            names = stored;
+    } catch (const std::exception &e) {
+        dialogs().message(this, failureText("검색실패.", QString::fromUtf8(e.what())), Dialogs::Critical);
+    }
+    for (int col : {Baljucom, Baljucom2, Baljucom3}) {
+        AdvColumnGrid2->gridDelegate()->setColumnItems(col, names);
+        m_filter->setFilterList(col, names);
+    }
+}
+
+void TfrmReleaseMng::orderSearch()
+{
+    const QString text = Edit1->text().trimmed();
+    if (text.isEmpty()) {
+        dialogs().message(this, QStringLiteral("검색할 주문목록 이름을 입력하세요."));
+        Edit1->setFocus();
+        return;
+    }
+    Grid &g = *AdvColumnGrid1;
+    g.clearRows();
+    g.setRowCount(2);
+    QList<OrderListCount> lists;
+    try {
+        lists = ShippingStore(mainConnection()).findLists(scope(), text, cbKichulgo->isChecked());
+    } catch (const SqlError &e) {
+        dialogs().message(this, failureText("검색실패.", e.message()), Dialogs::Critical);
+        return;
+    }
+    if (lists.isEmpty()) {
+        dialogs().message(this, QStringLiteral("검색결과가 없습니다. "));
+        return;
+    }
+    GridChunk chunk = g.newChunk(int(lists.size()));
+    for (int i = 0; i < lists.size(); ++i) {
+        const int r = chunk.addRow();
+        chunk.setCell(0, r, QString::number(i + 1));
+        chunk.setCell(1, r, lists[i].listName);
+        chunk.setCell(2, r, QString::number(lists[i].lines));
+        chunk.setCell(3, r, lists[i].odkey);
+    }
+    g.clearRows();
+    g.appendRows(std::move(chunk));
+}
+
+void TfrmReleaseMng::listClicked(int row)
+{
+    if (row < 1 || row >= AdvColumnGrid1->rowCount())
+        return;
+    const QString odkey = AdvColumnGrid1->cell(3, row);
+    clearLines();
+    if (odkey.isEmpty()) {
+        dialogs().message(this, QStringLiteral("검색결과가 없습니다. "));
+        return;
+    }
+    try {
+        fillLines(ShippingStore(mainConnection()).linesOfList(odkey, cbKichulgo->isChecked()), true);
+    } catch (const SqlError &e) {
+        dialogs().message(this, failureText("검색실패.", e.message()), Dialogs::Critical);
+    }
+}
+
+void TfrmReleaseMng::librarySearch()
+{
+    if (Edit3->text().trimmed().isEmpty()) {
+        dialogs().message(this, QStringLiteral("주문처 입력해주세요!"));
+        Edit3->setFocus();
+        return;
+    }
+    clearLines();
+    try {
+        fillLines(ShippingStore(mainConnection()).linesOfLibrary(scope(), Edit3->text()), true);
+    } catch (const SqlError &e) {
+        dialogs().message(this, failureText("검색실패.", e.message()), Dialogs::Critical);
+    }
+}
+
+void TfrmReleaseMng::searchClicked()
+{
+    const QStringList isbnLines = Memo2->toPlainText().split(QLatin1Char('\n'));
+    const bool anyIsbn = std::any_of(isbnLines.cbegin(), isbnLines.cend(),
+                                     [](const QString &l) { return !l.trimmed().isEmpty(); });
+    const bool anyLibrary = !Edit3->text().trimmed().isEmpty();
+    if (!anyLibrary && !anyIsbn) {
+        dialogs().message(this, QStringLiteral("주문처 또는 ISBN중에 한곳에 입력하세요"));
+        return;
+    }
+    if (!anyIsbn) {
+        librarySearch();
+        return;
+    }
+    clearLines();
+    ProgressBar1->setRange(0, 1);
+    ProgressBar1->setValue(0);
+    try {
+        fillLines(ShippingStore(mainConnection()).linesOfIsbns(scope(), isbnLines, Edit3->text(), cbKichulgo->isChecked()),
+                  false);
+    } catch (const SqlError &e) {
+        dialogs().message(this, failureText("검색실패.", e.message()), Dialogs::Critical);
+    }
+    ProgressBar1->setValue(1);
+}
+
+void TfrmReleaseMng::clearLines()
+{
+    AdvColumnGrid2->clearRows();
+    AdvColumnGrid2->setRowCount(2);
+    m_keys.clear();
+    Label1->setText(QStringLiteral("0"));
+}
+
+void TfrmReleaseMng::fillLines(const QList<ShownLine> &lines, bool sayNothingFound)
+{
+    Grid &g = *AdvColumnGrid2;
+    if (lines.isEmpty()) {
+        if (sayNothingFound)
+            dialogs().message(this, QStringLiteral("검색결과가 없습니다. "));
+        return;
+    }
+    g.clearRows();
+    m_keys.clear();
+    UiPacer pacer;
+    GridChunk chunk = g.newChunk();
+    QList<RowKey> chunkKeys;
+    pacer.setFlush([&] {
+        const int first = g.rowCount();
+        g.appendRows(std::move(chunk));
+        for (int i = 0; i < chunkKeys.size(); ++i)
+            m_keys.insert(g.rowId(first + i), chunkKeys[i]);
+        chunk = g.newChunk();
+        chunkKeys.clear();
+    });
+    pacer.setProgress([&](int done, int) {
+        Label1->setText(QString::number(done));
+        Label1->repaint();
+    });
+    pacer.setEventFlags(QEventLoop::ExcludeUserInputEvents);
+    int done = 0;
+    for (const ShownLine &line : lines) {
+        const int r = chunk.addRow();
+        for (int i = 0; i < line.cells.size(); ++i)
+            chunk.setCell(Isbn + i, r, line.cells[i]);
+        chunkKeys.append({line.idx, line.odkey});
+        ++done;
+        (void)pacer.step(done, int(lines.size()));
+    }
+    pacer.finish(done, int(lines.size()));
+    g.renumber(No);
+    m_filter->apply();
+    g.fitColumns(); // an ISBN, a date or a title is not cut
+}
+
+const TfrmReleaseMng::RowKey *TfrmReleaseMng::keyOf(int row) const
+{
+    const auto it = m_keys.constFind(AdvColumnGrid2->rowId(row));
+    return it == m_keys.cend() ? nullptr : &it.value();
+}
+
+void TfrmReleaseMng::showStoredShipping(int row)
+{
+    Grid &g = *AdvColumnGrid2;
+    std::optional<ShownLine> stored;
+    if (const RowKey *key = keyOf(row)) {
+        try {
+            stored = ShippingStore(mainConnection()).read(key->idx, key->odkey, loginState().OfficeCode);
+        } catch (const std::exception &) {
+        }
+    }
+    if (stored) {
+        g.setCell(Chulgo, row, stored->cells[Chulgo - Isbn]);
+        g.setCell(ChulgoAmount, row, stored->cells[ChulgoAmount - Isbn]);
+    } else {
+        g.setCell(Chulgo, row, QString());
+        g.setCell(ChulgoAmount, row, QStringLiteral("0"));
+    }
+}
+
+void TfrmReleaseMng::ship()
+{
+    Grid &g = *AdvColumnGrid2;
+    g.commitEdit();
+    const QDateTime at = wholeSeconds(QDateTime::currentDateTime()); // one moment for the whole run
+    const QString office = loginState().OfficeCode;
+    ShippingStore store(mainConnection());
+    const QList<int> rows = m_filter->visibleCheckedRows();
+    ProgressBar1->setRange(1, std::max(1, g.rowCount() - 1));
+    int done = 0;
+    QStringList skipped, missing;
+    for (int row : rows) {
+        const RowKey *key = keyOf(row);
+        const QString no = g.cell(No, row);
+        if (!key) {
+            missing.append(no);
+            continue;
+        }
+        try {
+            bool ok = false;
+            const QString typed = g.cell(IpgoAmount, row);
+            const qint64 amount = typed.trimmed().toLongLong(&ok);
+            if (!ok || amount < 0)
+                throw BadAmount{typed};
+            const int matched = inTransaction(mainConnection(), [&] {
+                return store.ship(key->idx, key->odkey, office, at, amount);
+            });
+            if (matched == 1) {
+                g.setCell(Chulgo, row, dateTimeCellText(at));
+                g.setCell(ChulgoAmount, row, QString::number(amount));
+                ++done;
+            } else {
+                const std::optional<ShownLine> stored = store.read(key->idx, key->odkey, office);
+                (stored ? skipped : missing).append(no);
+                showStoredShipping(row);
+            }
+        } catch (const BadAmount &bad) {
+            showStoredShipping(row);
+            dialogs().message(this,
+                              failureText("출고처리실패.", QStringLiteral("no %1: '%2' is not a valid integer value (입고수량)")
+                                                               .arg(no, bad.text)),
+                              Dialogs::Critical);
+            return;
+        } catch (const SqlError &e) {
+            showStoredShipping(row);
+            dialogs().message(this, failureText("출고처리실패.", e.message()), Dialogs::Critical);
+            return;
+        }
+        ProgressBar1->setValue(row);
+    }
+    ProgressBar1->setValue(ProgressBar1->maximum());
+    QString text = QString::number(done) + QStringLiteral(" 건 출고.");
+    if (!skipped.isEmpty() || !missing.isEmpty())
+        text += QLatin1Char('\n');
+    if (!skipped.isEmpty())
+        text += QLatin1Char('\n') + numbered(QStringLiteral("이미 출고된 건: "), skipped);
+    if (!missing.isEmpty())
+        text += QLatin1Char('\n') + numbered(QStringLiteral("해당 주문도서를 찾을 수 없는 건: "), missing);
+    dialogs().message(this, text);
+}
+
+void TfrmReleaseMng::cancelShipping()
+{
+    Grid &g = *AdvColumnGrid2;
+    g.commitEdit();
+    const QString office = loginState().OfficeCode;
+    ShippingStore store(mainConnection());
+    int done = 0;
+    QStringList skipped, missing;
+    for (int row : m_filter->visibleCheckedRows()) {
+        const RowKey *key = keyOf(row);
+        const QString no = g.cell(No, row);
+        if (!key) {
+            missing.append(no);
+            continue;
+        }
+        try {
+            const int matched = inTransaction(mainConnection(), [&] { return store.cancel(key->idx, key->odkey, office); });
+            if (matched == 1) {
+                g.setCell(Chulgo, row, QString());
+                g.setCell(ChulgoAmount, row, QStringLiteral("0"));
+                ++done;
+            } else {
+                const std::optional<ShownLine> stored = store.read(key->idx, key->odkey, office);
+                (stored ? skipped : missing).append(no);
+                showStoredShipping(row);
+            }
+        } catch (const SqlError &e) {
+            showStoredShipping(row);
+            dialogs().message(this, failureText("출고취소처리실패.", e.message()), Dialogs::Critical);
+            return;
+        }
+    }
+    QString text = QString::number(done) + QStringLiteral(" 건 출고 취소.");
+    if (!skipped.isEmpty() || !missing.isEmpty())
+        text += QLatin1Char('\n');
+    if (!skipped.isEmpty())
+        text += QLatin1Char('\n') + numbered(QStringLiteral("출고되지 않은 건: "), skipped);
+    if (!missing.isEmpty())
+        text += QLatin1Char('\n') + numbered(QStringLiteral("해당 주문도서를 찾을 수 없는 건: "), missing);
+    dialogs().message(this, text);
+}
+
+void TfrmReleaseMng::exportExcel()
+{
+    AdvColumnGrid2->commitEdit();
+    const QString chosen = dialogs().saveFile(this, QString(), QString(), QStringLiteral("XLS (*.xlsx)"));
+    if (chosen.isEmpty())
+        return;
+    const QString path = WorkbookFileName(chosen);
+    GridWorkbookOptions options;
+    options.dropCheckColumn = true;
+    options.textColumns = {Isbn};
+    const GridWorkbookResult saved = AppendGridToWorkbook(path, *AdvColumnGrid2->gridModel(), options);
+    if (!saved.saved) {
+        dialogs().message(this, AppendGridFailureText(path, saved.reason), Dialogs::Critical);
+        return;
+    }
+    QString text = QStringLiteral("엑셀다운로드 완료");
+    if (saved.cutCells > 0)
+        text += QLatin1Char('\n') + WorkbookCutNote(saved.cutCells);
+    dialogs().message(this, text);
+}
+
+void TfrmReleaseMng::print()
+{
+    AdvColumnGrid2->commitEdit();
+    // The grid alone: no title, date or page numbers.
+    GridPrinter::print(this, *AdvColumnGrid2, {QString(), false});
+}
+
+} // namespace mossbank

@@ -1,0 +1,82 @@
+#pragma once
+// "출고관리": order lines found by order list, ordering library or scanned ISBNs, shipped to the
+// library that ordered them or their shipping taken back; the lines grid exported and printed.
+#include <QHash>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace mossbank {
+
+class Grid;
+class GridFilter;
+class GridFindBar;
+struct ShownLine;
+
+class TfrmReleaseMng : public QWidget {
+    Q_OBJECT
+public:
+    // The lines grid's columns.
+    enum Col {
+        Check, No, Isbn, Jumuncom, Baljucom, Baljucom2, Baljucom3, Suseonum, Ipgo, IpgoAmount, Chulgo,
+        ChulgoAmount, Title, Author, Pub, PubDate, Price, Amount, Emergency, RegDate, Balju, Balju2, Balju3, Idx,
+        OdKey, ListName, ColCount
+    };
+    explicit TfrmReleaseMng(QWidget *parent = nullptr);
+    ~TfrmReleaseMng() override;
+
+    static QStringList lineTitles();
+
+    Grid *listGrid() const { return AdvColumnGrid1; }
+    Grid *lineGrid() const { return AdvColumnGrid2; }
+    GridFindBar *findBar() const { return m_findBar; }
+
+    // The handlers (tests call them as the clicks would).
+    void orderSearch();
+    void listClicked(int row);
+    void librarySearch();
+    void searchClicked();
+    void ship();
+    void cancelShipping();
+    void exportExcel();
+    void print();
+
+
+private:
+    void loadSuppliers();
+    void fillLines(const QList<ShownLine> &lines, bool sayNothingFound);
+    void clearLines();
+    // The row's cells of the shipping step as stored now (or emptied when the line is gone).
+    void showStoredShipping(int row);
+    struct RowKey {
+        qint64 idx = 0;
+        QString odkey;
+    };
+    const RowKey *keyOf(int row) const;
+
+    QLineEdit *Edit1 = nullptr;
+    QPushButton *btnOrderSearch = nullptr;
+    QCheckBox *cbKichulgo = nullptr;
+    Grid *AdvColumnGrid1 = nullptr;
+    QLineEdit *Edit3 = nullptr;
+    QPlainTextEdit *Memo2 = nullptr;
+    QPushButton *Button1 = nullptr;
+    Grid *AdvColumnGrid2 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label3 = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QPushButton *AdvGlassButton1 = nullptr;
+    QPushButton *AdvGlassButton3 = nullptr;
+    QPushButton *AdvGlassButton2 = nullptr;
+    QPushButton *AdvGlassButton6 = nullptr;
+    GridFilter *m_filter = nullptr;
+    GridFindBar *m_findBar = nullptr;
+    QHash<quint64, RowKey> m_keys; // by the lines grid's row id
+};
+
+} // namespace mossbank

@@ -1,0 +1,182 @@
+// The shipping statements on the test server: two companies and a master user, lines shipped,
+// unshipped and of another company.
+#include "platform/sql_transaction.h"
+#include "supply/model/shipping_store.h"
+#include "tests/support/test_database.h"
+#include "tests/supply/order_line_seed.h"
+
+#include <QSet>
+
+using namespace mossbank;
+using namespace mossbank::test;
+
+namespace {
+
+const QString kA = QStringLiteral("A01");
+const QString kB = QStringLiteral("B02");
+const QString kKeyA1 = QStringLiteral("od26-1201-100000001");
+const QString kKeyA2 = QStringLiteral("od26-1202-100000002");
+const QString kKeyB = QStringLiteral("od26-1203-100000003");
+
+class ShippingStoreTest : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        clearTables({"OrderDetailMng"});
+        // List A1 ("3월 50%할인"): 3 unshipped, 2 shipped. List A2: all shipped. B's list: 2 unshipped.
+        const QString nameA1 = QStringLiteral("3월 50%할인");
+        a1Pending = {seedLine(db, {{"odkey", kKeyA1}, {"odlistname", nameA1}, {"odisbn", "9788983972187"}, {"odipgoamount", 2}}),
+                     seedLine(db, {{"odkey", kKeyA1}, {"odlistname", nameA1}, {"odisbn", "8983972181"}, {"odjumuncom", "부산도서관"}}),
+                     seedLine(db, {{"odkey", kKeyA1}, {"odlistname", nameA1}, {"odisbn", ""}})};
+        a1Shipped = {seedLine(db, {{"odkey", kKeyA1}, {"odlistname", nameA1}, {"odchulgo", at(5, 9)}, {"odchulgoamount", 1}}),
+                     seedLine(db, {{"odkey", kKeyA1}, {"odlistname", nameA1}, {"odisbn", "9791162540640"}, {"odchulgo", at(5, 9)}, {"odchulgoamount", 1}})};
+        a2Shipped = seedLine(db, {{"odkey", kKeyA2}, {"odlistname", "3월 505할인"}, {"odchulgo", at(6, 9)}, {"odchulgoamount", 3}});
+        b = {seedLine(db, {{"odkey", kKeyB}, {"odlistname", "3월 B사"}, {"odofficecode", kB}}),
+             seedLine(db, {{"odkey", kKeyB}, {"odlistname", "3월 B사"}, {"odofficecode", kB}, {"odisbn", "8983972181"}})};
+    }
+    static QList<qint64> idxs(const QList<ShownLine> &lines)
+    {
+        QList<qint64> out;
+        for (const ShownLine &l : lines)
+            out.append(l.idx);
+        return out;
+    }
+    QString stored(qint64 idx, const char *column)
+    {
+        return scalar(QStringLiteral("select ifnull(%1, 'NULL') from OrderDetailMng where idx = %2")
+                          .arg(QLatin1String(column))
+                          .arg(idx))
+            .toString();
+    }
+
+    QList<qint64> a1Pending, a1Shipped, b;
+    qint64 a2Shipped = 0;
+};
+
+} // namespace
+
+TEST_F(ShippingStoreTest, OrderListsCountTheirUnshippedLinesUnlessAskedForAll)
+{
+    ShippingStore store(db);
+    struct Case {
+        const char *name;
+        ShippingScope scope;
+        const char *text;
+        bool withShipped;
+        QMap<QString, qint64> expected; // odkey -> count
+    } cases[] = {
+        {"own, pending", {kA, false}, "3월", false, {{kKeyA1, 3}}},
+        {"own, all", {kA, false}, "3월", true, {{kKeyA1, 5}, {kKeyA2, 1}}},
+        {"master, pending", {QStringLiteral("pelmar"), true}, "3월", false, {{kKeyA1, 3}, {kKeyB, 2}}},
+        {"other company", {kB, false}, "3월", true, {{kKeyB, 2}}},
+        // A typed % matches itself only: "505할인" is no hit.
+        {"percent typed", {kA, false}, "50%할인", true, {{kKeyA1, 5}}},
+        {"nothing", {kA, false}, "없는목록", true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QMap<QString, qint64> got;
+        for (const OrderListCount &l : store.findLists(c.scope, QString::fromUtf8(c.text), c.withShipped))
+            got.insert(l.odkey, l.lines);
+        EXPECT_EQ(got, c.expected);
+    }
+    // Counts add up per list: unshipped + shipped = all.
+    for (const QString &key : {kKeyA1, kKeyA2}) {
+        qint64 pending = 0, all = 0;
+        for (const OrderListCount &l : store.findLists({kA, false}, QStringLiteral("3월"), false))
+            if (l.odkey == key)
+                pending = l.lines;
+        for (const OrderListCount &l : store.findLists({kA, false}, QStringLiteral("3월"), true))
+            if (l.odkey == key)
+                all = l.lines;
+        const qint64 shipped = scalar(QStringLiteral("select count(*) from OrderDetailMng where odkey = '%1' and odchulgo is not null").arg(key)).toLongLong();
+        EXPECT_EQ(pending + shipped, all) << key.toStdString();
+    }
+}
+
+TEST_F(ShippingStoreTest, LinesOfAListOrALibrary)
+{
+    ShippingStore store(db);
+    // The key names the list: another company's list shows to anyone who has its key.
+    EXPECT_EQ(idxs(store.linesOfList(kKeyA1, false)), a1Pending);
+    EXPECT_EQ(idxs(store.linesOfList(kKeyA1, true)), (a1Pending + a1Shipped));
+    EXPECT_EQ(idxs(store.linesOfList(kKeyB, false)), b);
+    const QList<ShownLine> lines = store.linesOfList(kKeyA1, true);
+    const QStringList &cols = ShippingStore::lineColumns();
+    EXPECT_EQ(lines[3].cells[cols.indexOf("odchulgo")], QStringLiteral("2026-12-05 09:00:00"));
+    EXPECT_EQ(lines[0].cells[cols.indexOf("odchulgo")], QString()); // NULL shows empty
+    EXPECT_EQ(lines[0].cells[cols.indexOf("odipgoamount")], QStringLiteral("2"));
+    EXPECT_EQ(lines[0].cells[cols.indexOf("idx")], QString::number(a1Pending[0]));
+
+    // The library search never shows shipped lines, whatever the scope.
+    EXPECT_EQ(idxs(store.linesOfLibrary({kA, false}, QStringLiteral(" 서울 "))), (QList<qint64>{a1Pending[0], a1Pending[2]}));
+    EXPECT_EQ(idxs(store.linesOfLibrary({QStringLiteral("pelmar"), true}, QStringLiteral("서울"))),
+              (QList<qint64>{a1Pending[0], a1Pending[2], b[0], b[1]}));
+    EXPECT_TRUE(store.linesOfLibrary({kA, false}, QStringLiteral("%")).isEmpty());
+}
+
+TEST_F(ShippingStoreTest, ScannedIsbnsTrimmedBothFormsEachLineOnce)
+{
+    ShippingStore store(db);
+    // A blank line would find every line without an ISBN; a trailing blank nothing; the ISBN-13
+    // of a line stored as ISBN-10 must find it; scanning both forms lists the lines once.
+    const QStringList scans{QStringLiteral("9791162540640"), QString(), QStringLiteral("   "),
+                            QStringLiteral("9788983972187 "), QStringLiteral("8983972181"), QStringLiteral("0000000000")};
+    EXPECT_EQ(idxs(store.linesOfIsbns({kA, false}, scans, QString(), false)),
+              (QList<qint64>{a1Pending[0], a1Pending[1]}));
+    EXPECT_EQ(idxs(store.linesOfIsbns({kA, false}, scans, QString(), true)),
+              (QList<qint64>{a1Shipped[1], a1Pending[0], a1Pending[1], a1Shipped[0], a2Shipped}));
+    EXPECT_EQ(idxs(store.linesOfIsbns({QStringLiteral("pelmar"), true}, scans, QString(), false)),
+              (QList<qint64>{a1Pending[0], a1Pending[1], b[0], b[1]}));
+    EXPECT_EQ(idxs(store.linesOfIsbns({kA, false}, scans, QStringLiteral("부산"), false)), (QList<qint64>{a1Pending[1]}));
+    EXPECT_TRUE(store.linesOfIsbns({kA, false}, {QString(), QStringLiteral(" ")}, QString(), true).isEmpty());
+}
+
+TEST_F(ShippingStoreTest, ShipOnlyPendingCancelOnlyShipped)
+{
+    ShippingStore store(db);
+    const QDateTime moment = QDateTime(QDate(2026, 12, 12), QTime(10, 0, 5, 678));
+    // Pending own line: shipped, the moment cut to seconds.
+    EXPECT_EQ(store.ship(a1Pending[0], kKeyA1, kA, moment, 2), 1);
+    EXPECT_EQ(stored(a1Pending[0], "odchulgo"), QStringLiteral("2026-12-12 10:00:05"));
+    EXPECT_EQ(stored(a1Pending[0], "odchulgoamount"), QStringLiteral("2"));
+    // Shipped already: not re-dated.
+    EXPECT_EQ(store.ship(a1Shipped[0], kKeyA1, kA, moment, 7), 0);
+    EXPECT_EQ(stored(a1Shipped[0], "odchulgo"), QStringLiteral("2026-12-05 09:00:00"));
+    EXPECT_EQ(stored(a1Shipped[0], "odchulgoamount"), QStringLiteral("1"));
+    // Another company's line, or a wrong key: nothing.
+    EXPECT_EQ(store.ship(b[0], kKeyB, kA, moment, 1), 0);
+    EXPECT_EQ(store.ship(a1Pending[1], kKeyA2, kA, moment, 1), 0);
+    EXPECT_EQ(stored(b[0], "odchulgo"), QStringLiteral("NULL"));
+    EXPECT_FALSE(store.read(b[0], kKeyB, kA).has_value());
+    EXPECT_TRUE(store.read(b[0], kKeyB, kB).has_value());
+
+    // Cancel: only while shipped.
+    EXPECT_EQ(store.cancel(a1Shipped[0], kKeyA1, kA), 1);
+    EXPECT_EQ(stored(a1Shipped[0], "odchulgo"), QStringLiteral("NULL"));
+    EXPECT_EQ(stored(a1Shipped[0], "odchulgoamount"), QStringLiteral("0"));
+    EXPECT_EQ(store.cancel(a1Shipped[0], kKeyA1, kA), 0);
+    EXPECT_EQ(store.cancel(a1Pending[1], kKeyA1, kA), 0);
+    // Cancelled: unshipped again for the searches; re-dating is cancel, then ship.
+    EXPECT_TRUE(idxs(store.linesOfList(kKeyA1, false)).contains(a1Shipped[0]));
+    EXPECT_EQ(store.ship(a1Shipped[0], kKeyA1, kA, moment.addDays(1), 4), 1);
+    EXPECT_EQ(stored(a1Shipped[0], "odchulgo"), QStringLiteral("2026-12-13 10:00:05"));
+}
+
+TEST_F(ShippingStoreTest, TwoUsersShipOneLineOnce)
+{
+    SecondConnection other;
+    ShippingStore mine(db), theirs(other.db());
+    // The other user's transaction ships first; ours then matches nothing.
+    {
+        SqlTransaction t(other.db());
+        EXPECT_EQ(theirs.ship(a1Pending[2], kKeyA1, kA, at(12, 11), 1), 1);
+        t.commit();
+    }
+    EXPECT_EQ(inTransaction(db, [&] { return mine.ship(a1Pending[2], kKeyA1, kA, at(12, 12), 5); }), 0);
+    EXPECT_EQ(stored(a1Pending[2], "odchulgo"), QStringLiteral("2026-12-12 11:00:00"));
+    EXPECT_EQ(stored(a1Pending[2], "odchulgoamount"), QStringLiteral("1"));
+    // Both cancel: one matches.
+    EXPECT_EQ(theirs.cancel(a1Pending[2], kKeyA1, kA) + mine.cancel(a1Pending[2], kKeyA1, kA), 1);
+}
