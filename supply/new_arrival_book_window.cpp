@@ -284,6 +284,7 @@ void TfrmNewArrivalbook::search()
     Grid &g = *BookGrid;
     g.clearRows();
     UiPacer pacer;
+    m_busy->pace(pacer); // a close stops the listing
     GridChunk chunk = g.newChunk();
     int listed = 0;
     qint64 total = 0;
