@@ -133,3 +133,30 @@ INSERT INTO BALJUCOM (no, baljucom, checkcachebuy, tel, operator, discountpercen
   (3, '예스24', '', '02-000-0003', '박담당', '10', 'pelmar'),
   (4, '현매_동네서점', 'y', '02-000-0004', '최담당', '0', 'pelmar')
 ON DUPLICATE KEY UPDATE baljucom = VALUES(baljucom), checkcachebuy = VALUES(checkcachebuy);
+
+-- New-book orders: a delivering company (level 5) and an ordering company (level 5); catalogue
+-- rows of both writers (the open-API search's "yyyymmdd", a publisher list's "yyyy-mm-dd").
+INSERT INTO MOSSBANK_USER (NO, OFFICECODE, OFFICEDEPT, PHONE, GRADE, ADMIN_LEVEL, REGDATE, MONTHLY_PAY, MEMO)
+VALUES (2, 'nappum1', '데모 납품사', '02-000-0010', 'B', '5', '20260101', '0', '신간 납품 데모'),
+       (3, 'order1', '데모 주문사', '02-000-0011', 'B', '5', '20260101', '0', '신간 주문 데모')
+ON DUPLICATE KEY UPDATE OFFICECODE = VALUES(OFFICECODE), ADMIN_LEVEL = VALUES(ADMIN_LEVEL);
+INSERT INTO MOSSBANK_USER_PRG (NO, ID, NAME, PASSWORD, OFFICEDEPT, OFFICECODE, TOOLNAME, PRG_REGDATE, REMARK)
+VALUES (2, 'nappum', '납품 담당', 'demo1234', '데모 납품사', 'nappum1', 'M', '20260101', '데모 계정'),
+       (3, 'order', '주문 담당', 'demo1234', '데모 주문사', 'order1', 'M', '20260101', '데모 계정')
+ON DUPLICATE KEY UPDATE ID = VALUES(ID), OFFICECODE = VALUES(OFFICECODE);
+INSERT INTO BookMng (idx, category1, category2, category3, isbn, title, author, pub, pubdate, price, amount,
+  bookintro, id, officecode, regdate, status) VALUES
+  (1, '소설/시/희곡', '한국소설', '2000년대이후한국소설', '9788983972187', '데모 신간 소설', '홍길동', '데모출판',
+   DATE_FORMAT(CURDATE() - INTERVAL 5 DAY, '%Y%m%d'), 15000, 1, '새로 나온 소설입니다.', 'demo', 'pelmar', NOW(), ''),
+  (2, NULL, NULL, NULL, '8983972181', '출판사 등록 도서', '김작가', '데모출판',
+   DATE_FORMAT(CURDATE() - INTERVAL 20 DAY, '%Y-%m-%d'), 12000, 30, '', 'nappum', 'nappum1', NOW(), '')
+ON DUPLICATE KEY UPDATE title = VALUES(title), pubdate = VALUES(pubdate);
+INSERT IGNORE INTO BookMng_category (category1, category2, category3) VALUES
+  ('소설/시/희곡', '한국소설', '2000년대이후한국소설');
+INSERT INTO BookOrder (idx, orderno, isbn, title, author, pub, pubdate, price, orderamount, orderofficecode,
+  nappumofficecode, status, regdate) VALUES
+  (1, 'HD26-0101-090000000', '9788983972187', '데모 신간 소설', '홍길동', '데모출판', '20260101', 15000, 2,
+   'order1', 'nappum1', '주문', '2026-01-01 09:00:00'),
+  (2, 'HD26-0101-100000000', '8983972181', '출판사 등록 도서', '김작가', '데모출판', '20251220', 12000, 5,
+   'pelmar', 'nappum1', '주문', '2026-01-01 10:00:00')
+ON DUPLICATE KEY UPDATE orderno = VALUES(orderno);

@@ -696,3 +696,32 @@ CREATE TABLE IF NOT EXISTS CLOCK_KEYS (
   made DATETIME NOT NULL,
   PRIMARY KEY (clockkey)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- New-book catalogue dates and new-book orders between offices. pubdate_key is the publication
+-- date's first eight digits whatever the writer's form ("yyyymmdd" or "yyyy-mm-dd"), so every date
+-- search compares one form.
+ALTER TABLE BookMng
+  ADD COLUMN IF NOT EXISTS pubdate_key VARCHAR(8)
+    AS (LEFT(REGEXP_REPLACE(IFNULL(pubdate, ''), '[^0-9]', ''), 8)) STORED,
+  ADD INDEX IF NOT EXISTS idx_BookMng_pubdate_key (pubdate_key, idx);
+
+CREATE TABLE IF NOT EXISTS BookOrder (
+  idx INT NOT NULL AUTO_INCREMENT,
+  orderno VARCHAR(19) NULL,
+  isbn VARCHAR(30) NULL,
+  title VARCHAR(200) NULL,
+  author VARCHAR(100) NULL,
+  pub VARCHAR(50) NULL,
+  pubdate VARCHAR(8) NULL,
+  price INT NOT NULL DEFAULT 0,
+  orderamount INT NOT NULL DEFAULT 0,
+  orderofficecode VARCHAR(50) NULL,
+  nappumofficecode VARCHAR(50) NULL,
+  status VARCHAR(10) NULL,
+  regdate DATETIME NULL,
+  PRIMARY KEY (idx),
+  KEY idx_BookOrder_orderno (orderno),
+  KEY idx_BookOrder_orderoffice (orderofficecode, idx),
+  KEY idx_BookOrder_nappumoffice (nappumofficecode, idx),
+  KEY idx_BookOrder_regdate (regdate)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;

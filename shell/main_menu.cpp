@@ -70,6 +70,9 @@ const QList<MainMenuItem> &mainMenuItems()
         item("N3", QStringLiteral("입금관리"), "N7", std::nullopt),
         item("N1", QStringLiteral("거래처관리"), "N43", 0),
         item("N2", QStringLiteral("거래처(발주처)등록/수정(현매)"), "N1", std::nullopt),
+        item("mnuPublisher", QStringLiteral("출판사메뉴"), "N43", 5),
+        item("mnuRegBook", QStringLiteral("신규(출간)도서등록"), "mnuPublisher", std::nullopt),
+        item("mnuStockPub", QStringLiteral("재고관리"), "mnuPublisher", std::nullopt),
 
         item("N44", QStringLiteral("신간도서주문"), "", 5),
         item("N64", QStringLiteral("신간목록 조회"), "N44", 0),

@@ -2,6 +2,8 @@
 #include "supply/receiving_dialog.h"
 
 #include "supply/balju_process_window.h"
+#include "supply/new_arrival_book_order_window.h"
+#include "supply/new_arrival_book_window.h"
 #include "supply/order_mng_window.h"
 #include "supply/orderprocess_mng_window.h"
 #include "supply/stock_mng_window.h"
@@ -27,6 +29,10 @@ void registerSupplyWindows(WindowOpeners &openers)
     openers.add(QStringLiteral("mnuStockPub"), [] { openWindow<TfrmStockPubMng>(); });
     openers.add(QStringLiteral("N58"), [] { openWindow<TfrmReleaseMng>(); });
     openers.add(QStringLiteral("N3"), [] { openWindow<TfrmPayment>(); });
+    openers.add(QStringLiteral("N64"), [] { openWindow<TfrmNewArrivalbook>(); });
+    openers.add(QStringLiteral("N4"), [] { openWindow<TfrmNewArrivalbookOrder>(); });
+    // The view only hides when closed: the next opening shows it with its rows.
+    openers.add(QStringLiteral("N12"), [] { openWindow<TfrmNewArrivalbookOrderView>(); });
 }
 
 } // namespace mossbank

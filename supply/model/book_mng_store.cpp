@@ -190,6 +190,103 @@ QList<BookMngStore::StockRow> BookMngStore::searchStock(const QString &officeCod
         rows.append(r);
     }
     return rows;
+// --- The new-book catalogue search ---
+
+namespace {
+QStringList firstColumn(SqlStatement &q)
+{
+    QStringList out;
+    while (q.next())
+        out.append(q.value(0).toString());
+    return out;
+}
+} // namespace
+
+QStringList BookMngStore::categories1() const
+{
+    SqlStatement q(m_db, QStringLiteral("select category1  from BookMng_category group by category1 order by category1"));
+    q.exec();
+    return firstColumn(q);
+}
+
+QStringList BookMngStore::categories2(const QString &category1) const
+{
+    SqlStatement q(m_db, QStringLiteral("select category2 from BookMng_category where category1 = :CATEGORY1"
+                                        " group by category2 order by category2"));
+    q.bind(QStringLiteral(":CATEGORY1"), category1).exec();
+    return firstColumn(q);
+}
+
+QStringList BookMngStore::categories3(const QString &category2) const
+{
+    SqlStatement q(m_db, QStringLiteral("select category3 from BookMng_category where category2 = :CATEGORY2"
+                                        " group by category3 order by category3"));
+    q.bind(QStringLiteral(":CATEGORY2"), category2).exec();
+    return firstColumn(q);
+}
+
+void BookMngStore::searchCatalogue(const CatalogueFilter &f, const std::function<bool(const CatalogueRow &)> &each) const
+{
+    // The texts arrive as bytes so that a bad sequence becomes U+FFFD, not a failed row.
+    QString sql = QStringLiteral(
+        "select idx, category1, category2, category3, isbn, title, author, pub, pubdate, price,"
+        " cast(bookintro as binary) bookintro, cast(bookindex as binary) bookindex"
+        " from BookMng where 1=1 ");
+    const auto contains = [](const QString &t) { return QLatin1Char('%') + likeEscape(t) + QLatin1Char('%'); };
+    QStringList isbnNames;
+    for (int i = 0; i < f.isbns.size(); ++i)
+        isbnNames.append(QStringLiteral(":ISBN%1").arg(i));
+    if (!f.isbns.isEmpty())
+        sql += QStringLiteral(" and isbn in (") + isbnNames.join(QStringLiteral(", ")) + QStringLiteral(") ");
+    if (!f.title.isEmpty())
+        sql += QStringLiteral(" and title like :TITLE ");
+    if (!f.author.isEmpty())
+        sql += QStringLiteral(" and author like :AUTHOR ");
+    if (!f.pub.isEmpty())
+        sql += QStringLiteral(" and pub like :PUB ");
+    if (!f.category1.isEmpty())
+        sql += QStringLiteral(" and category1 = :CATEGORY1 ");
+    if (!f.category2.isEmpty())
+        sql += QStringLiteral(" and category2 = :CATEGORY2 ");
+    if (!f.category3.isEmpty())
+        sql += QStringLiteral(" and category3 = :CATEGORY3 ");
+    // Both writers' date forms meet in pubdate_key.
+    sql += QStringLiteral(" and pubdate_key between :PUBFROM and :PUBTO order by pubdate_key desc, idx desc");
+    SqlStatement q(m_db, sql);
+    for (int i = 0; i < f.isbns.size(); ++i)
+        q.bind(isbnNames.at(i), f.isbns.at(i));
+    if (!f.title.isEmpty())
+        q.bind(QStringLiteral(":TITLE"), contains(f.title));
+    if (!f.author.isEmpty())
+        q.bind(QStringLiteral(":AUTHOR"), contains(f.author));
+    if (!f.pub.isEmpty())
+        q.bind(QStringLiteral(":PUB"), contains(f.pub));
+    if (!f.category1.isEmpty())
+        q.bind(QStringLiteral(":CATEGORY1"), f.category1);
+    if (!f.category2.isEmpty())
+        q.bind(QStringLiteral(":CATEGORY2"), f.category2);
+    if (!f.category3.isEmpty())
+        q.bind(QStringLiteral(":CATEGORY3"), f.category3);
+    q.bind(QStringLiteral(":PUBFROM"), f.pubdateFrom).bind(QStringLiteral(":PUBTO"), f.pubdateTo);
+    q.query().setForwardOnly(true);
+    q.exec();
+    CatalogueRow r;
+    while (q.next()) {
+        r.idx = q.value(0).toLongLong();
+        r.category1 = q.value(1).toString();
+        r.category2 = q.value(2).toString();
+        r.category3 = q.value(3).toString();
+        r.isbn = q.value(4).toString();
+        r.title = q.value(5).toString();
+        r.author = q.value(6).toString();
+        r.pub = q.value(7).toString();
+        r.pubdate = q.value(8).toString();
+        r.price = q.value(9).toLongLong();
+        r.bookintro = QString::fromUtf8(q.value(10).toByteArray());
+        r.bookindex = QString::fromUtf8(q.value(11).toByteArray());
+        if (!each(r))
+            break;
+    }
 }
 
 } // namespace mossbank

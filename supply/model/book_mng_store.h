@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
+#include <QStringList>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -43,6 +45,30 @@ public:
 
     // The list price as stored: trimmed digits that fit INT; throws BookMngRowError otherwise.
     static int priceOf(const QString &text);
+
+    // --- The new-book catalogue search ---
+    // The category choices: level 1 overall, level 2 under a level-1 name, level 3 under a level-2
+    // name whatever its level 1; each distinct and ascending.
+    QStringList categories1() const;
+    QStringList categories2(const QString &category1) const;
+    QStringList categories3(const QString &category2) const;
+
+    // Books of every company, newest publication first; an unset filter adds no condition.
+    struct CatalogueFilter {
+        QStringList isbns;                         // the typed ISBN and its other form; empty: no condition
+        QString title, author, pub;                // "contains", trimmed; empty: no condition
+        QString category1, category2, category3;   // equal; empty: no condition
+        QString pubdateFrom, pubdateTo;            // "yyyyMMdd", both included
+    };
+    struct CatalogueRow {
+        qint64 idx = 0;
+        QString category1, category2, category3, isbn, title, author, pub, pubdate;
+        qint64 price = 0;
+        QString bookintro, bookindex; // decoded as UTF-8, bad bytes as U+FFFD
+    };
+    // Hands each row in order to `each` until it answers false. Throws SqlError.
+    void searchCatalogue(const CatalogueFilter &filter, const std::function<bool(const CatalogueRow &)> &each) const;
+
 private:
     QSqlDatabase m_db;
 

@@ -23,8 +23,7 @@ KindInfo infoOf(ClockKeyKind kind)
     case ClockKeyKind::NewBookOrder:
         break;
     }
-    // The new-book orders table records its own numbers once it exists; CLOCK_KEYS guards them now.
-    return {"HD", "yy-MMdd-HHmmsszzz", nullptr};
+    return {"HD", "yy-MMdd-HHmmsszzz", "select 1 from BookOrder where orderno = :KEY limit 1"};
 }
 
 bool onStoredRows(const QSqlDatabase &db, const KindInfo &info, const QString &key)

@@ -318,8 +318,8 @@ TEST_F(SchemaTest, DemoDataLoadsTwiceAndItsUserLogsInAtLevelNine)
     runSqlFile(demo);
     ASSERT_FALSE(HasFatalFailure());
 
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER")).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER_PRG")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER")).toInt(), 3); // the maker, a delivering and an ordering company
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER_PRG")).toInt(), 3);
 
     SqlStatement s(db, QStringLiteral(
         "select A.ID, A.PASSWORD, B.ADMIN_LEVEL, A.NAME, A.OFFICECODE, A.OFFICEDEPT from MOSSBANK_USER_PRG A, "

@@ -75,6 +75,8 @@
 #include "supply/receiving_window.h"
 #include "supply/publisher_book_windows.h"
 #include "supply/supplier_register_window.h"
+#include "supply/new_arrival_book_order_window.h"
+#include "supply/new_arrival_book_window.h"
 #endif
 
 #ifdef MOSSBANK_WITH_CONVERSION
@@ -555,6 +557,45 @@ int main(int argc, char **argv)
                             QStringLiteral("12000"), QStringLiteral("3"), QStringLiteral("품절"), QStringLiteral("7")});
         w.grid()->setChecked(1, true);
         w.grid()->fitColumns();
+    });
+    // The new-book windows with a few rows, as after a search or a load.
+    const QStringList newBooks[] = {
+        {"1", "9788983972187", "광장", "최인훈", "문학과지성사", "20260301", "12,000", "소개", "", "소설/시/희곡", "한국소설", "장편"},
+        {"2", "8983972181", "토지 1부 1권", "박경리", "마로니에북스", "2026-02-20", "15,000", "", "", "", "", ""}};
+    shootWindow<mossbank::TfrmNewArrivalbook>("new_arrival_book", [&](mossbank::TfrmNewArrivalbook &w) {
+        mossbank::Grid *g = w.grid();
+        g->setRowCount(3);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < newBooks[r].size(); ++c)
+                g->setCell(c + 1, r + 1, newBooks[r][c]);
+        g->setChecked(1, true);
+        g->fitColumns();
+    });
+    shootWindow<mossbank::TfrmNewArrivalbookOrder>("new_arrival_book_order", [&](mossbank::TfrmNewArrivalbookOrder &w) {
+        mossbank::Grid *g = w.grid();
+        g->setRowCount(3);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 7; ++c)
+                g->setCell(c, r + 1, newBooks[r][c]);
+        g->setCell(7, 1, QStringLiteral("3"));
+        g->setCell(7, 2, QStringLiteral("1"));
+        g->fitColumns();
+    });
+    shootWindow<mossbank::TfrmNewArrivalbookOrderView>("new_arrival_book_order_view",
+                                                       [&](mossbank::TfrmNewArrivalbookOrderView &w) {
+        mossbank::Grid *g = w.grid();
+        g->setRowCount(3);
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < 6; ++c)
+                g->setCell(c + 1, r + 1, newBooks[r][c]);
+            g->setCell(7, r + 1, QStringLiteral("2"));
+            g->setCell(8, r + 1, QStringLiteral("12000"));
+            g->setCell(9, r + 1, QStringLiteral("order1"));
+            g->setCell(10, r + 1, QStringLiteral("nappum1"));
+            g->setCell(11, r + 1, QStringLiteral("주문"));
+            g->setCell(12, r + 1, QString::number(r + 1));
+        }
+        g->fitColumns();
     });
 #endif
 #ifdef MOSSBANK_WITH_CONVERSION

@@ -134,6 +134,9 @@ const char *const kMenuCaptions[][2] = {
     {"N3", "입금관리"},
     {"N1", "거래처관리"},
     {"N2", "거래처(발주처)등록/수정(현매)"},
+    {"mnuPublisher", "출판사메뉴"},
+    {"mnuRegBook", "신규(출간)도서등록"},
+    {"mnuStockPub", "재고관리"},
     {"N44", "신간도서주문"},
     {"N64", "신간목록 조회"},
     {"N4", "도서주문"},
@@ -170,6 +173,7 @@ TEST_F(MainWindowTest, EveryItemExistsWithItsCaption)
     EXPECT_EQ(built, expected);
     const qsizetype items = built.size();
     EXPECT_EQ(items, 56);
+    EXPECT_EQ(items, 58);
     EXPECT_EQ(w.item(QStringLiteral("bestwebbuyscom1"))->text(), QStringLiteral("bestwebbuys.com 표지"));
     EXPECT_EQ(w.item(QStringLiteral("Amazonde2"))->text(), QStringLiteral("Amazon.de(독일) 표지"));
     EXPECT_EQ(w.item(QStringLiteral("BarnsandNoblecom2"))->text(), QStringLiteral("BarnesandNoble.com 표지"));
@@ -283,7 +287,12 @@ TEST_F(MainWindowTest, GateShowsFirstTwoLevelsByCompanyLevel)
         // Below the second level the form's visibility stands, whatever the level tags.
         EXPECT_TRUE(w.item(QStringLiteral("N63"))->isVisible());
         EXPECT_TRUE(w.item(QStringLiteral("N2"))->isVisible());
-        EXPECT_EQ(shownIn(w, "N43"), QStringList({QStringLiteral("N7"), QStringLiteral("N1")}));
+        // The publisher menu is gated at level 5.
+        QStringList n43{QStringLiteral("N7"), QStringLiteral("N1")};
+        if (c.naver)
+            n43 << QStringLiteral("mnuPublisher");
+        EXPECT_EQ(shownIn(w, "N43"), n43);
+        EXPECT_TRUE(w.item(QStringLiteral("mnuRegBook"))->isVisible());
     }
     setLevel(QStringLiteral("9"));
     TfrmMain w{mossbank::WindowOpeners()};
