@@ -4,10 +4,10 @@
 
 namespace mossbank {
 
-// "주문도서등록" (N5): the order registration window; "재고관리" (N63): the stock search;
-// "주문현황" (OrderprocessMng1): the order status.
-// "주문도서등록" (N5): the order registration window; "신간목록 조회" (N64), "도서주문" (N4) and
-// "주문내역" (N12): the new-book catalogue search, order window and order view.
+// The supply windows by their menu items: order registration (N5), purchase orders (N61), receiving
+// (N57), shipping (N58), payments (N3), stock search (N63), order status (OrderprocessMng1), the
+// supplier register (N2), the publisher's books and stock (mnuRegBook, mnuStockPub) and the new-book
+// catalogue search, order window and order view (N64, N4, N12).
 void registerSupplyWindows(WindowOpeners &openers);
 
 } // namespace mossbank

@@ -172,8 +172,7 @@ TEST_F(MainWindowTest, EveryItemExistsWithItsCaption)
     }
     EXPECT_EQ(built, expected);
     const qsizetype items = built.size();
-    EXPECT_EQ(items, 56);
-    EXPECT_EQ(items, 58);
+    EXPECT_EQ(items, 59);
     EXPECT_EQ(w.item(QStringLiteral("bestwebbuyscom1"))->text(), QStringLiteral("bestwebbuys.com 표지"));
     EXPECT_EQ(w.item(QStringLiteral("Amazonde2"))->text(), QStringLiteral("Amazon.de(독일) 표지"));
     EXPECT_EQ(w.item(QStringLiteral("BarnsandNoblecom2"))->text(), QStringLiteral("BarnesandNoble.com 표지"));
