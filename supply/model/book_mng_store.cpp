@@ -190,6 +190,8 @@ QList<BookMngStore::StockRow> BookMngStore::searchStock(const QString &officeCod
         rows.append(r);
     }
     return rows;
+}
+
 // --- The new-book catalogue search ---
 
 namespace {

@@ -69,11 +69,7 @@ public:
     // Hands each row in order to `each` until it answers false. Throws SqlError.
     void searchCatalogue(const CatalogueFilter &filter, const std::function<bool(const CatalogueRow &)> &each) const;
 
-private:
-    QSqlDatabase m_db;
-
     // ---- Publisher registration and stock ----
-public:
     // A book of a publisher's list as it is stored (texts already cut and checked).
     struct PublisherBook {
         QString isbn, title, author, pub, pubdate;
@@ -103,6 +99,9 @@ public:
     };
     // The company's own rows (a master user's too) meeting the filter, in idx order.
     QList<StockRow> searchStock(const QString &officeCode, const StockFilter &filter);
+
+private:
+    QSqlDatabase m_db;
 };
 
 } // namespace mossbank
