@@ -1,8 +1,9 @@
 // The new-book windows at size, on a database of their own on the test server
 // ("mossbank_bench_newbook", MOSSBANK_BENCH_NEWBOOK_DB): a catalogue of 100,000 books (both date
 // forms, 2 KB Hangul introductions) searched for "최근 3개월" into a shown offscreen window, and a
-// 10,000-row order list (make_new_book_list.py) loaded into the order window and ordered. Prints the
-// seconds of each phase, twice. Connection settings: MOSSBANK_DB_* (the test server).
+// 10,000-row order list (make_new_book_list.py) loaded into the order window and ordered, and a
+// 10,000-row publisher's list loaded into the registration window and saved. Prints the seconds of
+// each phase, twice. Connection settings: MOSSBANK_DB_* (the test server).
 //
 //   bench_new_books [--count N] [--benchmark_...]     (N: catalogue books, default 100,000)
 #include "benchmarks/bench_database.h"
@@ -17,6 +18,7 @@
 #include "session/login_state.h"
 #include "supply/new_arrival_book_order_window.h"
 #include "supply/new_arrival_book_window.h"
+#include "supply/publisher_book_windows.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -118,12 +120,17 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     const QString sheet = dir.filePath(QStringLiteral("orders.xlsx"));
-    QProcess maker;
-    maker.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(MOSSBANK_SOURCE_DIR "/benchmarks/make_new_book_list.py"),
-                                                     sheet, QStringLiteral("--count"), QStringLiteral("10000")});
-    if (!maker.waitForFinished(-1) || maker.exitCode() != 0) {
-        std::fprintf(stderr, "make_new_book_list.py failed: %s\n", maker.readAllStandardError().constData());
-        return 1;
+    const QString publisherSheet = dir.filePath(QStringLiteral("publisher.xlsx"));
+    for (const QStringList &args : {QStringList{sheet}, QStringList{publisherSheet, QStringLiteral("--publisher")}}) {
+        QProcess maker;
+        maker.start(QStringLiteral("/usr/bin/python3"),
+                    QStringList{QStringLiteral(MOSSBANK_SOURCE_DIR "/benchmarks/make_new_book_list.py"),
+                                QStringLiteral("--count"), QStringLiteral("10000")}
+                        + args);
+        if (!maker.waitForFinished(-1) || maker.exitCode() != 0) {
+            std::fprintf(stderr, "make_new_book_list.py failed: %s\n", maker.readAllStandardError().constData());
+            return 1;
+        }
     }
 
     DbSettings settings = benchDatabaseSettings("MOSSBANK_BENCH_NEWBOOK_DB", QStringLiteral("mossbank_bench_newbook"));
@@ -149,6 +156,9 @@ int main(int argc, char **argv)
         TfrmNewArrivalbookOrder order;
         order.setAttribute(Qt::WA_DeleteOnClose, false);
         order.show();
+        TfrmRegBook publisher;
+        publisher.setAttribute(Qt::WA_DeleteOnClose, false);
+        publisher.show();
         QCoreApplication::processEvents();
         for (int round = 1; round <= 2; ++round) {
             const double search = seconds([&] { catalogue.search(); });
@@ -158,6 +168,13 @@ int main(int argc, char **argv)
                         "ordered to commit %.3f s (load + order %.3f s)\n",
                         round, catalogue.grid()->rowCount() - 1, search, order.grid()->rowCount() - 1, load, ordered,
                         load + ordered);
+            const double listed = seconds([&] { publisher.loadList(publisherSheet); });
+            const double saved = seconds([&] {
+                publisher.grid()->checkAll(true);
+                publisher.save();
+            });
+            std::printf("round %d: publisher list of %d rows loaded %.3f s, saved %.3f s (load + save %.3f s)\n", round,
+                        publisher.grid()->rowCount() - 1, listed, saved, listed + saved);
         }
         std::fflush(stdout);
     }

@@ -3,7 +3,8 @@
 // the test server ("mossbank_bench_supply", MOSSBANK_BENCH_SUPPLY_DB). Every case runs through the
 // handler of a shown offscreen window, as the own company's user and as a master user, and prints
 // the statement's seconds, the rows' reading, the grid's filling, the rows and the index EXPLAIN
-// names. Connection settings: MOSSBANK_DB_* (the test server).
+// names; then the shipping window's ISBN-list search and the payments window's search with totals,
+// whole handler seconds. Connection settings: MOSSBANK_DB_* (the test server).
 //
 //   bench_supply_search [--count N] [--benchmark_...]
 #include "benchmarks/bench_database.h"
@@ -19,11 +20,14 @@
 #include "supply/model/order_status_store.h"
 #include "supply/model/stock_search_store.h"
 #include "supply/orderprocess_mng_window.h"
+#include "supply/payment_window.h"
+#include "supply/shipping_window.h"
 #include "supply/stock_mng_window.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
@@ -105,7 +109,9 @@ void fill(const QSqlDatabase &db, int count)
                         QDate(2015, 1, 1).addDays(book % 4000).toString(QStringLiteral("yyyy-MM-dd")),
                         10000 + book % 30 * 1000, 1 + i % 3, placed ? QVariant(reg.addDays(1)) : nullDate,
                         received ? QVariant(reg.addDays(5)) : nullDate, received ? 1 : 0,
-                        shipped ? QVariant(reg.addDays(7)) : nullDate, shipped ? 1 : 0, office(list % 5)});
+                        shipped ? QVariant(reg.addDays(7)) : nullDate, shipped ? 1 : 0, office(list % 5),
+                        // one purchase order per list and day of placing
+                        placed ? QVariant(QStringLiteral("bj%1").arg(list, 15, 10, QLatin1Char('0'))) : QVariant()});
         }
         insert.flush();
     });
@@ -321,6 +327,40 @@ void runStatus(const QSqlDatabase &db, const char *who, bool master, const QStri
 
 } // namespace
 
+// The shipping window's ISBN-list search (500 ISBNs, every other one in its other form) and the
+// payments window's search with its totals (the own office's purchase orders).
+void runShippingAndPayments(const QSqlDatabase &db, const char *who)
+{
+    SqlStatement pick(db, QStringLiteral("select distinct odisbn from OrderDetailMng order by odisbn limit 500"));
+    pick.exec();
+    QStringList isbns;
+    while (pick.next()) {
+        const QString isbn = pick.value(0).toString();
+        isbns << (isbns.size() % 2 ? (isbn.size() == 10 ? Isbn10To13(isbn) : Isbn13To10(isbn)) : isbn);
+    }
+    {
+        TfrmReleaseMng w;
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        QCoreApplication::processEvents();
+        part<TfrmReleaseMng, QPlainTextEdit>(w, "Memo2")->setPlainText(isbns.join(QLatin1Char('\n')));
+        part<TfrmReleaseMng, QCheckBox>(w, "cbKichulgo")->setChecked(true);
+        const double total = seconds([&] { w.searchClicked(); });
+        std::printf("%-7s %-44s total %.3f s  rows %6d\n", who, "shipping: ISBN list of 500", total,
+                    w.lineGrid()->rowCount() - 1);
+    }
+    {
+        TfrmPayment w;
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        QCoreApplication::processEvents();
+        untickAll(w);
+        const double total = seconds([&] { w.search(); });
+        std::printf("%-7s %-44s total %.3f s  rows %6d\n", who, "payments: purchase orders with totals", total,
+                    w.orderGrid()->rowCount() - 1);
+    }
+}
+
 int main(int argc, char **argv)
 {
     if (!bench::readBenchArgs(argc, argv, "bench_supply_search", g_count))
@@ -347,6 +387,7 @@ int main(int argc, char **argv)
         const char *who = master ? "master" : "own";
         runStock(db, who, master, login.OfficeCode);
         runStatus(db, who, master, login.OfficeCode);
+        runShippingAndPayments(db, who);
     }
     std::fflush(stdout);
     benchmark::Shutdown();
