@@ -91,7 +91,7 @@ void fill(const QSqlDatabase &db, int count)
                            QStringLiteral("odpub"), QStringLiteral("odpubdate"), QStringLiteral("odprice"),
                            QStringLiteral("odamount"), QStringLiteral("odbalju"), QStringLiteral("odipgo"),
                            QStringLiteral("odipgoamount"), QStringLiteral("odchulgo"), QStringLiteral("odchulgoamount"),
-                           QStringLiteral("odofficecode")},
+                           QStringLiteral("odofficecode"), QStringLiteral("odbaljunum")},
                           500);
         const QVariant nullDate(QMetaType(QMetaType::QDateTime));
         for (int i = 0; i < count; ++i) {
