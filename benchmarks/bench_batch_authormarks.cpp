@@ -6,7 +6,7 @@
 // seconds and the statements the server received (its Questions). Connection: MOSSBANK_DB_*.
 //
 //   bench_batch_authormarks [--count N] [--benchmark_...]
-#include "benchmarks/bench_database.h"
+#include "benchmarks/bench_session.h"
 #include "benchmarks/bench_support.h"
 #include "marclist/marc_grid_row.h"
 #include "marclist/marc_list_window.h"
@@ -212,11 +212,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_batch_authormarks: %s\n", e.what());
         return 1;
     }
-    LoginState &login = loginState();
-    login.LoginOK = true;
-    login.UserID = QStringLiteral("bench");
-    login.OfficeCode = QStringLiteral("A");
-    login.AdminLevel = QStringLiteral("5");
+    bench::signInBench();
 
     AnsweringDialogs answers;
     setDialogs(&answers);

@@ -6,7 +6,7 @@
 // each phase, twice. Connection settings: MOSSBANK_DB_* (the test server).
 //
 //   bench_new_books [--count N] [--benchmark_...]     (N: catalogue books, default 100,000)
-#include "benchmarks/bench_database.h"
+#include "benchmarks/bench_session.h"
 #include "benchmarks/bench_support.h"
 #include "platform/bulk_insert.h"
 #include "platform/sql_statement.h"
@@ -101,48 +101,25 @@ void fillCatalogue(const QSqlDatabase &db, int count)
     });
 }
 
-double seconds(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.nsecsElapsed() / 1e9;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (!bench::readBenchArgs(argc, argv, "bench_new_books", g_count))
         return 2;
-    int qtArgc = 1;
-    Application app(qtArgc, argv);
+    bench::DatabaseBench session(argv, "MOSSBANK_BENCH_NEWBOOK_DB", QStringLiteral("mossbank_bench_newbook"));
 
     QTemporaryDir dir;
     const QString sheet = dir.filePath(QStringLiteral("orders.xlsx"));
     const QString publisherSheet = dir.filePath(QStringLiteral("publisher.xlsx"));
-    for (const QStringList &args : {QStringList{sheet}, QStringList{publisherSheet, QStringLiteral("--publisher")}}) {
-        QProcess maker;
-        maker.start(QStringLiteral("/usr/bin/python3"),
-                    QStringList{QStringLiteral(MOSSBANK_SOURCE_DIR "/benchmarks/make_new_book_list.py"),
-                                QStringLiteral("--count"), QStringLiteral("10000")}
-                        + args);
-        if (!maker.waitForFinished(-1) || maker.exitCode() != 0) {
-            std::fprintf(stderr, "make_new_book_list.py failed: %s\n", maker.readAllStandardError().constData());
-            return 1;
-        }
-    }
+    if (!bench::makeOrderSheet("make_new_book_list.py", sheet, 10000)
+        || !bench::makeOrderSheet("make_new_book_list.py", publisherSheet, 10000, {QStringLiteral("--publisher")}))
+        return 1;
 
-    DbSettings settings = benchDatabaseSettings("MOSSBANK_BENCH_NEWBOOK_DB", QStringLiteral("mossbank_bench_newbook"));
-    auto module = std::make_unique<TDataModule2>(nullptr, settings);
     createTables(mainConnection());
-    const double filled = seconds([&] { fillCatalogue(mainConnection(), g_count); });
+    const double filled = bench::seconds([&] { fillCatalogue(mainConnection(), g_count); });
     std::printf("catalogue of %d books written in %.1f s (setup, not timed as a phase)\n", g_count, filled);
-    LoginState &login = loginState();
-    login.LoginOK = true;
-    login.UserID = QStringLiteral("bench");
-    login.OfficeCode = QStringLiteral("A");
-    login.AdminLevel = QStringLiteral("5");
+    bench::signInBench();
     qputenv("MOSSBANK_NEWBOOK_NAPPUM", "B");
 
     AnsweringDialogs answers;
@@ -161,15 +138,15 @@ int main(int argc, char **argv)
         publisher.show();
         QCoreApplication::processEvents();
         for (int round = 1; round <= 2; ++round) {
-            const double search = seconds([&] { catalogue.search(); });
-            const double load = seconds([&] { order.loadListFile(sheet); });
-            const double ordered = seconds([&] { order.order(); });
+            const double search = bench::seconds([&] { catalogue.search(); });
+            const double load = bench::seconds([&] { order.loadListFile(sheet); });
+            const double ordered = bench::seconds([&] { order.order(); });
             std::printf("round %d: \"최근 3개월\" %d books listed %.3f s; order list of %d rows loaded %.3f s, "
                         "ordered to commit %.3f s (load + order %.3f s)\n",
                         round, catalogue.grid()->rowCount() - 1, search, order.grid()->rowCount() - 1, load, ordered,
                         load + ordered);
-            const double listed = seconds([&] { publisher.loadList(publisherSheet); });
-            const double saved = seconds([&] {
+            const double listed = bench::seconds([&] { publisher.loadList(publisherSheet); });
+            const double saved = bench::seconds([&] {
                 publisher.grid()->checkAll(true);
                 publisher.save();
             });

@@ -5,7 +5,7 @@
 // Connection settings: MOSSBANK_DB_* (the test server).
 //
 //   bench_order_list [--count N] [--benchmark_...]
-#include "benchmarks/bench_database.h"
+#include "benchmarks/bench_session.h"
 #include "benchmarks/bench_support.h"
 #include "platform/sql_statement.h"
 #include "platform/widgets/application.h"
@@ -57,41 +57,21 @@ void createTables(const QSqlDatabase &db)
                                          " ('알라딘', '', 'A'), ('현매_동네서점', 'y', 'A')"));
 }
 
-double seconds(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.nsecsElapsed() / 1e9;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (!bench::readBenchArgs(argc, argv, "bench_order_list", g_count))
         return 2;
-    int qtArgc = 1;
-    Application app(qtArgc, argv);
+    bench::DatabaseBench session(argv, "MOSSBANK_BENCH_ORDER_DB", QStringLiteral("mossbank_bench_order"));
 
     QTemporaryDir dir;
     const QString sheet = dir.filePath(QStringLiteral("orders.xlsx"));
-    QProcess maker;
-    maker.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(MOSSBANK_SOURCE_DIR "/benchmarks/make_order_list.py"),
-                                                     sheet, QStringLiteral("--count"), QString::number(g_count)});
-    if (!maker.waitForFinished(-1) || maker.exitCode() != 0) {
-        std::fprintf(stderr, "make_order_list.py failed: %s\n", maker.readAllStandardError().constData());
+    if (!bench::makeOrderSheet("make_order_list.py", sheet, g_count))
         return 1;
-    }
 
-    DbSettings settings = benchDatabaseSettings("MOSSBANK_BENCH_ORDER_DB", QStringLiteral("mossbank_bench_order"));
-    auto module = std::make_unique<TDataModule2>(nullptr, settings);
     createTables(mainConnection());
-    LoginState &login = loginState();
-    login.LoginOK = true;
-    login.UserID = QStringLiteral("bench");
-    login.OfficeCode = QStringLiteral("A");
-    login.AdminLevel = QStringLiteral("5");
+    bench::signInBench();
 
     AnsweringDialogs answers;
     setDialogs(&answers);
@@ -104,9 +84,9 @@ int main(int argc, char **argv)
         window.findChild<QLineEdit *>(QStringLiteral("edOrderName"))->setText(QStringLiteral("벤치 주문목록"));
         for (int round = 1; round <= 2; ++round) {
             window.grid()->clearRows();
-            const double read = seconds([&] { window.readExcelFile(sheet); });
+            const double read = bench::seconds([&] { window.readExcelFile(sheet); });
             window.grid()->checkAll(true);
-            const double upload = seconds([&] { window.upload(); });
+            const double upload = bench::seconds([&] { window.upload(); });
             std::printf("round %d: %d lines read into the window %.3f s, uploaded to commit %.3f s\n", round,
                         window.grid()->rowCount() - 1, read, upload);
         }

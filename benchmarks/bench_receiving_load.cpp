@@ -5,7 +5,7 @@
 // Connection settings: MOSSBANK_DB_* (the test server).
 //
 //   bench_receiving_load [--count N] [--benchmark_...]
-#include "benchmarks/bench_database.h"
+#include "benchmarks/bench_session.h"
 #include "benchmarks/bench_support.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/grid.h"
@@ -25,11 +25,7 @@ int main(int argc, char **argv)
     int count = 100000;
     if (!bench::readBenchArgs(argc, argv, "bench_receiving_load", count))
         return 2;
-    int qtArgc = 1;
-    Application app(qtArgc, argv);
-
-    DbSettings settings = benchDatabaseSettings("MOSSBANK_BENCH_RECEIVING_DB", QStringLiteral("mossbank_bench_receiving"));
-    auto module = std::make_unique<TDataModule2>(nullptr, settings);
+    bench::DatabaseBench session(argv, "MOSSBANK_BENCH_RECEIVING_DB", QStringLiteral("mossbank_bench_receiving"));
     QSqlDatabase db = mainConnection();
     recreateSchemaTables(db, QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"), {QStringLiteral("OrderDetailMng"), QStringLiteral("BALJUCOM")});
     SqlStatement::run(db, QStringLiteral("INSERT INTO BALJUCOM (no, baljucom, checkcachebuy, officecode) VALUES"
@@ -48,11 +44,7 @@ int main(int argc, char **argv)
         " IF(i % 10 = 0, '2026-12-10 09:00:00', NULL), IF(i % 10 = 0, 1, 0), 'A' FROM n"));
     fill.bind(QStringLiteral(":COUNT"), count).exec();
 
-    LoginState &login = loginState();
-    login.LoginOK = true;
-    login.UserID = QStringLiteral("bench");
-    login.OfficeCode = QStringLiteral("A");
-    login.AdminLevel = QStringLiteral("5");
+    bench::signInBench();
     bench::SilentDialogs answers;
     setDialogs(&answers);
     {

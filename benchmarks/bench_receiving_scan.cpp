@@ -4,7 +4,7 @@
 // connection and thread receives each scanned book's first line. Prints the load time, the scan rate and the lines
 // stamped by both users (must be 0).
 //   bench_receiving_scan [--count LINES]   (1,000 scans; own database on the test server)
-#include "bench_database.h"
+#include "bench_session.h"
 #include "bench_support.h"
 
 #include "core/isbn.h"
@@ -33,18 +33,6 @@ namespace {
 int g_count = 100000;
 constexpr int kScans = 1000;
 constexpr int kLinesPerBook = 5;
-
-void createTable(const QSqlDatabase &db)
-{
-    QFile f(QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("db/schema.sql not readable");
-    const QString sql = QString::fromUtf8(f.readAll());
-    const QString head = QStringLiteral("CREATE TABLE IF NOT EXISTS OrderDetailMng (");
-    const qsizetype from = sql.indexOf(head);
-    SqlStatement::run(db, QStringLiteral("DROP TABLE IF EXISTS OrderDetailMng"));
-    SqlStatement::run(db, sql.mid(from, sql.indexOf(u';', from) - from));
-}
 
 // Book b's ISBN-10 (an "89" Korean-group number).
 QString isbn10Of(int book)
@@ -82,18 +70,12 @@ int main(int argc, char **argv)
 {
     if (!bench::readBenchArgs(argc, argv, "bench_receiving_scan", g_count))
         return 2;
-    int qtArgc = 1;
-    Application app(qtArgc, argv);
-
-    DbSettings settings = benchDatabaseSettings("MOSSBANK_BENCH_RECEIVING_DB", QStringLiteral("mossbank_bench_receiving"));
-    auto module = std::make_unique<TDataModule2>(nullptr, settings);
-    createTable(mainConnection());
+    bench::DatabaseBench session(argv, "MOSSBANK_BENCH_RECEIVING_DB", QStringLiteral("mossbank_bench_receiving"));
+    const DbSettings &settings = session.settings;
+    recreateSchemaTables(mainConnection(), QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"),
+                         {QStringLiteral("OrderDetailMng")});
     fillLines(mainConnection(), g_count);
-    LoginState &login = loginState();
-    login.LoginOK = true;
-    login.UserID = QStringLiteral("bench");
-    login.OfficeCode = QStringLiteral("A");
-    login.AdminLevel = QStringLiteral("5");
+    LoginState &login = bench::signInBench();
 
     bench::SilentDialogs silent;
     setDialogs(&silent);

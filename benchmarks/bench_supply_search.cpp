@@ -7,7 +7,7 @@
 // whole handler seconds. Connection settings: MOSSBANK_DB_* (the test server).
 //
 //   bench_supply_search [--count N] [--benchmark_...]
-#include "benchmarks/bench_database.h"
+#include "benchmarks/bench_session.h"
 #include "benchmarks/bench_support.h"
 #include "core/isbn.h"
 #include "platform/bulk_insert.h"
@@ -137,14 +137,6 @@ void report(const char *who, const QString &name, const LineFetchTimes &t, doubl
                 qPrintable(name), t.query, t.fetch, t.fill, total, t.rows, qPrintable(key));
 }
 
-double seconds(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.nsecsElapsed() / 1e9;
-}
-
 template <class W>
 void untickAll(W &w)
 {
@@ -268,7 +260,7 @@ void runStock(const QSqlDatabase &db, const char *who, bool master, const QStrin
     for (const StockCase &c : cases) {
         untickAll(w);
         c.set(w);
-        const double total = seconds([&] { w.search(); });
+        const double total = bench::seconds([&] { w.search(); });
         report(who, c.name, w.lastTimes(), total, explainKey(db, StockSearchStore::query(c.conditions, master, own)));
     }
 }
@@ -276,7 +268,7 @@ void runStock(const QSqlDatabase &db, const char *who, bool master, const QStrin
 void runStatus(const QSqlDatabase &db, const char *who, bool master, const QString &own)
 {
     std::unique_ptr<TfrmOrderprocessMng> w;
-    const double open = seconds([&] {
+    const double open = bench::seconds([&] {
         w = std::make_unique<TfrmOrderprocessMng>();
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->show();
@@ -287,7 +279,7 @@ void runStatus(const QSqlDatabase &db, const char *who, bool master, const QStri
     report(who, QStringLiteral("status: opening (lists not placed)"), opened, open,
            explainKey(db, OrderStatusStore::pendingListsQuery(master, own)));
 
-    const double click = seconds([&] { w->showList(1); });
+    const double click = bench::seconds([&] { w->showList(1); });
     report(who, QStringLiteral("status: a list click"), w->lastTimes(), click,
            explainKey(db, OrderStatusStore::listQuery(w->listGrid()->cell(1, 1), master, own)));
 
@@ -319,7 +311,7 @@ void runStatus(const QSqlDatabase &db, const char *who, bool master, const QStri
             part<TfrmOrderprocessMng, QDateEdit>(*w, "AdvDateTimePicker2")->setDate(week.addDays(6));
             c.ordered = DayRange{week, week.addDays(6)};
         }
-        const double total = seconds([&] { w->search(); });
+        const double total = bench::seconds([&] { w->search(); });
         report(who, QString::fromUtf8(s.name), w->lastTimes(), total,
                explainKey(db, OrderStatusStore::searchQuery(c, master, own)));
     }
@@ -345,7 +337,7 @@ void runShippingAndPayments(const QSqlDatabase &db, const char *who)
         QCoreApplication::processEvents();
         part<TfrmReleaseMng, QPlainTextEdit>(w, "Memo2")->setPlainText(isbns.join(QLatin1Char('\n')));
         part<TfrmReleaseMng, QCheckBox>(w, "cbKichulgo")->setChecked(true);
-        const double total = seconds([&] { w.searchClicked(); });
+        const double total = bench::seconds([&] { w.searchClicked(); });
         std::printf("%-7s %-44s total %.3f s  rows %6d\n", who, "shipping: ISBN list of 500", total,
                     w.lineGrid()->rowCount() - 1);
     }
@@ -355,7 +347,7 @@ void runShippingAndPayments(const QSqlDatabase &db, const char *who)
         w.show();
         QCoreApplication::processEvents();
         untickAll(w);
-        const double total = seconds([&] { w.search(); });
+        const double total = bench::seconds([&] { w.search(); });
         std::printf("%-7s %-44s total %.3f s  rows %6d\n", who, "payments: purchase orders with totals", total,
                     w.orderGrid()->rowCount() - 1);
     }
@@ -365,23 +357,16 @@ int main(int argc, char **argv)
 {
     if (!bench::readBenchArgs(argc, argv, "bench_supply_search", g_count))
         return 2;
-    int qtArgc = 1;
-    Application app(qtArgc, argv);
-
-    DbSettings settings = benchDatabaseSettings("MOSSBANK_BENCH_SUPPLY_DB", QStringLiteral("mossbank_bench_supply"));
-    auto module = std::make_unique<TDataModule2>(nullptr, settings);
+    bench::DatabaseBench session(argv, "MOSSBANK_BENCH_SUPPLY_DB", QStringLiteral("mossbank_bench_supply"));
     QSqlDatabase db = mainConnection();
     createTables(db);
-    const double made = seconds([&] { fill(db, g_count); });
+    const double made = bench::seconds([&] { fill(db, g_count); });
     std::printf("%d order lines made in %.1f s\n", g_count, made);
     pickSearchValues(db);
 
     bench::SilentDialogs answers;
     setDialogs(&answers);
-    LoginState &login = loginState();
-    login.LoginOK = true;
-    login.UserID = QStringLiteral("bench");
-    login.AdminLevel = QStringLiteral("5");
+    LoginState &login = bench::signInBench(); // its office set for each run below
     for (bool master : {false, true}) {
         login.OfficeCode = master ? QString::fromLatin1(MasterOfficeCode) : office(0);
         const char *who = master ? "master" : "own";

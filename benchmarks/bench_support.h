@@ -3,6 +3,7 @@
 // click, and the generated record file.
 #include "platform/widgets/dialogs.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
 
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace mossbank::bench {
@@ -61,6 +63,31 @@ inline bool makeMarcFile(const QString &path, int count)
     p.start(QStringLiteral("/usr/bin/python3"),
             {maker, path, QStringLiteral("--count"), QString::number(count), QStringLiteral("--utf8")});
     return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Wall-clock seconds `work` takes.
+inline double seconds(const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// Writes a generated order sheet of `count` rows to `sheet` with `script` of this folder; false (the
+// script's complaint printed) when it fails.
+inline bool makeOrderSheet(const char *script, const QString &sheet, int count, const QStringList &extra = {})
+{
+    QProcess maker;
+    maker.start(QStringLiteral("/usr/bin/python3"),
+                QStringList{QStringLiteral(MOSSBANK_SOURCE_DIR "/benchmarks/") + QLatin1String(script), sheet,
+                            QStringLiteral("--count"), QString::number(count)}
+                    + extra);
+    if (!maker.waitForFinished(-1) || maker.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", script, maker.readAllStandardError().constData());
+        return false;
+    }
+    return true;
 }
 
 } // namespace mossbank::bench

@@ -6,7 +6,7 @@
 // MOSSBANK_BENCH_DB names the database (made when the account may, else made beforehand).
 //
 //   bench_worklist [--count N] [--benchmark_...]
-#include "benchmarks/bench_database.h"
+#include "benchmarks/bench_session.h"
 #include "benchmarks/bench_support.h"
 #include "marclist/marc_grid_row.h"
 #include "marclist/marc_list_window.h"
@@ -206,11 +206,7 @@ int main(int argc, char **argv)
     DbSettings settings = benchDatabaseSettings("MOSSBANK_BENCH_DB", kBenchDb);
     auto module = std::make_unique<TDataModule2>(nullptr, settings);
     createTables(mainConnection());
-    LoginState &login = loginState();
-    login.LoginOK = true;
-    login.UserID = QStringLiteral("bench");
-    login.OfficeCode = QStringLiteral("A");
-    login.AdminLevel = QStringLiteral("5");
+    bench::signInBench();
 
     AnsweringDialogs answers;
     setDialogs(&answers);

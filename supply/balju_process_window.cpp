@@ -31,6 +31,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <tuple>
 
 namespace mossbank {
@@ -433,12 +434,21 @@ void TfrmBaljuProcessMng::listClicked(int row)
     const QString key = AdvColumnGrid1->cell(1, row);
     if (row < 1 || key.isEmpty())
         return;
+    loadLines([&key](PurchaseOrderStore &store, bool master, const QString &office) {
+        return store.notOrderedLines(key, master, office);
+    });
+}
+
+void TfrmBaljuProcessMng::loadLines(
+    const std::function<QList<PurchaseOrderLine>(PurchaseOrderStore &, bool, const QString &)> &read)
+{
     resetLines();
     QList<PurchaseOrderLine> lines;
     try {
         WaitCursor wait;
         const LoginState &login = loginState();
-        lines = PurchaseOrderStore(mainConnection()).notOrderedLines(key, login.isMasterOffice(), login.OfficeCode);
+        PurchaseOrderStore store(mainConnection());
+        lines = read(store, login.isMasterOffice(), login.OfficeCode);
     } catch (const std::exception &e) {
         dialogs().message(this, QStringLiteral("검색실패.\n\n") + errorText(e), Dialogs::Critical);
         return;
@@ -491,21 +501,9 @@ void TfrmBaljuProcessMng::search()
     if (chkOrderDate->isChecked())
         filter.orderDays = QPair<QDate, QDate>(dtpOrderFrom->date(), dtpOrderTo->date());
 
-    resetLines();
-    QList<PurchaseOrderLine> lines;
-    try {
-        WaitCursor wait;
-        const LoginState &login = loginState();
-        lines = PurchaseOrderStore(mainConnection()).search(filter, login.isMasterOffice(), login.OfficeCode);
-    } catch (const std::exception &e) {
-        dialogs().message(this, QStringLiteral("검색실패.\n\n") + errorText(e), Dialogs::Critical);
-        return;
-    }
-    if (lines.isEmpty()) {
-        dialogs().message(this, QStringLiteral("검색결과가 없습니다. "));
-        return;
-    }
-    fillLines(lines);
+    loadLines([&filter](PurchaseOrderStore &store, bool master, const QString &office) {
+        return store.search(filter, master, office);
+    });
 }
 
 std::optional<AttemptLineState> TfrmBaljuProcessMng::rowLine(int row) const

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -83,6 +84,8 @@ protected:
 private:
     int attempt() const;
     void fillLines(const QList<PurchaseOrderLine> &lines);
+    // Reads lines with the signed-in office's view, then shows them or says why not.
+    void loadLines(const std::function<QList<PurchaseOrderLine>(PurchaseOrderStore &, bool, const QString &)> &read);
     void resetLines();
     void setSupplierNames(const QStringList &names);
     QDateTime now() const;

@@ -54,24 +54,39 @@ bool allFilled(QWidget *parent, const QList<std::pair<QLineEdit *, QString>> &bo
 
 } // namespace
 
+// ---------------------------------------------------------------- both dialogs
+
+LineDialog::LineDialog(ReceivingGrids *grids, const char *name, const QString &title, QWidget *parent)
+    : QDialog(parent), m_grids(grids)
+{
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(title);
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void LineDialog::makeSaveButton(const QString &caption)
+{
+    btnSave = new QPushButton(caption, this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    connect(btnSave, &QPushButton::clicked, this, &LineDialog::save);
+}
+
+void LineDialog::makeEdits(std::initializer_list<QLineEdit **> boxes)
+{
+    int n = 0;
+    for (QLineEdit **box : boxes)
+        *box = lineEdit(this, QStringLiteral("Edit%1").arg(++n).toLatin1().constData());
+}
+
 // ---------------------------------------------------------------- 도서정보 수정
 
-TfrmEditBookInfo::TfrmEditBookInfo(ReceivingGrids *grids, QWidget *parent) : QDialog(parent), m_grids(grids)
+TfrmEditBookInfo::TfrmEditBookInfo(ReceivingGrids *grids, QWidget *parent)
+    : LineDialog(grids, "frmEditBookInfo", QStringLiteral("도서정보 수정"), parent)
 {
-    setObjectName(QStringLiteral("frmEditBookInfo"));
-    setWindowTitle(QStringLiteral("도서정보 수정"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    Edit1 = lineEdit(this, "Edit1");
-    Edit2 = lineEdit(this, "Edit2");
-    Edit3 = lineEdit(this, "Edit3");
-    Edit4 = lineEdit(this, "Edit4");
-    Edit5 = lineEdit(this, "Edit5");
-    Edit6 = lineEdit(this, "Edit6");
+    makeEdits({&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6});
     lblIdx = whiteLabel(this, "lblIdx");
     lblRow = whiteLabel(this, "lblRow");
-    btnSave = new QPushButton(QStringLiteral("저장"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    connect(btnSave, &QPushButton::clicked, this, &TfrmEditBookInfo::save);
+    makeSaveButton(QStringLiteral("저장"));
 
     auto *top = new QHBoxLayout;
     top->addWidget(lblIdx);
@@ -164,21 +179,10 @@ void TfrmEditBookInfo::save()
 
 // ---------------------------------------------------------------- 주문도서추가
 
-TfrmOrderAdd::TfrmOrderAdd(ReceivingGrids *grids, QWidget *parent) : QDialog(parent), m_grids(grids)
+TfrmOrderAdd::TfrmOrderAdd(ReceivingGrids *grids, QWidget *parent)
+    : LineDialog(grids, "frmOrderAdd", QStringLiteral("주문도서추가"), parent)
 {
-    setObjectName(QStringLiteral("frmOrderAdd"));
-    setWindowTitle(QStringLiteral("주문도서추가"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    Edit1 = lineEdit(this, "Edit1");
-    Edit2 = lineEdit(this, "Edit2");
-    Edit3 = lineEdit(this, "Edit3");
-    Edit4 = lineEdit(this, "Edit4");
-    Edit5 = lineEdit(this, "Edit5");
-    Edit6 = lineEdit(this, "Edit6");
-    Edit7 = lineEdit(this, "Edit7");
-    Edit8 = lineEdit(this, "Edit8");
-    Edit9 = lineEdit(this, "Edit9");
-    Edit10 = lineEdit(this, "Edit10");
+    makeEdits({&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8, &Edit9, &Edit10});
     const auto *digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this);
     Edit9->setValidator(digits);
     Edit10->setValidator(digits);
@@ -186,9 +190,7 @@ TfrmOrderAdd::TfrmOrderAdd(ReceivingGrids *grids, QWidget *parent) : QDialog(par
     Edit10->setText(QStringLiteral("1"));
     lblOrderKey = whiteLabel(this, "lblOrderKey");
     lblListName = whiteLabel(this, "lblListName");
-    btnSave = new QPushButton(QStringLiteral("저 장"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    connect(btnSave, &QPushButton::clicked, this, &TfrmOrderAdd::save);
+    makeSaveButton(QStringLiteral("저 장"));
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("주문키"), lblOrderKey);

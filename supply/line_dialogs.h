@@ -4,6 +4,8 @@
 // line's page and row id and read keys from the row's data, never from an editable cell.
 #include <QDialog>
 
+#include <initializer_list>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -12,7 +14,27 @@ namespace mossbank {
 
 class ReceivingGrids;
 
-class TfrmEditBookInfo : public QDialog {
+// What both dialogs share: the grids they work on, a save button that runs save(), and
+// numbered boxes; each closes for good.
+class LineDialog : public QDialog {
+    Q_OBJECT
+public:
+    QPushButton *btnSave = nullptr;
+
+public slots:
+    virtual void save() = 0;
+
+protected:
+    LineDialog(ReceivingGrids *grids, const char *name, const QString &title, QWidget *parent);
+    // Makes the boxes in order, named "Edit1", "Edit2", ...
+    void makeEdits(std::initializer_list<QLineEdit **> boxes);
+    // Made after the boxes, so that tabbing reaches it last.
+    void makeSaveButton(const QString &caption);
+
+    ReceivingGrids *m_grids;
+};
+
+class TfrmEditBookInfo : public LineDialog {
     Q_OBJECT
 public:
     explicit TfrmEditBookInfo(ReceivingGrids *grids, QWidget *parent = nullptr);
@@ -20,24 +42,22 @@ public:
     QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr, *Edit5 = nullptr,
               *Edit6 = nullptr;
     QLabel *lblIdx = nullptr, *lblRow = nullptr;
-    QPushButton *btnSave = nullptr;
 
 public slots:
     // Takes the current row of the active page's grid again ("도서정보수정" on an open dialog).
     void refill();
-    void save();
+    void save() override;
 
 protected:
     // The window brings the open dialog to the front for another row: fill it again.
     void setVisible(bool visible) override;
 
 private:
-    ReceivingGrids *m_grids;
     int m_page = 0;
     quint64 m_rowId = 0;
 };
 
-class TfrmOrderAdd : public QDialog {
+class TfrmOrderAdd : public LineDialog {
     Q_OBJECT
 public:
     explicit TfrmOrderAdd(ReceivingGrids *grids, QWidget *parent = nullptr);
@@ -45,19 +65,15 @@ public:
     QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr, *Edit5 = nullptr,
               *Edit6 = nullptr, *Edit7 = nullptr, *Edit8 = nullptr, *Edit9 = nullptr, *Edit10 = nullptr;
     QLabel *lblOrderKey = nullptr, *lblListName = nullptr;
-    QPushButton *btnSave = nullptr;
 
 public slots:
     // The list of the by-list grid's first row (on every activation).
     void takeList();
-    void save();
+    void save() override;
 
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-
-private:
-    ReceivingGrids *m_grids;
 };
 
 } // namespace mossbank

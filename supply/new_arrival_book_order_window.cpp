@@ -12,6 +12,7 @@
 #include "platform/widgets/window_busy.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
+#include "supply/book_filter_boxes.h"
 #include "supply/model/book_order_store.h"
 #include "supply/model/new_book_rules.h"
 
@@ -208,18 +209,10 @@ TfrmNewArrivalbookOrderView::TfrmNewArrivalbookOrderView(QWidget *parent) : QWid
 
     clbOffices = named(new QListWidget(this), "clbOffices");
     clbOffices->setMaximumWidth(200);
-    const auto check = [this](const char *name, const QString &text) { return named(new QCheckBox(text, this), name); };
-    const auto edit = [this](const char *name) { return named(new QLineEdit(this), name); };
-    chkIsbn = check("chkIsbn", QStringLiteral("ISBN"));
-    chkTitle = check("chkTitle", QStringLiteral("서명"));
-    chkAuthor = check("chkAuthor", QStringLiteral("저자"));
-    chkPub = check("chkPub", QStringLiteral("출판사"));
-    chkOrderDate = check("chkOrderDate", QStringLiteral("주문일자"));
-    chkNappum = check("chkNappum", QStringLiteral("납품처"));
-    edIsbn = edit("edIsbn");
-    edTitle = edit("edTitle");
-    edAuthor = edit("edAuthor");
-    edPub = edit("edPub");
+    makeBookChecks(this, chkIsbn, chkTitle, chkAuthor, &chkPub);
+    chkOrderDate = filterCheck(this, "chkOrderDate", QStringLiteral("주문일자"));
+    chkNappum = filterCheck(this, "chkNappum", QStringLiteral("납품처"));
+    makeBookEdits(this, edIsbn, edTitle, edAuthor, &edPub);
     dtpOrderDateFrom = named(new QDateEdit(QDate::currentDate().addDays(-30), this), "dtpOrderDateFrom");
     dtpOrderDateTo = named(new QDateEdit(QDate::currentDate(), this), "dtpOrderDateTo");
     for (QDateEdit *d : {dtpOrderDateFrom, dtpOrderDateTo}) {

@@ -5,9 +5,11 @@
 #include "platform/ui_pacer.h"
 #include "platform/workbook_writer.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/form_fields.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/window_busy.h"
 #include "session/data_module.h"
+#include "supply/book_filter_boxes.h"
 #include "supply/model/book_mng_store.h"
 #include "supply/model/new_book_rules.h"
 
@@ -50,19 +52,11 @@ TfrmNewArrivalbook::TfrmNewArrivalbook(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1318, 831);
 
-    const auto check = [this](const char *name, const QString &text) { return named(new QCheckBox(text, this), name); };
-    const auto edit = [this](const char *name) { return named(new QLineEdit(this), name); };
-    chkIsbn = check("chkIsbn", QStringLiteral("ISBN"));
-    chkTitle = check("chkTitle", QStringLiteral("서명"));
-    chkAuthor = check("chkAuthor", QStringLiteral("저자"));
-    chkPub = check("chkPub", QStringLiteral("출판사"));
-    chkPrice = check("chkPrice", QStringLiteral("설정금액"));
-    chkCategory = check("chkCategory", QStringLiteral("분류"));
-    edIsbn = edit("edIsbn");
-    edTitle = edit("edTitle");
-    edAuthor = edit("edAuthor");
-    edPub = edit("edPub");
-    edPrice = edit("edPrice");
+    makeBookChecks(this, chkIsbn, chkTitle, chkAuthor, &chkPub);
+    chkPrice = filterCheck(this, "chkPrice", QStringLiteral("설정금액"));
+    chkCategory = filterCheck(this, "chkCategory", QStringLiteral("분류"));
+    makeBookEdits(this, edIsbn, edTitle, edAuthor, &edPub);
+    edPrice = lineEdit(this, "edPrice");
     edPrice->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,15}")), edPrice));
     cbCategory1 = named(new QComboBox(this), "cbCategory1");
     cbCategory2 = named(new QComboBox(this), "cbCategory2");

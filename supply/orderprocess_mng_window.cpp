@@ -10,6 +10,7 @@
 #include "session/data_module.h"
 #include "session/login_state.h"
 #include "supply/line_grid_actions.h"
+#include "supply/model/line_cells.h"
 #include "supply/model/order_book.h"
 #include "supply/model/order_status_store.h"
 #include "supply/model/purchase_attempt_store.h"
@@ -61,31 +62,9 @@ QString failureText(const std::exception &e)
 
 QStringList TfrmOrderprocessMng::columnTitles()
 {
-    return {QString(),
-            QStringLiteral("no"),
-            QStringLiteral("ISBN"),
-            QStringLiteral("주문처"),
-            QStringLiteral("발주처"),
-            QStringLiteral("발주처2"),
-            QStringLiteral("발주처3"),
-            QStringLiteral("수서번호"),
-            QStringLiteral("서명"),
-            QStringLiteral("저자"),
-            QStringLiteral("출판사"),
-            QStringLiteral("출판일"),
-            QStringLiteral("가격"),
-            QStringLiteral("수량"),
-            QStringLiteral("긴급"),
-            QStringLiteral("주문"),
-            QStringLiteral("발주"),
-            QStringLiteral("발주2차"),
-            QStringLiteral("발주3차"),
-            QStringLiteral("입고"),
-            QStringLiteral("입고수량"),
-            QStringLiteral("출고"),
-            QStringLiteral("출고수량"),
-            QStringLiteral("idx"),
-            QStringLiteral("주문키")};
+    using enum LineGroup;
+    return orderLineTitles({Head, Offices, Book, Steps, Received, Shipped})
+           << QStringLiteral("idx") << QStringLiteral("주문키");
 }
 
 TfrmOrderprocessMng::TfrmOrderprocessMng(QWidget *parent) : QWidget(parent)

@@ -13,6 +13,7 @@
 #include "platform/widgets/window_opener.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
+#include "supply/book_filter_boxes.h"
 #include "supply/model/book_mng_store.h"
 #include "supply/model/publisher_book_rules.h"
 #include "supply/supplier_register_window.h"
@@ -193,18 +194,14 @@ TfrmStockPubMng::TfrmStockPubMng(QWidget *parent) : QWidget(parent)
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         return d;
     };
-    chkIsbn = check("chkIsbn", QStringLiteral("ISBN"));
-    chkTitle = check("chkTitle", QStringLiteral("서명"));
-    chkAuthor = check("chkAuthor", QStringLiteral("저자"));
+    makeBookChecks(this, chkIsbn, chkTitle, chkAuthor);
     chkPubDate = check("chkPubDate", QStringLiteral("출판일"));
     chkStatus = check("chkStatus", QStringLiteral("상태"));
     chkStock = check("chkStock", QStringLiteral("재고여부"));
     chkStockCount = check("chkStockCount", QStringLiteral("재고건수"));
     chkRegDate = check("chkRegDate", QStringLiteral("등록일"));
-    edIsbn = edit("edIsbn");
+    makeBookEdits(this, edIsbn, edTitle, edAuthor);
     edIsbn->setMaxLength(30);
-    edTitle = edit("edTitle");
-    edAuthor = edit("edAuthor");
     edStockMin = edit("edStockMin");
     edStockMax = edit("edStockMax");
     for (QLineEdit *e : {edStockMin, edStockMax}) {

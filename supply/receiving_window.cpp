@@ -8,11 +8,13 @@
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_delegate.h"
 #include "platform/widgets/grid_filter.h"
+#include "platform/widgets/form_fields.h"
 #include "platform/widgets/grid_printer.h"
 #include "platform/widgets/window_busy.h"
 #include "platform/widgets/window_opener.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
+#include "supply/model/line_cells.h"
 #include "supply/model/order_book.h"
 #include "supply/model/supplier_store.h"
 
@@ -48,16 +50,9 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
     return b;
 }
 
-QLineEdit *lineBox(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
 QLineEdit *scanLine(QWidget *parent, const char *name)
 {
-    QLineEdit *e = lineBox(parent, name);
+    QLineEdit *e = lineEdit(parent, name);
     // A Hangul input method would turn a scanned "X" into "ㅌ".
     e->setAttribute(Qt::WA_InputMethodEnabled, false);
     e->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText);
@@ -152,32 +147,9 @@ TfrmkumsuList::LineDialogMaker &TfrmkumsuList::orderAddMaker()
 
 QStringList TfrmkumsuList::columnTitles()
 {
-    return {QString(),
-            QStringLiteral("no"),
-            QStringLiteral("ISBN"),
-            QStringLiteral("주문처"),
-            QStringLiteral("발주처"),
-            QStringLiteral("발주처2"),
-            QStringLiteral("발주처3"),
-            QStringLiteral("수서번호"),
-            QStringLiteral("입고"),
-            QStringLiteral("입고수량"),
-            QStringLiteral("서명"),
-            QStringLiteral("저자"),
-            QStringLiteral("출판사"),
-            QStringLiteral("출판일"),
-            QStringLiteral("가격"),
-            QStringLiteral("수량"),
-            QStringLiteral("긴급"),
-            QStringLiteral("주문"),
-            QStringLiteral("발주"),
-            QStringLiteral("발주2차"),
-            QStringLiteral("발주3차"),
-            QStringLiteral("출고"),
-            QStringLiteral("출고수량"),
-            QStringLiteral("idx"),
-            QStringLiteral("주문키"),
-            QStringLiteral("주문목록명")};
+    using enum LineGroup;
+    return orderLineTitles({Head, Offices, Received, Book, Steps, Shipped})
+           << QStringLiteral("idx") << QStringLiteral("주문키") << QStringLiteral("주문목록명");
 }
 
 TfrmkumsuList::TfrmkumsuList(QWidget *parent) : QWidget(parent)
@@ -282,7 +254,7 @@ void TfrmkumsuList::buildByListPage(QWidget *page)
     cbSearchItem = new QComboBox(page);
     cbSearchItem->setObjectName(QStringLiteral("cbSearchItem"));
     cbSearchItem->addItems({QStringLiteral("주문목록명"), QStringLiteral("주문처명")});
-    Edit1 = lineBox(page, "Edit1");
+    Edit1 = lineEdit(page, "Edit1");
     Edit1->setMinimumWidth(120);
     Edit1->installEventFilter(this);
     btnOrderSearch = button(page, "btnOrderSearch", QStringLiteral("검색"));
@@ -307,7 +279,7 @@ void TfrmkumsuList::buildByListPage(QWidget *page)
     }
     AdvGlassButton4 = button(page, "AdvGlassButton4", QStringLiteral("입고일 검색"));
     Edit2 = scanLine(page, "Edit2");
-    Edit4 = lineBox(page, "Edit4");
+    Edit4 = lineEdit(page, "Edit4");
     Edit4->setStyleSheet(QStringLiteral("QLineEdit { background: #ffff80; }"));
     CB_Reprint = tickBox(page, "CB_Reprint", QStringLiteral("Only 간지 재출력"));
     RadioGroup2 = new QGroupBox(QStringLiteral("간지인쇄방향"), page);
@@ -418,7 +390,7 @@ void TfrmkumsuList::buildSupplierPage(QWidget *page)
     }
     CheckListBox1->setFixedSize(260, 6 * 22 + 8);
     lblTyped = new QLabel(QStringLiteral("발주처직접입력"), page);
-    Edit3 = lineBox(page, "Edit3");
+    Edit3 = lineEdit(page, "Edit3");
     Edit3->installEventFilter(this);
     lblTyped->hide();
     Edit3->hide();

@@ -13,6 +13,7 @@
 #include "platform/widgets/grid_printer.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
+#include "supply/model/line_cells.h"
 #include "supply/model/order_book.h"
 #include "supply/model/shipping_store.h"
 #include "supply/model/supplier_store.h"
@@ -50,6 +51,20 @@ QString numbered(const QString &lead, const QStringList &nos)
         + QLatin1Char(')');
 }
 
+// "<done> 건 ..." and, after a blank line, the rows left alone and the rows not found, numbered.
+QString runSummary(int done, const QString &doneText, const QString &skippedLead, const QStringList &skipped,
+                   const QStringList &missing)
+{
+    QString text = QString::number(done) + doneText;
+    if (!skipped.isEmpty() || !missing.isEmpty())
+        text += QLatin1Char('\n');
+    if (!skipped.isEmpty())
+        text += QLatin1Char('\n') + numbered(skippedLead, skipped);
+    if (!missing.isEmpty())
+        text += QLatin1Char('\n') + numbered(QStringLiteral("해당 주문도서를 찾을 수 없는 건: "), missing);
+    return text;
+}
+
 ShippingScope scope()
 {
     const LoginState &login = loginState();
@@ -65,13 +80,9 @@ struct BadAmount {
 
 QStringList TfrmReleaseMng::lineTitles()
 {
-    return {QString(),          QStringLiteral("no"),     QStringLiteral("ISBN"),     QStringLiteral("주문처"),
-            QStringLiteral("발주처"),  QStringLiteral("발주처2"), QStringLiteral("발주처3"), QStringLiteral("수서번호"),
-            QStringLiteral("입고"),   QStringLiteral("입고수량"), QStringLiteral("출고"),    QStringLiteral("출고수량"),
-            QStringLiteral("서명"),   QStringLiteral("저자"),   QStringLiteral("출판사"),  QStringLiteral("출판일"),
-            QStringLiteral("가격"),   QStringLiteral("수량"),   QStringLiteral("긴급"),   QStringLiteral("주문"),
-            QStringLiteral("발주"),   QStringLiteral("발주2차"), QStringLiteral("발주3차"), QStringLiteral("idx"),
-            QStringLiteral("주문번호"), QStringLiteral("주문목록명")};
+    using enum LineGroup;
+    return orderLineTitles({Head, Offices, Received, Shipped, Book, Steps})
+           << QStringLiteral("idx") << QStringLiteral("주문번호") << QStringLiteral("주문목록명");
 }
 
 TfrmReleaseMng::TfrmReleaseMng(QWidget *parent) : QWidget(parent)
@@ -359,6 +370,30 @@ void TfrmReleaseMng::showStoredShipping(int row)
     }
 }
 
+bool TfrmReleaseMng::eachTickedLine(QStringList &missing,
+                                    const std::function<bool(int row, const RowKey &key, const QString &no)> &step)
+{
+    for (int row : m_filter->visibleCheckedRows()) {
+        const RowKey *key = keyOf(row);
+        const QString no = AdvColumnGrid2->cell(No, row);
+        if (!key) {
+            missing.append(no);
+            continue;
+        }
+        if (!step(row, *key, no))
+            return false;
+    }
+    return true;
+}
+
+void TfrmReleaseMng::sortUnchanged(ShippingStore &store, int row, const RowKey &key, const QString &no,
+                                   QStringList &skipped, QStringList &missing)
+{
+    const std::optional<ShownLine> stored = store.read(key.idx, key.odkey, loginState().OfficeCode);
+    (stored ? skipped : missing).append(no);
+    showStoredShipping(row);
+}
+
 void TfrmReleaseMng::ship()
 {
     Grid &g = *AdvColumnGrid2;
@@ -366,17 +401,10 @@ void TfrmReleaseMng::ship()
     const QDateTime at = wholeSeconds(QDateTime::currentDateTime()); // one moment for the whole run
     const QString office = loginState().OfficeCode;
     ShippingStore store(mainConnection());
-    const QList<int> rows = m_filter->visibleCheckedRows();
     ProgressBar1->setRange(1, std::max(1, g.rowCount() - 1));
     int done = 0;
     QStringList skipped, missing;
-    for (int row : rows) {
-        const RowKey *key = keyOf(row);
-        const QString no = g.cell(No, row);
-        if (!key) {
-            missing.append(no);
-            continue;
-        }
+    const bool finished = eachTickedLine(missing, [&](int row, const RowKey &key, const QString &no) {
         try {
             bool ok = false;
             const QString typed = g.cell(IpgoAmount, row);
@@ -384,16 +412,14 @@ void TfrmReleaseMng::ship()
             if (!ok || amount < 0)
                 throw BadAmount{typed};
             const int matched = inTransaction(mainConnection(), [&] {
-                return store.ship(key->idx, key->odkey, office, at, amount);
+                return store.ship(key.idx, key.odkey, office, at, amount);
             });
             if (matched == 1) {
                 g.setCell(Chulgo, row, dateTimeCellText(at));
                 g.setCell(ChulgoAmount, row, QString::number(amount));
                 ++done;
             } else {
-                const std::optional<ShownLine> stored = store.read(key->idx, key->odkey, office);
-                (stored ? skipped : missing).append(no);
-                showStoredShipping(row);
+                sortUnchanged(store, row, key, no, skipped, missing);
             }
         } catch (const BadAmount &bad) {
             showStoredShipping(row);
@@ -401,23 +427,19 @@ void TfrmReleaseMng::ship()
                               failureText("출고처리실패.", QStringLiteral("no %1: '%2' is not a valid integer value (입고수량)")
                                                                .arg(no, bad.text)),
                               Dialogs::Critical);
-            return;
+            return false;
         } catch (const SqlError &e) {
             showStoredShipping(row);
             dialogs().message(this, failureText("출고처리실패.", e.message()), Dialogs::Critical);
-            return;
+            return false;
         }
         ProgressBar1->setValue(row);
-    }
+        return true;
+    });
+    if (!finished)
+        return;
     ProgressBar1->setValue(ProgressBar1->maximum());
-    QString text = QString::number(done) + QStringLiteral(" 건 출고.");
-    if (!skipped.isEmpty() || !missing.isEmpty())
-        text += QLatin1Char('\n');
-    if (!skipped.isEmpty())
-        text += QLatin1Char('\n') + numbered(QStringLiteral("이미 출고된 건: "), skipped);
-    if (!missing.isEmpty())
-        text += QLatin1Char('\n') + numbered(QStringLiteral("해당 주문도서를 찾을 수 없는 건: "), missing);
-    dialogs().message(this, text);
+    dialogs().message(this, runSummary(done, QStringLiteral(" 건 출고."), QStringLiteral("이미 출고된 건: "), skipped, missing));
 }
 
 void TfrmReleaseMng::cancelShipping()
@@ -428,38 +450,27 @@ void TfrmReleaseMng::cancelShipping()
     ShippingStore store(mainConnection());
     int done = 0;
     QStringList skipped, missing;
-    for (int row : m_filter->visibleCheckedRows()) {
-        const RowKey *key = keyOf(row);
-        const QString no = g.cell(No, row);
-        if (!key) {
-            missing.append(no);
-            continue;
-        }
+    const bool finished = eachTickedLine(missing, [&](int row, const RowKey &key, const QString &no) {
         try {
-            const int matched = inTransaction(mainConnection(), [&] { return store.cancel(key->idx, key->odkey, office); });
+            const int matched = inTransaction(mainConnection(), [&] { return store.cancel(key.idx, key.odkey, office); });
             if (matched == 1) {
                 g.setCell(Chulgo, row, QString());
                 g.setCell(ChulgoAmount, row, QStringLiteral("0"));
                 ++done;
             } else {
-                const std::optional<ShownLine> stored = store.read(key->idx, key->odkey, office);
-                (stored ? skipped : missing).append(no);
-                showStoredShipping(row);
+                sortUnchanged(store, row, key, no, skipped, missing);
             }
         } catch (const SqlError &e) {
             showStoredShipping(row);
             dialogs().message(this, failureText("출고취소처리실패.", e.message()), Dialogs::Critical);
-            return;
+            return false;
         }
-    }
-    QString text = QString::number(done) + QStringLiteral(" 건 출고 취소.");
-    if (!skipped.isEmpty() || !missing.isEmpty())
-        text += QLatin1Char('\n');
-    if (!skipped.isEmpty())
-        text += QLatin1Char('\n') + numbered(QStringLiteral("출고되지 않은 건: "), skipped);
-    if (!missing.isEmpty())
-        text += QLatin1Char('\n') + numbered(QStringLiteral("해당 주문도서를 찾을 수 없는 건: "), missing);
-    dialogs().message(this, text);
+        return true;
+    });
+    if (!finished)
+        return;
+    dialogs().message(this,
+                      runSummary(done, QStringLiteral(" 건 출고 취소."), QStringLiteral("출고되지 않은 건: "), skipped, missing));
 }
 
 void TfrmReleaseMng::exportExcel()

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -16,6 +18,7 @@ namespace mossbank {
 class Grid;
 class GridFilter;
 class GridFindBar;
+class ShippingStore;
 struct ShownLine;
 
 class TfrmReleaseMng : public QWidget {
@@ -58,6 +61,13 @@ private:
         QString odkey;
     };
     const RowKey *keyOf(int row) const;
+    // Runs `step` on each ticked row the filter shows that has its keys (a row without them goes to
+    // `missing`); a step returns false to stop the run. False when a step stopped it.
+    bool eachTickedLine(QStringList &missing,
+                        const std::function<bool(int row, const RowKey &key, const QString &no)> &step);
+    // A row the statement left alone: still stored (already as wanted) or gone; it shows what is stored.
+    void sortUnchanged(ShippingStore &store, int row, const RowKey &key, const QString &no, QStringList &skipped,
+                       QStringList &missing);
 
     QLineEdit *Edit1 = nullptr;
     QPushButton *btnOrderSearch = nullptr;

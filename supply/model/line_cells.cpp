@@ -52,4 +52,52 @@ QList<ShownLine> readLines(SqlStatement &statement, const QStringList &columns)
     return lines;
 }
 
+namespace {
+
+struct GroupParts {
+    QStringList titles;
+    QStringList columns;
+};
+
+const GroupParts &partsOf(LineGroup group)
+{
+    // In the order of LineGroup: titles, then columns.
+    static const GroupParts parts[]{
+        {{QString(), QStringLiteral("no"), QStringLiteral("ISBN")}, {QStringLiteral("odisbn")}},
+        {{QStringLiteral("주문처"), QStringLiteral("발주처"), QStringLiteral("발주처2"), QStringLiteral("발주처3"),
+          QStringLiteral("수서번호")},
+         {QStringLiteral("odjumuncom"), QStringLiteral("odbaljucom"), QStringLiteral("odbaljucom2"),
+          QStringLiteral("odbaljucom3"), QStringLiteral("odsuseonum")}},
+        {{QStringLiteral("서명"), QStringLiteral("저자"), QStringLiteral("출판사"), QStringLiteral("출판일"),
+          QStringLiteral("가격"), QStringLiteral("수량"), QStringLiteral("긴급")},
+         {QStringLiteral("odtitle"), QStringLiteral("odauthor"), QStringLiteral("odpub"), QStringLiteral("odpubdate"),
+          QStringLiteral("odprice"), QStringLiteral("odamount"), QStringLiteral("odemergency")}},
+        {{QStringLiteral("주문"), QStringLiteral("발주"), QStringLiteral("발주2차"), QStringLiteral("발주3차")},
+         {QStringLiteral("odregdate"), QStringLiteral("odbalju"), QStringLiteral("odbalju2"), QStringLiteral("odbalju3")}},
+        {{QStringLiteral("입고"), QStringLiteral("입고수량")}, {QStringLiteral("odipgo"), QStringLiteral("odipgoamount")}},
+        {{QStringLiteral("출고"), QStringLiteral("출고수량")}, {QStringLiteral("odchulgo"), QStringLiteral("odchulgoamount")}},
+    };
+    return parts[static_cast<int>(group)];
+}
+
+QStringList joined(std::initializer_list<LineGroup> groups, QStringList GroupParts::*part)
+{
+    QStringList all;
+    for (LineGroup group : groups)
+        all += partsOf(group).*part;
+    return all;
+}
+
+} // namespace
+
+QStringList orderLineTitles(std::initializer_list<LineGroup> groups)
+{
+    return joined(groups, &GroupParts::titles);
+}
+
+QStringList orderLineColumns(std::initializer_list<LineGroup> groups)
+{
+    return joined(groups, &GroupParts::columns);
+}
+
 } // namespace mossbank

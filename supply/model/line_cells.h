@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <initializer_list>
+
 namespace mossbank {
 
 class SqlStatement;
@@ -31,5 +33,18 @@ QString dateTimeCellText(const QDateTime &at);
 QString lineSelect(const QStringList &columns, const QString &rest);
 // Reads every row of a statement made by lineSelect.
 QList<ShownLine> readLines(SqlStatement &statement, const QStringList &columns);
+
+// Groups of OrderDetailMng columns the order-line grids share, with their titles; each grid lays
+// out the groups it shows in its own order, so a column and its title read the same everywhere.
+enum class LineGroup {
+    Head,     // titles: check column, "no", "ISBN"; columns: odisbn
+    Offices,  // "주문처" .. "수서번호": odjumuncom .. odsuseonum
+    Book,     // "서명" .. "긴급": odtitle .. odemergency
+    Steps,    // "주문" .. "발주3차": odregdate .. odbalju3
+    Received, // "입고", "입고수량"
+    Shipped,  // "출고", "출고수량"
+};
+QStringList orderLineTitles(std::initializer_list<LineGroup> groups);
+QStringList orderLineColumns(std::initializer_list<LineGroup> groups);
 
 } // namespace mossbank

@@ -38,15 +38,9 @@ QVariant nullDateTime() { return QVariant(QMetaType(QMetaType::QDateTime)); }
 
 const QStringList &PaymentStore::lineColumns()
 {
-    static const QStringList columns{
-        QStringLiteral("odisbn"),      QStringLiteral("odjumuncom"),  QStringLiteral("odbaljucom"),
-        QStringLiteral("odbaljucom2"), QStringLiteral("odbaljucom3"), QStringLiteral("odsuseonum"),
-        QStringLiteral("odtitle"),     QStringLiteral("odauthor"),    QStringLiteral("odpub"),
-        QStringLiteral("odpubdate"),   QStringLiteral("odprice"),     QStringLiteral("odamount"),
-        QStringLiteral("odemergency"), QStringLiteral("odregdate"),   QStringLiteral("odbalju"),
-        QStringLiteral("odbalju2"),    QStringLiteral("odbalju3"),    QStringLiteral("odipgo"),
-        QStringLiteral("odipgoamount"), QStringLiteral("odchulgo"),   QStringLiteral("odchulgoamount"),
-        QStringLiteral("idx"),         QStringLiteral("odkey")};
+    using enum LineGroup;
+    static const QStringList columns = orderLineColumns({Head, Offices, Book, Steps, Received, Shipped})
+                                       << QStringLiteral("idx") << QStringLiteral("odkey");
     return columns;
 }
 

@@ -25,15 +25,9 @@ QString containsPattern(const QString &text)
 
 const QStringList &ShippingStore::lineColumns()
 {
-    static const QStringList columns{
-        QStringLiteral("odisbn"),        QStringLiteral("odjumuncom"),   QStringLiteral("odbaljucom"),
-        QStringLiteral("odbaljucom2"),   QStringLiteral("odbaljucom3"),  QStringLiteral("odsuseonum"),
-        QStringLiteral("odipgo"),        QStringLiteral("odipgoamount"), QStringLiteral("odchulgo"),
-        QStringLiteral("odchulgoamount"), QStringLiteral("odtitle"),     QStringLiteral("odauthor"),
-        QStringLiteral("odpub"),         QStringLiteral("odpubdate"),    QStringLiteral("odprice"),
-        QStringLiteral("odamount"),      QStringLiteral("odemergency"),  QStringLiteral("odregdate"),
-        QStringLiteral("odbalju"),       QStringLiteral("odbalju2"),     QStringLiteral("odbalju3"),
-        QStringLiteral("idx"),           QStringLiteral("odkey"),        QStringLiteral("odlistname")};
+    using enum LineGroup;
+    static const QStringList columns = orderLineColumns({Head, Offices, Received, Shipped, Book, Steps})
+                                       << QStringLiteral("idx") << QStringLiteral("odkey") << QStringLiteral("odlistname");
     return columns;
 }
 
