@@ -31,4 +31,11 @@ SqlError::SqlError(const QString &message, int code)
 {
 }
 
+QString errorText(const std::exception &e)
+{
+    if (const auto *sql = dynamic_cast<const SqlError *>(&e))
+        return sql->message();
+    return QString::fromUtf8(e.what());
+}
+
 } // namespace mossbank

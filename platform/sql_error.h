@@ -25,6 +25,9 @@ private:
     int m_code = 0;
 };
 
+// The text a failure box shows for a caught error: the server's message for a SqlError, else what().
+QString errorText(const std::exception &e);
+
 // The name the error report knows the server's errors by.
 using SqlServerError = SqlError;
 

@@ -1,13 +1,12 @@
 #include "supply/balju_process_window.h"
 
-#include "platform/append_workbook.h"
 #include "platform/sql_error.h"
 #include "platform/sql_transaction.h"
-#include "platform/workbook_writer.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_delegate.h"
 #include "platform/widgets/grid_printer.h"
+#include "platform/widgets/grid_workbook_save.h"
 #include "platform/widgets/window_opener.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
@@ -55,13 +54,6 @@ W *named(W *w, const char *name)
 {
     w->setObjectName(QLatin1String(name));
     return w;
-}
-
-QString errorText(const std::exception &e)
-{
-    if (auto *sql = dynamic_cast<const SqlError *>(&e))
-        return sql->message();
-    return QString::fromUtf8(e.what());
 }
 
 AttemptLine addressOf(const AttemptLineState &s)
@@ -758,23 +750,10 @@ void TfrmBaljuProcessMng::orderSheet()
 
 void TfrmBaljuProcessMng::saveExcel()
 {
-    AdvColumnGrid2->commitEdit();
-    const QString chosen = dialogs().saveFile(this, QString(), QString(), QStringLiteral("XLS (*.xlsx)"));
-    if (chosen.isEmpty())
-        return;
-    const QString path = WorkbookFileName(chosen);
     GridWorkbookOptions options;
     options.dropCheckColumn = true;
     options.textColumns = {Isbn};
-    const GridWorkbookResult saved = AppendGridToWorkbook(path, *AdvColumnGrid2->gridModel(), options);
-    if (!saved.saved) {
-        dialogs().message(this, AppendGridFailureText(path, saved.reason), Dialogs::Critical);
-        return;
-    }
-    QString text = QStringLiteral("엑셀다운로드 완료");
-    if (saved.cutCells > 0)
-        text += QLatin1Char('\n') + WorkbookCutNote(saved.cutCells);
-    dialogs().message(this, text);
+    SaveGridToWorkbook(this, *AdvColumnGrid2, options);
 }
 
 void TfrmBaljuProcessMng::print()

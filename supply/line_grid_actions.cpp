@@ -1,10 +1,9 @@
 #include "supply/line_grid_actions.h"
 
-#include "platform/append_workbook.h"
 #include "platform/ui_pacer.h"
-#include "platform/workbook_writer.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
+#include "platform/widgets/grid_workbook_save.h"
 
 #include <QLabel>
 #include <QSet>
@@ -61,23 +60,10 @@ void FillLineGrid(Grid &grid, const QList<OrderLineView> &lines, const LineGridF
 
 void ExportLineGrid(QWidget *parent, Grid &grid, const QList<int> &textColumns)
 {
-    grid.commitEdit();
-    const QString chosen = dialogs().saveFile(parent, QString(), QString(), QStringLiteral("XLS (*.xlsx)"));
-    if (chosen.isEmpty())
-        return;
-    const QString path = WorkbookFileName(chosen);
     GridWorkbookOptions options;
     options.dropCheckColumn = true;
     options.textColumns = QSet<int>(textColumns.cbegin(), textColumns.cend());
-    const GridWorkbookResult saved = AppendGridToWorkbook(path, *grid.gridModel(), options);
-    if (!saved.saved) {
-        dialogs().message(parent, AppendGridFailureText(path, saved.reason), Dialogs::Critical);
-        return;
-    }
-    QString text = QStringLiteral("엑셀다운로드 완료");
-    if (saved.cutCells > 0)
-        text += QLatin1Char('\n') + WorkbookCutNote(saved.cutCells);
-    dialogs().message(parent, text);
+    SaveGridToWorkbook(parent, grid, options);
 }
 
 } // namespace mossbank

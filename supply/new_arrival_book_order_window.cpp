@@ -1,13 +1,12 @@
 #include "supply/new_arrival_book_order_window.h"
 
 #include "core/text_helpers.h"
-#include "platform/append_workbook.h"
 #include "platform/sql_error.h"
 #include "platform/sql_transaction.h"
 #include "platform/ui_pacer.h"
-#include "platform/workbook_writer.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
+#include "platform/widgets/grid_workbook_save.h"
 #include "platform/widgets/load_excel_to_grid.h"
 #include "platform/widgets/window_busy.h"
 #include "session/data_module.h"
@@ -39,12 +38,6 @@ W *named(W *w, const char *name)
 {
     w->setObjectName(QLatin1String(name));
     return w;
-}
-QString errorText(const std::exception &e)
-{
-    if (const auto *sql = dynamic_cast<const SqlError *>(&e))
-        return sql->message();
-    return QString::fromUtf8(e.what());
 }
 } // namespace
 
@@ -392,21 +385,9 @@ void TfrmNewArrivalbookOrderView::officeTicked(QListWidgetItem *)
 
 void TfrmNewArrivalbookOrderView::exportExcel()
 {
-    const QString chosen = dialogs().saveFile(this, QString(), QString(), QStringLiteral("엑셀 (*.xlsx)"));
-    if (chosen.isEmpty())
-        return;
-    const QString path = WorkbookFileName(chosen);
     GridWorkbookOptions options;
     options.textColumns = {Isbn};
-    const GridWorkbookResult saved = AppendGridToWorkbook(path, *BookGrid->gridModel(), options);
-    if (!saved.saved) {
-        dialogs().message(this, AppendGridFailureText(path, saved.reason), Dialogs::Critical);
-        return;
-    }
-    QString text = QStringLiteral("엑셀다운로드 완료");
-    if (saved.cutCells > 0)
-        text += QLatin1Char('\n') + WorkbookCutNote(saved.cutCells);
-    dialogs().message(this, text);
+    SaveGridToWorkbook(this, *BookGrid, options, QStringLiteral("엑셀 (*.xlsx)"));
 }
 
 } // namespace mossbank

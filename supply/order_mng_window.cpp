@@ -1,15 +1,14 @@
 #include "supply/order_mng_window.h"
 
 #include "core/string_helpers.h"
-#include "platform/append_workbook.h"
 #include "platform/sql_error.h"
 #include "platform/sql_transaction.h"
 #include "platform/ui_pacer.h"
-#include "platform/workbook_writer.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_delegate.h"
 #include "platform/widgets/grid_filter.h"
+#include "platform/widgets/grid_workbook_save.h"
 #include "platform/widgets/load_excel_to_grid.h"
 #include "platform/widgets/window_busy.h"
 #include "platform/widgets/window_opener.h"
@@ -425,23 +424,10 @@ void TfrmOrderMng::extractIsbns()
 
 void TfrmOrderMng::saveExcel()
 {
-    AdvColumnGrid1->commitEdit();
-    const QString chosen = dialogs().saveFile(this, QString(), QString(), QStringLiteral("엑셀 (*.xlsx)"));
-    if (chosen.isEmpty())
-        return;
-    const QString path = WorkbookFileName(chosen);
     GridWorkbookOptions options;
     options.dropCheckColumn = true;
     options.textColumns = {Isbn, Suseonum, PubDate};
-    const GridWorkbookResult saved = AppendGridToWorkbook(path, *AdvColumnGrid1->gridModel(), options);
-    if (!saved.saved) {
-        dialogs().message(this, AppendGridFailureText(path, saved.reason), Dialogs::Critical);
-        return;
-    }
-    QString text = QStringLiteral("엑셀다운로드 완료");
-    if (saved.cutCells > 0)
-        text += QLatin1Char('\n') + WorkbookCutNote(saved.cutCells);
-    dialogs().message(this, text);
+    SaveGridToWorkbook(this, *AdvColumnGrid1, options, QStringLiteral("엑셀 (*.xlsx)"));
 }
 
 } // namespace mossbank

@@ -53,9 +53,7 @@ QDateTime nowToSeconds()
 
 QString failureText(const std::exception &e)
 {
-    if (auto *sql = dynamic_cast<const SqlError *>(&e))
-        return kUpdateFailed + QStringLiteral("\n\n") + sql->message();
-    return kUpdateFailed + QStringLiteral("\n\n") + QString::fromUtf8(e.what());
+    return kUpdateFailed + QStringLiteral("\n\n") + errorText(e);
 }
 
 } // namespace

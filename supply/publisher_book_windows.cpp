@@ -1,13 +1,12 @@
 #include "supply/publisher_book_windows.h"
 
-#include "platform/append_workbook.h"
 #include "platform/sql_error.h"
 #include "platform/sql_transaction.h"
-#include "platform/workbook_writer.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_delegate.h"
 #include "platform/widgets/grid_printer.h"
+#include "platform/widgets/grid_workbook_save.h"
 #include "platform/widgets/load_excel_to_grid.h"
 #include "platform/widgets/window_busy.h"
 #include "platform/widgets/window_opener.h"
@@ -39,13 +38,6 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
     return b;
-}
-
-QString errorText(const std::exception &e)
-{
-    if (const auto *sql = dynamic_cast<const SqlError *>(&e))
-        return sql->message();
-    return QString::fromUtf8(e.what());
 }
 
 } // namespace
@@ -366,23 +358,10 @@ void TfrmStockPubMng::print()
 
 void TfrmStockPubMng::saveExcel()
 {
-    BookGrid->commitEdit();
-    const QString chosen = dialogs().saveFile(this, QString(), QString(), QStringLiteral("엑셀 (*.xlsx)"));
-    if (chosen.isEmpty())
-        return;
-    const QString path = WorkbookFileName(chosen);
     GridWorkbookOptions options;
     options.dropCheckColumn = true;
     options.textColumns = {Isbn, PubDate};
-    const GridWorkbookResult saved = AppendGridToWorkbook(path, *BookGrid->gridModel(), options);
-    if (!saved.saved) {
-        dialogs().message(this, AppendGridFailureText(path, saved.reason), Dialogs::Critical);
-        return;
-    }
-    QString text = QStringLiteral("엑셀다운로드 완료");
-    if (saved.cutCells > 0)
-        text += QLatin1Char('\n') + WorkbookCutNote(saved.cutCells);
-    dialogs().message(this, text);
+    SaveGridToWorkbook(this, *BookGrid, options, QStringLiteral("엑셀 (*.xlsx)"));
 }
 
 void TfrmStockPubMng::openQuote()

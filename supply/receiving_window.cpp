@@ -1,15 +1,14 @@
 #include "supply/receiving_window.h"
 
-#include "platform/append_workbook.h"
 #include "platform/sql_transaction.h"
 #include "platform/ui_pacer.h"
-#include "platform/workbook_writer.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_delegate.h"
 #include "platform/widgets/grid_filter.h"
 #include "platform/widgets/form_fields.h"
 #include "platform/widgets/grid_printer.h"
+#include "platform/widgets/grid_workbook_save.h"
 #include "platform/widgets/window_busy.h"
 #include "platform/widgets/window_opener.h"
 #include "session/data_module.h"
@@ -936,25 +935,10 @@ void TfrmkumsuList::printSupplierGrid()
 
 void TfrmkumsuList::exportGrid(int page)
 {
-    Grid *grid = m_pages[page].grid;
-    grid->commitEdit();
-    const QString chosen = dialogs().saveFile(this, QString(), QString(), QStringLiteral("XLSX (*.xlsx)"));
-    if (chosen.isEmpty())
-        return;
-    const QString path = WorkbookFileName(chosen);
     GridWorkbookOptions options;
     options.textColumns = {Isbn};
-    const GridWorkbookResult saved = AppendGridToWorkbook(path, *grid->gridModel(), options);
-    if (!saved.saved) {
-        dialogs().message(this, AppendGridFailureText(path, saved.reason), Dialogs::Critical);
-        return;
-    }
-    if (page == ByListPage) {
-        QString text = QStringLiteral("엑셀다운로드 완료");
-        if (saved.cutCells > 0)
-            text += QLatin1Char('\n') + WorkbookCutNote(saved.cutCells);
-        dialogs().message(this, text);
-    }
+    // The by-list page alone says it is done.
+    SaveGridToWorkbook(this, *m_pages[page].grid, options, QStringLiteral("XLSX (*.xlsx)"), page == ByListPage);
 }
 
 QDialog *TfrmkumsuList::showDialog(QPointer<QDialog> &slot, const std::function<QDialog *()> &make)

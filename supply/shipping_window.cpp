@@ -1,16 +1,15 @@
 #include "supply/shipping_window.h"
 
-#include "platform/append_workbook.h"
 #include "platform/sql_error.h"
 #include "platform/sql_transaction.h"
 #include "platform/ui_pacer.h"
-#include "platform/workbook_writer.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_delegate.h"
 #include "platform/widgets/grid_filter.h"
 #include "platform/widgets/grid_find_bar.h"
 #include "platform/widgets/grid_printer.h"
+#include "platform/widgets/grid_workbook_save.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
 #include "supply/model/line_cells.h"
@@ -475,23 +474,10 @@ void TfrmReleaseMng::cancelShipping()
 
 void TfrmReleaseMng::exportExcel()
 {
-    AdvColumnGrid2->commitEdit();
-    const QString chosen = dialogs().saveFile(this, QString(), QString(), QStringLiteral("XLS (*.xlsx)"));
-    if (chosen.isEmpty())
-        return;
-    const QString path = WorkbookFileName(chosen);
     GridWorkbookOptions options;
     options.dropCheckColumn = true;
     options.textColumns = {Isbn};
-    const GridWorkbookResult saved = AppendGridToWorkbook(path, *AdvColumnGrid2->gridModel(), options);
-    if (!saved.saved) {
-        dialogs().message(this, AppendGridFailureText(path, saved.reason), Dialogs::Critical);
-        return;
-    }
-    QString text = QStringLiteral("엑셀다운로드 완료");
-    if (saved.cutCells > 0)
-        text += QLatin1Char('\n') + WorkbookCutNote(saved.cutCells);
-    dialogs().message(this, text);
+    SaveGridToWorkbook(this, *AdvColumnGrid2, options);
 }
 
 void TfrmReleaseMng::print()
