@@ -1,6 +1,9 @@
 #include "supply/line_grid_actions.h"
 
 #include "platform/ui_pacer.h"
+#include "session/data_module.h"
+#include "supply/model/order_book.h"
+#include "supply/model/supplier_store.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_workbook_save.h"
@@ -64,6 +67,24 @@ void ExportLineGrid(QWidget *parent, Grid &grid, const QList<int> &textColumns)
     options.dropCheckColumn = true;
     options.textColumns = QSet<int>(textColumns.cbegin(), textColumns.cend());
     SaveGridToWorkbook(parent, grid, options);
+}
+
+QString failureText(const char *what, const QString &detail)
+{
+    return QString::fromUtf8(what) + QStringLiteral("\n\n") + detail;
+}
+
+QStringList supplierChoices(QWidget *parent)
+{
+    try {
+        const QStringList stored = SupplierStore(mainConnection()).names();
+        if (!stored.isEmpty())
+            return stored;
+        dialogs().message(parent, QStringLiteral("검색결과가 없습니다. "));
+    } catch (const std::exception &e) {
+        dialogs().message(parent, failureText("검색실패.", QString::fromUtf8(e.what())), Dialogs::Critical);
+    }
+    return OrderBook::storeNames();
 }
 
 } // namespace mossbank

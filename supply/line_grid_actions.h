@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -35,5 +36,12 @@ void ClearLineGrid(Grid &grid, QLabel *count, const QString &countSuffix);
 // The grid (no check column, header row included, `textColumns` as strings) into a chosen .xlsx:
 // a new file, or the rows put on top of an existing one's "ResultSheet"; "엑셀다운로드 완료".
 void ExportLineGrid(QWidget *parent, Grid &grid, const QList<int> &textColumns);
+
+// A failure box's text: what failed, two line breaks, the reason.
+QString failureText(const char *what, const QString &detail);
+
+// The supplier names the line grids offer: the register's; the outside stores when the register is
+// empty ("검색결과가 없습니다. ") or cannot be read ("검색실패." and the reason), each said in a box.
+QStringList supplierChoices(QWidget *parent);
 
 } // namespace mossbank

@@ -1,5 +1,7 @@
 #include "supply/payment_window.h"
 
+#include "supply/line_grid_actions.h"
+
 #include "platform/sql_error.h"
 #include "platform/sql_transaction.h"
 #include "platform/ui_pacer.h"
@@ -52,11 +54,6 @@ QDateEdit *picker(QWidget *parent, const char *name)
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setMinimumWidth(120); // the whole date beside the drop-down arrow
     return d;
-}
-
-QString failureText(const char *what, const QString &detail)
-{
-    return QString::fromUtf8(what) + QStringLiteral("\n\n") + detail;
 }
 
 // The statement found lines that another user changed first: the save is undone.
@@ -250,16 +247,7 @@ void TfrmPayment::showEvent(QShowEvent *e)
 
 void TfrmPayment::loadSuppliers()
 {
-    QStringList names = OrderBook::storeNames();
-    try {
-        const QStringList stored = SupplierStore(mainConnection()).names();
-        if (stored.isEmpty())
-            dialogs().message(this, QStringLiteral("검색결과가 없습니다. "));
-        else
-            names = stored;
-    } catch (const std::exception &e) {
-        dialogs().message(this, failureText("검색실패.", QString::fromUtf8(e.what())), Dialogs::Critical);
-    }
+    const QStringList names = supplierChoices(this);
     for (int col : {LBaljucom, LBaljucom2, LBaljucom3}) {
         AdvColumnGrid2->gridDelegate()->setColumnItems(col, names);
         m_lineFilter->setFilterList(col, names);

@@ -1,5 +1,7 @@
 #include "supply/shipping_window.h"
 
+#include "supply/line_grid_actions.h"
+
 #include "platform/sql_error.h"
 #include "platform/sql_transaction.h"
 #include "platform/ui_pacer.h"
@@ -37,11 +39,6 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
     return b;
-}
-
-QString failureText(const char *what, const QString &detail)
-{
-    return QString::fromUtf8(what) + QStringLiteral("\n\n") + detail;
 }
 
 QString numbered(const QString &lead, const QStringList &nos)
@@ -187,16 +184,7 @@ TfrmReleaseMng::~TfrmReleaseMng() = default;
 
 void TfrmReleaseMng::loadSuppliers()
 {
-    QStringList names = OrderBook::storeNames();
-    try {
-        const QStringList stored = SupplierStore(mainConnection()).names();
-        if (stored.isEmpty())
-            dialogs().message(this, QStringLiteral("검색결과가 없습니다. "));
-        else
-            names = stored;
-    } catch (const std::exception &e) {
-        dialogs().message(this, failureText("검색실패.", QString::fromUtf8(e.what())), Dialogs::Critical);
-    }
+    const QStringList names = supplierChoices(this);
     for (int col : {Baljucom, Baljucom2, Baljucom3}) {
         AdvColumnGrid2->gridDelegate()->setColumnItems(col, names);
         m_filter->setFilterList(col, names);
