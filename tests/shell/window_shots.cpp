@@ -72,7 +72,9 @@
 #include "supply/pumjul_dialog.h"
 #include "supply/orderprocess_mng_window.h"
 #include "supply/stock_mng_window.h"
+#include "supply/payment_window.h"
 #include "supply/receiving_window.h"
+#include "supply/shipping_window.h"
 #include "supply/publisher_book_windows.h"
 #include "supply/supplier_register_window.h"
 #include "supply/new_arrival_book_order_window.h"
@@ -524,6 +526,30 @@ int main(int argc, char **argv)
         }
         g->setChecked(2, true);
         g->fitColumns();
+    });
+    // Without a server the supplier choices fall back to the outside stores (a box says why).
+    shootWindow<mossbank::TfrmReleaseMng>("shipping", [](mossbank::TfrmReleaseMng &w) {
+        fillGrid(w.listGrid(), {QStringLiteral("1"), QStringLiteral("od26-1212-101500123"), QStringLiteral("12월 서울시립도서관"),
+                                QStringLiteral("12")});
+        QStringList row{QString(), QStringLiteral("1"), QStringLiteral("9788983972187"), QStringLiteral("서울시립도서관"),
+                        QStringLiteral("인터파크")};
+        for (int c = row.size(); c < w.lineGrid()->colCount(); ++c)
+            row << QStringLiteral("토지 %1").arg(c);
+        fillGrid(w.lineGrid(), row);
+        w.listGrid()->fitColumns();
+        w.lineGrid()->fitColumns();
+    });
+    shootWindow<mossbank::TfrmPayment>("payment", [](mossbank::TfrmPayment &w) {
+        fillGrid(w.orderGrid(), {QString(), QStringLiteral("1"), QStringLiteral("12월 서울시립도서관"),
+                                 QStringLiteral("2026-12-01 10:15:00"), QStringLiteral("서울시립도서관"), QStringLiteral("1,234,000"),
+                                 QStringLiteral("2026-12-10 00:00:00"), QStringLiteral("bj261201101500123"),
+                                 QStringLiteral("1234000")});
+        QStringList row{QString(), QStringLiteral("1"), QStringLiteral("9788983972187"), QStringLiteral("서울시립도서관")};
+        for (int c = row.size(); c < w.lineGrid()->colCount(); ++c)
+            row << QStringLiteral("광장 %1").arg(c);
+        fillGrid(w.lineGrid(), row);
+        w.orderGrid()->fitColumns();
+        w.lineGrid()->fitColumns();
     });
     shootWindow<mossbank::TfrmkumsuList>("receiving", [](mossbank::TfrmkumsuList &w) {
         fillGrid(w.byListGrid(), {QString(), QStringLiteral("1"), QStringLiteral("9788983972187"), QStringLiteral("서울시립도서관"),
