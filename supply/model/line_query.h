@@ -62,8 +62,8 @@ struct LineFetchTimes {
     int rows = 0;
 };
 
-// "select <the line columns> from OrderDetailMng" + the scope (every company for a master user,
-// else the own office); conditions follow with " and ".
+// The select of the line columns from OrderDetailMng, then the scope (every company for a master
+// user, else the own office); conditions follow with " and ".
 LineQuery lineSelect(bool masterOffice, const QString &officeCode);
 
 // Appends "and <column> between :FROM and :TO" for a day range, both ends inclusive.

@@ -333,7 +333,7 @@ TEST_F(BatchAuthorMarksDb, StoreBoxTickedLeavesMarcTextAlone)
     scriptedDialogs().answerOpenFile(path);
     regNum->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
     regNum->findChild<QLineEdit *>(QStringLiteral("edtRegTag"))->setText(QStringLiteral("049"));
-    scriptedDialogs().answerQuestion(QMessageBox::Ok);
+    scriptedDialogs().answerQuestion(mossbank::Dialogs::Ok);
     regNum->findChild<QPushButton *>(QStringLiteral("Button2"))->click();
     EXPECT_EQ(scriptedDialogs().lastText(), kRegNoDone);
     EXPECT_EQ(g->cell(mgcRegNo, 1), QStringLiteral("000777"));

@@ -149,7 +149,7 @@ TEST_F(RegNumWindow, MergesASheetIntoTheActivePage)
         in<QLineEdit>(w, "edtRegTag")->setText(q("049"));
         in<QLineEdit>(w, "edtShelfTag")->setText(q("049"));
         scriptedDialogs().reset();
-        scriptedDialogs().answerQuestion(QMessageBox::Ok);
+        scriptedDialogs().answerQuestion(mossbank::Dialogs::Ok);
         in<QPushButton>(w, "Button2")->click();
         ASSERT_EQ(scriptedDialogs().messages(), (QStringList{kAsked, kRegNoDone}));
         EXPECT_EQ(scriptedDialogs().shown().value(0).icon, Dialogs::Information);
@@ -173,7 +173,7 @@ TEST_F(RegNumWindow, MergesASheetIntoTheActivePage)
         EXPECT_EQ(in<QLabel>(w, "lblMissing")->text(), q("2"));
 
         // Again: the same record, the sheet's marks set anew.
-        scriptedDialogs().answerQuestion(QMessageBox::Ok);
+        scriptedDialogs().answerQuestion(mossbank::Dialogs::Ok);
         in<QPushButton>(w, "Button2")->click();
         EXPECT_EQ(g->cell(mgcMarc, 2), merged);
         EXPECT_EQ(sheetGrid->cell(7, 1), q("O"));
@@ -207,7 +207,7 @@ TEST_F(RegNumWindow, RefusalsChangeNothing)
         in<QLineEdit>(w, "edtRegCode")->setText(c.message == kRegNoRegCodeMissing ? QString() : q("l"));
         in<QLineEdit>(w, c.box)->setText(q(c.text));
         if (c.asks)
-            scriptedDialogs().answerQuestion(QMessageBox::Cancel);
+            scriptedDialogs().answerQuestion(mossbank::Dialogs::Cancel);
         in<QPushButton>(w, "Button2")->click();
         EXPECT_EQ(scriptedDialogs().messages(), QStringList{c.asks ? kAsked : c.message});
         EXPECT_EQ(grid(1)->cell(mgcMarc, 1), before);

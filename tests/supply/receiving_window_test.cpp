@@ -1,6 +1,7 @@
 // The receiving inspection window on the test server, offscreen: the searches and their scopes,
 // the supplier choice lists, supplier cells, receipt cancels, deletes, the export and the dialogs
 // it opens. Rows are kept by their row data, so edits of key cells or sorts never redirect a write.
+#include "platform/sql_statement.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_delegate.h"
@@ -68,6 +69,12 @@ protected:
         ASSERT_TRUE(m->setData(m->index(row - 1, col), text, Qt::EditRole));
     }
     QString stored(const QString &sql) { return scalar(sql).toString(); }
+    QString supplierOf(const QString &idx)
+    {
+        SqlStatement q(db, QStringLiteral("select odbaljucom from OrderDetailMng where idx = :IDX"));
+        q.bind(QStringLiteral(":IDX"), idx.toLongLong()).exec();
+        return q.next() ? q.value(0).toString() : QString();
+    }
     void tickSupplier(const QString &name)
     {
         auto *list = child<QListWidget>("CheckListBox1");
@@ -215,8 +222,8 @@ TEST_F(ReceivingWindowTest, SupplierCellsWriteTheRowsOwnLine)
     edit(W::ByListPage, W::Idx, 1, first);
     edit(W::ByListPage, W::Baljucom, 1, QStringLiteral("교보문고"));
     EXPECT_EQ(dialogs().lastText(), QStringLiteral("발주처 변경됨"));
-    EXPECT_EQ(stored("select odbaljucom from OrderDetailMng where idx = " + second), QStringLiteral("교보문고"));
-    EXPECT_EQ(stored("select odbaljucom from OrderDetailMng where idx = " + first), QStringLiteral("인터파크"));
+    EXPECT_EQ(supplierOf(second), QStringLiteral("교보문고"));
+    EXPECT_EQ(supplierOf(first), QStringLiteral("인터파크"));
     const QString stamp = grid(W::ByListPage)->cell(W::Balju, 1);
     EXPECT_EQ(stored("select date_format(odbalju, '%Y-%m-%d %H:%i:%s') from OrderDetailMng where idx = " + second), stamp);
 
@@ -237,7 +244,7 @@ TEST_F(ReceivingWindowTest, SupplierCellsWriteTheRowsOwnLine)
     exec("update OrderDetailMng set odbaljucom = '알라딘' where idx = " + first);
     edit(W::ByListPage, W::Baljucom, 2, QStringLiteral("예스24"));
     EXPECT_EQ(dialogs().lastText(), QStringLiteral("업데이트 실패.\n\n다른 사용자가 이미 변경했습니다 (발주처: 알라딘)."));
-    EXPECT_EQ(stored("select odbaljucom from OrderDetailMng where idx = " + first), QStringLiteral("알라딘"));
+    EXPECT_EQ(supplierOf(first), QStringLiteral("알라딘"));
     EXPECT_EQ(grid(W::ByListPage)->cell(W::Baljucom, 2), QStringLiteral("인터파크"));
 
     // The supplier page: the server's time is set, the grid's date column stays.
