@@ -31,6 +31,11 @@ AdminRow readAdminRow(SqlStatement &s)
     return row;
 }
 
+QString seenCondition(const QString &column)
+{
+    return QStringLiteral("coalesce(%1, '') = :s%1 collate utf8mb4_bin").arg(column);
+}
+
 AdminRows readAdminRows(SqlStatement &statement)
 {
     AdminRows rows;

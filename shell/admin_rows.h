@@ -27,6 +27,10 @@ QSqlDatabase adminConnection(const QString &connectionName);
 // A text parameter: an empty text is stored as empty text, never as NULL.
 QVariant textParam(const QString &text);
 
+// "COLUMN as last seen" in a conditional update: the column (NULL read as empty, as the windows
+// show it) equal, letter case included, to the parameter ":s" + column.
+QString seenCondition(const QString &column);
+
 // Today as "yyyyMMdd", the registration stamp of companies and accounts.
 QString todayStamp();
 

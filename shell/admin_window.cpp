@@ -41,6 +41,8 @@ const QStringList kRightCaptions = {
     QStringLiteral("업데이트내역"), QStringLiteral("DLS"), QStringLiteral("관리자모드")};
 
 const QString kNoTarget = QStringLiteral("수정할 대상이 없습니다.");
+const QString kChangedMeanwhile = QStringLiteral(
+    "다른 사용자가 먼저 수정한 자료입니다. 저장하지 않았습니다.\n서버의 현재 내용을 다시 읽었으니 확인 후 다시 수정하세요.");
 
 QComboBox *comboBox(QWidget *parent, const char *name, const QStringList &items)
 {
@@ -424,12 +426,7 @@ void TfrmAdminMng::companyRowClick(int row)
 {
     // Row 0 is the header row: clearing the panel reads no row.
     const AdminRow r = row > 0 ? mossbank::gridRowByName(grdCompany, row, companyColumns()) : AdminRow{};
-    m_shownCompany = r;
-    companyFields.show(r);
-    for (int i = 0; i < 9; ++i)
-        cbSelectServiceMng->item(i)->setCheckState(r.value(QStringLiteral("MENU%1").arg(i + 1)) == QLatin1String("y")
-                                                      ? Qt::Checked
-                                                      : Qt::Unchecked);
+    showCompany(r);
     clearProgramPanel();
     const QString code = r.value(QStringLiteral("OFFICECODE")).trimmed();
     grdNotes->clearRows();
@@ -437,6 +434,16 @@ void TfrmAdminMng::companyRowClick(int row)
         return;
     loadUsers(code);
     loadNotes(code);
+}
+
+void TfrmAdminMng::showCompany(const AdminRow &r)
+{
+    m_shownCompany = r;
+    companyFields.show(r);
+    for (int i = 0; i < 9; ++i)
+        cbSelectServiceMng->item(i)->setCheckState(r.value(QStringLiteral("MENU%1").arg(i + 1)) == QLatin1String("y")
+                                                      ? Qt::Checked
+                                                      : Qt::Unchecked);
 }
 
 void TfrmAdminMng::loadUsers(const QString &officeCode)
@@ -550,10 +557,26 @@ void TfrmAdminMng::companyUpdateClick()
         report(missing);
         return;
     }
-    if (mossbank::changeRows(mossbank::errorReporter(this), kNoRow, [&] {
-            return mossbank::CompanyStore(mainConnection().connectionName()).update(*no, companyValues(*this));
+    // Written only over the values this panel read: another administrator's save in between is
+    // re-read and shown, never undone.
+    const mossbank::CompanyValues values = companyValues(*this);
+    int matched = 0;
+    AdminRow now;
+    if (!mossbank::runAction(mossbank::errorReporter(this), [&] {
+            mossbank::CompanyStore store(mainConnection().connectionName());
+            matched = store.update(*no, values, mossbank::CompanyStore::valuesOf(m_shownCompany));
+            now = store.byNo(*no);
         }))
+        return;
+    if (matched > 0) {
+        m_shownCompany = now; // the next save is checked against what this one stored
         dialogs().message(this, QStringLiteral("update ok!"));
+    } else if (now.isEmpty()) {
+        report(kNoRow);
+    } else {
+        showCompany(now);
+        dialogs().message(this, kChangedMeanwhile);
+    }
 }
 
 void TfrmAdminMng::companyInsertClick()
@@ -602,10 +625,25 @@ void TfrmAdminMng::userUpdateClick()
         report(kNoRow);
     } else if (!missing.isEmpty()) {
         report(missing);
-    } else if (mossbank::changeRows(mossbank::errorReporter(this), kNoRow, [&] {
-                   return mossbank::ProgramUserStore(mainConnection().connectionName()).update(*no, userValues(*this));
-               })) {
-        dialogs().message(this, QStringLiteral("update ok!"));
+    } else {
+        int matched = 0;
+        AdminRow now;
+        if (mossbank::runAction(mossbank::errorReporter(this), [&] {
+                mossbank::ProgramUserStore store(mainConnection().connectionName());
+                matched = store.update(*no, userValues(*this), mossbank::ProgramUserStore::valuesOf(m_shownUser));
+                now = store.byNo(*no);
+            })) {
+            if (matched > 0) {
+                m_shownUser = now;
+                dialogs().message(this, QStringLiteral("update ok!"));
+            } else if (now.isEmpty()) {
+                report(kNoRow);
+            } else {
+                m_shownUser = now;
+                programFields.show(now);
+                dialogs().message(this, kChangedMeanwhile);
+            }
+        }
     }
     // Reloaded whatever the outcome, for the company of the company panel.
     loadUsers(selectedCompanyCode());

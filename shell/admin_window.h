@@ -64,6 +64,8 @@ public:
     // The company panel's name and code, trimmed: which company the sales notes follow.
     QString selectedCompanyName() const;
     QString selectedCompanyCode() const;
+    // The company panel (boxes and service rights) and its last-seen row.
+    void showCompany(const mossbank::AdminRow &row);
 
     void Btn_SrhClick();
     void companyRowClick(int row);

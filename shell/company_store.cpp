@@ -12,23 +12,54 @@ const QString kCompanyColumns = QStringLiteral(
     "A.REGDATE, A.MONTHLY_PAY, A.MENU1, A.MENU2, A.MENU3, A.MENU4, A.MENU5, A.MENU6, A.MENU7, A.MENU8, "
     "A.MENU9, A.MEMO, A.CONTRACT_UNIT");
 
-void bindValues(SqlStatement &s, const CompanyValues &v)
+// The columns the panel writes, with their values.
+QList<QPair<QString, QString>> columnValues(const CompanyValues &v)
 {
-    s.bind(QStringLiteral("uOFFICEDEPT"), textParam(v.OFFICEDEPT))
-        .bind(QStringLiteral("uOFFICECODE"), textParam(v.OFFICECODE))
-        .bind(QStringLiteral("uGRADE"), textParam(v.GRADE))
-        .bind(QStringLiteral("uADMIN_LEVEL"), textParam(v.ADMIN_LEVEL))
-        .bind(QStringLiteral("uMONTHLY_PAY"), textParam(v.MONTHLY_PAY))
-        .bind(QStringLiteral("uPHONE"), textParam(v.PHONE))
-        .bind(QStringLiteral("uZIP"), textParam(v.ZIP))
-        .bind(QStringLiteral("uADDRESS1"), textParam(v.ADDRESS1))
-        .bind(QStringLiteral("uADDRESS2"), textParam(v.ADDRESS2))
-        .bind(QStringLiteral("uMEMO"), textParam(v.MEMO))
-        .bind(QStringLiteral("uCONTRACT_UNIT"), textParam(v.CONTRACT_UNIT));
+    QList<QPair<QString, QString>> out = {
+        {QStringLiteral("OFFICEDEPT"), v.OFFICEDEPT}, {QStringLiteral("OFFICECODE"), v.OFFICECODE},
+        {QStringLiteral("GRADE"), v.GRADE},           {QStringLiteral("ADMIN_LEVEL"), v.ADMIN_LEVEL},
+        {QStringLiteral("MONTHLY_PAY"), v.MONTHLY_PAY}, {QStringLiteral("PHONE"), v.PHONE},
+        {QStringLiteral("ZIP"), v.ZIP},               {QStringLiteral("ADDRESS1"), v.ADDRESS1},
+        {QStringLiteral("ADDRESS2"), v.ADDRESS2},     {QStringLiteral("MEMO"), v.MEMO},
+        {QStringLiteral("CONTRACT_UNIT"), v.CONTRACT_UNIT}};
     for (int i = 0; i < 9; ++i)
-        s.bind(QStringLiteral("uMENU%1").arg(i + 1), textParam(v.MENU[i]));
+        out.append({QStringLiteral("MENU%1").arg(i + 1), v.MENU[i]});
+    return out;
+}
+
+void bindValues(SqlStatement &s, const CompanyValues &v, const QString &prefix = QStringLiteral("u"))
+{
+    for (const auto &[column, value] : columnValues(v))
+        s.bind(prefix + column, textParam(value));
 }
 } // namespace
+
+CompanyValues CompanyStore::valuesOf(const AdminRow &row)
+{
+    CompanyValues v;
+    v.OFFICEDEPT = row.value(QStringLiteral("OFFICEDEPT"));
+    v.OFFICECODE = row.value(QStringLiteral("OFFICECODE"));
+    v.GRADE = row.value(QStringLiteral("GRADE"));
+    v.ADMIN_LEVEL = row.value(QStringLiteral("ADMIN_LEVEL"));
+    v.MONTHLY_PAY = row.value(QStringLiteral("MONTHLY_PAY"));
+    v.PHONE = row.value(QStringLiteral("PHONE"));
+    v.ZIP = row.value(QStringLiteral("ZIP"));
+    v.ADDRESS1 = row.value(QStringLiteral("ADDRESS1"));
+    v.ADDRESS2 = row.value(QStringLiteral("ADDRESS2"));
+    v.MEMO = row.value(QStringLiteral("MEMO"));
+    v.CONTRACT_UNIT = row.value(QStringLiteral("CONTRACT_UNIT"));
+    for (int i = 0; i < 9; ++i)
+        v.MENU[i] = row.value(QStringLiteral("MENU%1").arg(i + 1));
+    return v;
+}
+
+AdminRow CompanyStore::byNo(qint64 no)
+{
+    SqlStatement s(adminConnection(m_connection),
+                   QStringLiteral("select ") + kCompanyColumns + QStringLiteral(" from MOSSBANK_USER A where A.NO = :uNO"));
+    s.bind(QStringLiteral("uNO"), no).exec();
+    return s.next() ? readAdminRow(s) : AdminRow{};
+}
 
 AdminRows CompanyStore::search(const CompanySearch &search)
 {
@@ -56,16 +87,18 @@ AdminRows CompanyStore::search(const CompanySearch &search)
     return readAdminRows(s);
 }
 
-int CompanyStore::update(qint64 no, const CompanyValues &values)
+int CompanyStore::update(qint64 no, const CompanyValues &values, const CompanyValues &seen)
 {
-    SqlStatement s(adminConnection(m_connection),
-                   QStringLiteral("update MOSSBANK_USER set OFFICEDEPT = :uOFFICEDEPT, OFFICECODE = :uOFFICECODE, "
-                                  "GRADE = :uGRADE, ADMIN_LEVEL = :uADMIN_LEVEL, MONTHLY_PAY = :uMONTHLY_PAY, "
-                                  "PHONE = :uPHONE, ZIP = :uZIP, ADDRESS1 = :uADDRESS1, ADDRESS2 = :uADDRESS2, "
-                                  "MENU1 = :uMENU1, MENU2 = :uMENU2, MENU3 = :uMENU3, MENU4 = :uMENU4, MENU5 = :uMENU5, "
-                                  "MENU6 = :uMENU6, MENU7 = :uMENU7, MENU8 = :uMENU8, MENU9 = :uMENU9, "
-                                  "MEMO = :uMEMO, CONTRACT_UNIT = :uCONTRACT_UNIT where NO = :uNO"));
+    QStringList sets, unchanged;
+    for (const auto &cv : columnValues(values)) {
+        sets << QStringLiteral("%1 = :u%1").arg(cv.first);
+        unchanged << seenCondition(cv.first);
+    }
+    SqlStatement s(adminConnection(m_connection), QStringLiteral("update MOSSBANK_USER set ") + sets.join(QStringLiteral(", ")) +
+                                                      QStringLiteral(" where NO = :uNO and ") +
+                                                      unchanged.join(QStringLiteral(" and ")));
     bindValues(s, values);
+    bindValues(s, seen, QStringLiteral("s"));
     s.bind(QStringLiteral("uNO"), no).exec();
     return s.rowsAffected();
 }

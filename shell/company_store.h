@@ -27,8 +27,13 @@ public:
 
     // One row per company with at least one program user meeting the conditions, by OFFICECODE.
     AdminRows search(const CompanySearch &search);
-    // Rows matched.
-    int update(qint64 no, const CompanyValues &values);
+    // Rows matched: 0 when the row is gone or another user changed one of the columns it writes
+    // since `seen` was read (so a later save never undoes an earlier one unseen).
+    int update(qint64 no, const CompanyValues &values, const CompanyValues &seen);
+    // The company of that NO with the columns the search lists; empty when it is gone.
+    AdminRow byNo(qint64 no);
+    // The values of a row as the search or byNo read it.
+    static CompanyValues valuesOf(const AdminRow &row);
     // The company's new NO ("largest + 1", retried when another user took it).
     qint64 insert(const CompanyValues &values);
     // Deletes the company of that NO and every program account (all tools) of the code stored in

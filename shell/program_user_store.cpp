@@ -6,39 +6,74 @@
 namespace mossbank {
 
 namespace {
-void bindValues(SqlStatement &s, const ProgramUserValues &v)
+const QString kUserColumns = QStringLiteral(
+    "NO, ID, NAME, PASSWORD, OFFICECODE, OFFICEDEPT, EMAIL, HANDPHONE, PRG_REGDATE, LASTLOGIN, REMARK, TOOLNAME");
+
+QList<QPair<QString, QString>> columnValues(const ProgramUserValues &v)
 {
-    s.bind(QStringLiteral("uID"), textParam(v.ID))
-        .bind(QStringLiteral("uNAME"), textParam(v.NAME))
-        .bind(QStringLiteral("uPASSWORD"), textParam(v.PASSWORD))
-        .bind(QStringLiteral("uEMAIL"), textParam(v.EMAIL))
-        .bind(QStringLiteral("uOFFICEDEPT"), textParam(v.OFFICEDEPT))
-        .bind(QStringLiteral("uOFFICECODE"), textParam(v.OFFICECODE))
-        .bind(QStringLiteral("uHANDPHONE"), textParam(v.HANDPHONE))
-        .bind(QStringLiteral("uREMARK"), textParam(v.REMARK))
-        .bind(QStringLiteral("uTOOLNAME"), textParam(v.TOOLNAME));
+    return {{QStringLiteral("ID"), v.ID},
+            {QStringLiteral("NAME"), v.NAME},
+            {QStringLiteral("PASSWORD"), v.PASSWORD},
+            {QStringLiteral("EMAIL"), v.EMAIL},
+            {QStringLiteral("OFFICEDEPT"), v.OFFICEDEPT},
+            {QStringLiteral("OFFICECODE"), v.OFFICECODE},
+            {QStringLiteral("HANDPHONE"), v.HANDPHONE},
+            {QStringLiteral("REMARK"), v.REMARK},
+            {QStringLiteral("TOOLNAME"), v.TOOLNAME}};
+}
+
+void bindValues(SqlStatement &s, const ProgramUserValues &v, const QString &prefix = QStringLiteral("u"))
+{
+    for (const auto &[column, value] : columnValues(v))
+        s.bind(prefix + column, textParam(value));
 }
 } // namespace
 
 AdminRows ProgramUserStore::ofCompany(const QString &officeCode)
 {
-    SqlStatement s(adminConnection(m_connection),
-                   QStringLiteral("select NO, ID, NAME, PASSWORD, OFFICECODE, OFFICEDEPT, EMAIL, HANDPHONE, "
-                                  "PRG_REGDATE, LASTLOGIN, REMARK, TOOLNAME from MOSSBANK_USER_PRG "
-                                  "where OFFICECODE = :uOFFICECODE"));
+    SqlStatement s(adminConnection(m_connection), QStringLiteral("select ") + kUserColumns +
+                                                      QStringLiteral(" from MOSSBANK_USER_PRG where OFFICECODE = :uOFFICECODE"));
     s.bind(QStringLiteral("uOFFICECODE"), textParam(officeCode)).exec();
     return readAdminRows(s);
 }
 
-int ProgramUserStore::update(qint64 no, const ProgramUserValues &values)
+int ProgramUserStore::update(qint64 no, const ProgramUserValues &values, const ProgramUserValues &seen)
 {
-    SqlStatement s(adminConnection(m_connection),
-                   QStringLiteral("update MOSSBANK_USER_PRG set ID = :uID, NAME = :uNAME, PASSWORD = :uPASSWORD, "
-                                  "EMAIL = :uEMAIL, OFFICEDEPT = :uOFFICEDEPT, OFFICECODE = :uOFFICECODE, "
-                                  "HANDPHONE = :uHANDPHONE, REMARK = :uREMARK, TOOLNAME = :uTOOLNAME where NO = :uNO"));
+    QStringList sets, unchanged;
+    for (const auto &cv : columnValues(values)) {
+        sets << QStringLiteral("%1 = :u%1").arg(cv.first);
+        unchanged << seenCondition(cv.first);
+    }
+    SqlStatement s(adminConnection(m_connection), QStringLiteral("update MOSSBANK_USER_PRG set ") +
+                                                      sets.join(QStringLiteral(", ")) + QStringLiteral(" where NO = :uNO and ") +
+                                                      unchanged.join(QStringLiteral(" and ")));
     bindValues(s, values);
+    bindValues(s, seen, QStringLiteral("s"));
     s.bind(QStringLiteral("uNO"), no).exec();
     return s.rowsAffected();
+}
+
+AdminRow ProgramUserStore::byNo(qint64 no)
+{
+    SqlStatement s(adminConnection(m_connection),
+                   QStringLiteral("select ") + kUserColumns + QStringLiteral(" from MOSSBANK_USER_PRG where NO = :uNO"));
+    s.bind(QStringLiteral("uNO"), no).exec();
+    return s.next() ? readAdminRow(s) : AdminRow{};
+}
+
+ProgramUserValues ProgramUserStore::valuesOf(const AdminRow &row)
+{
+    ProgramUserValues v;
+    v.ID = row.value(QStringLiteral("ID"));
+    v.NAME = row.value(QStringLiteral("NAME"));
+    v.PASSWORD = row.value(QStringLiteral("PASSWORD"));
+    v.EMAIL = row.value(QStringLiteral("EMAIL"));
+    v.OFFICEDEPT = row.value(QStringLiteral("OFFICEDEPT"));
+    v.OFFICECODE = row.value(QStringLiteral("OFFICECODE"));
+    v.HANDPHONE = row.value(QStringLiteral("HANDPHONE"));
+    v.REMARK = row.value(QStringLiteral("REMARK"));
+    v.TOOLNAME = row.value(QStringLiteral("TOOLNAME"));
+    return v;
 }
 
 qint64 ProgramUserStore::insert(const ProgramUserValues &values)

@@ -14,8 +14,13 @@ public:
 
     // The company's accounts of every tool, in the server's order.
     AdminRows ofCompany(const QString &officeCode);
-    // Rows matched.
-    int update(qint64 no, const ProgramUserValues &values);
+    // Rows matched: 0 when the account is gone or another user changed one of the columns it
+    // writes since `seen` was read.
+    int update(qint64 no, const ProgramUserValues &values, const ProgramUserValues &seen);
+    // The account of that NO with the columns ofCompany lists; empty when it is gone.
+    AdminRow byNo(qint64 no);
+    // The values of a row as ofCompany or byNo read it.
+    static ProgramUserValues valuesOf(const AdminRow &row);
     // The new account's NO; PRG_REGDATE is today.
     qint64 insert(const ProgramUserValues &values);
     // Rows matched.

@@ -1,5 +1,7 @@
 #include "shell/version_window.h"
 
+#include <algorithm>
+
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
 #include "session/data_module.h"
@@ -81,6 +83,12 @@ void TfrmVersion::save(QLineEdit *edit, const QString &target, const QString &em
     const QString version = edit->text().trimmed();
     if (version.isEmpty()) {
         mossbank::dialogs().message(this, emptyMessage);
+        return;
+    }
+    const bool digitsOnly = std::all_of(version.cbegin(), version.cend(),
+                                        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    if (!digitsOnly) {
+        mossbank::dialogs().message(this, kNotDigits);
         return;
     }
     try {

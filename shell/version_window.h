@@ -24,6 +24,11 @@ public:
 
     static inline const QString kUpdateOk = QStringLiteral("update ok!");
     static inline const QString kNoRow = QStringLiteral("서버테이블에 버전정보가 없습니다.");
+    // The updaters compare the stored text with the program's file version without its dots, digit
+    // by digit: "1.0.0.2" would sort below every stored version and no customer would be updated.
+    static inline const QString kNotDigits = QStringLiteral(
+        "버전은 점 없이 숫자로만 입력하세요 (예: 1.0.0.2 는 1002).\n업데이트 프로그램은 이 숫자를 "
+        "프로그램 파일의 버전에서 점을 뺀 숫자와 비교합니다. 저장하지 않았습니다.");
 
 private:
     void save(QLineEdit *edit, const QString &target, const QString &emptyMessage);

@@ -1,5 +1,7 @@
 #include "updater/basic_form.h"
 
+#include "updater/staged_program_check.h"
+
 #include "updater/part_file.h"
 #include "updater/update_dialogs.h"
 #include "updater/update_paths.h"
@@ -8,6 +10,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -483,7 +486,12 @@ void TBasicFrm::FormClose()
     // without a main program takes it in any case.
     if (stagedExists && (!m_downloadFailed || !mainExists)) {
         QString error;
-        if (renameOver(staged, sExe, &error)) {
+        // A broken download is never swapped over a working program: it is dropped and the old
+        // program starts as it is.
+        if (const QString fault = stagedProgramFault(staged); !fault.isEmpty()) {
+            QFile::remove(staged);
+            showMessage(kFailed + fault);
+        } else if (renameOver(staged, sExe, &error)) {
             showMessage(QStringLiteral("업데이트 완료-업데이트 내역을 확인하세요.!!!"));
             token = kUpdatedLaunchToken;
         } else {

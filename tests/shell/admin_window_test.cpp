@@ -303,6 +303,51 @@ TEST_F(AdminWindowTest, ShowingAgainKeepsTheShownRowsChoicesAndTheRequestsBoxWri
     EXPECT_TRUE(messages().isEmpty());
 }
 
+TEST_F(AdminWindowTest, SavesOverAnotherAdministratorsChangeAreRefusedAndShowTheStoredRow)
+{
+    const QString changed = QStringLiteral(
+        "다른 사용자가 먼저 수정한 자료입니다. 저장하지 않았습니다.\n서버의 현재 내용을 다시 읽었으니 확인 후 다시 수정하세요.");
+    search(1, QStringLiteral("c"));
+    w->companyRowClick(companyRow(QStringLiteral("c100")));
+    w->userRowClick(1); // kim
+
+    // A second administrator saves the company's memo and the account's password (letter case only).
+    exec(QStringLiteral("update MOSSBANK_USER set MEMO = '다른 관리자' where NO = 1"));
+    exec(QStringLiteral("update MOSSBANK_USER_PRG set PASSWORD = 'PW1' where NO = 1"));
+
+    w->edCompanyName->setText(QStringLiteral("가나서점 본점"));
+    shown().reset();
+    w->companyUpdateClick();
+    EXPECT_EQ(messages(), QStringList{changed});
+    EXPECT_EQ(scalar(QStringLiteral("select concat(OFFICEDEPT, '|', MEMO) from MOSSBANK_USER where NO = 1")).toString(),
+              QStringLiteral("가나서점|다른 관리자"));
+    // The panel shows the row as stored now; saved from there, it goes through, twice in a row.
+    EXPECT_EQ(w->mmMemo->toPlainText(), QStringLiteral("다른 관리자"));
+    EXPECT_EQ(w->edCompanyName->text(), QStringLiteral("가나서점"));
+    for (const QString &name : {QStringLiteral("가나서점 본점"), QStringLiteral("가나서점 2호점")}) {
+        w->edCompanyName->setText(name);
+        shown().reset();
+        w->companyUpdateClick();
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("update ok!")});
+        EXPECT_EQ(scalar(QStringLiteral("select concat(OFFICEDEPT, '|', MEMO) from MOSSBANK_USER where NO = 1")).toString(),
+                  name + QStringLiteral("|다른 관리자"));
+    }
+
+    w->edUserName->setText(QStringLiteral("김영수"));
+    shown().reset();
+    w->userUpdateClick();
+    EXPECT_EQ(messages(), QStringList{changed});
+    EXPECT_EQ(scalar(QStringLiteral("select concat(NAME, '|', PASSWORD) from MOSSBANK_USER_PRG where NO = 1")).toString(),
+              QStringLiteral("김철수|PW1"));
+    EXPECT_EQ(w->edUserPassword->text(), QStringLiteral("PW1"));
+    w->edUserName->setText(QStringLiteral("김영수"));
+    shown().reset();
+    w->userUpdateClick();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("update ok!")});
+    EXPECT_EQ(scalar(QStringLiteral("select concat(NAME, '|', PASSWORD) from MOSSBANK_USER_PRG where NO = 1")).toString(),
+              QStringLiteral("김영수|PW1"));
+}
+
 TEST_F(AdminWindowTest, ConcurrentInsertsNeverShareANumber)
 {
     clearTables({QStringLiteral("MOSSBANK_USER_PRG")});

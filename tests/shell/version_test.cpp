@@ -70,6 +70,12 @@ TEST_F(VersionEditor, ButtonsStoreTrimmedTextAndTellAMissingRow)
         {w.Edit2, w.Button2, QString(), QStringLiteral("복본검색프로그램 버전 입력란이 비었습니다!"), "dupchk", QString()},
         {w.Edit3, w.Button3, QStringLiteral("2001"), TfrmVersion::kUpdateOk, "stockmng", QStringLiteral("2001")},
         {w.Edit3, w.Button3, QStringLiteral(" "), QStringLiteral("재고관리프로그램 버전 입력란이 비었습니다!"), "stockmng", QStringLiteral("2001")},
+        // Only digits, as the updaters compare them: a dotted or lettered version is refused unstored.
+        {w.Edit1, w.Button1, QStringLiteral("1.0.0.2"), TfrmVersion::kNotDigits, "marc", QStringLiteral("123")},
+        {w.Edit1, w.Button1, QStringLiteral("v124"), TfrmVersion::kNotDigits, "marc", QStringLiteral("123")},
+        {w.Edit1, w.Button1, QStringLiteral("12 4"), TfrmVersion::kNotDigits, "marc", QStringLiteral("123")},
+        {w.Edit1, w.Button1, QStringLiteral("１２５"), TfrmVersion::kNotDigits, "marc", QStringLiteral("123")},
+        {w.Edit3, w.Button3, QStringLiteral("2.0.0.2"), TfrmVersion::kNotDigits, "stockmng", QStringLiteral("2001")},
     };
     for (const auto &c : cases) {
         scriptedDialogs().reset();

@@ -475,6 +475,61 @@ TEST_F(UpdaterRunTest, StalledTransferFailsAfterTheTimeOut)
     EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417"), QStringLiteral("old"))});
 }
 
+TEST_F(UpdaterRunTest, BrokenMainProgramOnTheSourceIsDroppedAndTheOldOneStarts)
+{
+    const QByteArray elf = readTempFile(QStringLiteral(UPDATER_STAMPED_PROGRAM));
+    ASSERT_GT(elf.size(), 1000);
+    QByteArray otherMachine = elf;
+    otherMachine[18] = char(0x28); // EM_ARM
+    otherMachine[19] = 0;
+    const QString empty = QStringLiteral("받은 프로그램 파일이 비어 있습니다.");
+    const QString notProgram = QStringLiteral("받은 프로그램 파일이 이 컴퓨터에서 실행할 수 있는 프로그램이 아닙니다.");
+    const QString cut = QStringLiteral("받은 프로그램 파일이 잘려 있습니다.");
+    const QString noStamp = QStringLiteral("받은 프로그램 파일에 버전 정보가 없습니다.");
+    const struct {
+        const char *what;
+        QByteArray served;
+        QString reason;
+    } cases[] = {
+        {"empty", QByteArray(), empty},
+        {"cut at half", elf.left(elf.size() / 2), cut},
+        {"cut by one byte", elf.left(elf.size() - 1), cut},
+        {"another machine", otherMachine, notProgram},
+        {"text with a stamp", QByteArray("MZ not for here MOSSBANK_FILEVERSION:1.0.1.0") + '\0', notProgram},
+        {"script without a stamp", QByteArray("#!/bin/sh\nexit 0\n"), noStamp},
+        {"script of a missing shell", newMain().replace("#!/bin/sh", "#!/no/such/sh"), notProgram},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        scriptedDialogs().reset();
+        QFile::remove(log);
+        clearTables({QStringLiteral("VERSION")});
+        ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), c.served, true));
+        ASSERT_TRUE(writeTempFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
+        setServerVersion(QStringLiteral("1010"));
+        if (source.port() == 0)
+            startSource();
+
+        const auto form = runPass();
+
+        EXPECT_EQ(scriptedDialogs().messages(), (QStringList{kNewer, kFailed + c.reason}));
+        EXPECT_EQ(readTempFile(prog + QStringLiteral("Mossbank_MARC")), oldMain());
+        EXPECT_FALSE(QFile::exists(prog + QStringLiteral("Mossbank_MARC.temp")));
+        EXPECT_EQ(form->startedToken(), QStringLiteral("4417"));
+        EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417"), QStringLiteral("old"))});
+    }
+    // The real stamped program passes the same check.
+    scriptedDialogs().reset();
+    QFile::remove(log);
+    clearTables({QStringLiteral("VERSION")});
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), elf, true));
+    setServerVersion(QStringLiteral("1010"));
+    const auto form = runPass();
+    EXPECT_EQ(scriptedDialogs().messages(), (QStringList{kNewer, kDone}));
+    EXPECT_EQ(readTempFile(prog + QStringLiteral("Mossbank_MARC")), elf);
+    EXPECT_EQ(form->startedToken(), QStringLiteral("4417up"));
+}
+
 TEST_F(UpdaterRunTest, MainProgramThatCannotStartIsReported)
 {
     ASSERT_TRUE(writeTempFile(tree + QStringLiteral("readme.txt"), "read me"));

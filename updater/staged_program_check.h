@@ -1,0 +1,14 @@
+#pragma once
+// Whether a staged main program may replace the working one. A broken download swapped in would
+// leave a folder that cannot start, and every later start would fetch the same file again.
+#include <QString>
+
+namespace mossbank::updater {
+
+// Empty when the file may be swapped in; else the reason, for the user: the file is empty, is not
+// a program this machine runs (an ELF file of another class, byte order or machine, one shorter
+// than its headers say, or neither ELF nor a script with a present interpreter), or holds no
+// readable version stamp.
+QString stagedProgramFault(const QString &path);
+
+} // namespace mossbank::updater
