@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace mossbank {
 
@@ -24,6 +25,12 @@ void swapStagedFiles(const QString &folder)
         const QString staged = target + QLatin1String(kStagedSuffix);
         if (!QFile::exists(staged))
             continue;
+        // An empty updater (a failed upload on the update source) would leave nothing that can
+        // start this program: it is dropped, and the working one stays.
+        if (name == updater && QFileInfo(staged).size() == 0) {
+            QFile::remove(staged);
+            continue;
+        }
         // A running updater still has its file open; it is done with it once it started us. Only
         // this folder's updater: another installation's is none of our business.
         if (name == updater)

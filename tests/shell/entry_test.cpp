@@ -193,6 +193,17 @@ TEST_F(StagedSwap, EachStagedFileReplacesItsFileAndARunningUpdaterIsEndedFirst)
     EXPECT_EQ(sleeper.exitStatus(), QProcess::CrashExit);
 }
 
+TEST_F(StagedSwap, AnEmptyStagedUpdaterIsDroppedAndTheRunningOneKept)
+{
+    ASSERT_TRUE(writeTempFile(path(QStringLiteral("MossbankUpdate_marc.temp")), QByteArray()));
+    startUpdaterLookalike();
+    mossbank::swapStagedFiles(folder.path());
+    EXPECT_EQ(readAll(path(QStringLiteral("MossbankUpdate_marc"))), readAll(QStringLiteral("/bin/sleep")));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("MossbankUpdate_marc.temp"))));
+    EXPECT_EQ(readAll(path(QStringLiteral("backLabel.eti"))), QStringLiteral("new backLabel.eti"));
+    EXPECT_EQ(sleeper.state(), QProcess::Running);
+}
+
 TEST_F(StagedSwap, LabelSwapsEndNothing)
 {
     QFile::remove(path(QStringLiteral("MossbankUpdate_marc.temp")));
