@@ -27,9 +27,14 @@ QSqlDatabase adminConnection(const QString &connectionName);
 // A text parameter: an empty text is stored as empty text, never as NULL.
 QVariant textParam(const QString &text);
 
-// "COLUMN as last seen" in a conditional update: the column (NULL read as empty, as the windows
-// show it) equal, letter case included, to the parameter ":s" + column.
-QString seenCondition(const QString &column);
+// Column names with their texts, in the order a statement lists them.
+using ColumnValues = QList<QPair<QString, QString>>;
+
+// Rows matched by "update table set C = value, ... where NO = no" run only while every C is as
+// `seen` holds it (NULL read as empty, as the windows show it; letter case counts): 0 when the row
+// is gone or another user changed one of the columns since it was read.
+int updateWhileSeen(const QSqlDatabase &db, const QString &table, qint64 no, const ColumnValues &values,
+                    const ColumnValues &seen);
 
 // Today as "yyyyMMdd", the registration stamp of companies and accounts.
 QString todayStamp();

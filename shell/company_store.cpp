@@ -12,44 +12,44 @@ const QString kCompanyColumns = QStringLiteral(
     "A.REGDATE, A.MONTHLY_PAY, A.MENU1, A.MENU2, A.MENU3, A.MENU4, A.MENU5, A.MENU6, A.MENU7, A.MENU8, "
     "A.MENU9, A.MEMO, A.CONTRACT_UNIT");
 
-// The columns the panel writes, with their values.
-QList<QPair<QString, QString>> columnValues(const CompanyValues &v)
+// The columns the panel writes, but the nine service rights MENU1..MENU9.
+const QList<QPair<QString, QString CompanyValues::*>> kWritten = {
+    {QStringLiteral("OFFICEDEPT"), &CompanyValues::OFFICEDEPT},   {QStringLiteral("OFFICECODE"), &CompanyValues::OFFICECODE},
+    {QStringLiteral("GRADE"), &CompanyValues::GRADE},             {QStringLiteral("ADMIN_LEVEL"), &CompanyValues::ADMIN_LEVEL},
+    {QStringLiteral("MONTHLY_PAY"), &CompanyValues::MONTHLY_PAY}, {QStringLiteral("PHONE"), &CompanyValues::PHONE},
+    {QStringLiteral("ZIP"), &CompanyValues::ZIP},                 {QStringLiteral("ADDRESS1"), &CompanyValues::ADDRESS1},
+    {QStringLiteral("ADDRESS2"), &CompanyValues::ADDRESS2},       {QStringLiteral("MEMO"), &CompanyValues::MEMO},
+    {QStringLiteral("CONTRACT_UNIT"), &CompanyValues::CONTRACT_UNIT}};
+
+QString menuColumn(int i)
 {
-    QList<QPair<QString, QString>> out = {
-        {QStringLiteral("OFFICEDEPT"), v.OFFICEDEPT}, {QStringLiteral("OFFICECODE"), v.OFFICECODE},
-        {QStringLiteral("GRADE"), v.GRADE},           {QStringLiteral("ADMIN_LEVEL"), v.ADMIN_LEVEL},
-        {QStringLiteral("MONTHLY_PAY"), v.MONTHLY_PAY}, {QStringLiteral("PHONE"), v.PHONE},
-        {QStringLiteral("ZIP"), v.ZIP},               {QStringLiteral("ADDRESS1"), v.ADDRESS1},
-        {QStringLiteral("ADDRESS2"), v.ADDRESS2},     {QStringLiteral("MEMO"), v.MEMO},
-        {QStringLiteral("CONTRACT_UNIT"), v.CONTRACT_UNIT}};
+    return QStringLiteral("MENU%1").arg(i + 1);
+}
+
+ColumnValues columnValues(const CompanyValues &v)
+{
+    ColumnValues out;
+    for (const auto &[column, member] : kWritten)
+        out.append({column, v.*member});
     for (int i = 0; i < 9; ++i)
-        out.append({QStringLiteral("MENU%1").arg(i + 1), v.MENU[i]});
+        out.append({menuColumn(i), v.MENU[i]});
     return out;
 }
 
-void bindValues(SqlStatement &s, const CompanyValues &v, const QString &prefix = QStringLiteral("u"))
+void bindValues(SqlStatement &s, const CompanyValues &v)
 {
     for (const auto &[column, value] : columnValues(v))
-        s.bind(prefix + column, textParam(value));
+        s.bind(QStringLiteral("u") + column, textParam(value));
 }
 } // namespace
 
 CompanyValues CompanyStore::valuesOf(const AdminRow &row)
 {
     CompanyValues v;
-    v.OFFICEDEPT = row.value(QStringLiteral("OFFICEDEPT"));
-    v.OFFICECODE = row.value(QStringLiteral("OFFICECODE"));
-    v.GRADE = row.value(QStringLiteral("GRADE"));
-    v.ADMIN_LEVEL = row.value(QStringLiteral("ADMIN_LEVEL"));
-    v.MONTHLY_PAY = row.value(QStringLiteral("MONTHLY_PAY"));
-    v.PHONE = row.value(QStringLiteral("PHONE"));
-    v.ZIP = row.value(QStringLiteral("ZIP"));
-    v.ADDRESS1 = row.value(QStringLiteral("ADDRESS1"));
-    v.ADDRESS2 = row.value(QStringLiteral("ADDRESS2"));
-    v.MEMO = row.value(QStringLiteral("MEMO"));
-    v.CONTRACT_UNIT = row.value(QStringLiteral("CONTRACT_UNIT"));
+    for (const auto &[column, member] : kWritten)
+        v.*member = row.value(column);
     for (int i = 0; i < 9; ++i)
-        v.MENU[i] = row.value(QStringLiteral("MENU%1").arg(i + 1));
+        v.MENU[i] = row.value(menuColumn(i));
     return v;
 }
 
@@ -89,18 +89,8 @@ AdminRows CompanyStore::search(const CompanySearch &search)
 
 int CompanyStore::update(qint64 no, const CompanyValues &values, const CompanyValues &seen)
 {
-    QStringList sets, unchanged;
-    for (const auto &cv : columnValues(values)) {
-        sets << QStringLiteral("%1 = :u%1").arg(cv.first);
-        unchanged << seenCondition(cv.first);
-    }
-    SqlStatement s(adminConnection(m_connection), QStringLiteral("update MOSSBANK_USER set ") + sets.join(QStringLiteral(", ")) +
-                                                      QStringLiteral(" where NO = :uNO and ") +
-                                                      unchanged.join(QStringLiteral(" and ")));
-    bindValues(s, values);
-    bindValues(s, seen, QStringLiteral("s"));
-    s.bind(QStringLiteral("uNO"), no).exec();
-    return s.rowsAffected();
+    return updateWhileSeen(adminConnection(m_connection), QStringLiteral("MOSSBANK_USER"), no, columnValues(values),
+                           columnValues(seen));
 }
 
 qint64 CompanyStore::insert(const CompanyValues &values)

@@ -9,23 +9,30 @@ namespace {
 const QString kUserColumns = QStringLiteral(
     "NO, ID, NAME, PASSWORD, OFFICECODE, OFFICEDEPT, EMAIL, HANDPHONE, PRG_REGDATE, LASTLOGIN, REMARK, TOOLNAME");
 
-QList<QPair<QString, QString>> columnValues(const ProgramUserValues &v)
+// The columns the panel writes.
+const QList<QPair<QString, QString ProgramUserValues::*>> kWritten = {
+    {QStringLiteral("ID"), &ProgramUserValues::ID},
+    {QStringLiteral("NAME"), &ProgramUserValues::NAME},
+    {QStringLiteral("PASSWORD"), &ProgramUserValues::PASSWORD},
+    {QStringLiteral("EMAIL"), &ProgramUserValues::EMAIL},
+    {QStringLiteral("OFFICEDEPT"), &ProgramUserValues::OFFICEDEPT},
+    {QStringLiteral("OFFICECODE"), &ProgramUserValues::OFFICECODE},
+    {QStringLiteral("HANDPHONE"), &ProgramUserValues::HANDPHONE},
+    {QStringLiteral("REMARK"), &ProgramUserValues::REMARK},
+    {QStringLiteral("TOOLNAME"), &ProgramUserValues::TOOLNAME}};
+
+ColumnValues columnValues(const ProgramUserValues &v)
 {
-    return {{QStringLiteral("ID"), v.ID},
-            {QStringLiteral("NAME"), v.NAME},
-            {QStringLiteral("PASSWORD"), v.PASSWORD},
-            {QStringLiteral("EMAIL"), v.EMAIL},
-            {QStringLiteral("OFFICEDEPT"), v.OFFICEDEPT},
-            {QStringLiteral("OFFICECODE"), v.OFFICECODE},
-            {QStringLiteral("HANDPHONE"), v.HANDPHONE},
-            {QStringLiteral("REMARK"), v.REMARK},
-            {QStringLiteral("TOOLNAME"), v.TOOLNAME}};
+    ColumnValues out;
+    for (const auto &[column, member] : kWritten)
+        out.append({column, v.*member});
+    return out;
 }
 
-void bindValues(SqlStatement &s, const ProgramUserValues &v, const QString &prefix = QStringLiteral("u"))
+void bindValues(SqlStatement &s, const ProgramUserValues &v)
 {
     for (const auto &[column, value] : columnValues(v))
-        s.bind(prefix + column, textParam(value));
+        s.bind(QStringLiteral("u") + column, textParam(value));
 }
 } // namespace
 
@@ -39,18 +46,8 @@ AdminRows ProgramUserStore::ofCompany(const QString &officeCode)
 
 int ProgramUserStore::update(qint64 no, const ProgramUserValues &values, const ProgramUserValues &seen)
 {
-    QStringList sets, unchanged;
-    for (const auto &cv : columnValues(values)) {
-        sets << QStringLiteral("%1 = :u%1").arg(cv.first);
-        unchanged << seenCondition(cv.first);
-    }
-    SqlStatement s(adminConnection(m_connection), QStringLiteral("update MOSSBANK_USER_PRG set ") +
-                                                      sets.join(QStringLiteral(", ")) + QStringLiteral(" where NO = :uNO and ") +
-                                                      unchanged.join(QStringLiteral(" and ")));
-    bindValues(s, values);
-    bindValues(s, seen, QStringLiteral("s"));
-    s.bind(QStringLiteral("uNO"), no).exec();
-    return s.rowsAffected();
+    return updateWhileSeen(adminConnection(m_connection), QStringLiteral("MOSSBANK_USER_PRG"), no, columnValues(values),
+                           columnValues(seen));
 }
 
 AdminRow ProgramUserStore::byNo(qint64 no)
@@ -64,15 +61,8 @@ AdminRow ProgramUserStore::byNo(qint64 no)
 ProgramUserValues ProgramUserStore::valuesOf(const AdminRow &row)
 {
     ProgramUserValues v;
-    v.ID = row.value(QStringLiteral("ID"));
-    v.NAME = row.value(QStringLiteral("NAME"));
-    v.PASSWORD = row.value(QStringLiteral("PASSWORD"));
-    v.EMAIL = row.value(QStringLiteral("EMAIL"));
-    v.OFFICEDEPT = row.value(QStringLiteral("OFFICEDEPT"));
-    v.OFFICECODE = row.value(QStringLiteral("OFFICECODE"));
-    v.HANDPHONE = row.value(QStringLiteral("HANDPHONE"));
-    v.REMARK = row.value(QStringLiteral("REMARK"));
-    v.TOOLNAME = row.value(QStringLiteral("TOOLNAME"));
+    for (const auto &[column, member] : kWritten)
+        v.*member = row.value(column);
     return v;
 }
 
