@@ -32,6 +32,16 @@ def main():
     for name in ["old_format.xls", "formulas.xls", "excel_cells.xls", "cell_kinds.xls", "encrypted.xls",
                  "broken_ole.xls"]:
         copy("xls", os.path.join(WORKBOOKS, name))
+    # Hostile records in a sound compound file: a shared-string table claiming more strings and
+    # characters than it holds, a sheet offset past the stream, a MULRK cut to its row and column.
+    with open(os.path.join(WORKBOOKS, "cell_kinds.xls"), "rb") as f:
+        kinds = f.read()
+    sst = kinds.find(bytes.fromhex("fc002020"))
+    put("xls", "sst_overlong.xls", kinds[:sst + 4] + b"\xff" * 10 + kinds[sst + 14:])
+    sheet = kinds.find(bytes.fromhex("8500"))
+    put("xls", "sheet_past_end.xls", kinds[:sheet + 4] + b"\xff\xff\xff\x7f" + kinds[sheet + 8:])
+    mulrk = kinds.find(bytes.fromhex("bd00"))
+    put("xls", "mulrk_cut.xls", kinds[:mulrk + 2] + b"\x06\x00" + kinds[mulrk + 4:])
     for name in ["old_format.xls", "excel_cells.xls", "encrypted.xlsx"]:
         copy("compound_file", os.path.join(WORKBOOKS, name))
 
