@@ -10,11 +10,11 @@
 #include <QXmlStreamReader>
 #include <QtEndian>
 
-#include <freexl.h>
 #include <unzip.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace mossbank {
@@ -277,11 +277,51 @@ bool isBuiltinDateFormat(int id)
     return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
 }
 
+// How a number format shows a number, as far as the cell text depends on it: as a date, or
+// zero-padded to a width ("0000000000" keeps the leading 0 of an ISBN-10 kept as a number).
+struct NumberLook {
+    bool date = false;
+    int pad = 0;              // digits a whole number is padded to; 0 for none
+    bool padNegative = false; // one section only: a negative number is padded too
+};
+
+NumberLook numberLook(const QString &code)
+{
+    NumberLook look;
+    look.date = isDateFormatCode(code);
+    const QStringView first = QStringView(code).left(code.indexOf(u';') < 0 ? code.size() : code.indexOf(u';'));
+    if (first.size() >= 2 && std::all_of(first.begin(), first.end(), [](QChar c) { return c == u'0'; })) {
+        look.pad = int(first.size());
+        look.padNegative = !code.contains(u';');
+    }
+    return look;
+}
+
+NumberLook builtinLook(int id)
+{
+    NumberLook look;
+    look.date = isBuiltinDateFormat(id);
+    return look;
+}
+
+QString numberCellText(double value, const NumberLook &look, bool date1904)
+{
+    if (look.date)
+        return WorkbookDateText(value, date1904);
+    // Only whole numbers are padded: a fraction keeps its digits rather than the rounded display.
+    if (look.pad > 0 && std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15 &&
+        (value >= 0 || look.padNegative)) {
+        const QString digits = QString::number(qint64(std::fabs(value))).rightJustified(look.pad, u'0');
+        return value < 0 ? QStringLiteral("-") + digits : digits;
+    }
+    return WorkbookNumberText(value);
+}
+
 struct Xlsx {
     Zip zip;
     bool date1904 = false;
     QStringList sharedStrings;
-    QList<bool> dateStyles; // by cell style index
+    QList<NumberLook> numberLooks; // by cell style index
     QList<bool> lookStyles; // by cell style index: a font, fill or border of its own
 
     explicit Xlsx(const QString &path) : zip(path) {}
@@ -387,19 +427,19 @@ struct Xlsx {
         if (!zip.has(part))
             return;
         QXmlStreamReader xml(zip.read(part));
-        QHash<int, bool> custom;
+        QHash<int, NumberLook> custom;
         bool inCellXfs = false;
         while (!xml.atEnd()) {
             xml.readNext();
             if (xml.isStartElement()) {
                 if (xml.name() == u"numFmt") {
                     const auto a = xml.attributes();
-                    custom.insert(a.value(QLatin1String("numFmtId")).toInt(), isDateFormatCode(a.value(QLatin1String("formatCode")).toString()));
+                    custom.insert(a.value(QLatin1String("numFmtId")).toInt(), numberLook(a.value(QLatin1String("formatCode")).toString()));
                 } else if (xml.name() == u"cellXfs") {
                     inCellXfs = true;
                 } else if (xml.name() == u"xf" && inCellXfs) {
                     const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
-                    dateStyles.append(custom.contains(id) ? custom.value(id) : isBuiltinDateFormat(id));
+                    numberLooks.append(custom.contains(id) ? custom.value(id) : builtinLook(id));
                     const auto a = xml.attributes();
                     lookStyles.append(a.value(QLatin1String("fontId")).toInt() != 0 ||
                                       a.value(QLatin1String("fillId")).toInt() != 0 ||
@@ -518,9 +558,8 @@ struct Xlsx {
         const double number = value.toDouble(&ok);
         if (!ok)
             return value;
-        if (style >= 0 && style < dateStyles.size() && dateStyles[style])
-            return WorkbookDateText(number, date1904);
-        return WorkbookNumberText(number);
+        return numberCellText(number, style >= 0 && style < numberLooks.size() ? numberLooks[style] : NumberLook{},
+                              date1904);
     }
 };
 
@@ -540,19 +579,12 @@ void readXlsx(const QString &path, WorkbookTable &table)
 
 // ---- .xls ----
 
-// freexl gives formula cells and error values as empty cells, TRUE/FALSE as 1/0. Their values are read
-// here from the workbook stream's own records: FORMULA (with the cached result, and a STRING record
-// after it for text), BOOLERR; BIFF5 and BIFF8 (Excel 95 to 2003) files.
+// The first worksheet of a BIFF5 or BIFF8 workbook (Excel 95 to 2003) from the records of its
+// workbook stream: every length and index is checked against the record that holds it, so a
+// damaged or hostile file gives rows and a reason, never a read outside the data.
 struct BiffCell {
     int row = 0; // from 0, as the records count
     int col = 0;
-    QString text;
-};
-
-struct BiffScan {
-    bool encrypted = false;
-    QList<BiffCell> cells;
-    QList<BiffCell> unread; // cells whose value is there but cannot be read
 };
 
 QString biffErrorText(quint8 code)
@@ -569,29 +601,178 @@ QString biffErrorText(quint8 code)
     }
 }
 
+QString cellList(const QList<BiffCell> &cells)
+{
+    QStringList refs;
+    for (const BiffCell &c : cells) {
+        if (refs.size() == 20) {
+            refs.append(QStringLiteral("…"));
+            break;
+        }
+        refs.append(WorkbookCellRef(c.row + 1, c.col + 1));
+    }
+    return refs.join(QStringLiteral(", "));
+}
+
+// Bytes of a record and the CONTINUE records after it, read as one run: plain reads step over
+// the seams; character reads take the flags byte each CONTINUE starts with inside a string.
+class BiffRun {
+public:
+    explicit BiffRun(QList<QByteArray> parts) : m_parts(std::move(parts)) {}
+
+    bool atEnd()
+    {
+        settle();
+        return m_part >= m_parts.size();
+    }
+
+    // `n` bytes, or fewer where the run ends.
+    QByteArray take(qsizetype n)
+    {
+        QByteArray out;
+        while (n > 0 && !atEnd()) {
+            const QByteArray &p = m_parts[m_part];
+            const qsizetype k = std::min(n, p.size() - m_at);
+            out.append(p.constData() + m_at, k);
+            m_at += k;
+            n -= k;
+        }
+        return out;
+    }
+
+    void skip(qint64 n)
+    {
+        while (n > 0 && !atEnd()) {
+            const qint64 k = std::min<qint64>(n, m_parts[m_part].size() - m_at);
+            m_at += qsizetype(k);
+            n -= k;
+        }
+    }
+
+    bool u8(quint8 &v)
+    {
+        const QByteArray b = take(1);
+        if (b.size() < 1)
+            return false;
+        v = quint8(b[0]);
+        return true;
+    }
+    bool u16(quint16 &v)
+    {
+        const QByteArray b = take(2);
+        if (b.size() < 2)
+            return false;
+        v = qFromLittleEndian<quint16>(b.constData());
+        return true;
+    }
+    bool u32(quint32 &v)
+    {
+        const QByteArray b = take(4);
+        if (b.size() < 4)
+            return false;
+        v = qFromLittleEndian<quint32>(b.constData());
+        return true;
+    }
+
+    // A BIFF8 string: count (16 bits, or 8 for `shortCount`), flags, the characters (split over
+    // CONTINUE records, each part with flags of its own), then its rich-text runs and phonetic
+    // block, skipped. False when the run ends inside it.
+    bool unicodeString(QString &text, bool shortCount = false)
+    {
+        quint16 count = 0;
+        if (shortCount) {
+            quint8 c = 0;
+            if (!u8(c))
+                return false;
+            count = c;
+        } else if (!u16(count)) {
+            return false;
+        }
+        quint8 flags = 0;
+        if (!u8(flags))
+            return false;
+        quint16 runs = 0;
+        quint32 phonetic = 0;
+        if ((flags & 0x08) && !u16(runs))
+            return false;
+        if ((flags & 0x04) && !u32(phonetic))
+            return false;
+        text.clear();
+        qsizetype left = count;
+        while (left > 0) {
+            if (m_part < m_parts.size() && m_at >= m_parts[m_part].size()) {
+                // The characters go on in the next CONTINUE, behind a flags byte of their own.
+                if (++m_part >= m_parts.size())
+                    return false;
+                m_at = 0;
+                if (m_parts[m_part].isEmpty())
+                    continue;
+                flags = quint8(m_parts[m_part][0]);
+                m_at = 1;
+                continue;
+            }
+            if (m_part >= m_parts.size())
+                return false;
+            const QByteArray &p = m_parts[m_part];
+            const qsizetype width = (flags & 0x01) ? 2 : 1;
+            const qsizetype fit = std::min<qsizetype>(left, (p.size() - m_at) / width);
+            if (fit == 0) {
+                m_at = p.size(); // half a wide character at the seam: none is split so
+                continue;
+            }
+            for (qsizetype i = 0; i < fit; ++i) {
+                const char *c = p.constData() + m_at + i * width;
+                text.append(width == 2 ? QChar(qFromLittleEndian<quint16>(c)) : QChar(quint8(*c)));
+            }
+            m_at += fit * width;
+            left -= fit;
+        }
+        skip(qint64(runs) * 4 + phonetic);
+        return true;
+    }
+
+private:
+    void settle()
+    {
+        while (m_part < m_parts.size() && m_at >= m_parts[m_part].size()) {
+            ++m_part;
+            m_at = 0;
+        }
+    }
+
+    QList<QByteArray> m_parts;
+    qsizetype m_part = 0;
+    qsizetype m_at = 0;
+};
+
 class BiffReader {
 public:
     explicit BiffReader(const QByteArray &stream) : m_s(stream) {}
 
-    BiffScan scan()
+    // Reads the first worksheet into `table`; a stream it cannot read throws its reason, the rows
+    // read before staying.
+    void read(WorkbookTable &table)
     {
-        BiffScan out;
         qsizetype at = 0;
         quint16 id = 0;
         QByteArray data;
         if (!record(at, id, data) || (id != 0x0809 && id != 0x0409) || data.size() < 2)
-            return out;
+            throw ReadError{damaged()};
         const quint16 version = u16(data, 0);
         if (version != 0x0600 && version != 0x0500)
-            return out;
+            throw ReadError{QStringLiteral("엑셀 97-2003 또는 95 형식이 아닌 파일입니다")};
         m_biff8 = version == 0x0600;
         qint64 sheetAt = -1;
-        // The workbook globals: encryption, date system, formats, the sheet list.
-        while (record(at, id, data) && id != 0x000A) {
+        bool ended = false;
+        // The workbook globals: encryption, date system, formats, the sheet list, shared strings.
+        while (record(at, id, data)) {
+            if (id == 0x000A) {
+                ended = true;
+                break;
+            }
             switch (id) {
             case 0x002F: // FILEPASS
-                out.encrypted = true;
-                return out;
+                throw ReadError{QStringLiteral("암호로 보호된 파일입니다")};
             case 0x0022: // DATEMODE
                 m_date1904 = data.size() >= 2 && u16(data, 0) == 1;
                 break;
@@ -601,39 +782,51 @@ public:
                 break;
             case 0x041E: // FORMAT
                 if (data.size() >= 3)
-                    m_dateFormats.insert(u16(data, 0), isDateFormatCode(formatText(data)));
+                    m_formats.insert(u16(data, 0), numberLook(formatText(data)));
                 break;
             case 0x00E0: // XF
                 if (data.size() >= 4)
                     m_xfFormats.append(u16(data, 2));
                 break;
-            case 0x0085: // BOUNDSHEET: the first worksheet (type 0) is the one freexl reads
+            case 0x0085: // BOUNDSHEET: the first worksheet (type 0)
                 if (sheetAt < 0 && data.size() >= 6 && quint8(data[5]) == 0)
                     sheetAt = qFromLittleEndian<quint32>(data.constData());
+                break;
+            case 0x00FC: // SST
+                if (m_biff8)
+                    sharedStrings(data, at);
                 break;
             default:
                 break;
             }
         }
-        if (sheetAt < 0 || sheetAt >= m_s.size())
-            return out;
+        if (!ended)
+            throw ReadError{damaged()};
+        if (sheetAt < 0)
+            throw ReadError{QStringLiteral("워크시트가 없습니다")};
+        if (sheetAt >= m_s.size())
+            throw ReadError{damaged()};
         at = qsizetype(sheetAt);
         if (!record(at, id, data) || (id != 0x0809 && id != 0x0409))
-            return out;
-        while (record(at, id, data) && id != 0x000A) {
-            if (id == 0x0205 && data.size() >= 8) { // BOOLERR
-                const quint8 value = quint8(data[6]);
-                out.cells.append({u16(data, 0), u16(data, 2),
-                                  data[7] ? biffErrorText(value)
-                                          : (value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"))});
-            } else if (id == 0x0006 && data.size() >= 20) { // FORMULA
-                formula(data, at, out);
+            throw ReadError{damaged()};
+        TableBuilder builder(table);
+        QList<BiffCell> unread;
+        ended = false;
+        while (record(at, id, data)) {
+            if (id == 0x000A) {
+                ended = true;
+                break;
             }
+            cell(id, data, at, builder, unread);
         }
-        return out;
+        if (!ended)
+            throw ReadError{damaged()};
+        if (!unread.isEmpty())
+            table.error = QStringLiteral("수식 결과를 읽을 수 없는 셀이 있습니다: %1").arg(cellList(unread));
     }
 
 private:
+    static QString damaged() { return QStringLiteral("엑셀 파일 구조가 손상되었습니다"); }
     static quint16 u16(const QByteArray &d, qsizetype at) { return qFromLittleEndian<quint16>(d.constData() + at); }
     // Up to `n` bytes of `d` from `at`, never past its end.
     static QByteArrayView part(const QByteArray &d, qsizetype at, qsizetype n)
@@ -655,6 +848,20 @@ private:
         return true;
     }
 
+    // The record at `at` and the CONTINUE records after it; `at` moves past them.
+    QList<QByteArray> withContinues(const QByteArray &first, qsizetype &at) const
+    {
+        QList<QByteArray> parts{first};
+        qsizetype next = at;
+        quint16 id = 0;
+        QByteArray data;
+        while (record(next, id, data) && id == 0x003C) {
+            parts.append(data);
+            at = next;
+        }
+        return parts;
+    }
+
     QString bytesText(QByteArrayView bytes) const
     {
         if (m_codepage == 949)
@@ -666,69 +873,127 @@ private:
 
     QString formatText(const QByteArray &d) const
     {
-        if (!m_biff8) {
-            const int n = quint8(d[2]);
-            return bytesText(part(d, 3, n));
-        }
-        qsizetype at = 2;
-        return unicodeString(d, at, {});
-    }
-
-    // A BIFF8 string (count, flags, characters) starting at `at` of `d`; characters that run past the
-    // record go on in the CONTINUE records of `more`, each with a flags byte of its own.
-    QString unicodeString(const QByteArray &d, qsizetype &at, const QList<QByteArray> &more) const
-    {
-        if (at + 3 > d.size())
-            return QString();
-        qsizetype left = u16(d, at);
-        quint8 flags = quint8(d[at + 2]);
-        at += 3;
-        if (flags & 0x08)
-            at += 2; // rich-text run count
-        if (flags & 0x04)
-            at += 4; // size of the phonetic block
+        if (!m_biff8)
+            return bytesText(part(d, 3, quint8(d[2])));
+        BiffRun run({d.mid(2)});
         QString text;
-        const QByteArray *part = &d;
-        qsizetype next = 0;
-        while (left > 0) {
-            const qsizetype width = (flags & 0x01) ? 2 : 1;
-            const qsizetype fit = std::min<qsizetype>(left, std::max<qsizetype>(part->size() - at, 0) / width);
-            for (qsizetype i = 0; i < fit; ++i) {
-                text.append(width == 2 ? QChar(u16(*part, at + 2 * i)) : QChar(quint8((*part)[at + i])));
-            }
-            left -= fit;
-            if (left == 0 || next >= more.size() || more[next].isEmpty())
-                break;
-            part = &more[next++];
-            flags = quint8((*part)[0]);
-            at = 1;
-        }
+        run.unicodeString(text);
         return text;
     }
 
-    bool isDateXf(int xf) const
+    // BIFF5 text: a count (16 or 8 bits) and bytes in the workbook's code page.
+    QString byteString(const QByteArray &d, qsizetype at) const
     {
-        if (xf < 0 || xf >= m_xfFormats.size())
-            return false;
-        const int fmt = m_xfFormats[xf];
-        return m_dateFormats.contains(fmt) ? m_dateFormats.value(fmt) : isBuiltinDateFormat(fmt);
+        if (at + 2 > d.size())
+            return QString();
+        return bytesText(part(d, at + 2, u16(d, at)));
     }
 
-    void formula(const QByteArray &d, qsizetype &at, BiffScan &out) const
+    void sharedStrings(const QByteArray &first, qsizetype &at)
+    {
+        BiffRun run(withContinues(first, at));
+        quint32 total = 0, unique = 0;
+        if (!run.u32(total) || !run.u32(unique))
+            return;
+        // The count is the file's word: strings are read while the records hold them.
+        while (quint32(m_sst.size()) < unique && !run.atEnd()) {
+            QString text;
+            if (!run.unicodeString(text))
+                break;
+            m_sst.append(text);
+        }
+    }
+
+    NumberLook xfLook(int xf) const
+    {
+        if (xf < 0 || xf >= m_xfFormats.size())
+            return {};
+        const int fmt = m_xfFormats[xf];
+        return m_formats.contains(fmt) ? m_formats.value(fmt) : builtinLook(fmt);
+    }
+
+    QString numberText(double value, int xf) const { return numberCellText(value, xfLook(xf), m_date1904); }
+
+    static double rkValue(quint32 rk)
+    {
+        double v = 0;
+        if (rk & 0x02) {
+            v = double(qint32(rk) >> 2);
+        } else {
+            const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+            std::memcpy(&v, &bits, sizeof v);
+        }
+        return (rk & 0x01) ? v / 100.0 : v;
+    }
+
+    void cell(quint16 id, const QByteArray &d, qsizetype &at, TableBuilder &table, QList<BiffCell> &unread) const
+    {
+        if (d.size() < 6)
+            return;
+        const int row = u16(d, 0), col = u16(d, 2), xf = u16(d, 4);
+        const auto set = [&](int r, int c, const QString &text) { table.set(r + 1, c + 1, text); };
+        switch (id) {
+        case 0x00FD: // LABELSST
+            if (d.size() >= 10) {
+                const quint32 i = qFromLittleEndian<quint32>(d.constData() + 6);
+                set(row, col, i < quint32(m_sst.size()) ? m_sst[qsizetype(i)] : QString());
+            }
+            return;
+        case 0x0204: // LABEL
+        case 0x00D6: // RSTRING
+            if (m_biff8) {
+                qsizetype cont = at;
+                BiffRun run(withContinues(d.mid(6), cont));
+                QString text;
+                run.unicodeString(text);
+                set(row, col, text);
+            } else {
+                set(row, col, byteString(d, 6));
+            }
+            return;
+        case 0x0203: // NUMBER
+            if (d.size() >= 14)
+                set(row, col, numberText(qFromLittleEndian<double>(d.constData() + 6), xf));
+            return;
+        case 0x027E: // RK
+            if (d.size() >= 10)
+                set(row, col, numberText(rkValue(qFromLittleEndian<quint32>(d.constData() + 6)), xf));
+            return;
+        case 0x00BD: { // MULRK: row, first column, (xf, rk) per cell, last column
+            for (qsizetype p = 4, c = u16(d, 2); p + 6 <= d.size() - 2; p += 6, ++c)
+                set(row, int(c), numberCellText(rkValue(qFromLittleEndian<quint32>(d.constData() + p + 2)),
+                                                xfLook(u16(d, p)), m_date1904));
+            return;
+        }
+        case 0x0205: // BOOLERR
+            if (d.size() >= 8) {
+                const quint8 value = quint8(d[6]);
+                set(row, col, d[7] ? biffErrorText(value) : (value ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
+            }
+            return;
+        case 0x0006: // FORMULA
+            if (d.size() >= 20)
+                formula(d, at, table, unread);
+            return;
+        default:
+            return;
+        }
+    }
+
+    void formula(const QByteArray &d, qsizetype &at, TableBuilder &table, QList<BiffCell> &unread) const
     {
         const int row = u16(d, 0), col = u16(d, 2), xf = u16(d, 4);
         const bool special = quint8(d[12]) == 0xFF && quint8(d[13]) == 0xFF;
         if (!special) {
-            const double value = qFromLittleEndian<double>(d.constData() + 6);
-            out.cells.append({row, col, isDateXf(xf) ? WorkbookDateText(value, m_date1904) : WorkbookNumberText(value)});
+            table.set(row + 1, col + 1, numberText(qFromLittleEndian<double>(d.constData() + 6), xf));
             return;
         }
         switch (quint8(d[6])) {
         case 1:
-            out.cells.append({row, col, d[8] ? QStringLiteral("TRUE") : QStringLiteral("FALSE")});
+            table.set(row + 1, col + 1, d[8] ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
             return;
         case 2:
-            out.cells.append({row, col, biffErrorText(quint8(d[8]))});
+            table.set(row + 1, col + 1, biffErrorText(quint8(d[8])));
             return;
         case 0:
             break; // text: in the STRING record that follows
@@ -742,23 +1007,18 @@ private:
         while (record(look, id, s) && (id == 0x04BC || id == 0x0221 || id == 0x0236)) {
         }
         if (id != 0x0207 || s.size() < 2) {
-            out.unread.append({row, col, QString()});
+            unread.append({row, col});
             return;
         }
         at = look;
         if (!m_biff8) {
-            out.cells.append({row, col, bytesText(part(s, 2, u16(s, 0)))});
+            table.set(row + 1, col + 1, byteString(s, 0));
             return;
         }
-        QList<QByteArray> more;
-        QByteArray c;
-        qsizetype cont = at;
-        while (record(cont, id, c) && id == 0x003C) {
-            more.append(c);
-            at = cont;
-        }
-        qsizetype p = 0;
-        out.cells.append({row, col, unicodeString(s, p, more)});
+        BiffRun run(withContinues(s, at));
+        QString text;
+        run.unicodeString(text);
+        table.set(row + 1, col + 1, text);
     }
 
     const QByteArray &m_s;
@@ -766,122 +1026,25 @@ private:
     bool m_date1904 = false;
     int m_codepage = 1200;
     QList<int> m_xfFormats;
-    QHash<int, bool> m_dateFormats;
+    QHash<int, NumberLook> m_formats;
+    QStringList m_sst;
 };
 
-QString cellList(const QList<BiffCell> &cells)
+void readXls(const QByteArray &bytes, WorkbookTable &table)
 {
-    QStringList refs;
-    for (const BiffCell &c : cells) {
-        if (refs.size() == 20) {
-            refs.append(QStringLiteral("…"));
-            break;
-        }
-        refs.append(WorkbookCellRef(c.row + 1, c.col + 1));
-    }
-    return refs.join(QStringLiteral(", "));
-}
-
-void readXls(const QString &path, WorkbookTable &table)
-{
-    QByteArray bytes;
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            table.error = file.errorString();
-            return;
-        }
-        bytes = file.readAll();
-    }
     CompoundFile ole;
-    BiffScan scan;
-    if (ole.open(bytes)) {
-        // An .xlsx under a password is an OLE file holding the encrypted package.
-        if (ole.has(QStringLiteral("EncryptedPackage")) || ole.has(QStringLiteral("EncryptionInfo"))) {
-            table.error = QStringLiteral("암호로 보호된 파일입니다");
-            return;
-        }
-        const QString name = ole.has(QStringLiteral("Workbook")) ? QStringLiteral("Workbook") : QStringLiteral("Book");
-        scan = BiffReader(ole.stream(name)).scan();
-        if (scan.encrypted) {
-            table.error = QStringLiteral("암호로 보호된 파일입니다");
-            return;
-        }
-    }
-    bytes.clear();
-
-    const void *handle = nullptr;
-    const QByteArray name = QFile::encodeName(path);
-    const int opened = freexl_open(name.constData(), &handle);
-    if (opened != FREEXL_OK) {
-        if (handle)
-            freexl_close(handle);
-        table.error = opened == FREEXL_BIFF_WORKBOOK_NOT_FOUND
-                          ? QStringLiteral("엑셀 통합 문서가 아니거나 암호로 보호된 파일입니다")
-                          : QStringLiteral("엑셀 파일 구조가 손상되었습니다 (%1)").arg(opened);
-        return;
-    }
-    struct Closer {
-        const void *h;
-        ~Closer() { freexl_close(h); }
-    } closer{handle};
-    unsigned int info = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED) {
-        table.error = QStringLiteral("암호로 보호된 파일입니다");
-        return;
-    }
-    unsigned int sheets = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0) {
-        table.error = QStringLiteral("워크시트가 없습니다");
-        return;
-    }
-    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK) {
-        table.error = QStringLiteral("워크시트를 읽을 수 없습니다");
-        return;
-    }
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK) {
-        table.error = QStringLiteral("워크시트를 읽을 수 없습니다");
-        return;
-    }
-    TableBuilder builder(table);
-    for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < cols; ++c) {
-            FreeXL_CellValue v{};
-            const int rc = freexl_get_cell_value(handle, r, c, &v);
-            if (rc != FREEXL_OK) {
-                table.error = QStringLiteral("셀을 읽을 수 없습니다 (%1행 %2열)").arg(r + 1).arg(c + 1);
-                return;
-            }
-            QString text;
-            switch (v.type) {
-            case FREEXL_CELL_INT:
-                text = QString::number(v.value.int_value);
-                break;
-            case FREEXL_CELL_DOUBLE:
-                text = WorkbookNumberText(v.value.double_value);
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                text = QString::fromUtf8(v.value.text_value);
-                break;
-            default:
-                break;
-            }
-            if (v.type == FREEXL_CELL_DATETIME && text.endsWith(QLatin1String(" 00:00:00")))
-                text.chop(9);
-            builder.set(int(r) + 1, int(c) + 1, text);
-        }
-    }
-    // Over what freexl gave: empty for formulas and errors, 0 and 1 for TRUE and FALSE.
-    for (const BiffCell &c : scan.cells)
-        builder.set(c.row + 1, c.col + 1, c.text);
-    if (!scan.unread.isEmpty())
-        table.error = QStringLiteral("수식 결과를 읽을 수 없는 셀이 있습니다: %1").arg(cellList(scan.unread));
+    if (!ole.open(bytes))
+        throw ReadError{QStringLiteral("엑셀 파일 구조가 손상되었습니다 (%1)").arg(ole.error())};
+    // An .xlsx under a password is an OLE file holding the encrypted package.
+    if (ole.has(QStringLiteral("EncryptedPackage")) || ole.has(QStringLiteral("EncryptionInfo")))
+        throw ReadError{QStringLiteral("암호로 보호된 파일입니다")};
+    const QString name = ole.has(QStringLiteral("Workbook")) ? QStringLiteral("Workbook") : QStringLiteral("Book");
+    if (!ole.has(name))
+        throw ReadError{QStringLiteral("엑셀 통합 문서가 아니거나 암호로 보호된 파일입니다")};
+    const QByteArray stream = ole.stream(name);
+    if (stream.isEmpty())
+        throw ReadError{QStringLiteral("엑셀 파일 구조가 손상되었습니다 (%1)").arg(ole.error())};
+    BiffReader(stream).read(table);
 }
 
 WorkbookTable readFirstWorksheet(const QString &path)
@@ -893,20 +1056,23 @@ WorkbookTable readFirstWorksheet(const QString &path)
         return table;
     }
     const QByteArray head = file.read(8);
-    file.close();
-    if (head.isEmpty())
+    if (head.isEmpty()) {
         table.error = QStringLiteral("빈 파일입니다");
-    else if (head.startsWith("PK\x03\x04"))
+    } else if (head.startsWith("PK\x03\x04")) {
+        file.close();
         readXlsx(path, table);
-    else if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
+    } else if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
+        file.seek(0);
+        const QByteArray bytes = file.readAll();
+        file.close();
         try {
-            readXls(path, table);
+            readXls(bytes, table);
         } catch (const ReadError &e) {
             table.error = e.reason;
         }
-    }
-    else
+    } else {
         table.error = QStringLiteral("엑셀 통합 문서가 아닙니다");
+    }
     return table;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Reading the first worksheet of a workbook as cell texts: .xlsx (a zip of XML parts, read with
-// minizip and QXmlStreamReader) and .xls (BIFF in an OLE2 file, read with freexl). The kind is
-// told by the file's first bytes, never by its name.
+// minizip and QXmlStreamReader) and .xls (BIFF5/BIFF8 records in an OLE2 compound file, read by our
+// own checked code). The kind is told by the file's first bytes, never by its name. Number cells
+// read as dates under a date format and zero-padded under a format of zeros only ("0000000000").
 #include <QList>
 #include <QString>
 #include <QStringList>

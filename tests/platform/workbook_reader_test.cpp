@@ -77,6 +77,24 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"excel_cells.xls", 3, 6, "FALSE"}, CellCase{"excel_cells.xls", 4, 6, "TRUE"},
         CellCase{"excel_cells.xls", 4, 7, "#REF!"}, CellCase{"excel_cells.xls", 2, 5, "30000"},
         CellCase{"excel_cells.xls", 4, 3, "셋째 책"},
+        // every cell kind of an .xls read by the record reader: shared strings, LABEL, RK (whole
+        // and hundredths), MULRK, NUMBER, BOOLERR, dates and date-times
+        CellCase{"cell_kinds.xls", 1, 1, "no"}, CellCase{"cell_kinds.xls", 2, 1, "1"},
+        CellCase{"cell_kinds.xls", 2, 3, "첫째 책"}, CellCase{"cell_kinds.xls", 2, 4, "12.34"},
+        CellCase{"cell_kinds.xls", 2, 5, "2024-03-05"}, CellCase{"cell_kinds.xls", 2, 6, "TRUE"},
+        CellCase{"cell_kinds.xls", 3, 3, "둘째 책 (LABEL)"}, CellCase{"cell_kinds.xls", 3, 4, "15000.5"},
+        CellCase{"cell_kinds.xls", 3, 5, "2024-03-05 13:45:30"}, CellCase{"cell_kinds.xls", 3, 6, "FALSE"},
+        CellCase{"cell_kinds.xls", 4, 2, "0306406152"}, CellCase{"cell_kinds.xls", 4, 4, "0.3"},
+        CellCase{"cell_kinds.xls", 5, 1, "10"}, CellCase{"cell_kinds.xls", 5, 4, "40.25"},
+        // numbers under a format of zeros read zero-padded, as the sheet shows them; a fraction, a
+        // number longer than the format and other formats keep the number's own digits
+        CellCase{"cell_kinds.xls", 2, 2, "0306406152"}, CellCase{"cell_kinds.xls", 3, 2, "9788983972187"},
+        CellCase{"cell_kinds.xls", 4, 3, "-00042"}, CellCase{"cell_kinds.xls", 4, 5, "12.5"},
+        CellCase{"cell_kinds.xls", 5, 3, "00030"}, CellCase{"padded.xlsx", 1, 1, "0306406152"},
+        CellCase{"padded.xlsx", 2, 1, "-00042"}, CellCase{"padded.xlsx", 3, 1, "12.5"},
+        CellCase{"padded.xlsx", 4, 1, "1234567890123"}, CellCase{"padded.xlsx", 5, 1, "7"},
+        CellCase{"padded.xlsx", 6, 1, "306406152"}, CellCase{"padded.xlsx", 7, 1, "0089"},
+        CellCase{"padded.xlsx", 8, 1, "5"},
         // the last cell a sheet has
         CellCase{"last_cell.xlsx", 1048576, 16384, "끝"}),
     [](const auto &info) {
@@ -123,6 +141,82 @@ TEST(WorkbookReader, LongFormulaTextOfAnXlsIsWhole)
     EXPECT_EQ(table.cell(4, 2), QStringLiteral("가나").repeated(150));
     EXPECT_EQ(table.rowCount, 4);
     EXPECT_EQ(table.colCount, 8);
+}
+
+TEST(WorkbookReader, SharedStringsOfAnXlsRunOnInContinueRecords)
+{
+    // 300 strings of 35 characters: the SST record and two CONTINUE records, a string split
+    // across a seam.
+    const WorkbookTable table = ReadFirstWorksheet(fixture("cell_kinds.xls"));
+    ASSERT_EQ(table.error, QString());
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(table.cell(11 + i, 3),
+                  QStringLiteral("%1 ").arg(i, 3, 10, QChar(u'0')) + QStringLiteral("가나다라마바사아자차").repeated(3))
+            << "row " << 11 + i;
+    EXPECT_EQ(table.rowCount, 310);
+    EXPECT_EQ(table.colCount, 6);
+}
+
+TEST(WorkbookReader, XlsFixturesReadAsBefore)
+{
+    // Every cell of the older .xls fixtures, with the used range and the reason, as the reader
+    // gave them before it read the records itself (golden files beside the fixtures).
+    for (const char *name : {"old_format.xls", "formulas.xls", "excel_cells.xls", "broken_ole.xls", "encrypted.xls"}) {
+        QFile golden(fixture(name) + QStringLiteral(".cells.txt"));
+        ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << name;
+        const QStringList lines = QString::fromUtf8(golden.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        const WorkbookTable t = ReadFirstWorksheet(fixture(name));
+        ASSERT_FALSE(lines.isEmpty());
+        const QStringList head = lines[0].split(u' ');
+        EXPECT_EQ(t.rowCount, head.value(1).toInt()) << name;
+        EXPECT_EQ(t.colCount, head.value(3).toInt()) << name;
+        EXPECT_EQ(t.error.isEmpty(), lines[0].endsWith(QLatin1String("error "))) << name << ": " << t.error.toStdString();
+        QStringList read;
+        for (int r = 1; r <= t.rowCount; ++r)
+            for (int c = 1; c <= t.colCount; ++c)
+                if (!t.cell(r, c).isEmpty()) {
+                    QString v = t.cell(r, c);
+                    v.replace(u'\\', QStringLiteral("\\\\")).replace(u'\n', QStringLiteral("\\n"))
+                        .replace(u'\r', QStringLiteral("\\r")).replace(u'\t', QStringLiteral("\\t"));
+                    read.append(WorkbookCellRef(r, c) + u'\t' + v);
+                }
+        EXPECT_EQ(read, lines.mid(1)) << name;
+    }
+}
+
+TEST(WorkbookReader, DamagedXlsRecordsGiveAReason)
+{
+    // The workbook stream of cell_kinds.xls with one record's length or one index made wrong: the
+    // rows before stay, the reason names the damage; nothing is read outside the records.
+    QFile f(fixture("cell_kinds.xls"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("damaged.xls"));
+    const auto readWith = [&](qsizetype at, const QByteArray &bytes) {
+        QByteArray bad = good;
+        bad.replace(at, bytes.size(), bytes);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bad);
+        out.close();
+        return ReadFirstWorksheet(path);
+    };
+    // The LABELSST of row 2's title: its index into the shared strings made far too large.
+    const qsizetype labelSst = good.indexOf(QByteArray::fromHex("fd000a00010002"));
+    ASSERT_GT(labelSst, 0);
+    WorkbookTable t = readWith(labelSst + 4 + 6, QByteArray::fromHex("ffffff7f"));
+    EXPECT_EQ(t.error, QString());
+    EXPECT_EQ(t.cell(2, 3), QString()); // an index past the strings is an empty cell
+    EXPECT_EQ(t.cell(3, 2), QStringLiteral("9788983972187"));
+    // The LABEL record of row 3 made longer than the stream: the rows before stay, with a reason.
+    qsizetype at = good.indexOf(QByteArray::fromHex("0402"));
+    while (at >= 0 && good.mid(at + 4, 4) != QByteArray::fromHex("02000200"))
+        at = good.indexOf(QByteArray::fromHex("0402"), at + 1);
+    ASSERT_GT(at, 0);
+    t = readWith(at + 2, QByteArray::fromHex("ffff"));
+    EXPECT_EQ(t.error, QStringLiteral("엑셀 파일 구조가 손상되었습니다"));
+    EXPECT_EQ(t.cell(2, 3), QStringLiteral("첫째 책"));
 }
 
 TEST(WorkbookReader, ReferencesPastTheLastCellStopTheReading)

@@ -1,9 +1,10 @@
 // libFuzzer target for the record engine: every input is parsed as an ISO record in all three
 // units (also when it does not look like one), built as MARC text with every class, and read with
-// both GetTagItem forms. It aborts when parsing what the builder, or a class building from text,
+// both GetTagItem forms, and shown as the record editors show it and read back. It aborts when parsing what the builder, or a class building from text,
 // made differs from the text after the builder's repairs, or when a record's numbers disagree with
 // what was written.
 #include "core/cp949.h"
+#include "core/marc_display_text.h"
 #include "core/marc_record.h"
 #include "core/marc_walker.h"
 #include "core/string_helpers.h"
@@ -157,6 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const marc_detail::Built narrow = marc_detail::buildIso(visible, marc_detail::Counting::Cp949Bytes);
         if (narrow.status == MarcStatus::Ok)
             checkBuiltCp949("CP949: parse(build(text)) differs", cp949Encode(narrow.record), source);
+        (void)DisplayToMarcText(MarcTextToDisplay(source));
         const TMARC t(source);
         const ATMARC a(source);
         readItems(t, tag, code);

@@ -1,0 +1,7 @@
+// The catalogue record page of Catalogue::Knou.
+#include "tests/fuzz/catalogue_page.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    return mossbank::fuzz::cataloguePage(mossbank::Catalogue::Knou, data, size);
+}
