@@ -241,6 +241,9 @@ Parsed parseWith(const Unit *p, qsizetype n, DecodeData decodeData)
             begin = qMin<qint64>(begin, n);
             end = qMin<qint64>(end, n);
         }
+        // Every field ends on its terminator: a length that misses it has cut the field wrong.
+        if (end <= begin || p[end - 1] != Unit(kFieldEnd))
+            damaged = true;
         entries.append(Entry{24 + 12 * e, qsizetype(begin), qsizetype(end)});
         bound += 5 + (end - begin);
     }

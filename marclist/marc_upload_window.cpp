@@ -167,6 +167,8 @@ TfrmMarcUpload::TfrmMarcUpload(QWidget *parent) : QWidget(parent)
     RowCounterLabel->setObjectName(QStringLiteral("RowCounterLabel"));
     FileCountLabel = new QLabel(this);
     FileCountLabel->setObjectName(QStringLiteral("FileCountLabel"));
+    StartTimeLabel = new QLabel(this);
+    StartTimeLabel->setObjectName(QStringLiteral("StartTimeLabel"));
     ProgressGauge = new QProgressBar(this);
     ProgressGauge->setObjectName(QStringLiteral("ProgressGauge"));
     ProgressGauge->setFormat(QStringLiteral("진행률 %p%"));
@@ -193,6 +195,7 @@ TfrmMarcUpload::TfrmMarcUpload(QWidget *parent) : QWidget(parent)
     left->addWidget(DownTypeGroup);
     auto *status = new QHBoxLayout;
     status->addWidget(StatusLabel, 1);
+    status->addWidget(StartTimeLabel);
     status->addWidget(FileCountLabel);
     status->addWidget(CountLabel);
     status->addWidget(RowCounterLabel);
@@ -294,6 +297,11 @@ void TfrmMarcUpload::showLog()
     LogMemo->verticalScrollBar()->setValue(LogMemo->verticalScrollBar()->maximum());
 }
 
+void TfrmMarcUpload::showStartTime()
+{
+    StartTimeLabel->setText(QStringLiteral("시작시간 : ") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
 bool TfrmMarcUpload::isBusy() const
 {
     return m_busy->isBusy();
@@ -315,6 +323,10 @@ void TfrmMarcUpload::Adv_marcfileOpenClick()
         dialogs().message(this, QStringLiteral("파일을 선택하시오"));
         return;
     }
+    if (dialogs().question(this, QStringLiteral("====확 인==== \r\n\r\n선택 파일을 로드하시겠습니까?"), Dialogs::Yes | Dialogs::No,
+                           Dialogs::NoButton, QString(), Dialogs::Warning) != Dialogs::Yes)
+        return;
+    showStartTime();
     const QString problems = fillFromLoaded(QDir(m_folder).filePath(Edit2->text()));
     if (!problems.isEmpty())
         dialogs().message(this, problems, Dialogs::Warning);
@@ -409,6 +421,7 @@ void TfrmMarcUpload::AdvAutoMARCUpdateClick()
     const QString ask = QStringLiteral("====확 인==== \r\n\r\n선택 파일수 : %1\r\n\r\n업데이트하시겠습니까?").arg(selected.size());
     if (dialogs().question(this, ask, Dialogs::Yes | Dialogs::No, Dialogs::Yes, {}, Dialogs::Warning) != Dialogs::Yes)
         return;
+    showStartTime();
     m_batch = std::make_unique<BatchState>();
     for (const QModelIndex &i : selected)
         m_batch->files << i.data().toString();
@@ -569,11 +582,20 @@ void TfrmMarcUpload::AdvGlassButton1Click()
 void TfrmMarcUpload::AdvTmpsaveClick()
 {
     QList<QStringList> rows;
+    bool anyRecord = false;
     for (int r = 1; r < AdvColumnGrid1->rowCount(); ++r) {
         QStringList cells;
-        for (int c = ucNo; c < ucColumnCount; ++c)
+        for (int c = ucNo; c < ucColumnCount; ++c) {
             cells << AdvColumnGrid1->cell(c, r);
+            // The running number alone is no record: the grid writes it into every row.
+            anyRecord = anyRecord || (c > ucNo && !cells.last().trimmed().isEmpty());
+        }
         rows << cells;
+    }
+    // Saving nothing would delete the copy saved before.
+    if (!anyRecord) {
+        dialogs().message(this, QStringLiteral("저장할 데이타가 없습니다."));
+        return;
     }
     const QString user = loginState().UserID;
     const QString fileName = Edit2->text();
@@ -614,6 +636,12 @@ void TfrmMarcUpload::AdvTmpopenClick()
             emit jobFinished();
             return;
         }
+        if (rows->isEmpty()) {
+            // Nothing saved: the grid stays as it is.
+            dialogs().message(this, QStringLiteral("임시저장한 내용이 없습니다."));
+            emit jobFinished();
+            return;
+        }
         // The copy replaces the grid; the ticks come back off.
         AdvGlassButton1Click();
         GridChunk chunk = AdvColumnGrid1->newChunk(int(rows->size()));
@@ -625,6 +653,7 @@ void TfrmMarcUpload::AdvTmpopenClick()
         AdvColumnGrid1->appendRows(std::move(chunk));
         m_logs.logScratchRead(QDateTime::currentDateTime(), int(rows->size()));
         showLog();
+        Edit2->setText(Edit2->text() + QStringLiteral(" 임시저장파일 불러오기"));
         emit jobFinished();
     });
     m_busy->track(job);

@@ -75,6 +75,7 @@ private:
     void batchNext();
     void batchEnd(bool complete);
     void showLog();
+    void showStartTime();
     void uploadEnded(const mossbank::UploadResult &result, const QString &fileName);
 
     mossbank::Grid *AdvColumnGrid1 = nullptr;
@@ -94,6 +95,7 @@ private:
     QLabel *CountLabel = nullptr;
     QLabel *RowCounterLabel = nullptr;
     QLabel *FileCountLabel = nullptr;
+    QLabel *StartTimeLabel = nullptr;
     QProgressBar *ProgressGauge = nullptr;
     QPushButton *Adv_marcfileOpen = nullptr, *Adv_marcUpdate = nullptr, *AdvAutoMARCUpdate = nullptr,
                 *AdvGlassButton1 = nullptr, *AdvTmpsave = nullptr, *AdvTmpopen = nullptr, *AdvDupCheck = nullptr,

@@ -1,6 +1,7 @@
 #include "conversion/model/bookdata_batch_converter.h"
 
 #include "core/isbn.h"
+#include "marclist/model/marc_text_numbering.h"
 #include "marclist/model/marc_text_store.h"
 #include "platform/sql_error.h"
 #include "platform/sql_named_lock.h"
@@ -63,7 +64,7 @@ int BookDataBatchConverter::writeBatch(QList<Pending> &rows, int first, int last
     for (int tries = 1;; ++tries) {
         try {
             SqlNamedLock lock(m_db, lockName(), m_lockSeconds);
-            SqlTransaction t(m_db);
+            MarcTextNumbering numbering(m_db, m_lockSeconds);
             MarcTextStore store(m_db);
             int statements = 0;
 
@@ -108,21 +109,21 @@ int BookDataBatchConverter::writeBatch(QList<Pending> &rows, int first, int last
                     values << converted(i).values;
                     etc << converted(i).isbnEtc;
                 }
-                const qint64 firstNo = store.maxNo() + 1;
+                const qint64 firstNo = numbering.take(inserts.size());
                 statements += 1 + store.insertBookDataRows(firstNo, values, etc, regDate);
             }
             for (int i : updates) {
                 store.overwriteIsbnForms(isbnForms(converted(i).values.isbn), converted(i).values, regDate);
                 ++statements;
             }
-            t.commit();
+            numbering.commit();
             result.inserted += inserts.size();
             result.updated += updates.size();
             result.written += inserts.size() + updates.size();
             result.statements += statements;
             return end - first;
         } catch (const SqlError &e) {
-            if (e.isWriteConflict() && tries < kRetries)
+            if (MarcTextNumbering::redo(e, tries))
                 continue;
             throw;
         }

@@ -1,9 +1,10 @@
 #pragma once
-// Book-data rows into the shared MARC store, in batches. Each batch is one transaction under the
-// named lock "mossbank.convert": both ISBN forms of the batch's rows are looked up once (every
-// company's records), the rows decided in order as one-at-a-time would decide them, the new
-// records numbered from a fresh max(NO) and sent as multi-row inserts, the overwrites as bound
-// updates. A number taken by another writer (1062) or a deadlock (1213) redoes the batch; a batch
+// Book-data rows into the shared MARC store, in batches. Each batch is one transaction of
+// MarcTextNumbering, under the named lock "mossbank.convert" and then the numbering's own: both
+// ISBN forms of the batch's rows are looked up once (every company's records), the rows decided in
+// order as one-at-a-time would decide them, the new records numbered from the largest NO and sent
+// as multi-row inserts, the overwrites as bound updates. A write conflict (1062, 1213) redoes the
+// batch after a wait; a batch
 // that fails otherwise is rolled back and redone row by row, so each failing row is named and the
 // others stand. A lost server ends the run with the batch in flight rolled back. Widget-free.
 #include "conversion/model/bookdata_converted_row.h"
@@ -46,7 +47,6 @@ struct BatchConvertResult {
 class BookDataBatchConverter {
 public:
     static constexpr int kBatchRows = 300;
-    static constexpr int kRetries = 5;
     static QString lockName() { return QStringLiteral("mossbank.convert"); }
 
     BookDataBatchConverter(QSqlDatabase db, BatchConvertOptions options);

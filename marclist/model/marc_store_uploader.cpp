@@ -4,9 +4,8 @@
 #include "core/marc_line_sort.h"
 #include "core/string_helpers.h"
 #include "marclist/model/apply_record.h"
+#include "marclist/model/marc_text_numbering.h"
 #include "platform/sql_error.h"
-#include "platform/sql_named_lock.h"
-#include "platform/sql_transaction.h"
 
 #include <QHash>
 #include <QSet>
@@ -120,12 +119,11 @@ UploadResult MarcStoreUploader::upload(const QList<UploadRow> &rows)
             for (int tries = 1;; ++tries) {
                 UploadResult local;
                 try {
-                    SqlNamedLock lock(m_db, lockName(m_company), m_lockSeconds);
-                    SqlTransaction t(m_db);
-                    runBatch(work, plan(work, from, to), local);
-                    t.commit();
+                    MarcTextNumbering numbering(m_db, m_lockSeconds);
+                    runBatch(work, plan(work, from, to), local, numbering);
+                    numbering.commit();
                 } catch (const SqlError &e) {
-                    if (e.isWriteConflict() && tries < kRetries)
+                    if (MarcTextNumbering::redo(e, tries))
                         continue;
                     throw;
                 }
@@ -139,6 +137,11 @@ UploadResult MarcStoreUploader::upload(const QList<UploadRow> &rows)
         };
         try {
             attempt(first, last, result);
+        } catch (const SqlLockTimeout &e) {
+            // Another writer keeps the numbering: each row alone would wait as long again.
+            result.failed = true;
+            result.failedId = work.at(first).id;
+            result.error = QString::fromUtf8(e.what());
         } catch (const std::exception &) {
             // Row by row, so the rows before the failing one stand and the failing one is known.
             for (int i = first; i < last; ++i) {
@@ -173,14 +176,15 @@ UploadResult MarcStoreUploader::upload(const QList<UploadRow> &rows)
     return result;
 }
 
-void MarcStoreUploader::runBatch(const QList<UploadRow> &rows, const QList<Planned> &planned, UploadResult &result)
+void MarcStoreUploader::runBatch(const QList<UploadRow> &rows, const QList<Planned> &planned, UploadResult &result,
+                                 MarcTextNumbering &numbering)
 {
     QList<MarcTextValues> inserts;
     for (const Planned &p : planned)
         if (p.decision == UploadDecision::Insert)
             inserts << valuesOf(rows.at(p.index));
     if (!inserts.isEmpty()) {
-        const qint64 first = m_store.maxNo() + 1;
+        const qint64 first = numbering.take(inserts.size());
         result.statements += 1 + m_store.insertRows(first, inserts, m_today, m_company);
         result.inserted += int(inserts.size());
     }

@@ -1,11 +1,11 @@
 #pragma once
-// Writes the upload grid's ticked rows into MARCTEXT for one company, in batches. Each batch runs
-// under the company's named lock and in one transaction: the company's stored ISBNs of the batch
-// are read once, every row decided in row order (as one-at-a-time would decide it), the new rows
-// sent as multi-row inserts numbered from a fresh max(NO), the overwrites as one joined update.
-// A batch that loses a number to another writer (1062) or a deadlock (1213) is redone with a fresh
-// max; a batch that fails otherwise is rolled back and redone row by row, so exactly the rows
-// before the failing one stay written. Widget-free: the window runs it in its worker thread.
+// Writes the upload grid's ticked rows into MARCTEXT for one company, in batches. Each batch is one
+// transaction of MarcTextNumbering (under its server-wide lock): the company's stored ISBNs of the
+// batch are read once, every row decided in row order (as one-at-a-time would decide it), the new
+// rows sent as multi-row inserts numbered from the largest NO, the overwrites as one joined update.
+// A batch that meets a write conflict (1062, 1213) is redone afresh after a wait; a batch that
+// fails otherwise is rolled back and redone row by row, so exactly the rows before the failing one
+// stay written. Widget-free: the window runs it in its worker thread.
 #include "marclist/model/marc_text_store.h"
 
 #include <QDate>
@@ -15,6 +15,8 @@
 #include <functional>
 
 namespace mossbank {
+
+class MarcTextNumbering;
 
 // One grid row given to the upload (a copy: the grid may change meanwhile).
 struct UploadRow {
@@ -52,7 +54,6 @@ public:
     static constexpr int kBatchRows = 300;
     // MARC text a batch carries at most (UTF-16 units), so one batch stays a small transaction.
     static constexpr qint64 kBatchUnits = 4 * 1024 * 1024;
-    static constexpr int kRetries = 5;
 
     MarcStoreUploader(QSqlDatabase db, QString company, QDate today = QDate::currentDate());
 
@@ -65,7 +66,6 @@ public:
 
     // The values a row writes (trimmed, cut, index title, ISBN upper-cased).
     static MarcTextValues valuesOf(const UploadRow &row);
-    static QString lockName(const QString &company) { return QStringLiteral("mossbank.upload.") + company; }
 
 private:
     struct Planned {
@@ -75,7 +75,8 @@ private:
     };
     // Decides the batch's rows against the stored ISBNs; adds what inserts make present.
     QList<Planned> plan(const QList<UploadRow> &rows, int first, int last);
-    void runBatch(const QList<UploadRow> &rows, const QList<Planned> &planned, UploadResult &result);
+    void runBatch(const QList<UploadRow> &rows, const QList<Planned> &planned, UploadResult &result,
+                  MarcTextNumbering &numbering);
 
     QSqlDatabase m_db;
     MarcTextStore m_store;

@@ -1,7 +1,8 @@
 #include "marclist/model/marc_text_store.h"
 
+#include "marclist/model/marc_text_numbering.h"
+
 #include "platform/bulk_insert.h"
-#include "platform/sql_numbering.h"
 #include "platform/sql_statement.h"
 
 #include <QHash>
@@ -238,12 +239,15 @@ SqlStatement &bindEditValues(SqlStatement &q, const MarcTextValues &v, const QSt
 
 qint64 MarcTextStore::insert(const MarcTextValues &v, const QString &regDate, const QString &company)
 {
-    return insertNumbered(m_db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), [&](qint64 no) {
+    qint64 no = 0;
+    MarcTextNumbering::run(m_db, [&](MarcTextNumbering &numbering) {
+        no = numbering.take();
         SqlStatement q(m_db, QStringLiteral(
                                  "insert into MARCTEXT (NO,ISBN,TITLE,ITITLE,AUTHOR,PUBLISHER,PUBYEAR,REGDATE, GUBUN, MARCFILE,COMPANY )"
                                  " values (:NO, :ISBN,  :TITLE, :ITITLE, :AUTHOR, :PUBLISHER, :PUBYEAR, :REGDATE, :GUBUN, :MARCFILE,:COMPANY)"));
         bindInsertValues(q, no, v, regDate).bind(QStringLiteral(":COMPANY"), company).exec();
     });
+    return no;
 }
 
 std::optional<MarcTextRow> MarcTextStore::read(qint64 no, QString *company)
@@ -295,12 +299,15 @@ qint64 MarcTextStore::countIsbnForms(const QStringList &forms)
 
 qint64 MarcTextStore::insertUnowned(const MarcTextValues &v, const QString &regDate)
 {
-    return insertNumbered(m_db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), [&](qint64 no) {
+    qint64 no = 0;
+    MarcTextNumbering::run(m_db, [&](MarcTextNumbering &numbering) {
+        no = numbering.take();
         SqlStatement q(m_db, QStringLiteral(
                                  "insert into MARCTEXT (NO,ISBN,TITLE,ITITLE,AUTHOR,PUBLISHER,PUBYEAR,REGDATE, GUBUN, MARCFILE )"
                                  " values (:NO, :ISBN,  :TITLE, :ITITLE, :AUTHOR, :PUBLISHER, :PUBYEAR, :REGDATE, :GUBUN, :MARCFILE)"));
         bindInsertValues(q, no, v, regDate).exec();
     });
+    return no;
 }
 
 int MarcTextStore::updateIsbnForms(const QStringList &forms, const MarcTextValues &v, const QString &editDate)

@@ -49,7 +49,7 @@ public:
     // MARCFILE still is that text. Returns the rows matched (0 or 1).
     int update(qint64 no, const MarcTextValues &values, const QString &editDate,
                const std::optional<QString> &company, const std::optional<QString> &seen);
-    // Inserts a row under the next free number (a number taken meanwhile is retried); returns it.
+    // Inserts a row under the next number of MarcTextNumbering (its own transaction); returns it.
     qint64 insert(const MarcTextValues &values, const QString &regDate, const QString &company);
     // Row `no` read again (its COMPANY in `company` when asked).
     std::optional<MarcTextRow> read(qint64 no, QString *company = nullptr);
@@ -59,7 +59,8 @@ public:
     // The record editors' statements.
     // Rows stored under any of the forms of one ISBN, every company's.
     qint64 countIsbnForms(const QStringList &forms);
-    // A row without an owner (COMPANY stays null) under the next free number; returns it.
+    // A row without an owner (COMPANY stays null) under the next number of MarcTextNumbering (its
+    // own transaction); returns it.
     qint64 insertUnowned(const MarcTextValues &values, const QString &regDate);
     // Every company's rows stored under any of the forms: all values but the ISBN (NO, REGDATE and
     // COMPANY stay). Returns the rows matched.
@@ -70,12 +71,13 @@ public:
                      const std::optional<QString> &seen);
 
     // The upload's statements.
-    // COALESCE(max(NO), 0): new rows of a batch are numbered from it + 1.
+    // COALESCE(max(NO), 0), as shown to users. New rows take their numbers from MarcTextNumbering.
     qint64 maxNo();
     // The stored ISBNs among `isbns`, upper-cased; `company` empty means every company (rows
     // without a company never match one). Blank entries are never looked up; `batchSize` per statement.
     QSet<QString> presentIsbns(const QStringList &isbns, const QString &company, int batchSize = 500);
     // Rows numbered `firstNo` upward in list order, as multi-row inserts; returns the statements sent.
+    // `firstNo` comes from the MarcTextNumbering whose transaction this runs in.
     int insertRows(qint64 firstNo, const QList<MarcTextValues> &rows, const QString &regDate, const QString &company);
     // The company's rows stored under any of the forms: all values but ISBN, GUBUN (NO, REGDATE,
     // GUBUN stay). Returns the rows matched.

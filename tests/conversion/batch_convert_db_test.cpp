@@ -1,9 +1,10 @@
 // The batch converter on the test server: against a one-row-at-a-time reference (both ISBN forms)
 // over kinds, skips, repeats within and across batches, the other form stored, "x"/"X", a quote,
 // another company's record; a row the store refuses; the selections' bounds; two converters at once
-// beside a third writer; the data match.
+// beside a third writer; a conversion beside an upload; the data match.
 #include "conversion/model/bookdata_batch_converter.h"
 #include "core/isbn.h"
+#include "marclist/model/marc_store_uploader.h"
 #include "marclist/model/marc_text_store.h"
 #include "platform/db_settings.h"
 #include "platform/sql_statement.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 using namespace mossbank;
@@ -474,6 +476,56 @@ TEST_F(BatchConvertTest, TwoConvertersAndAThirdWriterShareNoNumberAndStoreEachIs
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(scalar("select count(*) from MARCTEXT").toInt(), 160);
     EXPECT_EQ(scalar("select count(distinct ISBN) from MARCTEXT").toInt(), 160);
+}
+
+// A batch conversion and an upload at once, each on its own connection: both complete and no
+// number is given twice.
+TEST_F(BatchConvertTest, AConversionAndAnUploadAtOnceShareNoNumber)
+{
+    constexpr int kBooks = 600, kUploaded = 1500;
+    for (int i = 1; i <= kBooks; ++i)
+        book({i, "1", isbnOf(i), "책"});
+    QStringList errors;
+    std::mutex errorsLock;
+    const auto failed = [&](const QString &what) {
+        std::lock_guard<std::mutex> g(errorsLock);
+        errors << what;
+    };
+    std::thread converter([&] {
+        QSqlDatabase own = threadConnection(QStringLiteral("converter"), DbSettings::fromEnvironment());
+        BatchConvertOptions o;
+        o.builder = test::pinnedOptions();
+        BookDataBatchConverter c(own, o);
+        c.setBatchRows(20);
+        BookDataSelection sel(own, BookDataFilter{});
+        const BatchConvertResult r = c.run(sel);
+        if (r.failed || !r.failures.isEmpty() || r.inserted != kBooks)
+            failed(QStringLiteral("convert: ") + r.error);
+        own.close();
+    });
+    std::thread uploader([&] {
+        QSqlDatabase own = threadConnection(QStringLiteral("uploader"), DbSettings::fromEnvironment());
+        QList<UploadRow> rows;
+        for (int i = 0; i < kUploaded; ++i) {
+            UploadRow r;
+            r.id = i + 1;
+            r.isbn = QStringLiteral("9791100%1").arg(i, 6, 10, QLatin1Char('0'));
+            r.title = QStringLiteral("올림 %1").arg(i);
+            r.marc = QStringLiteral("245  $a올림%");
+            rows << r;
+        }
+        MarcStoreUploader up(own, QStringLiteral("C1"), QDate(2026, 12, 12));
+        up.setBatchRows(20);
+        const UploadResult r = up.upload(rows);
+        if (r.failed || r.written.size() != kUploaded)
+            failed(QStringLiteral("upload: ") + r.error);
+        own.close();
+    });
+    converter.join();
+    uploader.join();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    EXPECT_EQ(scalar("select count(*) from MARCTEXT").toInt(), kBooks + kUploaded);
+    EXPECT_EQ(scalar("select max(NO) from MARCTEXT").toInt(), kBooks + kUploaded);
 }
 
 TEST_F(BatchConvertTest, DataMatchRewritesUnownedRecordsFromTheNewestBookRow)

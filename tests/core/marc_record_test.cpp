@@ -358,7 +358,8 @@ TEST(MarcRecord, ByteRecordsCutInsideACharacterKeepTheNextField)
     const RTMARC r(record, MarcEncoding::Utf8);
     EXPECT_EQ(r.RawMarc(), lines({u"000nam k", u"245  $a가\uFFFD", u"500  $a가%"}));
     EXPECT_EQ(r.substitutions(), 1);
-    EXPECT_EQ(r.status(), MarcStatus::Ok); // lengths are in the record: nothing read outside it
+    // Nothing is read outside the record, but the cut field no longer ends on its terminator.
+    EXPECT_EQ(r.status(), MarcStatus::Damaged);
 
     const QByteArray gaCp = cp949Encode(QStringLiteral("가"));
     std::vector<std::pair<QByteArray, QByteArray>> g = {{"245", "  \x1F" "a" + gaCp + "\x1E"},

@@ -129,6 +129,32 @@ TEST(MarcFileReader, SpansThatAreNoIsoRecordAreCountedDamaged)
     }
 }
 
+TEST(MarcFileReader, AFieldLengthThatMissesItsTerminatorMarksTheRecordDamaged)
+{
+    // Record 2's first directory entry (001: "KMO002" and its terminator, 7 units) given another
+    // length. The field still lies inside the record but no longer ends on its terminator.
+    const QStringList recs = threeRecords();
+    const struct {
+        const char *name;
+        const char *length;
+    } cases[] = {{"3 too long", "0010"}, {"2 too short", "0005"}, {"1 too long", "0008"}, {"zero", "0000"}};
+    for (FileForm form : {FileForm::Cp949, FileForm::Utf8, FileForm::Utf16Le}) {
+        const qsizetype unit = form == FileForm::Utf16Le ? 2 : 1;
+        const qsizetype entryLength = fileBytes({recs[0]}, form).size() + 27 * unit; // byte-order mark included
+        for (const auto &c : cases) {
+            QByteArray file = fileBytes(recs, form);
+            for (int k = 0; k < 4; ++k)
+                file[entryLength + k * unit] = c.length[k]; // little-endian: the low byte comes first
+            const Parsed p = parse(file, form == FileForm::Utf8);
+            ASSERT_EQ(p.rows.size(), 3) << c.name << int(form);
+            EXPECT_EQ(p.rows[0], recs[0]) << c.name;
+            EXPECT_EQ(p.rows[2], recs[2]) << c.name;
+            EXPECT_EQ(p.report.damagedRows(), QList<int>{2}) << c.name << int(form);
+            EXPECT_EQ(p.report.message(), QStringLiteral("손상된 레코드 1건 (행: 2)")) << c.name;
+        }
+    }
+}
+
 TEST(MarcFileReader, EveryPrefixOfAFileReadsWhatItHolds)
 {
     const QStringList recs = threeRecords();

@@ -1,17 +1,24 @@
 // The store upload on the test server: the batched uploader against a row-at-a-time reference
 // (both ISBN forms, own, other and ownerless rows, repeats within and across batches), the values
-// written, a failing row in the middle, two uploaders of one company at once, a number taken by
-// another writer.
+// written, a failing row in the middle, two uploaders of one company and several companies at once,
+// a number taken by another writer.
 #include "core/isbn.h"
 #include "marclist/model/marc_store_uploader.h"
+#include "marclist/model/marc_text_numbering.h"
 #include "marclist/model/work_list_store.h"
 #include "platform/db_settings.h"
 #include "platform/sql_error.h"
+#include "platform/sql_named_lock.h"
 #include "platform/sql_statement.h"
 #include "tests/support/test_database.h"
 
 #include <QSet>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 using namespace mossbank;
@@ -317,9 +324,11 @@ TEST_F(UploadStoreTest, TooLongTypedCellIsRefusedAndNamed)
 
 TEST_F(UploadStoreTest, ANumberTakenMeanwhileIsRedoneWithAFreshMax)
 {
-    // The first insert statement fails as a duplicate number would; the counter survives the rollback.
+    // The first two insert statements fail as a duplicate number would (the counter survives the
+    // rollback): the batch and its redo meet it, so only the redo after that writes the rows. Without
+    // the redo, the row-by-row fallback would meet the second failure and stop the run.
     exec(QStringLiteral("CREATE TABLE upload_fault (n INT) ENGINE=MyISAM"));
-    exec(QStringLiteral("INSERT INTO upload_fault VALUES (1)"));
+    exec(QStringLiteral("INSERT INTO upload_fault VALUES (2)"));
     exec(QStringLiteral("CREATE TRIGGER t_upload_fault BEFORE INSERT ON MARCTEXT FOR EACH ROW "
                         "IF (SELECT n FROM upload_fault) > 0 THEN UPDATE upload_fault SET n = n - 1; "
                         "SIGNAL SQLSTATE '23000' SET MYSQL_ERRNO = 1062, MESSAGE_TEXT = 'Duplicate entry'; END IF"));
@@ -355,6 +364,129 @@ TEST_F(UploadStoreTest, TwoUploadersOfOneCompanyShareNoNumberAndStoreEachIsbnOnc
     EXPECT_EQ(scalar("select count(*) from MARCTEXT").toInt(), 180);
     EXPECT_EQ(scalar("select count(distinct ISBN) from MARCTEXT").toInt(), 180);
     EXPECT_EQ(scalar("select max(NO) from MARCTEXT").toInt(), 180);
+}
+
+// Companies uploading the same file at once (each with its own connection): every run completes,
+// every company holds the whole file, and the numbers run 1..n without a gap or a repeat.
+TEST_F(UploadStoreTest, CompaniesUploadingOneFileAtOnceAllCompleteWithUniqueNumbers)
+{
+    constexpr int kRows = 600;
+    QList<UploadRow> file;
+    for (int i = 0; i < kRows; ++i)
+        file << row(i + 1, QStringLiteral("9791100%1").arg(i, 6, 10, QLatin1Char('0')));
+    for (const int companies : {2, 4}) {
+        SCOPED_TRACE(companies);
+        clearTables({QStringLiteral("MARCTEXT")});
+        std::vector<std::thread> threads;
+        std::atomic<int> failures = 0;
+        QStringList errors;
+        std::mutex errorsLock;
+        for (int t = 0; t < companies; ++t) {
+            threads.emplace_back([&, t] {
+                QSqlDatabase own = threadConnection(QStringLiteral("companies%1-%2").arg(companies).arg(t), DbSettings::fromEnvironment());
+                MarcStoreUploader up(own, QStringLiteral("K%1").arg(t), kToday);
+                up.setBatchRows(20);
+                const UploadResult r = up.upload(file);
+                if (r.failed || r.written.size() != kRows) {
+                    ++failures;
+                    std::lock_guard<std::mutex> g(errorsLock);
+                    errors << r.error;
+                }
+                own.close();
+            });
+        }
+        for (auto &th : threads)
+            th.join();
+        EXPECT_EQ(failures, 0) << errors.join(u'|').toStdString();
+        const int total = companies * kRows;
+        EXPECT_EQ(scalar("select count(*) from MARCTEXT").toInt(), total);
+        EXPECT_EQ(scalar("select max(NO) from MARCTEXT").toInt(), total);
+        EXPECT_EQ(scalar("select count(distinct COMPANY, ISBN) from MARCTEXT").toInt(), total);
+    }
+}
+
+// The upload numbers under the lock every MARCTEXT writer takes: while another session holds it,
+// the run waits, and when the wait runs out it stops at once naming its first row, writing nothing.
+TEST_F(UploadStoreTest, AHeldNumberingLockStopsTheRunAtItsFirstRow)
+{
+    QSqlDatabase other = addMysqlConnection(QStringLiteral("numbering-other"), DbSettings::fromEnvironment());
+    ensureOpen(other);
+    {
+        SqlNamedLock held(other, MarcTextNumbering::lockName());
+        MarcStoreUploader up(db, kCompany, kToday);
+        up.setLockSeconds(1);
+        up.setBatchRows(2);
+        const UploadResult r = up.upload({row(1, "a1"), row(2, "a2"), row(3, "a3")});
+        EXPECT_TRUE(r.failed);
+        EXPECT_EQ(r.failedId, 1);
+        EXPECT_TRUE(r.written.isEmpty());
+        EXPECT_EQ(scalar("select count(*) from MARCTEXT").toInt(), 0);
+    }
+    const UploadResult r = MarcStoreUploader(db, kCompany, kToday).upload({row(1, "a1")});
+    EXPECT_FALSE(r.failed) << r.error.toStdString();
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("numbering-other"));
+}
+
+// The list window's and the record editor's single inserts number under the same lock: while
+// another session holds it they wait, and then take the number after what the holder wrote.
+TEST_F(UploadStoreTest, SingleInsertsWaitForTheNumberingLock)
+{
+    const auto values = [] {
+        MarcTextValues v;
+        v.isbn = QStringLiteral("9788900000017");
+        v.marc = QStringLiteral("245  $a하나%");
+        return v;
+    };
+    const struct {
+        const char *name;
+        std::function<qint64(MarcTextStore &)> insert;
+    } cases[] = {
+        {"list window", [&](MarcTextStore &s) { return s.insert(values(), QStringLiteral("20261212"), kCompany); }},
+        {"record editor", [&](MarcTextStore &s) { return s.insertUnowned(values(), QStringLiteral("20261212")); }},
+    };
+    QSqlDatabase other = addMysqlConnection(QStringLiteral("numbering-other"), DbSettings::fromEnvironment());
+    ensureOpen(other);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearTables({QStringLiteral("MARCTEXT")});
+        store(7, QStringLiteral("x"), kCompany);
+        auto held = std::make_unique<SqlNamedLock>(other, MarcTextNumbering::lockName());
+        std::atomic<bool> done = false;
+        std::atomic<qint64> no = 0;
+        QString error;
+        std::thread writer([&] {
+            QSqlDatabase own = threadConnection(QStringLiteral("inserter-") + QString::fromLatin1(c.name), DbSettings::fromEnvironment());
+            try {
+                MarcTextStore s(own);
+                no = c.insert(s);
+            } catch (const std::exception &e) {
+                error = QString::fromUtf8(e.what());
+            }
+            done = true;
+            own.close();
+        });
+        bool waiting = false;
+        while (!done && !waiting) {
+            waiting = scalar("select count(*) from information_schema.PROCESSLIST where INFO like 'SELECT GET_LOCK%'").toInt() > 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(waiting);
+        EXPECT_FALSE(done);
+        try {
+            SqlStatement(other, QStringLiteral("insert into MARCTEXT (NO, ISBN, MARCFILE) values (8, 'y', 'y%')")).exec();
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what(); // the number was taken without the lock
+        }
+        held.reset();
+        writer.join();
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(no.load(), 9);
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("numbering-other"));
 }
 
 TEST_F(UploadStoreTest, AStopEndsAfterTheBatch)

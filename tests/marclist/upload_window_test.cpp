@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QTemporaryDir>
 
+#include <functional>
+
 using namespace mossbank;
 using namespace mossbank::test;
 
@@ -57,8 +59,10 @@ protected:
         window->findChild<QCheckBox *>(QStringLiteral("CB_UTF8"))->setChecked(utf8);
         window->setFolder(dir.path());
         window->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("in.mrc"));
+        scriptedDialogs().answerYes(); // "선택 파일을 로드하시겠습니까?"
         button("Adv_marcfileOpen")->click();
     }
+    QString loadQuestion() const { return QStringLiteral("====확 인==== \r\n\r\n선택 파일을 로드하시겠습니까?"); }
     // Waits for the end notice of the worker job started last (a generous limit, only a safety net).
     bool waitEnd()
     {
@@ -132,8 +136,9 @@ TEST_F(UploadWindow, FlaggedRowsAreLeftOutAndNamedInOneBox)
     // UTF-8 records read without the box: every Hangul record has replaced characters.
     load(fileBytes(threeRecords(), FileForm::Utf8), false);
     ASSERT_EQ(grid()->rowCount(), 4);
-    ASSERT_EQ(scriptedDialogs().messages().size(), 2);
-    EXPECT_TRUE(scriptedDialogs().messages()[0].contains(QStringLiteral("UTF8 형식 파일")));
+    ASSERT_EQ(scriptedDialogs().messages().size(), 3);
+    EXPECT_EQ(scriptedDialogs().messages()[0], loadQuestion());
+    EXPECT_TRUE(scriptedDialogs().messages()[1].contains(QStringLiteral("UTF8 형식 파일")));
     EXPECT_TRUE(window->isRowFlagged(1));
     EXPECT_EQ(grid()->rowColor(1), QColor(255, 128, 128));
     grid()->checkAll(true);
@@ -159,6 +164,72 @@ TEST_F(UploadWindow, ScratchCopyReplacesTheGridAndLeavesRowsUnticked)
     EXPECT_TRUE(window->findChild<QPlainTextEdit *>(QStringLiteral("LogMemo"))
                     ->toPlainText()
                     .contains(QStringLiteral("임시 저장파일 불러오기, 3건 불러오기 완료!")));
+}
+
+// A grid with no record saves nothing: the copy saved before stays and no "임시저장 완료" is said.
+TEST_F(UploadWindow, ScratchSaveOfAGridWithoutARecordKeepsTheSavedCopy)
+{
+    load(fileBytes(threeRecords(), FileForm::Utf8));
+    ASSERT_TRUE(runJob("AdvTmpsave"));
+    ASSERT_EQ(scalar("select count(*) from MARCTEMP where USERID = 'kim' and LISTNUM is null").toInt(), 3);
+    const struct {
+        const char *name;
+        std::function<void()> empty;
+    } cases[] = {
+        {"cleared", [&] { button("AdvGlassButton1")->click(); }},
+        {"one added row", [&] {
+             button("AdvGlassButton1")->click();
+             button("AdvGlassButton36")->click(); // numbered, but no record in it
+         }},
+    };
+    for (const auto &c : cases) {
+        c.empty();
+        scriptedDialogs().reset();
+        button("AdvTmpsave")->click();
+        EXPECT_EQ(scriptedDialogs().messages(), QStringList{QStringLiteral("저장할 데이타가 없습니다.")}) << c.name;
+        EXPECT_FALSE(window->isBusy()) << c.name;
+        EXPECT_EQ(scalar("select count(*) from MARCTEMP where USERID = 'kim' and LISTNUM is null").toInt(), 3) << c.name;
+    }
+}
+
+// Reading when nothing is saved says so and leaves the loaded grid as it is.
+TEST_F(UploadWindow, ScratchReadWithNothingSavedKeepsTheGrid)
+{
+    load(fileBytes(threeRecords(), FileForm::Utf8));
+    ASSERT_EQ(grid()->rowCount(), 4);
+    grid()->setChecked(2, true);
+    scriptedDialogs().reset();
+    ASSERT_TRUE(runJob("AdvTmpopen"));
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList{QStringLiteral("임시저장한 내용이 없습니다.")});
+    ASSERT_EQ(grid()->rowCount(), 4);
+    EXPECT_EQ(grid()->cell(ucMarc, 3), threeRecords()[2]);
+    EXPECT_TRUE(grid()->isChecked(2));
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("Edit2"))->text(), QStringLiteral("in.mrc"));
+}
+
+// The single-file load asks first: No leaves the grid alone; Yes loads and shows the start time.
+TEST_F(UploadWindow, SingleLoadAsksFirstAndShowsTheStartTime)
+{
+    writeFile(QStringLiteral("in.mrc"), fileBytes(threeRecords(), FileForm::Utf8));
+    window->setFolder(dir.path());
+    window->findChild<QCheckBox *>(QStringLiteral("CB_UTF8"))->setChecked(true);
+    window->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("in.mrc"));
+    auto *start = window->findChild<QLabel *>(QStringLiteral("StartTimeLabel"));
+    ASSERT_NE(start, nullptr);
+    scriptedDialogs().answerNo();
+    button("Adv_marcfileOpen")->click();
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList{loadQuestion()});
+    EXPECT_EQ(scriptedDialogs().shown().first().icon, Dialogs::Warning);
+    EXPECT_EQ(grid()->rowCount(), 1);
+    EXPECT_TRUE(start->text().isEmpty());
+
+    scriptedDialogs().reset();
+    scriptedDialogs().answerYes();
+    button("Adv_marcfileOpen")->click();
+    EXPECT_EQ(grid()->rowCount(), 4);
+    EXPECT_TRUE(QDateTime::fromString(start->text().mid(QStringLiteral("시작시간 : ").size()), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
+        << start->text().toStdString();
+    EXPECT_TRUE(start->text().startsWith(QStringLiteral("시작시간 : ")));
 }
 
 TEST_F(UploadWindow, CorrectionGoesToTheMemosRow)
@@ -199,15 +270,17 @@ TEST_F(UploadWindow, LoadSaysDoneOnlyWhenTheFileWasRead)
     selectFiles({QStringLiteral("in.mrc")});
     window->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("in.mrc"));
     window->findChild<QCheckBox *>(QStringLiteral("CB_UTF8"))->setChecked(true);
+    scriptedDialogs().answerYes();
     button("Adv_marcfileOpen")->click();
-    EXPECT_EQ(scriptedDialogs().messages(), QStringList{QStringLiteral("1 파일 불러오기 완료")});
+    EXPECT_EQ(scriptedDialogs().messages(), (QStringList{loadQuestion(), QStringLiteral("1 파일 불러오기 완료")}));
     ASSERT_EQ(grid()->rowCount(), 4);
 
     // A file gone meanwhile: the error report alone, the grid as it was.
     scriptedDialogs().reset();
     window->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("gone.mrc"));
+    scriptedDialogs().answerYes();
     button("Adv_marcfileOpen")->click();
-    ASSERT_EQ(scriptedDialogs().messages().size(), 1);
+    ASSERT_EQ(scriptedDialogs().messages().size(), 2);
     EXPECT_TRUE(scriptedDialogs().lastText().contains(QStringLiteral("gone.mrc"))) << scriptedDialogs().lastText().toStdString();
     EXPECT_FALSE(scriptedDialogs().lastText().contains(QStringLiteral("완료")));
     EXPECT_EQ(grid()->rowCount(), 4);
@@ -288,6 +361,7 @@ TEST_F(UploadWindow, BatchLoadsAndUploadsEachFileAndSkipsAnEmptyOne)
         ASSERT_TRUE(waitEnd());
     }
     EXPECT_EQ(uploads, 1);
+    EXPECT_TRUE(window->findChild<QLabel *>(QStringLiteral("StartTimeLabel"))->text().startsWith(QStringLiteral("시작시간 : ")));
     EXPECT_EQ(scalar("select count(*) from MARCTEXT where COMPANY = 'A'").toInt(), 2); // rows 1 and 2 share a book
     ASSERT_EQ(scriptedDialogs().messages().size(), 2) << scriptedDialogs().messages().join(u'|').toStdString(); // the question and the end message only
     EXPECT_TRUE(scriptedDialogs().lastText().startsWith(QStringLiteral("2 파일 업로드 완료")));
