@@ -150,7 +150,8 @@ TCodePicker::TCodePicker(KormarcPosition position) : QWidget(nullptr, pickerFlag
     for (const KormarcCode &code : rows) {
         const int r = chunk.addRow();
         chunk.setCell(0, r, code.code);
-        chunk.setCell(1, r, code.meaning);
+        // A code without a meaning in any list shows itself, so the column is never blank.
+        chunk.setCell(1, r, code.meaning.isEmpty() ? code.code : code.meaning);
     }
     m_grid->appendRows(std::move(chunk));
     m_grid->setColumnWidth(0, kind.codeWidth);
@@ -184,13 +185,9 @@ void TCodePicker::setCaller(const QString &formName)
 void TCodePicker::choose()
 {
     const int row = m_grid->currentRow();
-    TMarcEditor *editor = nullptr;
-    if (caller() == QLatin1String("frmMakeMarc"))
-        editor = frmMakeMarc.data();
-    else if (caller() == QLatin1String("frmNewMarc"))
-        editor = frmNewMarc.data();
     // An editor closed since the picker opened is gone or on its way out: it gets nothing.
-    if (row > 0 && editor && isLiveWindow(editor))
+    TMarcEditor *editor = registeredEditor(caller());
+    if (row > 0 && editor)
         if (QLineEdit *box = editor->box(targetBox()))
             box->setText(m_grid->cell(0, row));
     close();

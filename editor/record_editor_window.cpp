@@ -8,6 +8,7 @@
 #include "editor/model/author_mark_insertion.h"
 #include "marclist/ddc_lc_panel.h"
 #include "marclist/marc_list_pages.h"
+#include "marclist/record_editor_link.h"
 #include "marclist/model/apply_record.h"
 #include "marclist/model/marc_text_store.h"
 #include "platform/author_code_tables.h"
@@ -109,6 +110,11 @@ TMarcEditor::TMarcEditor(Mode mode) : QWidget(nullptr, Qt::Window), m_mode(mode)
         auto *edit = new QLineEdit(panel);
         edit->setObjectName(QString::fromLatin1(t.name));
         edit->setReadOnly(t.readOnly);
+        if (t.readOnly) {
+            // Shown, never typed in: the disabled boxes' background says so, the text stays legible.
+            edit->setStyleSheet(QStringLiteral("QLineEdit { background-color: #c9d3d8; color: #1c262c; }"));
+            edit->setFocusPolicy(Qt::ClickFocus);
+        }
         if (t.width)
             limitTyping(edit, t.width);
         grid->addWidget(edit, 0, col + 1);
@@ -278,6 +284,9 @@ void TMarcEditor::insertAuthorMark()
     setBoxTexts(r.boxes);
     if (memoLines(r.memo) != m_memo->toPlainText())
         setMemoText(r.memo);
+    // The memo no longer shows the fields below 020 typed into it: they ride along from here.
+    if (r.outcome == AuthorMarkOutcome::Inserted)
+        m_carried = carriedLines(r.recordText);
     if (m_errorLog)
         for (const QString &line : r.trace)
             m_errorLog->appendPlainText(line);
@@ -343,6 +352,7 @@ void TMarcEditor::keyPressEvent(QKeyEvent *event)
 TfrmNewMarc::TfrmNewMarc() : TMarcEditor(Mode::New)
 {
     frmNewMarc = this;
+    setRecordEditorWindow(RecordEditorMode::New, this);
     m_memo->setPlainText(editorTemplateLines(EditorTemplate::NewOpened).join(u'\n'));
 }
 
@@ -365,12 +375,14 @@ void TfrmNewMarc::save()
     if (count == 0) {
         store.insertUnowned(values, storeStamp());
         dialogs().message(this, QStringLiteral("저장완료"));
-        return;
+    } else {
+        if (dialogs().question(this, QStringLiteral("중복 마크가 존재합니다. 업데이트하시겠습니까?")) != Dialogs::Yes)
+            return;
+        store.updateIsbnForms(forms, values, storeStamp());
+        dialogs().message(this, QStringLiteral("업데이트완료"));
     }
-    if (dialogs().question(this, QStringLiteral("중복 마크가 존재합니다. 업데이트하시겠습니까?")) != Dialogs::Yes)
-        return;
-    store.updateIsbnForms(forms, values, storeStamp());
-    dialogs().message(this, QStringLiteral("업데이트완료"));
+    if (tooLongForExchange(*text))
+        dialogs().message(this, kTooLongForExchange);
 }
 
 // --- edit mode ---
@@ -378,6 +390,7 @@ void TfrmNewMarc::save()
 TfrmMakeMarc::TfrmMakeMarc() : TMarcEditor(Mode::Edit)
 {
     frmMakeMarc = this;
+    setRecordEditorWindow(RecordEditorMode::Edit, this);
     load();
 }
 
@@ -389,21 +402,20 @@ void TfrmMakeMarc::load()
     m_listWindow = list->listWindow();
     m_page = list->pageIndex();
     m_rowId = list->currentRowId();
-    const Grid *grid = list->activePage().grid;
-    const int row = m_rowId ? grid->rowOfId(m_rowId) : 0;
-    const QString stored = row > 0 ? grid->cell(mgcMarc, row) : QString();
-    const QString origin = row > 0 ? grid->cell(mgcOrigin, row).trimmed() : QString();
-    const StoreNumber sn = row > 0 ? storeNumberOf(grid->cell(mgcSno, row)) : StoreNumber{};
+    const std::optional<MarcListRowRecord> row = list->rowRecord(m_page, m_rowId);
+    const QString stored = row ? row->marcText : QString();
+    const QString origin = row ? row->origin.trimmed() : QString();
+    const StoreNumber sn = row ? storeNumberOf(row->sno) : StoreNumber{};
     m_loadedNo = sn.kind == StoreNumber::Number ? sn.no : 0;
+    // The save compares the store with the text the row was read with, not with what the store
+    // holds now: a change saved since the row was read is another user's.
+    m_seen = row ? row->seenText : std::nullopt;
 
     QString storedGubun;
     if (m_loadedNo) {
-        // The store's text at load: a save meets another user's change since then.
         guarded([&] {
-            if (const std::optional<MarcTextRow> r = MarcTextStore(editorConnection()).read(m_loadedNo)) {
-                m_seen = r->marc;
+            if (const std::optional<MarcTextRow> r = MarcTextStore(editorConnection()).read(m_loadedNo))
                 storedGubun = r->gubun.trimmed();
-            }
         });
     }
     m_authorTable->setCurrentIndex(2);
@@ -438,13 +450,12 @@ void TfrmMakeMarc::save()
     // The row loaded, wherever the selection has moved since.
     MarcListAccess *list = marcListAccess();
     const bool sameWindow = list && m_listWindow && list->listWindow() == m_listWindow.data();
-    Grid *grid = sameWindow ? list->page(m_page).grid : nullptr;
-    const int row = grid && m_rowId ? grid->rowOfId(m_rowId) : 0;
-    if (row <= 0) {
+    const std::optional<MarcListRowRecord> row = sameWindow ? list->rowRecord(m_page, m_rowId) : std::nullopt;
+    if (!row) {
         dialogs().message(this, kEditedRowGone);
         return;
     }
-    const StoreNumber sn = storeNumberOf(grid->cell(mgcSno, row));
+    const StoreNumber sn = storeNumberOf(row->sno);
     if (sn.kind == StoreNumber::Invalid) {
         dialogs().message(this, kBadStoreNumber);
         return;
@@ -453,27 +464,36 @@ void TfrmMakeMarc::save()
     list->writeRecordById(m_page, m_rowId, *text);
     if (sn.kind == StoreNumber::None) {
         dialogs().message(this, kApplyGridOnly);
+        if (tooLongForExchange(*text))
+            dialogs().message(this, kTooLongForExchange);
+        return;
+    }
+    // What the user last saw of the stored record: the text read at opening for the row loaded,
+    // else (a row filled anew since) the text the row holds as read now. Without one the store
+    // is never written unchecked.
+    const std::optional<QString> seen = sn.no == m_loadedNo ? m_seen : row->seenText;
+    if (!seen) {
+        dialogs().message(this, kEditUnseen);
         return;
     }
 
     const LoginState &login = loginState();
     const QStringList companies = {login.OfficeCode, QString::fromLatin1(MasterOfficeCode)};
-    std::optional<QString> seen;
-    if (sn.no == m_loadedNo)
-        seen = m_seen;
-    else if (const auto &known = list->pages().at(m_page).seen; known.contains(m_rowId))
-        seen = known.value(m_rowId);
     const MarcTextValues values = editorStoreValues(*text, isUsmarc());
     MarcTextStore store(editorConnection());
-    int matched = store.updateEdited(sn.no, values, storeStamp(), companies, seen);
-    if (matched == 0 && seen) {
+    std::optional<QString> expected = seen;
+    int matched = store.updateEdited(sn.no, values, storeStamp(), companies, expected);
+    // Another user's save meanwhile: asked about, and overwritten only while the store still
+    // holds the text just shown to be different (a third save meanwhile is asked about again).
+    while (matched == 0) {
         QString owner;
         const std::optional<MarcTextRow> now = store.read(sn.no, &owner);
-        if (now && companies.contains(owner)) {
-            if (dialogs().question(this, kApplyChangedByOther) != Dialogs::Yes)
-                return;
-            matched = store.updateEdited(sn.no, values, storeStamp(), companies, std::nullopt);
-        }
+        if (!now || !companies.contains(owner) || now->marc == *expected)
+            break;
+        if (dialogs().question(this, kApplyChangedByOther) != Dialogs::Yes)
+            return;
+        expected = now->marc;
+        matched = store.updateEdited(sn.no, values, storeStamp(), companies, expected);
     }
     if (matched == 0) {
         dialogs().message(this, kApplyNoMatch);
@@ -484,10 +504,24 @@ void TfrmMakeMarc::save()
     // The list window's own next apply compares the store with this text.
     if (MarcListAccess *now = marcListAccess(); now == list) {
         list->setStoredText(m_page, m_rowId, *text);
+        const Grid *grid = list->page(m_page).grid;
         if (const int r = grid->rowOfId(m_rowId); r > 0)
             list->markRowClean(*grid, r);
     }
     dialogs().message(this, kEditSaved);
+    if (tooLongForExchange(*text))
+        dialogs().message(this, kTooLongForExchange);
+}
+
+TMarcEditor *registeredEditor(const QString &formName)
+{
+    TMarcEditor *editor = nullptr;
+    if (formName == QLatin1String("frmMakeMarc"))
+        editor = frmMakeMarc.data();
+    else if (formName == QLatin1String("frmNewMarc"))
+        editor = frmNewMarc.data();
+    // An editor closed since is gone or on its way out.
+    return editor && isLiveWindow(editor) ? editor : nullptr;
 }
 
 } // namespace mossbank

@@ -92,13 +92,19 @@ private:
     int m_page = -1;
     quint64 m_rowId = 0;
     qint64 m_loadedNo = 0;
-    std::optional<QString> m_seen; // MARCFILE as read or last written
+    std::optional<QString> m_seen; // the stored text the row was read with, or as last written
 };
 
 // The open editor of each mode, null once it is gone.
 inline QPointer<TfrmNewMarc> frmNewMarc;
 inline QPointer<TfrmMakeMarc> frmMakeMarc;
 
+// The registered editor a code picker's Label1 names ("frmNewMarc", "frmMakeMarc"); null for any
+// other name and for an editor that has been closed.
+TMarcEditor *registeredEditor(const QString &formName);
+
+inline const QString kEditUnseen =
+    QStringLiteral("읽어 온 때의 마크를 알 수 없어 DB에는 저장하지 않았습니다. 다시 조회한 뒤 저장하세요.");
 inline const QString kEditedRowGone = QStringLiteral("편집하던 마크가 마크다운로드 창에 없어 저장하지 않았습니다.");
 inline const QString kEditSaved = QStringLiteral("DB update Ok");
 

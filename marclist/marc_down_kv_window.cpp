@@ -5,6 +5,7 @@
 #include "marclist/model/kv_marc_download.h"
 #include "marclist/model/kv_marc_store.h"
 #include "marclist/model/store_search.h"
+#include "marclist/record_editor_link.h"
 #include "platform/safe_file.h"
 #include "platform/ui_pacer.h"
 #include "platform/widgets/application.h"
@@ -82,11 +83,7 @@ int lineCount(const QPlainTextEdit *m)
 // The open edit-mode editor, if any.
 QWidget *openEditor()
 {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *w : windows)
-        if (w->objectName() == QLatin1String("frmMakeMarc") && isLiveWindow(w))
-            return w;
-    return nullptr;
+    return recordEditorWindow(RecordEditorMode::Edit);
 }
 
 } // namespace

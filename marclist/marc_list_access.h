@@ -69,6 +69,16 @@ struct TMarcListPage {
     QComboBox *authorCombo = nullptr;   // author-mark table
 };
 
+// One row's record as the record editor loads and saves it, found by row id.
+struct MarcListRowRecord {
+    QString marcText; // mgcMarc
+    QString sno;      // mgcSno
+    QString origin;   // mgcOrigin
+    // The stored text the row was read with (or last saved): a save meets another user's change
+    // by it. None when the row was never read from the store.
+    std::optional<QString> seenText;
+};
+
 class MarcListAccess {
 public:
     virtual ~MarcListAccess() = default;
@@ -104,6 +114,8 @@ public:
     // A row's record as the store now holds it, written there by another window: the row's next
     // apply compares the store with this text instead of the one it read.
     void setStoredText(int page, quint64 rowId, const QString &marcText);
+    // The row with this id on that page, none when it is gone.
+    std::optional<MarcListRowRecord> rowRecord(int page, quint64 rowId);
     // Writes a batch edit's rows (found by id; gone ones are passed over) in one grid update and
     // marks them unsaved, so a close asks about them. A memo showing one of them gets its new
     // record unless it holds typing not yet applied. Returns the rows written.

@@ -76,4 +76,20 @@ inline void MarcListAccess::setStoredText(int page, quint64 rowId, const QString
     pages().at(page).seen.insert(rowId, marcText);
 }
 
+inline std::optional<MarcListRowRecord> MarcListAccess::rowRecord(int page, quint64 rowId)
+{
+    const Grid *grid = this->page(page).grid;
+    const int row = rowId && grid ? grid->rowOfId(rowId) : 0;
+    if (row <= 0)
+        return std::nullopt;
+    MarcListRowRecord r;
+    r.marcText = grid->cell(mgcMarc, row);
+    r.sno = grid->cell(mgcSno, row);
+    r.origin = grid->cell(mgcOrigin, row);
+    const QHash<quint64, QString> &seen = pages().at(page).seen;
+    if (const auto it = seen.constFind(rowId); it != seen.cend())
+        r.seenText = *it;
+    return r;
+}
+
 } // namespace mossbank

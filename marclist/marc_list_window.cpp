@@ -8,6 +8,7 @@
 #include "marclist/model/apply_record.h"
 #include "marclist/marc_list_store_actions.h"
 #include "marclist/model/marc_selection_rules.h"
+#include "marclist/record_editor_link.h"
 #include "marclist/project_actions.h"
 #include "marclist/work_list_actions.h"
 #include "platform/widgets/application.h"
@@ -70,10 +71,7 @@ QString asMemoLines(QString text)
 
 QWidget *openNewMarcWindow()
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if ((w->inherits("TfrmNewMarc") || w->objectName() == QLatin1String("frmNewMarc")) && isLiveWindow(w))
-            return w;
-    return nullptr;
+    return recordEditorWindow(RecordEditorMode::New);
 }
 
 } // namespace

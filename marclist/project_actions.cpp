@@ -6,6 +6,7 @@
 #include "marclist/marc_list_window.h"
 #include "marclist/model/apply_record.h"
 #include "marclist/model/marc_text_store.h"
+#include "marclist/record_editor_link.h"
 #include "platform/ui_pacer.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
@@ -35,7 +36,6 @@ const QString kAskDropEdits = QStringLiteral("저장하지 않은 변경 내용�
 const QString kCodeTaken = QStringLiteral("이미 등록된 작업코드입니다.");
 const QString kChangedByOther = QStringLiteral("다른 사용자가 이 공동작업목록을 저장했습니다. 덮어쓰시겠습니까?");
 const QString kEditorKey = QStringLiteral("TfrmMakeMarc");
-const QString kEditorName = QStringLiteral("frmMakeMarc");
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString kCodeFormat = QStringLiteral("yyyyMMddHHmmss");
 constexpr int kChunkRows = 500;
@@ -75,10 +75,7 @@ QString timeText(const QDateTime &t)
 // The record editor's window when one is open.
 QWidget *openEditor()
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == kEditorName && isLiveWindow(w))
-            return w;
-    return nullptr;
+    return recordEditorWindow(RecordEditorMode::Edit);
 }
 
 } // namespace
@@ -280,6 +277,12 @@ void ProjectActions::Button9Click()
         (void)pacer.step(i + 1, lines);
     }
     pacer.finish(lines, lines);
+    // The stored text each row was read with: the record editor's save compares the store with it.
+    auto &seen = m_window->pages().at(2).seen;
+    seen.clear();
+    for (int i = 0; i < lines && i + 1 < grid->rowCount(); ++i)
+        if (const std::optional<MarcTextRow> &r = found.at(i))
+            seen.insert(grid->rowId(i + 1), r->marc);
     RecordCountLabel->setText(QString::number(lines));
 }
 
@@ -523,6 +526,7 @@ void ProjectActions::loadRecords(const QString &code)
         chunk = grid->newChunk(kChunkRows);
     });
     int n = 0;
+    QStringList marcs; // each row's text as read, in row order
     const ProjectStamp stamp = ProjectStore(db()).readRecords(code, [&](ProjectRecordRow &&r) {
         MarcGridSource s;
         s.no = QString::number(r.no);
@@ -536,6 +540,7 @@ void ProjectActions::loadRecords(const QString &code)
         s.origin = QString();
         const int at = chunk.addRow();
         FillMarcGridRow(chunk, at, r.marc, s);
+        marcs << r.marc;
         chunk.setCell(mgcFirstRegId, at, r.firstRegId);
         chunk.setCell(mgcFirstRegDate, at, timeText(r.firstRegDate));
         chunk.setCell(mgcModifyId, at, r.modifyId);
@@ -546,6 +551,12 @@ void ProjectActions::loadRecords(const QString &code)
     m_stamp = stamp;
     for (int r = 1; r < grid->rowCount(); ++r)
         m_loadedRows.insert(grid->rowId(r));
+    // A project row's record is the text the row was read with: a record editor's save of it
+    // asks before it overwrites a stored record that differs.
+    auto &seen = m_window->pages().at(3).seen;
+    seen.clear();
+    for (int r = 1; r < grid->rowCount() && r <= marcs.size(); ++r)
+        seen.insert(grid->rowId(r), marcs.at(r - 1));
 }
 
 void ProjectActions::AdvStringGrid4Click(int row)
@@ -618,6 +629,10 @@ void ProjectActions::Button3Click()
         }
         grid->setChecked(r, true);
         FillMarcGridRow(*grid, r, marc, s);
+        if (hit)
+            m_window->pages().at(3).seen.insert(grid->rowId(r), marc);
+        else
+            m_window->pages().at(3).seen.remove(grid->rowId(r));
         markEdited(r);
     }
 }

@@ -241,6 +241,7 @@ void WorkListActions::AdvColumnGrid1DblClick()
         return;
     Grid *grid = m_window->page(1).grid;
     qint64 read = 0;
+    QStringList marcs; // each row's record as read, in row order
     {
         MarcListBusy busy(m_window);
         WorkListStore store(db());
@@ -268,12 +269,17 @@ void WorkListActions::AdvColumnGrid1DblClick()
             s.authorOrResponsibility = true;
             const int at = chunk.addRow();
             FillMarcGridRow(chunk, at, r.marc, s);
+            marcs << r.marc;
             chunk.setCell(mgcPartNo, at, QString());
             chunk.setCell(mgcPartTitle, at, QString());
             (void)pacer.step(int(grid->rowCount() + chunk.size()));
         });
         pacer.finish(int(grid->rowCount()));
     }
+    // The text each row was read with: a save of the row asks before it overwrites a stored
+    // record that differs.
+    for (int r = 1; r < grid->rowCount() && r <= marcs.size(); ++r)
+        m_window->pages().at(1).seen.insert(grid->rowId(r), marcs.at(r - 1));
     if (read == 0) {
         dialogs().message(m_window, kListChanged);
         fillLists();

@@ -1,5 +1,6 @@
 #include "editor/model/record_text.h"
 
+#include "core/isbn.h"
 #include "core/marc_display_text.h"
 #include "core/marc_line_sort.h"
 #include "core/marc_record.h"
@@ -110,7 +111,11 @@ AssemblyResult AssembleRecordText(const AssemblyInput &input)
     memoLines.erase(std::remove_if(memoLines.begin(), memoLines.end(), [](const QString &l) { return StrTrim(l).isEmpty(); }),
                     memoLines.end());
     out.memo = joinMarcLines(memoLines);
-    QStringList work = splitMarcLines(DisplayToMarcText(out.memo));
+    // A "$" or "%" typed in the memo is data: the user writes marks as "▼" and "▲".
+    QString typed = out.memo;
+    typed.replace(u'$', QChar(0xFF04));
+    typed.replace(u'%', QChar(0xFF05));
+    QStringList work = splitMarcLines(DisplayToMarcText(typed));
     for (QString &line : work)
         line = StrTrim(line);
 
@@ -201,6 +206,16 @@ LoadedRecord loadRecordText(const QString &storedText)
     } leader[] = {{"Edit1", 5}, {"Edit12", 6}, {"Edit24", 7}, {"Edit21", 17}, {"Edit2", 18}, {"Edit25", 19}};
     for (const auto &l : leader)
         out.boxes[QString::fromLatin1(l.box)] = iso.size() >= 24 ? iso.mid(l.pos, 1) : QString();
+    if (iso.size() < 24) {
+        // No ISO form (a record too long for one): the "000" line holds positions 05-07, 17, 18.
+        for (const QString &raw : lines) {
+            if (!raw.startsWith(QLatin1String("000")))
+                continue;
+            for (int i = 0; i < kLeaderBoxes.size(); ++i)
+                out.boxes[kLeaderBoxes.at(i)] = raw.mid(3 + i, 1);
+            break;
+        }
+    }
 
     // 008 after its tag: the boxes by position; 00-05 is the day first entered.
     QString f008 = fieldData(lines, QStringLiteral("008"));
@@ -364,9 +379,45 @@ QString memoWithSubject(const QString &memo, const QString &subject)
     return joinMarcLines(lines);
 }
 
+QString editorIsbn(const QString &recordText)
+{
+    // 020 $a as typed, up to the next subfield or the field's end.
+    QString typed;
+    for (const QString &line : splitMarcLines(recordText)) {
+        if (!line.startsWith(QLatin1String("020")))
+            continue;
+        const qsizetype at = line.indexOf(QLatin1String("$a"));
+        if (at < 0)
+            break;
+        typed = line.mid(at + 2);
+        for (const QChar end : {u'$', u'%', u'&'})
+            if (const qsizetype cut = typed.indexOf(end); cut >= 0)
+                typed.truncate(cut);
+        break;
+    }
+    // The ISBN is the leading run of digits, "X" and hyphens ("978-89-… (세트)", "89-…-X :").
+    typed = StrTrim(typed);
+    qsizetype n = 0;
+    while (n < typed.size() && (typed[n].isDigit() || typed[n] == u'-' || typed[n] == u'X' || typed[n] == u'x'))
+        ++n;
+    const QString key = IsbnMatchKey(typed.left(n));
+    if (key.size() == 13 && IsAllDigits(key))
+        return key;
+    // A ten-character ISBN whose check character is wrong keeps the Part's conversion all the same.
+    if (key.size() == 10 && IsAllDigits(key.left(9)) && (key[9].isDigit() || key[9] == u'X'))
+        return Isbn10To13(key);
+    return {};
+}
+
+bool tooLongForExchange(const QString &recordText)
+{
+    return TMARC(recordText).status() == MarcStatus::TooLong || ATMARC(recordText).status() == MarcStatus::TooLong;
+}
+
 MarcTextValues editorStoreValues(const QString &recordText, bool usmarc)
 {
     MarcTextValues v = insertValues(recordText);
+    v.isbn = editorIsbn(recordText);
     v.gubun = usmarc ? QStringLiteral("2") : QStringLiteral("1");
     const TMARC record(recordText);
     v.author = StrLeftWhole(record.GetTagItem(QStringLiteral("245"), usmarc ? QStringLiteral("c") : QStringLiteral("d"), false).trimmed(),

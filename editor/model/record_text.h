@@ -65,9 +65,20 @@ QStringList editorTemplateLines(EditorTemplate which);
 // stay and sort to the top).
 QString memoWithSubject(const QString &memo, const QString &subject);
 
-// The columns a save writes for a record text: the store's rules for a new record (a ten-character
-// ISBN in its thirteen-character form, kept as typed when it does not convert; the title key; the
-// cuts), with GUBUN and AUTHOR (245 $c for USMARC, $d for KORMARC) by the format chosen.
+// The ISBN a save keys on: 020 $a without its hyphens, a ten-character one in its thirteen-digit
+// form; "" when that is no ten- or thirteen-character ISBN (such a value never finds rows).
+QString editorIsbn(const QString &recordText);
+
+// True when the record has no ISO 2709 form (a field over 9,999 or the record over 99,999 units or
+// CP949 bytes): the store keeps it, an exchange file cannot.
+bool tooLongForExchange(const QString &recordText);
+inline const QString kTooLongForExchange =
+    QStringLiteral("마크가 너무 길어 교환파일(ISO 2709)로는 만들 수 없습니다 (필드 9,999바이트, 전체 99,999바이트 초과). "
+                   "DB에는 저장되었지만 MARC 다운로드에서는 빠집니다.");
+
+// The columns a save writes for a record text: the store's rules for a new record (the title
+// key, the cuts), the ISBN of editorIsbn ("" leaves a stored ISBN as it is), with GUBUN and
+// AUTHOR (245 $c for USMARC, $d for KORMARC) by the format chosen.
 MarcTextValues editorStoreValues(const QString &recordText, bool usmarc);
 
 } // namespace mossbank

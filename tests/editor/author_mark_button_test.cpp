@@ -184,6 +184,21 @@ TEST_F(AuthorMarkButtonTest, TheTraceGoesToTheEditModeErrorLogOnly)
     EXPECT_EQ(scriptedDialogs().messages(), QStringList({kDone, kDone, kDone}));
 }
 
+TEST_F(AuthorMarkButtonTest, FieldsTypedBelow020RideOnIntoTheNextSave)
+{
+    // The insertion shows the record from 020 on: a typed 010 leaves the memo but not the record.
+    for (TMarcEditor *editor : {static_cast<TMarcEditor *>(newEditor.data()), static_cast<TMarcEditor *>(editEditor.data())}) {
+        SCOPED_TRACE(editor->objectName().toStdString());
+        press(editor, memo(u"010  ▼a2024001234▲", kIsbn, kMain, kTitle), u"이재철 6표");
+        EXPECT_FALSE(editor->recordMemo()->toPlainText().contains(QStringLiteral("010")));
+        const std::optional<QString> saved = editor->assemble();
+        ASSERT_TRUE(saved);
+        EXPECT_TRUE(saved->contains(QStringLiteral("\r\n010  $a2024001234%\r\n"))) << saved->toStdString();
+        EXPECT_TRUE(saved->contains(QStringLiteral("090  $b홍648ㄱ%"))) << saved->toStdString();
+        EXPECT_EQ(saved->count(QStringLiteral("\r\n010")), 1);
+    }
+}
+
 TEST_F(AuthorMarkButtonTest, AFailingTableReadShowsTheDriversMessageOnly)
 {
     exec(QStringLiteral("rename table LEEJAESHUL6_AUTHORCODE to LEEJAESHUL6_AUTHORCODE_away"));

@@ -150,7 +150,13 @@ TEST_F(CodePickerTest, EveryBoxOpensItsPickerFromBothEditorsAndWritesTheChosenCo
             // The table's last row: its code replaces the whole box of the calling editor only.
             const QList<KormarcCode> table = KormarcCodeTables::instance().pickerRows(picker->position());
             ASSERT_EQ(table.size(), c.rows);
-            EXPECT_EQ(grid->cell(1, c.rows), table.last().meaning);
+            EXPECT_EQ(grid->cell(1, c.rows), table.last().meaning.isEmpty() ? table.last().code : table.last().meaning);
+            // A code no list gave a meaning shows itself there: the column is never blank.
+            for (int r = 1; r <= c.rows; ++r) {
+                const KormarcCode &code = table.at(r - 1);
+                EXPECT_EQ(grid->cell(1, r), code.meaning.isEmpty() ? code.code : code.meaning) << r;
+                EXPECT_FALSE(grid->cell(1, r).trimmed().isEmpty()) << r;
+            }
             const QString otherText = other->box(box)->text();
             QPointer<TCodePicker> guard = picker;
             grid->setCurrentRow(c.rows);

@@ -8,6 +8,8 @@
 #include "marclist/marc_list_pages.h"
 #include "marclist/marc_list_window.h"
 #include "marclist/model/apply_record.h"
+#include "marclist/model/project_store.h"
+#include "marclist/project_actions.h"
 #include "platform/widgets/grid.h"
 #include "session/login_state.h"
 #include "tests/support/on_screen.h"
@@ -73,19 +75,48 @@ protected:
         row.marc = marc;
         test::insertMarcText(db, row);
     }
-    // Rows on the project-list page: (sno, marc, origin) each; the first one current.
-    quint64 showRows(const QList<std::tuple<QString, QString, QString>> &rows, int current = 1)
+    // Rows on the project-list page: (sno, marc, origin) each; the first one current. Each row is
+    // read with its record, as the page's fill keeps it, unless `read` is off.
+    quint64 showRows(const QList<std::tuple<QString, QString, QString>> &rows, int current = 1, bool read = true)
     {
         window->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(3);
         Grid *g = window->page(3).grid;
         g->setRowCount(int(rows.size()) + 1);
+        window->pages().at(3).seen.clear();
         for (int i = 0; i < rows.size(); ++i) {
             g->setCell(mgcSno, i + 1, std::get<0>(rows.at(i)));
             g->setCell(mgcMarc, i + 1, std::get<1>(rows.at(i)));
             g->setCell(mgcOrigin, i + 1, std::get<2>(rows.at(i)));
+            if (read)
+                window->setStoredText(3, g->rowId(i + 1), std::get<1>(rows.at(i)));
         }
         g->setCurrentRow(current);
         return g->rowId(current);
+    }
+    // The ISBN page filled by its batch search, the first row current.
+    void batchSearch(const QString &isbns)
+    {
+        window->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        window->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->setPlainText(isbns);
+        window->findChild<QPushButton *>(QStringLiteral("AdvSearchEXE"))->click();
+        window->page(1).grid->setCurrentRow(1);
+    }
+    // A project holding the stored record 7, opened on the project-list page, its row current.
+    void openProject()
+    {
+        clearTables({QStringLiteral("projectMng"), QStringLiteral("project_excel"), QStringLiteral("project_tmpMarc")});
+        ProjectStore(db).registerProject(QStringLiteral("hs_A"), QStringLiteral("국립 사업"), QStringLiteral("lee"), QStringLiteral("A"),
+                                         QDateTime::currentDateTime(), {},
+                                         {{u("1"), u("7"), kIsbn, u("광장"), {}, {}, {}, record(kIsbn, u("광장"))}});
+        window->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(3);
+        window->findChild<QLineEdit *>(QStringLiteral("ProjectSearchEdit"))->setText(u("국립"));
+        window->findChild<QPushButton *>(QStringLiteral("Button13"))->click();
+        window->findChild<ProjectActions *>(QStringLiteral("ProjectActions"))->AdvStringGrid6Click(1);
+        window->page(3).grid->setCurrentRow(1);
+    }
+    void editTitle(TfrmMakeMarc *editor, const QString &to)
+    {
+        editor->recordMemo()->setPlainText(editor->recordMemo()->toPlainText().replace(u("광장"), to));
     }
     TfrmMakeMarc *openEditor()
     {
@@ -289,11 +320,9 @@ TEST_F(EditorTest, EditModePanelTakesItsKeysInTheMemoOnly)
 
 TEST_F(EditorTest, ARecordWithoutControlFieldsShowsDotsAndSavesANew005)
 {
-    store(7, u("A"), u("x"));
+    store(7, u("A"), crlf({u("24510$a광장%"), u("260  $a서울&")}));
     showRows({{u("7"), crlf({u("24510$a광장%"), u("260  $a서울&")}), u("1")}});
-    exec(QStringLiteral("update MARCTEXT set MARCFILE = '24510$a광장%\r\n260  $a서울&\r\n' where NO = 7"));
     TfrmMakeMarc *editor = openEditor();
-    // The store's text is read at load, after the row was filled: the save compares with it.
     EXPECT_EQ(editor->box(u("Edit27"))->text(), u(".."));
     EXPECT_EQ(editor->box(u("Edit28"))->text(), u(".."));
     EXPECT_EQ(editor->box(u("Edit26"))->text(), QString());
@@ -318,6 +347,144 @@ TEST_F(EditorTest, AStoreErrorIsReportedAndLeavesTheRowUnsaved)
     EXPECT_TRUE(dirty(id));
     EXPECT_TRUE(editor->recordMemo()->toPlainText().contains(u("24510▼a광장")));
     EXPECT_EQ(stored(7), record(kIsbn, u("광장")));
+}
+
+TEST_F(EditorTest, ASaveComparesWithTheTextTheRowWasReadWith)
+{
+    // Another user saves record 7 after the page was filled and before the editor opens.
+    const struct {
+        const char *name;
+        int page;
+        bool failedReadAtOpening;
+    } cases[] = {
+        {"the ISBN page's search", 1, false},
+        {"a project page", 3, false},
+        {"a store read that failed at opening", 1, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearTables({QStringLiteral("MARCTEXT")});
+        store(7, u("A"), record(kIsbn, u("광장")));
+        if (c.page == 1)
+            batchSearch(kIsbn);
+        else
+            openProject();
+        ASSERT_EQ(window->page(c.page).grid->cell(mgcSno, 1), u("7"));
+        exec(QStringLiteral("update MARCTEXT set MARCFILE = '%1' where NO = 7").arg(record(kIsbn, u("토지"))));
+        if (c.failedReadAtOpening)
+            exec(QStringLiteral("rename table MARCTEXT to MARCTEXT_away"));
+        TfrmMakeMarc *editor = openEditor();
+        if (c.failedReadAtOpening)
+            exec(QStringLiteral("rename table MARCTEXT_away to MARCTEXT"));
+        ASSERT_NE(editor, nullptr);
+        editTitle(editor, u("광장 개정판"));
+
+        scriptedDialogs().reset();
+        scriptedDialogs().answerNo();
+        click(editor, "SaveButton");
+        EXPECT_EQ(scriptedDialogs().messages(), QStringList{kApplyChangedByOther});
+        EXPECT_TRUE(stored(7).contains(u("토지")));
+
+        scriptedDialogs().reset();
+        scriptedDialogs().answerYes();
+        click(editor, "SaveButton");
+        EXPECT_EQ(scriptedDialogs().messages(), QStringList({kApplyChangedByOther, kEditSaved}));
+        EXPECT_TRUE(stored(7).contains(u("광장 개정판")));
+        delete editor;
+    }
+}
+
+TEST_F(EditorTest, ASaveMeetsAThirdUsersChangeWhileItAsks)
+{
+    store(7, u("A"), record(kIsbn, u("광장")));
+    batchSearch(kIsbn);
+    exec(QStringLiteral("update MARCTEXT set MARCFILE = '%1' where NO = 7").arg(record(kIsbn, u("토지"))));
+    TfrmMakeMarc *editor = openEditor();
+    editTitle(editor, u("광장 개정판"));
+    // While the first question is open a third user saves on the other connection.
+    int asked = 0;
+    scriptedDialogs().onQuestion([&](const QString &) {
+        if (++asked == 1)
+            exec(QStringLiteral("update MARCTEXT set MARCFILE = '%1' where NO = 7").arg(record(kIsbn, u("태백산맥"))));
+    });
+    scriptedDialogs().answerYes();
+    scriptedDialogs().answerNo();
+    click(editor, "SaveButton");
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList({kApplyChangedByOther, kApplyChangedByOther}));
+    EXPECT_TRUE(stored(7).contains(u("태백산맥")));
+}
+
+TEST_F(EditorTest, ARowNeverReadFromTheStoreIsNotWrittenUnchecked)
+{
+    store(7, u("A"), record(kIsbn, u("광장")));
+    const quint64 id = showRows({{u("7"), record(kIsbn, u("광장")), u("1")}}, 1, false);
+    TfrmMakeMarc *editor = openEditor();
+    editTitle(editor, u("광장 개정판"));
+    click(editor, "SaveButton");
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList{kEditUnseen});
+    EXPECT_EQ(stored(7), record(kIsbn, u("광장")));
+    EXPECT_TRUE(window->page(3).grid->cell(mgcMarc, 1).contains(u("광장 개정판")));
+    EXPECT_TRUE(dirty(id));
+}
+
+TEST_F(EditorTest, AHyphenatedIsbnKeepsTheStoredKey)
+{
+    const struct {
+        const char *typed; // 020 $a in the memo
+        QString isbn;      // the stored ISBN afterwards
+    } cases[] = {
+        {"978-89-12345-67-9", kIsbn},
+        {"89-12345-67-2", kIsbn},
+        {"978-89", kIsbn},
+        {"979-11-5555-123-3", u("9791155551233")},
+        {"89-00000-08-X", u("9788900000085")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        clearTables({QStringLiteral("MARCTEXT")});
+        scriptedDialogs().reset();
+        store(7, u("A"), record(kIsbn, u("광장")));
+        showRows({{u("7"), record(kIsbn, u("광장")), u("1")}});
+        TfrmMakeMarc *editor = openEditor();
+        editor->recordMemo()->setPlainText(editor->recordMemo()->toPlainText().replace(kIsbn, u(c.typed)));
+        click(editor, "SaveButton");
+        EXPECT_EQ(scriptedDialogs().messages(), QStringList{kEditSaved});
+        EXPECT_EQ(stored(7, "ISBN"), c.isbn);
+        EXPECT_TRUE(stored(7).contains(u("020  $a") + u(c.typed))); // the record keeps what was typed
+        delete editor;
+    }
+}
+
+TEST_F(EditorTest, ALongRecordKeepsItsLeaderAndIsSaidToBeTooLongForAnExchangeFile)
+{
+    const QString longRecord = crlf({u("000cas7i"), u("001KMO1%"), u("008240301s2024    ulka          000 f kor  %"),
+                                     u("020  $a") + kIsbn + u("%"), u("24510$a광장%"), u("520  $a") + QString(10000, u'가') + u("&")});
+    store(7, u("A"), longRecord);
+    showRows({{u("7"), longRecord, u("1")}});
+    TfrmMakeMarc *editor = openEditor();
+    const QStringList leader = {u("c"), u("a"), u("s"), u("7"), u("i")};
+    for (int i = 0; i < kLeaderBoxes.size(); ++i)
+        EXPECT_EQ(editor->box(kLeaderBoxes.at(i))->text(), leader.at(i));
+    click(editor, "SaveButton");
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList({kEditSaved, kTooLongForExchange}));
+    EXPECT_TRUE(stored(7).startsWith(u("000cas7i\r\n")));
+}
+
+TEST_F(EditorTest, TheDateBoxesLookReadOnly)
+{
+    showRows({{u("0"), record(kIsbn, u("광장")), u("1")}});
+    TfrmMakeMarc *editor = openEditor();
+    const auto background = [](QLineEdit *box) {
+        const QImage shot = box->grab().toImage();
+        return shot.pixelColor(shot.width() - 4, shot.height() / 2);
+    };
+    const QColor typed = background(editor->box(u("Edit26")));
+    for (const char *name : {"Edit27", "Edit28"}) {
+        SCOPED_TRACE(name);
+        QLineEdit *box = editor->box(u(name));
+        EXPECT_TRUE(box->isReadOnly());
+        EXPECT_NE(background(box), typed);
+    }
 }
 
 class NewEditorTest : public test::WindowFixture<TfrmNewMarc, test::SessionFixture> {
@@ -389,11 +556,52 @@ TEST_F(NewEditorTest, IsbnsThatMustNotMatchOthers)
     EXPECT_EQ(scriptedDialogs().messages(), QStringList{isbnBox(QString())});
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt(), 0);
 
-    exec(QStringLiteral("insert into MARCTEXT (NO, ISBN, MARCFILE) values (3, '0', 'zero')"));
+    // Neither a short value nor one of ISBN length that is no ISBN is a key.
+    exec(QStringLiteral("insert into MARCTEXT (NO, ISBN, MARCFILE) values (3, '0', 'zero'), (4, '978', 'short')"));
+    for (const char *typed : {"89123X567Z", "978-89", "0"}) {
+        SCOPED_TRACE(typed);
+        scriptedDialogs().reset(); // a question would be unscripted: it fails the test
+        save(u("020  ▼a") + u(typed) + u("▲\n24510▼a제목"));
+        EXPECT_EQ(scriptedDialogs().messages(), QStringList{isbnBox(QString())});
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select group_concat(MARCFILE order by NO) from MARCTEXT")).toString(), u("zero,short"));
+}
+
+TEST_F(NewEditorTest, HyphenatedIsbnsAreKeyedWithoutTheirHyphens)
+{
+    const struct {
+        const char *typed, *key;
+    } cases[] = {
+        {"978-89-12345-67-9", "9788912345679"},
+        {"978-89-55555-55-4", "9788955555554"},
+        {"979-11-5555-123-3", "9791155551233"},
+        {"89-00000-08-X", "9788900000085"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        scriptedDialogs().reset();
+        scriptedDialogs().answerYes(); // a wrongly shared key would replace an earlier book
+        save(u("020  ▼a") + u(c.typed) + u(" :▼c\\15000▲\n24510▼a") + u(c.typed) + u("의 책"));
+        EXPECT_EQ(scriptedDialogs().messages(), QStringList({isbnBox(u(c.key)), u("0"), u("저장완료")}));
+    }
+    for (const auto &c : cases)
+        EXPECT_EQ(column("TITLE", u(c.key)).toString(), u(c.typed) + u("의 책"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt(), 4);
+
+    // The same book typed with hyphens finds its row.
     scriptedDialogs().reset();
-    save(u("020  ▼a89123X567Z▲\n24510▼a제목"));
-    EXPECT_EQ(scriptedDialogs().messages(), QStringList({isbnBox(u("89123X567Z")), u("0"), u("저장완료")}));
-    EXPECT_EQ(scalar(QStringLiteral("select MARCFILE from MARCTEXT where NO = 3")).toString(), u("zero"));
+    scriptedDialogs().answerYes();
+    save(u("020  ▼a89-12345-67-2▲\n24510▼a같은 책"));
+    EXPECT_EQ(scriptedDialogs().messages(),
+              QStringList({isbnBox(kIsbn), u("1"), u("중복 마크가 존재합니다. 업데이트하시겠습니까?"), u("업데이트완료")}));
+    EXPECT_EQ(column("TITLE", kIsbn).toString(), u("같은 책"));
+}
+
+TEST_F(NewEditorTest, TypedMarksAreDataAndALongRecordIsStoredWithANote)
+{
+    save(u("020  ▼a8912345672▲\n24510▼a할인 50% 특가 $5▲\n520  ▼a") + QString(10000, u'가'));
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList({isbnBox(kIsbn), u("0"), u("저장완료"), kTooLongForExchange}));
+    EXPECT_EQ(column("TITLE", kIsbn).toString(), u("할인 50％ 특가 ＄5"));
 }
 
 TEST_F(NewEditorTest, AStoreErrorIsReportedAndTheMemoKeepsTheRecord)

@@ -125,6 +125,8 @@ TEST(RecordAssembly, MemoLinesAndMarks)
          {u("245  $a제목%"), u("260  $a서울&")}},
         {"an ampersand inside data stays", "245  ▼aA & B▲\n260  ▼a서울",
          {u("245  $aA & B%"), u("260  $a서울&")}},
+        {"a typed $ or % is data, in its full-width form", "245  ▼a할인 50% 특가 $5▲\n260  ▼a서울",
+         {u("245  $a할인 50％ 특가 ＄5%"), u("260  $a서울&")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,6 +204,65 @@ TEST(RecordLoad, BoxesFromTheStoredFields)
     const LoadedRecord shortFixed = loadRecordText(crlf({u("008240301s20"), u("245  $a제목&")}));
     EXPECT_EQ(shortFixed.boxes.value("Edit22"), u("20"));
     EXPECT_EQ(shortFixed.boxes.value("Edit3"), QString());
+}
+
+TEST(RecordLoad, ARecordWithoutAnExchangeFormKeepsItsLeader)
+{
+    const QString fixed = u("008240301s2024    ulka          000 f kor  %");
+    const struct {
+        const char *name;
+        QStringList fields; // between the 008 line and the last line
+        bool tooLong;
+    } cases[] = {
+        {"an ordinary record", {u("520  $a") + QString(50, u'가') + u("%")}, false},
+        {"a field over 9,999", {u("520  $a") + QString(10000, u'가') + u("%")}, true},
+        {"over 99,999 in all", QStringList(12, u("520  $a") + QString(9000, u'가') + u("%")), true},
+        {"a field over 9,999 bytes only in CP949", {u("520  $a") + QString(6000, u'가') + u("%")}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString stored = crlf(QStringList({u("000cas7i"), u("001KMO1%"), fixed}) + c.fields + QStringList{u("24510$a제목&")});
+        const LoadedRecord r = loadRecordText(stored);
+        const QStringList leader = {u("c"), u("a"), u("s"), u("7"), u("i")};
+        for (int i = 0; i < kLeaderBoxes.size(); ++i)
+            EXPECT_EQ(r.boxes.value(kLeaderBoxes.at(i)), leader.at(i)) << kLeaderBoxes.at(i).toStdString();
+        EXPECT_EQ(tooLongForExchange(stored), c.tooLong);
+
+        // Saved again as loaded, it keeps every leader position.
+        EditorBoxes b = boxes();
+        for (auto it = r.boxes.cbegin(); it != r.boxes.cend(); ++it)
+            b[it.key()] = it.value();
+        const AssemblyResult saved = assemble(b, r.memo, r.carried, r.dateEntered);
+        ASSERT_TRUE(saved.recordText) << saved.message.toStdString();
+        EXPECT_TRUE(saved.recordText->startsWith(u("000cas7i\r\n")));
+    }
+}
+
+TEST(RecordStoreValues, TheIsbnKeyIsTheHyphenFreeIsbnOrNothing)
+{
+    const struct {
+        const char *typed; // 020 $a as typed
+        const char *key;
+    } cases[] = {
+        {"978-89-12345-67-9 :", "9788912345679"},
+        {"9788912345679", "9788912345679"},
+        {"979-11-5555-123-3", "9791155551233"},
+        {"89-00000-08-X", "9788900000085"},
+        {"89-00000-08-x (세트)", "9788900000085"},
+        {"8912345672", "9788912345679"},
+        {"978", ""},
+        {"978-89", ""},
+        {"89123X567Z", ""},
+        {"979-11-5555-123-3-1", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString text = crlf({u("000nam  "), u("020  $a") + u(c.typed) + u("$c\\15000%"), u("24510$a제목&")});
+        EXPECT_EQ(editorIsbn(text), u(c.key));
+        EXPECT_EQ(editorStoreValues(text, false).isbn, u(c.key));
+    }
+    EXPECT_EQ(editorIsbn(crlf({u("000nam  "), u("24510$a제목&")})), QString());
 }
 
 TEST(RecordTemplates, ExactLines)

@@ -5,6 +5,7 @@
 #include "marclist/marc_list_access.h"
 #include "marclist/marclist_windows.h"
 #include "marclist/model/kv_marc_store.h"
+#include "marclist/record_editor_link.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_header.h"
 #include "tests/marclist/kv_test_support.h"
@@ -309,13 +310,18 @@ TEST_F(KvWindowTest, DoubleClickOpensOneEditorThroughItsOpener)
         ++opened;
         if (!editor) {
             editor = new QWidget;
-            editor->setObjectName(QStringLiteral("frmMakeMarc"));
+            setRecordEditorWindow(RecordEditorMode::Edit, editor);
             editor->setAttribute(Qt::WA_DeleteOnClose);
             editor->resize(899, 780);
             editor->show();
         }
         editor->raise();
     });
+    // A window that only carries the editor's name is not the editor.
+    QWidget stray;
+    stray.setObjectName(QStringLiteral("frmMakeMarc"));
+    stray.resize(300, 200);
+    stray.show();
     window->GridDoubleClick(TfrmMarcDown_kv::ColIsbn, 1);
     EXPECT_EQ(dialogs().messages(), QStringList{kMarcListNotOpen});
     EXPECT_EQ(opened, 0);
@@ -328,6 +334,7 @@ TEST_F(KvWindowTest, DoubleClickOpensOneEditorThroughItsOpener)
     EXPECT_EQ(opened, 1);
     ASSERT_FALSE(editor.isNull());
     EXPECT_EQ(editor->size(), QSize(899, 640));
+    EXPECT_EQ(stray.size(), QSize(300, 200));
     // An editor already open keeps the size its user gave it.
     editor->resize(700, 500);
     window->GridDoubleClick(TfrmMarcDown_kv::ColMarcStr, 1);

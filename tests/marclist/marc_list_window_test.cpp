@@ -5,6 +5,7 @@
 #include "marclist/marc_grid_row.h"
 #include "marclist/marc_list_window.h"
 #include "marclist/marclist_windows.h"
+#include "marclist/record_editor_link.h"
 #include "platform/widgets/grid_header.h"
 #include "platform/widgets/application.h"
 #include "session/login_state.h"
@@ -481,11 +482,15 @@ TEST(MarcListMenu, TheMenuItemOpensOneWindowAndReopensAFreshOne)
 
 namespace {
 
-// Stands in for the new-record editor, found by its class name as the real one is.
+// Stands in for the new-record editor, registered as the real one registers itself.
 class TfrmNewMarc : public QWidget {
     Q_OBJECT
 public:
-    TfrmNewMarc() { setAttribute(Qt::WA_DeleteOnClose); }
+    TfrmNewMarc()
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setRecordEditorWindow(RecordEditorMode::New, this);
+    }
 };
 
 TEST(MarcListNewMarc, TwoPressesShowOneEditorOfTheGivenSize)

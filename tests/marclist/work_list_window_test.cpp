@@ -7,6 +7,7 @@
 #include "marclist/model/project_store.h"
 #include "marclist/model/work_list_store.h"
 #include "marclist/project_actions.h"
+#include "marclist/record_editor_link.h"
 #include "marclist/work_list_actions.h"
 #include "platform/db_settings.h"
 #include "platform/sql_statement.h"
@@ -438,7 +439,7 @@ TEST_F(ProjectPage, DoubleClickOpensTheEditorOnceSizedOnlyWhenNew)
         ++opened;
         if (!editor) {
             editor = new QWidget;
-            editor->setObjectName(QStringLiteral("frmMakeMarc"));
+            setRecordEditorWindow(RecordEditorMode::Edit, editor);
             editor->resize(300, 200);
         }
         editor->show();

@@ -36,6 +36,7 @@ void ScriptedDialogs::reset()
     m_modalSteps.clear();
     m_shown.clear();
     m_onMessage = nullptr;
+    m_onQuestion = nullptr;
     m_beeps = 0;
 }
 
@@ -73,6 +74,8 @@ Dialogs::Button ScriptedDialogs::question(QWidget *, const QString &text, Button
                                           const QString &caption, Icon icon)
 {
     m_shown.append({DialogKind::Question, text, caption, icon, m_beeps});
+    if (m_onQuestion)
+        m_onQuestion(text);
     const QVariant v = take(DialogKind::Question, text);
     return v.isValid() ? static_cast<Button>(v.toInt()) : mossbank::Dialogs::Cancel;
 }

@@ -40,6 +40,9 @@ public:
 
     // Called with each message box's text as it is shown, to look at the window at that moment.
     void onMessage(std::function<void(const QString &)> look) { m_onMessage = std::move(look); }
+    // Called with each question's text while it is open, before its answer is taken (what other
+    // users do meanwhile).
+    void onQuestion(std::function<void(const QString &)> meanwhile) { m_onQuestion = std::move(meanwhile); }
 
     const QList<ShownDialog> &shown() const { return m_shown; }
     QStringList messages() const; // texts of every box shown, in order
@@ -70,6 +73,7 @@ private:
     QList<std::function<int(QDialog &)>> m_modalSteps;
     QList<ShownDialog> m_shown;
     std::function<void(const QString &)> m_onMessage;
+    std::function<void(const QString &)> m_onQuestion;
     int m_beeps = 0;
 };
 
