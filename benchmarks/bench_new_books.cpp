@@ -65,6 +65,7 @@ void createTables(const QSqlDatabase &db)
         SqlStatement::run(db, statement(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (").arg(QLatin1String(table))));
     }
     SqlStatement::run(db, statement(QStringLiteral("ALTER TABLE BookMng")));
+    SqlStatement::run(db, statement(QStringLiteral("ALTER TABLE BookMng\n  MODIFY COLUMN pubdate_key")));
 }
 
 // Books spread over the last 900 days (one in nine within 90 days), every other one dated

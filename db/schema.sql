@@ -658,6 +658,10 @@ CREATE TABLE IF NOT EXISTS OrderDetailMng (
   odcausememo1 VARCHAR(1000) NULL,
   odcausememo2 VARCHAR(1000) NULL,
   odcausememo3 VARCHAR(1000) NULL,
+  -- odpubdate as "yyyymmdd", keyed as BookMng.pubdate_key is (a date without a day: "yyyymm00").
+  odpubdate_key VARCHAR(8)
+    AS (LEFT(REGEXP_REPLACE(REGEXP_REPLACE(REGEXP_REPLACE(IFNULL(odpubdate, ''),
+      '(?<![0-9])([0-9])(?![0-9])', '0\\1'), '[^0-9]', ''), '^([0-9]{6})$', '\\100'), 8)) STORED,
   PRIMARY KEY (idx),
   KEY idx_OrderDetailMng_key (odkey, idx),
   KEY idx_OrderDetailMng_office (odofficecode, idx),
@@ -671,8 +675,16 @@ CREATE TABLE IF NOT EXISTS OrderDetailMng (
   KEY idx_OrderDetailMng_chulgo (odchulgo),
   KEY idx_OrderDetailMng_baljucom (odbaljucom),
   KEY idx_OrderDetailMng_baljucom2 (odbaljucom2),
-  KEY idx_OrderDetailMng_baljucom3 (odbaljucom3)
+  KEY idx_OrderDetailMng_baljucom3 (odbaljucom3),
+  KEY idx_OrderDetailMng_pubdate_key (odpubdate_key)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- The publication-date key on an order book made before it.
+ALTER TABLE OrderDetailMng
+  ADD COLUMN IF NOT EXISTS odpubdate_key VARCHAR(8)
+    AS (LEFT(REGEXP_REPLACE(REGEXP_REPLACE(REGEXP_REPLACE(IFNULL(odpubdate, ''),
+      '(?<![0-9])([0-9])(?![0-9])', '0\\1'), '[^0-9]', ''), '^([0-9]{6})$', '\\100'), 8)) STORED,
+  ADD INDEX IF NOT EXISTS idx_OrderDetailMng_pubdate_key (odpubdate_key);
 
 CREATE TABLE IF NOT EXISTS BALJUCOM (
   no INT NOT NULL AUTO_INCREMENT,
@@ -698,12 +710,18 @@ CREATE TABLE IF NOT EXISTS CLOCK_KEYS (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- New-book catalogue dates and new-book orders between offices. pubdate_key is the publication
--- date's first eight digits whatever the writer's form ("yyyymmdd" or "yyyy-mm-dd"), so every date
--- search compares one form.
+-- date as "yyyymmdd" whatever the writer's form ("20240305", "2024-03-05", "2024.3.5"): a lone
+-- month or day digit is padded, and a date without a day ("2024.03", "202403") is keyed by its
+-- month as "yyyymm00", which a date range takes as any day of that month. The MODIFY rebuilds the
+-- key of a database made before (ADD COLUMN IF NOT EXISTS leaves an existing column as it was).
 ALTER TABLE BookMng
   ADD COLUMN IF NOT EXISTS pubdate_key VARCHAR(8)
     AS (LEFT(REGEXP_REPLACE(IFNULL(pubdate, ''), '[^0-9]', ''), 8)) STORED,
   ADD INDEX IF NOT EXISTS idx_BookMng_pubdate_key (pubdate_key, idx);
+ALTER TABLE BookMng
+  MODIFY COLUMN pubdate_key VARCHAR(8)
+    AS (LEFT(REGEXP_REPLACE(REGEXP_REPLACE(REGEXP_REPLACE(IFNULL(pubdate, ''),
+      '(?<![0-9])([0-9])(?![0-9])', '0\\1'), '[^0-9]', ''), '^([0-9]{6})$', '\\100'), 8)) STORED;
 
 CREATE TABLE IF NOT EXISTS BookOrder (
   idx INT NOT NULL AUTO_INCREMENT,

@@ -214,10 +214,21 @@ TfrmOrderAdd::TfrmOrderAdd(ReceivingGrids *grids, QWidget *parent)
 
 void TfrmOrderAdd::takeList()
 {
+    // The first row of the own company: a master user's grid may begin with another company's
+    // list, and the added line is always filed under the own office.
     Grid *grid = m_grids->byListGrid();
-    const ReceivingLine *line = grid->rowCount() > 1 ? m_grids->lineOf(0, grid->rowId(1)) : nullptr;
+    const QString office = loginState().OfficeCode;
+    const ReceivingLine *line = nullptr;
+    int row = 1;
+    for (; row < grid->rowCount(); ++row) {
+        const ReceivingLine *l = m_grids->lineOf(0, grid->rowId(row));
+        if (l && l->officeCode == office) {
+            line = l;
+            break;
+        }
+    }
     lblOrderKey->setText(line ? line->odkey : QString());
-    lblListName->setText(line ? grid->cell(LListName, 1) : QString());
+    lblListName->setText(line ? grid->cell(LListName, row) : QString());
 }
 
 void TfrmOrderAdd::changeEvent(QEvent *event)

@@ -330,7 +330,8 @@ void TfrmOrderMng::prefixSearch()
     WindowBusy::Scope busy(*m_busy);
     QList<OrderLine> found;
     try {
-        found = OrderLineStore(mainConnection()).findByListPrefix(name);
+        const LoginState &login = loginState();
+        found = OrderLineStore(mainConnection()).findByListPrefix(name, login.isMasterOffice(), login.OfficeCode);
     } catch (const std::exception &e) {
         dialogs().message(this, QStringLiteral("검색실패.\n\n") + QString::fromUtf8(e.what()), Dialogs::Critical);
         return;

@@ -361,8 +361,8 @@ void TfrmOrderprocessMng::batchSupplier()
     if (dialogs().question(this, QStringLiteral("첫번째 발주처만 일괄수정합니다. ok?")) != Dialogs::Yes)
         return;
     std::sort(rows.begin(), rows.end());
-    QList<int> written;
-    QStringList missing;
+    QList<int> written, unmatched;
+    QStringList changed, missing;
     try {
         WaitCursor wait;
         QSqlDatabase db = mainConnection();
@@ -375,9 +375,16 @@ void TfrmOrderprocessMng::batchSupplier()
                 if (store.setSupplierOnly(1, line.line(), line.seen(1), office, name) == 1)
                     written.append(row);
                 else
-                    missing.append(AdvColumnGrid2->cell(1, row));
+                    unmatched.append(row);
             }
         });
+        // A line still there was changed by another user since it was read; else it is gone (or
+        // another company's).
+        PurchaseAttemptStore store(db);
+        for (int row : unmatched) {
+            const bool stillThere = store.read(lineOfRow(row)->line(), office).has_value();
+            (stillThere ? changed : missing).append(AdvColumnGrid2->cell(1, row));
+        }
     } catch (const std::exception &e) {
         dialogs().message(this, failureText(e), Dialogs::Critical);
         return;
@@ -387,6 +394,10 @@ void TfrmOrderprocessMng::batchSupplier()
         AdvColumnGrid2->setCell(Supplier1, row, name);
     }
     QString text = kUpdated;
+    if (!changed.isEmpty())
+        text += QStringLiteral("\n\n다른 사용자가 먼저 변경하여 처리하지 않은 건: %1 (no: %2)")
+                    .arg(changed.size())
+                    .arg(changed.join(QStringLiteral(", ")));
     if (!missing.isEmpty())
         text += QStringLiteral("\n\n해당 주문도서를 찾을 수 없는 건: %1 (no: %2)")
                     .arg(missing.size())

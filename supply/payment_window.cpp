@@ -452,11 +452,11 @@ void TfrmPayment::save()
             // A ticked line gone since: its write matches nothing and undoes the save.
             for (const LineKey &k : ticked) {
                 if (!found.contains(k.idx))
-                    targets.append({k.idx, k.odkey, {}});
+                    targets.append({k.idx, k.odkey, {}, {}});
             }
         }
         for (const ShownLine &l : now)
-            targets.append({l.idx, l.odkey, l.paid});
+            targets.append({l.idx, l.odkey, l.paid, l.payment});
     } catch (const SqlError &e) {
         dialogs().message(this, failureText("입금처리실패.", e.message()), Dialogs::Critical);
         return;

@@ -194,7 +194,7 @@ void TfrmIpGo::list()
     }
     m_listedRows = int(found.size());
     AdvColumnGrid4->fitColumns(); // the rows arrive after the header: an ISBN is not cut
-    const int first = ReceivingMatcher::preTick(listed, m_grids->urgentFirst(m_page));
+    const int first = ReceivingMatcher::preTick(listed, m_grids->urgentFirst(m_page), loginState().OfficeCode);
     if (first >= 0)
         AdvColumnGrid4->setChecked(first + 1, true);
     if (m_listedRows > 0)

@@ -119,6 +119,20 @@ QString notFoundNote(const QStringList &numbers)
     return QStringLiteral("해당 주문도서를 찾을 수 없는 건: %1 (no: %2)").arg(numbers.size()).arg(numbers.join(QStringLiteral(", ")));
 }
 
+// The lines a cancel or delete left alone: changed by another user since they were loaded, or
+// gone (or another company's), each group numbered after a blank line.
+QString unmatchedNote(const QStringList &changed, const QStringList &missed)
+{
+    QString text;
+    if (!changed.isEmpty())
+        text += twoBreaks() + QStringLiteral("다른 사용자가 먼저 변경하여 처리하지 않은 건: %1 (no: %2)")
+                                  .arg(changed.size())
+                                  .arg(changed.join(QStringLiteral(", ")));
+    if (!missed.isEmpty())
+        text += twoBreaks() + notFoundNote(missed);
+    return text;
+}
+
 QString supplierOf(const AttemptSeen &seen)
 {
     return seen.supplier.isNull() ? QString() : seen.supplier;
@@ -859,19 +873,22 @@ void TfrmkumsuList::cancelReceipts(int page)
     QSqlDatabase db = mainConnection();
     ReceivingStore store(db);
     int done = 0;
-    QStringList missed;
+    QStringList changed, missed;
     for (int row : tickedLines(page)) {
         LoadedRow *kept = loaded(page, row);
         int matched = 0;
+        bool stillThere = false;
         try {
-            matched = inTransaction(db, [&] { return store.cancelReceipt(kept->line, office); });
+            matched = inTransaction(db, [&] { return store.cancelReceipt(kept->line, kept->attempt, office); });
+            if (matched == 0)
+                stillThere = store.exists(kept->line, office);
         } catch (const std::exception &e) {
             dialogs().message(this, QStringLiteral("입고취소처리실패.") + twoBreaks() + QString::fromUtf8(e.what()),
                               Dialogs::Critical);
             return;
         }
         if (matched == 0) {
-            missed.append(state.grid->cell(No, row));
+            (stillThere ? changed : missed).append(state.grid->cell(No, row));
             continue;
         }
         kept->line.received = QDateTime();
@@ -880,9 +897,7 @@ void TfrmkumsuList::cancelReceipts(int page)
         state.grid->setCell(IpgoAmount, row, QStringLiteral("0"));
         ++done;
     }
-    QString text = QString::number(done) + QStringLiteral(" 건 입고 취소.");
-    if (!missed.isEmpty())
-        text += twoBreaks() + notFoundNote(missed);
+    QString text = QString::number(done) + QStringLiteral(" 건 입고 취소.") + unmatchedNote(changed, missed);
     dialogs().message(this, text);
 }
 
@@ -900,29 +915,30 @@ void TfrmkumsuList::deleteTicked()
     for (int row : tickedLines(ByListPage))
         ids.append(state.grid->rowId(row));
     int done = 0;
-    QStringList missed;
+    QStringList changed, missed;
     for (quint64 id : ids) {
         const int row = state.grid->rowOfId(id);
-        const ReceivingLine line = state.rows.at(id).line;
+        const LoadedRow &kept = state.rows.at(id);
         int matched = 0;
+        bool stillThere = false;
         try {
-            matched = inTransaction(db, [&] { return store.deleteLine(line, office); });
+            matched = inTransaction(db, [&] { return store.deleteLine(kept.line, kept.attempt, office); });
+            if (matched == 0)
+                stillThere = store.exists(kept.line, office);
         } catch (const std::exception &e) {
             dialogs().message(this, QStringLiteral("삭제실패.") + twoBreaks() + QString::fromUtf8(e.what()),
                               Dialogs::Critical);
             return;
         }
         if (matched == 0) {
-            missed.append(state.grid->cell(No, row));
+            (stillThere ? changed : missed).append(state.grid->cell(No, row));
             continue;
         }
         state.grid->removeRow(row);
         state.rows.erase(id);
         ++done;
     }
-    QString text = QString::number(done) + QStringLiteral(" 건의 주문목록 삭제처리 완료");
-    if (!missed.isEmpty())
-        text += twoBreaks() + notFoundNote(missed);
+    QString text = QString::number(done) + QStringLiteral(" 건의 주문목록 삭제처리 완료") + unmatchedNote(changed, missed);
     dialogs().message(this, text);
 }
 

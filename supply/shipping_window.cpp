@@ -47,15 +47,18 @@ QString numbered(const QString &lead, const QStringList &nos)
         + QLatin1Char(')');
 }
 
-// "<done> 건 ..." and, after a blank line, the rows left alone and the rows not found, numbered.
+// "<done> 건 ..." and, after a blank line, the rows left alone, those never received and the rows
+// not found, numbered.
 QString runSummary(int done, const QString &doneText, const QString &skippedLead, const QStringList &skipped,
-                   const QStringList &missing)
+                   const QStringList &missing, const QStringList &notReceived = {})
 {
     QString text = QString::number(done) + doneText;
-    if (!skipped.isEmpty() || !missing.isEmpty())
+    if (!skipped.isEmpty() || !missing.isEmpty() || !notReceived.isEmpty())
         text += QLatin1Char('\n');
     if (!skipped.isEmpty())
         text += QLatin1Char('\n') + numbered(skippedLead, skipped);
+    if (!notReceived.isEmpty())
+        text += QLatin1Char('\n') + numbered(QStringLiteral("입고되지 않은 건: "), notReceived);
     if (!missing.isEmpty())
         text += QLatin1Char('\n') + numbered(QStringLiteral("해당 주문도서를 찾을 수 없는 건: "), missing);
     return text;
@@ -374,10 +377,13 @@ bool TfrmReleaseMng::eachTickedLine(QStringList &missing,
 }
 
 void TfrmReleaseMng::sortUnchanged(ShippingStore &store, int row, const RowKey &key, const QString &no,
-                                   QStringList &skipped, QStringList &missing)
+                                   QStringList &skipped, QStringList &missing, QStringList *notReceived)
 {
     const std::optional<ShownLine> stored = store.read(key.idx, key.odkey, loginState().OfficeCode);
-    (stored ? skipped : missing).append(no);
+    if (stored && notReceived && !stored->shipped.isValid() && !stored->received.isValid())
+        notReceived->append(no);
+    else
+        (stored ? skipped : missing).append(no);
     showStoredShipping(row);
 }
 
@@ -390,7 +396,7 @@ void TfrmReleaseMng::ship()
     ShippingStore store(mainConnection());
     ProgressBar1->setRange(1, std::max(1, g.rowCount() - 1));
     int done = 0;
-    QStringList skipped, missing;
+    QStringList skipped, missing, notReceived;
     const bool finished = eachTickedLine(missing, [&](int row, const RowKey &key, const QString &no) {
         try {
             bool ok = false;
@@ -406,7 +412,7 @@ void TfrmReleaseMng::ship()
                 g.setCell(ChulgoAmount, row, QString::number(amount));
                 ++done;
             } else {
-                sortUnchanged(store, row, key, no, skipped, missing);
+                sortUnchanged(store, row, key, no, skipped, missing, &notReceived);
             }
         } catch (const BadAmount &bad) {
             showStoredShipping(row);
@@ -426,7 +432,8 @@ void TfrmReleaseMng::ship()
     if (!finished)
         return;
     ProgressBar1->setValue(ProgressBar1->maximum());
-    dialogs().message(this, runSummary(done, QStringLiteral(" 건 출고."), QStringLiteral("이미 출고된 건: "), skipped, missing));
+    dialogs().message(this, runSummary(done, QStringLiteral(" 건 출고."), QStringLiteral("이미 출고된 건: "), skipped, missing,
+                                       notReceived));
 }
 
 void TfrmReleaseMng::cancelShipping()

@@ -65,9 +65,10 @@ private:
     // `missing`); a step returns false to stop the run. False when a step stopped it.
     bool eachTickedLine(QStringList &missing,
                         const std::function<bool(int row, const RowKey &key, const QString &no)> &step);
-    // A row the statement left alone: still stored (already as wanted) or gone; it shows what is stored.
+    // A row the statement left alone: still stored (already as wanted), never received (when
+    // `notReceived` is given) or gone; it shows what is stored.
     void sortUnchanged(ShippingStore &store, int row, const RowKey &key, const QString &no, QStringList &skipped,
-                       QStringList &missing);
+                       QStringList &missing, QStringList *notReceived = nullptr);
 
     QLineEdit *Edit1 = nullptr;
     QPushButton *btnOrderSearch = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/sql_statement.h"
 #include "platform/sql_transaction.h"
 #include "platform/bulk_insert.h"
+#include "supply/model/pubdate_key.h"
 
 #include <QDateTime>
 #include <limits>
@@ -137,7 +138,7 @@ QList<BookMngStore::StockRow> BookMngStore::searchStock(const QString &officeCod
     if (f.author)
         sql += QStringLiteral(" and author like :AUTHOR escape '!'");
     if (f.pubdate)
-        sql += QStringLiteral(" and pubdate_key between :PUBFROM and :PUBTO");
+        sql += QStringLiteral(" and ") + PubDateKey::rangeCondition(QStringLiteral("pubdate_key"), QStringLiteral("PUB"));
     if (f.status)
         sql += f.status->isEmpty() ? QStringLiteral(" and (status = '' or status is null)")
                                    : QStringLiteral(" and status = :STATUS");
@@ -162,9 +163,10 @@ QList<BookMngStore::StockRow> BookMngStore::searchStock(const QString &officeCod
         find.bind(QStringLiteral("TITLE"), contained(*f.title));
     if (f.author)
         find.bind(QStringLiteral("AUTHOR"), contained(*f.author));
-    if (f.pubdate)
-        find.bind(QStringLiteral("PUBFROM"), f.pubdate->first.toString(QStringLiteral("yyyyMMdd")))
-            .bind(QStringLiteral("PUBTO"), f.pubdate->second.toString(QStringLiteral("yyyyMMdd")));
+    if (f.pubdate) {
+        for (const auto &[name, value] : PubDateKey::rangeValues(QStringLiteral("PUB"), f.pubdate->first, f.pubdate->second))
+            find.bind(name, value);
+    }
     if (f.status && !f.status->isEmpty())
         find.bind(QStringLiteral("STATUS"), *f.status);
     if (f.minAmount)
@@ -253,7 +255,8 @@ void BookMngStore::searchCatalogue(const CatalogueFilter &f, const std::function
     if (!f.category3.isEmpty())
         sql += QStringLiteral(" and category3 = :CATEGORY3 ");
     // Both writers' date forms meet in pubdate_key.
-    sql += QStringLiteral(" and pubdate_key between :PUBFROM and :PUBTO order by pubdate_key desc, idx desc");
+    sql += QStringLiteral(" and ") + PubDateKey::rangeCondition(QStringLiteral("pubdate_key"), QStringLiteral("PUB"))
+        + QStringLiteral(" order by pubdate_key desc, idx desc");
     SqlStatement q(m_db, sql);
     for (int i = 0; i < f.isbns.size(); ++i)
         q.bind(isbnNames.at(i), f.isbns.at(i));
@@ -269,7 +272,10 @@ void BookMngStore::searchCatalogue(const CatalogueFilter &f, const std::function
         q.bind(QStringLiteral(":CATEGORY2"), f.category2);
     if (!f.category3.isEmpty())
         q.bind(QStringLiteral(":CATEGORY3"), f.category3);
-    q.bind(QStringLiteral(":PUBFROM"), f.pubdateFrom).bind(QStringLiteral(":PUBTO"), f.pubdateTo);
+    for (const auto &[name, value] :
+         PubDateKey::rangeValues(QStringLiteral("PUB"), QDate::fromString(f.pubdateFrom, QStringLiteral("yyyyMMdd")),
+                                 QDate::fromString(f.pubdateTo, QStringLiteral("yyyyMMdd"))))
+        q.bind(name, value);
     q.query().setForwardOnly(true);
     q.exec();
     CatalogueRow r;

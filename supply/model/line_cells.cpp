@@ -29,7 +29,7 @@ QString lineSelect(const QStringList &columns, const QString &rest)
 {
     return QStringLiteral("select ") + columns.join(QStringLiteral(", "))
         + QStringLiteral(", idx as k_idx, odkey as k_odkey, odisbn as k_isbn, odchulgo as k_chulgo, "
-                         "odpaymentdate as k_paid from OrderDetailMng ")
+                         "odpaymentdate as k_paid, odpayment as k_payment, odipgo as k_ipgo from OrderDetailMng ")
         + rest;
 }
 
@@ -47,6 +47,11 @@ QList<ShownLine> readLines(SqlStatement &statement, const QStringList &columns)
         line.isbn = statement.value(n + 2).toString();
         line.shipped = sqlDateTime(statement.value(n + 3));
         line.paid = sqlDateTime(statement.value(n + 4));
+        const QVariant payment = statement.value(n + 5);
+        line.payment = payment.isNull() ? QString() : payment.toString();
+        if (line.payment.isNull() && !payment.isNull())
+            line.payment = QStringLiteral("");
+        line.received = sqlDateTime(statement.value(n + 6));
         lines.append(std::move(line));
     }
     return lines;

@@ -20,6 +20,8 @@ struct ShownLine {
     QString isbn;          // odisbn as stored
     QDateTime shipped;     // odchulgo (invalid: NULL)
     QDateTime paid;        // odpaymentdate (invalid: NULL)
+    QString payment;       // odpayment as stored (null: NULL; '' stays a non-null empty text)
+    QDateTime received;    // odipgo (invalid: NULL)
     QStringList cells;     // the selected columns in their order, as texts
 };
 
@@ -29,7 +31,8 @@ QString lineCellText(const QVariant &value);
 QDateTime wholeSeconds(const QDateTime &at);
 QString dateTimeCellText(const QDateTime &at);
 
-// "select <columns>, idx, odkey, odisbn, odchulgo, odpaymentdate from OrderDetailMng " + `rest`.
+// "select <columns>, idx, odkey, odisbn, odchulgo, odpaymentdate, odpayment, odipgo from OrderDetailMng "
+// + `rest`.
 QString lineSelect(const QStringList &columns, const QString &rest);
 // Reads every row of a statement made by lineSelect.
 QList<ShownLine> readLines(SqlStatement &statement, const QStringList &columns);

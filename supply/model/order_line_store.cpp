@@ -2,6 +2,7 @@
 
 #include "platform/bulk_insert.h"
 #include "platform/sql_statement.h"
+#include "supply/model/order_book.h"
 
 namespace mossbank {
 
@@ -31,13 +32,18 @@ qint64 OrderLineStore::insertOrderList(const QString &odkey, const QString &list
     return insert.rowsSent();
 }
 
-QList<OrderLine> OrderLineStore::findByListPrefix(const QString &prefix)
+QList<OrderLine> OrderLineStore::findByListPrefix(const QString &prefix, bool masterOffice, const QString &officeCode)
 {
     SqlStatement find(m_db, QStringLiteral(
         "select idx, odkey, odlistname, odregdate, odisbn, odjumuncom, odbaljucom, odsuseonum, odtitle, odauthor, "
         " odpub, odpubdate, odprice, odamount, odemergency, odbaljuamount, odipgoamount, odchulgoamount, odid, odofficecode "
-        " from OrderDetailMng where odlistname like :ODLISTNAME"));
-    find.bind(QStringLiteral(":ODLISTNAME"), prefix.trimmed() + QLatin1Char('%')).exec();
+        " from OrderDetailMng") + OrderBook::scopeCondition(masterOffice)
+        + QStringLiteral(" and odlistname like :ODLISTNAME escape '!'"));
+    // "!" escapes only itself: a backslash is no escape here, % and _ keep their meaning.
+    QString pattern = prefix.trimmed();
+    pattern.replace(QLatin1Char('!'), QStringLiteral("!!"));
+    OrderBook::bindScope(find, masterOffice, officeCode);
+    find.bind(QStringLiteral(":ODLISTNAME"), pattern + QLatin1Char('%')).exec();
     QList<OrderLine> lines;
     while (find.next()) {
         OrderLine l;

@@ -33,9 +33,10 @@ public:
                            const QList<OrderLine> &lines, const QString &userId, const QString &officeCode,
                            const std::function<void(int done)> &progress = {});
 
-    // Lines of every company whose list name begins with `prefix` (its own % and _ stay wildcards),
-    // in the server's order.
-    QList<OrderLine> findByListPrefix(const QString &prefix);
+    // Lines whose list name begins with `prefix` (trimmed; its own % and _ stay wildcards, any other
+    // character, a backslash too, stands for itself), in the server's order: the own office's, or
+    // every company's for a master user.
+    QList<OrderLine> findByListPrefix(const QString &prefix, bool masterOffice, const QString &officeCode);
 
     // Deletes the own company's lines whose list name is exactly `listName` (case and trailing
     // blanks count). Returns the lines deleted.

@@ -179,13 +179,15 @@ QList<qint64> PaymentStore::pay(const QString &officeCode, const QList<PaymentTa
     for (const PaymentTarget &t : targets) {
         SqlStatement update(m_db, QStringLiteral("update OrderDetailMng set odpayment=:ODPAYMENT, odpaymentdate=:ODPAYMENTDATE ")
                                       + QString::fromLatin1(OrderBook::kRowAddress)
-                                      + QStringLiteral(" and odpaymentdate <=> :SEENPAID"));
+                                      + QStringLiteral(" and odpaymentdate <=> :SEENPAID and odpayment <=> :SEENPAYMENT"));
         update.bind(QStringLiteral(":ODPAYMENT"), amountText)
             .bind(QStringLiteral(":ODPAYMENTDATE"), wholeSeconds(paidAt))
             .bind(QStringLiteral(":ODKEY"), t.odkey)
             .bind(QStringLiteral(":ODOFFICECODE"), officeCode)
             .bind(QStringLiteral(":IDX"), t.idx)
             .bind(QStringLiteral(":SEENPAID"), t.seenPaid.isValid() ? QVariant(wholeSeconds(t.seenPaid)) : nullDateTime())
+            .bind(QStringLiteral(":SEENPAYMENT"),
+                  t.seenPayment.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t.seenPayment))
             .exec();
         if (update.rowsAffected() == 0)
             missed.append(t.idx);

@@ -37,6 +37,7 @@ struct PaymentTarget {
     qint64 idx = 0;
     QString odkey;
     QDateTime seenPaid; // invalid: unpaid as read
+    QString seenPayment; // odpayment as read (null: NULL)
 };
 
 class PaymentStore {
@@ -57,8 +58,9 @@ public:
     // The own-office lines of these numbers as stored now, in idx order.
     QList<ShownLine> readNow(const QString &officeCode, const QList<qint64> &idxs);
 
-    // Writes amount (as text) and date on each target while its payment date is as seen; returns
-    // the idx of the targets that matched nothing. Runs in the caller's transaction.
+    // Writes amount (as text) and date on each target while its payment date and amount are as seen
+    // (a payment date is a day at 00:00: a re-payment on the same day changes the amount alone);
+    // returns the idx of the targets that matched nothing. Runs in the caller's transaction.
     QList<qint64> pay(const QString &officeCode, const QList<PaymentTarget> &targets, const QString &amountText,
                       const QDateTime &paidAt);
 

@@ -42,15 +42,23 @@ QList<quint64> ReceivingMatcher::listing(const QString &scan, const QList<quint6
     return out;
 }
 
-int ReceivingMatcher::preTick(const QList<const ReceivingLine *> &listed, bool urgentFirst)
+int ReceivingMatcher::preTick(const QList<const ReceivingLine *> &listed, bool urgentFirst, const QString &ownOffice)
 {
     if (listed.isEmpty())
         return -1;
+    const auto own = [&](int i) { return listed.at(i) && listed.at(i)->officeCode == ownOffice; };
+    bool anyOwn = false;
+    for (int i = 0; i < listed.size() && !anyOwn; ++i)
+        anyOwn = own(i);
+    const auto candidate = [&](int i) { return !anyOwn || own(i); };
     if (urgentFirst) {
         for (int i = 0; i < listed.size(); ++i)
-            if (listed.at(i) && listed.at(i)->urgent)
+            if (candidate(i) && listed.at(i) && listed.at(i)->urgent)
                 return i;
     }
+    for (int i = 0; i < listed.size(); ++i)
+        if (candidate(i))
+            return i;
     return 0;
 }
 

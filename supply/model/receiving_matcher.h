@@ -26,8 +26,10 @@ public:
                                   bool withReceived);
 
     // Which listed row is ticked first: the first, or with `urgentFirst` the first urgent one
-    // (the first again when none is). -1 for an empty listing.
-    static int preTick(const QList<const ReceivingLine *> &listed, bool urgentFirst);
+    // (the first again when none is), looking only at lines of `ownOffice` when any is listed (a
+    // master user lists every company's lines but stamps only the own company's). -1 for an
+    // empty listing.
+    static int preTick(const QList<const ReceivingLine *> &listed, bool urgentFirst, const QString &ownOffice);
 };
 
 } // namespace mossbank

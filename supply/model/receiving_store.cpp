@@ -260,27 +260,72 @@ QStringList ReceivingStore::supplierNamesOf(const ReceivingScope &scope)
     return names;
 }
 
-int ReceivingStore::cancelReceipt(const ReceivingLine &line, const QString &officeCode)
+namespace {
+
+// The receipt and the three attempts as the window last read them: a cancel or delete written on
+// a line somebody has received, cancelled or re-ordered since matches nothing.
+QString asLastSeen()
+{
+    return QStringLiteral(" and odipgo <=> :SEENIPGO and odipgoamount <=> :SEENIPGOAMOUNT"
+                          " and odbaljucom <=> :SEENCOM1 and odbalju <=> :SEENDATE1 and odbaljunum <=> :SEENNUM"
+                          " and odbaljucom2 <=> :SEENCOM2 and odbalju2 <=> :SEENDATE2"
+                          " and odbaljucom3 <=> :SEENCOM3 and odbalju3 <=> :SEENDATE3");
+}
+
+QVariant seenText(const QString &text)
+{
+    return text.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
+}
+
+QVariant seenTime(const QDateTime &at)
+{
+    return at.isValid() ? QVariant(at) : QVariant(QMetaType(QMetaType::QDateTime));
+}
+
+void bindLastSeen(SqlStatement &s, const ReceivingLine &line, const AttemptSeen (&attempt)[3],
+                  const QString &officeCode)
+{
+    s.bind(QStringLiteral(":ODKEY"), line.odkey)
+        .bind(QStringLiteral(":ODOFFICECODE"), officeCode)
+        .bind(QStringLiteral(":IDX"), line.idx)
+        .bind(QStringLiteral(":SEENIPGO"), seenTime(line.received))
+        .bind(QStringLiteral(":SEENIPGOAMOUNT"), line.receivedAmount)
+        .bind(QStringLiteral(":SEENNUM"), seenText(attempt[0].orderNumber));
+    for (int n = 1; n <= 3; ++n) {
+        s.bind(QStringLiteral(":SEENCOM%1").arg(n), seenText(attempt[n - 1].supplier));
+        s.bind(QStringLiteral(":SEENDATE%1").arg(n), seenTime(attempt[n - 1].placed));
+    }
+}
+
+} // namespace
+
+int ReceivingStore::cancelReceipt(const ReceivingLine &line, const AttemptSeen (&attempt)[3], const QString &officeCode)
 {
     SqlStatement s(m_db, QStringLiteral("update OrderDetailMng set odipgo = :ODIPGO , odipgoamount = :ODIPGOAMOUNT")
-                             + QString::fromLatin1(OrderBook::kRowAddress));
-    s.bind(QStringLiteral(":ODIPGO"), QVariant(QMetaType(QMetaType::QString)))
-        .bind(QStringLiteral(":ODIPGOAMOUNT"), 0)
-        .bind(QStringLiteral(":ODKEY"), line.odkey)
-        .bind(QStringLiteral(":ODOFFICECODE"), officeCode)
-        .bind(QStringLiteral(":IDX"), line.idx);
+                             + QString::fromLatin1(OrderBook::kRowAddress) + asLastSeen());
+    s.bind(QStringLiteral(":ODIPGO"), QVariant(QMetaType(QMetaType::QString))).bind(QStringLiteral(":ODIPGOAMOUNT"), 0);
+    bindLastSeen(s, line, attempt, officeCode);
     s.exec();
     return s.rowsAffected();
 }
 
-int ReceivingStore::deleteLine(const ReceivingLine &line, const QString &officeCode)
+int ReceivingStore::deleteLine(const ReceivingLine &line, const AttemptSeen (&attempt)[3], const QString &officeCode)
 {
-    SqlStatement s(m_db, QStringLiteral("delete from OrderDetailMng ") + QString::fromLatin1(OrderBook::kRowAddress));
+    SqlStatement s(m_db, QStringLiteral("delete from OrderDetailMng ") + QString::fromLatin1(OrderBook::kRowAddress)
+                             + asLastSeen());
+    bindLastSeen(s, line, attempt, officeCode);
+    s.exec();
+    return s.rowsAffected();
+}
+
+bool ReceivingStore::exists(const ReceivingLine &line, const QString &officeCode)
+{
+    SqlStatement s(m_db, QStringLiteral("select idx from OrderDetailMng ") + QString::fromLatin1(OrderBook::kRowAddress));
     s.bind(QStringLiteral(":ODKEY"), line.odkey)
         .bind(QStringLiteral(":ODOFFICECODE"), officeCode)
         .bind(QStringLiteral(":IDX"), line.idx);
     s.exec();
-    return s.rowsAffected();
+    return s.next();
 }
 
 } // namespace mossbank

@@ -70,10 +70,14 @@ public:
     // The register's names of one company (every company's for a master user), in register order.
     QStringList supplierNamesOf(const ReceivingScope &scope);
 
-    // The receipt emptied (NULL, amount 0) on the own company's line. Returns the rows matched.
-    int cancelReceipt(const ReceivingLine &line, const QString &officeCode);
-    // The own company's line deleted. Returns the rows deleted.
-    int deleteLine(const ReceivingLine &line, const QString &officeCode);
+    // The receipt emptied (NULL, amount 0) on the own company's line, only while its receipt and
+    // its three attempts are as `line` and `attempt` last saw them. Returns the rows matched.
+    int cancelReceipt(const ReceivingLine &line, const AttemptSeen (&attempt)[3], const QString &officeCode);
+    // The own company's line deleted, on the same condition. Returns the rows deleted.
+    int deleteLine(const ReceivingLine &line, const AttemptSeen (&attempt)[3], const QString &officeCode);
+    // Whether the own company's line is still stored (after a write matched nothing: changed
+    // meanwhile, or gone).
+    bool exists(const ReceivingLine &line, const QString &officeCode);
 
 private:
     int select(const QString &conditions, const QString &order, const std::function<void(class SqlStatement &)> &bind,

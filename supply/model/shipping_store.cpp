@@ -139,7 +139,8 @@ int ShippingStore::ship(qint64 idx, const QString &odkey, const QString &officeC
                         qint64 amount)
 {
     SqlStatement update(m_db, QStringLiteral("update OrderDetailMng set odchulgo = :ODCHULGO , odchulgoamount = :ODCHULGOAMOUNT")
-                                  + QString::fromLatin1(OrderBook::kRowAddress) + shippingPending());
+                                  + QString::fromLatin1(OrderBook::kRowAddress) + shippingPending()
+                                  + QStringLiteral(" and odipgo is not null"));
     update.bind(QStringLiteral(":ODCHULGO"), wholeSeconds(at))
         .bind(QStringLiteral(":ODCHULGOAMOUNT"), amount)
         .bind(QStringLiteral(":ODKEY"), odkey)

@@ -43,7 +43,8 @@ public:
     QList<ShownLine> linesOfIsbns(const ShippingScope &scope, const QStringList &isbnLines, const QString &library,
                                   bool withShipped);
 
-    // Ships one own-company line at `at` (cut to seconds) with `amount`, only while unshipped.
+    // Ships one own-company line at `at` (cut to seconds) with `amount`, only while unshipped and
+    // received (a line never received has the count 0, which is no count to ship).
     int ship(qint64 idx, const QString &odkey, const QString &officeCode, const QDateTime &at, qint64 amount);
     // Takes the shipping back (NULL, 0), only while shipped.
     int cancel(qint64 idx, const QString &odkey, const QString &officeCode);

@@ -1,6 +1,7 @@
 #include "supply/model/stock_search_store.h"
 
 #include "supply/model/order_book.h"
+#include "supply/model/pubdate_key.h"
 
 namespace mossbank {
 
@@ -13,12 +14,12 @@ LineQuery StockSearchStore::query(const StockConditions &c, bool masterOffice, c
         addContains(q, QStringLiteral("odtitle"), QStringLiteral("ODTITLE"), c.title->trimmed());
     if (c.publisher)
         addContains(q, QStringLiteral("odpub"), QStringLiteral("ODPUB"), c.publisher->trimmed());
-    // The publication date is the list's own text ("2024-03-05", "2024"): its range compares texts,
-    // from the bare first day so that a date written without a time is in its own day.
+    // The publication date is the list's own text ("2024-03-05", "2024.3.5", "2024.03"): its range
+    // compares the server's digits-only key of it.
     if (c.published) {
-        q.sql += QStringLiteral(" and odpubdate between :PUBDATEFROM and :PUBDATETO");
-        q.bind(QStringLiteral(":PUBDATEFROM"), c.published->from.toString(QStringLiteral("yyyy-MM-dd")));
-        q.bind(QStringLiteral(":PUBDATETO"), OrderBook::dayRangeTo(c.published->to));
+        q.sql += QStringLiteral(" and ") + PubDateKey::rangeCondition(QStringLiteral("odpubdate_key"), QStringLiteral("PUBDATE"));
+        for (const auto &[name, value] : PubDateKey::rangeValues(QStringLiteral("PUBDATE"), c.published->from, c.published->to))
+            q.bind(name, value);
     }
     if (c.placed)
         addDayRange(q, QStringLiteral("odbalju"), QStringLiteral("BALJU"), c.placed->from, c.placed->to);

@@ -238,3 +238,38 @@ TEST_F(LineDialogsTest, AddJoinsTheListOfTheFirstRow)
     // The window's grid is not reloaded.
     EXPECT_EQ(window->grids[0]->rowCount(), 3);
 }
+
+// A master user's grid may begin with another company's list: the added line joins the first list
+// of the own company, never another company's order key.
+TEST_F(LineDialogsTest, MasterAddJoinsTheFirstListOfTheOwnCompany)
+{
+    const QString master = QStringLiteral("pelmar");
+    add("9788936433598", "B02", "od26-1212-000000001", "남의 목록");
+    add("9788936433598", master, "od26-1212-000000002", "본사 목록");
+    login(master, QStringLiteral("9"), QStringLiteral("boss"));
+    window->load(0);
+    QPointer<TfrmOrderAdd> d = new TfrmOrderAdd(window);
+    d->show();
+    EXPECT_EQ(d->lblOrderKey->text(), QStringLiteral("od26-1212-000000002"));
+    EXPECT_EQ(d->lblListName->text(), QStringLiteral("본사 목록"));
+    const QStringList good{"9788936433598", "한빛도서관", "교보문고", "EM01", "제목", "저자", "출판", "2026", "15000", "2"};
+    QLineEdit *boxes[] = {d->Edit1, d->Edit2, d->Edit3, d->Edit4, d->Edit5, d->Edit6, d->Edit7, d->Edit8, d->Edit9, d->Edit10};
+    for (int i = 0; i < 10; ++i)
+        boxes[i]->setText(good.at(i));
+    d->save();
+    settle();
+    EXPECT_EQ(scriptedDialogs().lastText(), QStringLiteral("저장완료!"));
+    EXPECT_EQ(scalar(QStringLiteral("select concat(odkey, '/', odofficecode) from OrderDetailMng where odsuseonum = 'EM01'")).toString(),
+              QStringLiteral("od26-1212-000000002/pelmar"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from OrderDetailMng where odkey = 'od26-1212-000000001'")).toInt(), 1);
+
+    // Only other companies' lines loaded: no list to join.
+    exec("delete from OrderDetailMng where odofficecode = 'pelmar'");
+    window->load(0);
+    d = new TfrmOrderAdd(window);
+    d->show();
+    EXPECT_EQ(d->lblOrderKey->text(), QString());
+    d->save();
+    EXPECT_EQ(scriptedDialogs().lastText(), QStringLiteral("먼저 추가하고자 하는 주문목록을 불러오세요!"));
+    d->close();
+}

@@ -8,6 +8,11 @@
 #include "supply/model/clock_keys.h"
 #include "tests/support/test_database.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
 using namespace mossbank;
 using namespace mossbank::NewBookRules;
 
@@ -71,6 +76,45 @@ protected:
 };
 
 } // namespace
+
+// The date key pads a lone month or day digit and keys a date without a day by its month; a
+// database made before gets its keys rebuilt when the schema is loaded again.
+TEST_F(NewBookStoreTest, PubdateKeyPadsAndKeysMonthsAlsoOnAnExistingDatabase)
+{
+    // The key as an earlier schema made it.
+    exec("ALTER TABLE BookMng MODIFY COLUMN pubdate_key VARCHAR(8) AS "
+         "(LEFT(REGEXP_REPLACE(IFNULL(pubdate, ''), '[^0-9]', ''), 8)) STORED");
+    const struct {
+        const char *pubdate, *key;
+    } forms[] = {
+        {"2024-3-5", "20240305"}, {"2024.03", "20240300"}, {"2024-03", "20240300"}, {"202403", "20240300"},
+        {"20240305", "20240305"}, {"2024-03-05", "20240305"}, {"2024. 3. 15.", "20240315"}, {"", ""},
+    };
+    for (const auto &f : forms)
+        book(QStringLiteral("9788983972187"), QString::fromUtf8(f.pubdate), QString::fromUtf8(f.pubdate));
+    EXPECT_EQ(scalar("select pubdate_key from BookMng where pubdate = '2024-3-5'").toString(), QStringLiteral("202435"));
+
+    // Load the schema again, statement by statement, as setting up a database does.
+    QFile file(QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+        if (!line.trimmed().startsWith(QStringLiteral("--")))
+            lines << line;
+    for (const QString &statement : lines.join(QLatin1Char('\n')).split(QRegularExpression(QStringLiteral(";\\s*\\n")))) {
+        QSqlQuery q(db);
+        ASSERT_TRUE(statement.trimmed().isEmpty() || q.exec(statement)) << q.lastError().text().toStdString();
+    }
+    for (const auto &f : forms)
+        EXPECT_EQ(scalar(QStringLiteral("select pubdate_key from BookMng where title = '%1'").arg(QString::fromUtf8(f.pubdate))).toString(),
+                  QString::fromUtf8(f.key)) << f.pubdate;
+
+    // A range holding any day of March finds the dates written without a day.
+    BookMngStore::CatalogueFilter march;
+    march.pubdateFrom = QStringLiteral("20240310");
+    march.pubdateTo = QStringLiteral("20240320");
+    EXPECT_EQ(titles(march), QStringList({"2024. 3. 15.", "202403", "2024-03", "2024.03"}));
+}
 
 TEST_F(NewBookStoreTest, DateWindowsFindBothWritersForms)
 {

@@ -134,7 +134,7 @@ TEST_F(OrderMngTest, BadCellsStoreNothing)
 TEST_F(OrderMngTest, SearchThenReadLeavesNoStaleUrgentMark)
 {
     exec("insert into OrderDetailMng (odkey, odlistname, odisbn, odtitle, odemergency, odofficecode, odprice)"
-         " values ('od26-0101-000000001', '긴급목록', '9788983972187', '검색된 책', '긴급', 'B02', 100)");
+         " values ('od26-0101-000000001', '긴급목록', '9788983972187', '검색된 책', '긴급', 'A01', 100)");
     setName(QStringLiteral("긴급"));
     window->prefixSearch();
     ASSERT_EQ(grid()->rowCount(), 2);
@@ -161,8 +161,9 @@ TEST_F(OrderMngTest, DeleteOnlyOwnExactListThenSearch)
     window->deleteByName();
     EXPECT_EQ(dialogs().messages().value(0), QStringLiteral("삭제완료"));
     EXPECT_EQ(stored("select group_concat(odtitle order by odtitle) from OrderDetailMng"), QStringLiteral("1,3,4,5"));
-    // The search that follows lists every company's lines of that beginning.
-    EXPECT_EQ(grid()->rowCount() - 1, 2);
+    // The search that follows lists the own company's lines of that beginning (not company B's).
+    EXPECT_EQ(grid()->rowCount() - 1, 1);
+    EXPECT_EQ(grid()->cell(6, 1), QStringLiteral("1"));
 
     dialogs().reset();
     setName(QStringLiteral("목록"));

@@ -9,6 +9,7 @@
 #include "tests/support/openpyxl_reader.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/window_fixture.h"
+#include "tests/supply/order_line_seed.h"
 #include "tests/supply/supply_lines_fixture.h"
 
 #include <QCheckBox>
@@ -278,6 +279,29 @@ TEST_F(OrderStatusTest, BatchNeedsAListedNameAndWritesTheTickedSuppliersOnly)
     dialogs().reset();
     type(C::Supplier1, rowOf("L1"), QStringLiteral("예스24"));
     EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("발주처 업데이트 완료!")});
+}
+
+// A line another user changed since it was read is told apart from a line that is gone.
+TEST_F(OrderStatusTest, BatchTellsLinesChangedByAnotherUserFromLinesNotFound)
+{
+    searchAll();
+    auto *names = child<QComboBox>("cbselectbaljulist");
+    names->setCurrentIndex(names->findText(QStringLiteral("알라딘")));
+    for (const char *tag : {"L1", "L2", "L4"})
+        grid()->setChecked(rowOf(tag), true);
+    {
+        SecondConnection other;
+        SqlStatement::run(other.db(), QStringLiteral("update OrderDetailMng set odbaljucom = '예스24' where odsuseonum = 'L2'"));
+        SqlStatement::run(other.db(), QStringLiteral("delete from OrderDetailMng where odsuseonum = 'L4'"));
+    }
+    dialogs().reset();
+    dialogs().answerYes();
+    window->batchSupplier();
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("발주처 업데이트 완료!\n\n다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: %1)"
+                                                   "\n\n해당 주문도서를 찾을 수 없는 건: 1 (no: %2)")
+                                        .arg(grid()->cell(1, rowOf("L2")), grid()->cell(1, rowOf("L4"))));
+    EXPECT_EQ(stored("L1", "odbaljucom").toString(), QStringLiteral("알라딘"));
+    EXPECT_EQ(stored("L2", "odbaljucom").toString(), QStringLiteral("예스24"));
 }
 
 TEST_F(OrderStatusTest, ExportWritesTheLinesGrid)

@@ -86,22 +86,58 @@ TEST_F(OrderStoreTest, UploadsStayApartAndSearchByPrefix)
 {
     upload(QStringLiteral("A01"), QStringLiteral("3월 목록"), {QStringLiteral("가"), QStringLiteral("나")});
     upload(QStringLiteral("A01"), QStringLiteral("3월 목록"), {QStringLiteral("다")});
+    upload(QStringLiteral("A01"), QStringLiteral("3월 목록B"), {QStringLiteral("마")});
     upload(QStringLiteral("B02"), QStringLiteral("3월 목록B"), {QStringLiteral("라")});
-    EXPECT_EQ(scalar("select count(distinct odkey) from OrderDetailMng").toInt(), 3);
+    EXPECT_EQ(scalar("select count(distinct odkey) from OrderDetailMng").toInt(), 4);
 
     OrderLineStore store(db);
-    const QList<OrderLine> found = store.findByListPrefix(QStringLiteral(" 3월 목록 "));
-    ASSERT_EQ(found.size(), 4); // every company; the blanks around the box text are trimmed away
+    const QString own = QStringLiteral("A01");
+    const QList<OrderLine> found = store.findByListPrefix(QStringLiteral(" 3월 목록 "), false, own);
+    ASSERT_EQ(found.size(), 4); // the own company's; the blanks around the box text are trimmed away
     EXPECT_EQ(found[0].title, QStringLiteral("가"));
     EXPECT_EQ(found[0].price, 12000);
     EXPECT_EQ(found[0].odkey.size(), 19);
     EXPECT_EQ(found[0].officeCode, QStringLiteral("A01"));
     EXPECT_EQ(found[0].userId, QStringLiteral("kim"));
     EXPECT_TRUE(found[0].regDate.isValid());
-    // Typed wildcards keep their meaning.
-    EXPECT_EQ(store.findByListPrefix(QStringLiteral("3월_목")).size(), 4);
-    EXPECT_EQ(store.findByListPrefix(QStringLiteral("%목록B")).size(), 1);
-    EXPECT_EQ(store.findByListPrefix(QStringLiteral("3월목")).size(), 0);
+}
+
+// The prefix search keeps to the own company unless the user is of the master company; typed %
+// and _ keep their meaning, a backslash is a plain character.
+TEST_F(OrderStoreTest, PrefixSearchKeepsToTheOfficeAndTakesBackslashLiterally)
+{
+    upload(QStringLiteral("A01"), QStringLiteral("3월 목록"), {QStringLiteral("가")});
+    upload(QStringLiteral("B02"), QStringLiteral("3월 목록B"), {QStringLiteral("나")});
+    upload(QStringLiteral("A01"), QStringLiteral("C:\\목록\\3월"), {QStringLiteral("다")});
+    upload(QStringLiteral("A01"), QStringLiteral("할인!목록_1"), {QStringLiteral("라")});
+
+    OrderLineStore store(db);
+    const struct {
+        const char *typed;
+        bool master;
+        const char *office;
+        const char *titles;
+    } cases[] = {
+        {"3월", false, "A01", "가"},            // company B's list is not found
+        {"%", false, "A01", "가,다,라"},        // "%" finds the own company's lines only
+        {"%", false, "B02", "나"},
+        {"%", true, "pelmar", "가,나,다,라"},   // a master user finds every company's
+        {"3월_목", false, "A01", "가"},         // _ stays a wildcard
+        {"%목록B", true, "pelmar", "나"},
+        {"3월목", true, "pelmar", ""},
+        {"C:\\목록\\3월", false, "A01", "다"}, // a list name holding a backslash is found by its own name
+        {"C:\\목록\\", false, "A01", "다"},
+        {"C:\\목록", false, "A01", "다"},
+        {"C:목록", false, "A01", ""},
+        {"할인!목록_", false, "A01", "라"},    // the escape character typed is a plain one too
+    };
+    for (const auto &c : cases) {
+        QStringList titles;
+        for (const OrderLine &l : store.findByListPrefix(QString::fromUtf8(c.typed), c.master, QString::fromUtf8(c.office)))
+            titles << l.title;
+        titles.sort();
+        EXPECT_EQ(titles.join(QLatin1Char(',')), QString::fromUtf8(c.titles)) << c.typed << " " << c.office;
+    }
 }
 
 TEST_F(OrderStoreTest, DeleteMatchesExactlyAndOnlyOwnLines)

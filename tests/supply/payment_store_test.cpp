@@ -197,13 +197,40 @@ TEST_F(PaymentStoreTest, PaymentWritesOnlyWhileThePaymentDateIsAsRead)
     // Read afresh, the save goes through; the amount is stored as shown, the date at midnight.
     targets.clear();
     for (const ShownLine &l : mine.readNow(kA, {l1, l3}))
-        targets.append({l.idx, l.odkey, l.paid});
+        targets.append({l.idx, l.odkey, l.paid, l.payment});
     EXPECT_TRUE(inTransaction(db, [&] { return mine.pay(kA, targets, QStringLiteral("1,234,000"), at(12)); }).isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("select group_concat(concat(odpayment, ' ', odpaymentdate) order by idx) from OrderDetailMng "
                                     "where idx in (%1, %2)").arg(l1).arg(l3)).toString(),
               QStringLiteral("1,234,000 2026-12-12 00:00:00,1,234,000 2026-12-12 00:00:00"));
     // Another company's line is never written.
     const qint64 foreign = scalar("select idx from OrderDetailMng where odofficecode = 'B02' limit 1").toLongLong();
-    EXPECT_EQ(mine.pay(kA, {{foreign, QStringLiteral("od26-1201-100000001"), {}}}, QStringLiteral("1"), at(12)),
+    EXPECT_EQ(mine.pay(kA, {{foreign, QStringLiteral("od26-1201-100000001"), {}, {}}}, QStringLiteral("1"), at(12)),
               (QList<qint64>{foreign}));
+}
+
+// A payment date is a day at midnight: a second payment on the same day changes the amount alone,
+// and a save whose question was open meanwhile must not write over that amount unseen.
+TEST_F(PaymentStoreTest, SameDayRepaymentByAnotherUserIsNotOverwritten)
+{
+    SecondConnection other;
+    PaymentStore mine(db), theirs(other.db());
+    const QList<ShownLine> read = mine.readNow(kA, {l2});
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read[0].payment, QStringLiteral("1,000"));
+    const PaymentTarget seen{read[0].idx, read[0].odkey, read[0].paid, read[0].payment};
+    // The other user, who read the same line, pays it again on the same day with another amount.
+    EXPECT_TRUE(inTransaction(other.db(), [&] { return theirs.pay(kA, {seen}, QStringLiteral("2,000"), at(10)); }).isEmpty());
+    // Our save, on the line as we read it, matches nothing and leaves their amount.
+    EXPECT_EQ(inTransaction(db, [&] { return mine.pay(kA, {seen}, QStringLiteral("3,000"), at(10)); }),
+              (QList<qint64>{l2}));
+    EXPECT_EQ(scalar(QStringLiteral("select odpayment from OrderDetailMng where idx = %1").arg(l2)).toString(),
+              QStringLiteral("2,000"));
+    // An empty stored amount is not NULL: each is matched as itself.
+    exec(QStringLiteral("update OrderDetailMng set odpayment = '' where idx = %1").arg(l2));
+    const QList<ShownLine> empty = mine.readNow(kA, {l2});
+    ASSERT_EQ(empty.size(), 1);
+    EXPECT_FALSE(empty[0].payment.isNull());
+    EXPECT_TRUE(inTransaction(db, [&] {
+                    return mine.pay(kA, {{l2, empty[0].odkey, empty[0].paid, empty[0].payment}}, QStringLiteral("4,000"), at(10));
+                }).isEmpty());
 }

@@ -248,6 +248,31 @@ TEST_F(ReceivingDialogTest, AnotherCompanysOrDeletedLineIsNeverStamped)
     d->close();
 }
 
+// A master user lists every company's lines of a scan: the own company's line is ticked first
+// (urgent ones before it when asked), so OK stamps a line it may stamp.
+TEST_F(ReceivingDialogTest, MasterScanTicksTheOwnCompanysLineFirst)
+{
+    const QString master = QStringLiteral("pelmar");
+    const qint64 theirs = add({.isbn = "9788936433598", .office = "B02"});
+    const qint64 theirsUrgent = add({.isbn = "9788936433598", .office = "B02", .urgent = "긴급"});
+    const qint64 own = add({.isbn = "9788936433598", .office = master});
+    const qint64 ownUrgent = add({.isbn = "9788936433598", .office = master, .urgent = "긴급"});
+    login(master, QStringLiteral("9"), QStringLiteral("master"));
+    window->load(0);
+    QPointer<TfrmIpGo> d = open(QStringLiteral("9788936433598"));
+    ASSERT_EQ(listedIdx(d), (QStringList{n(theirs), n(theirsUrgent), n(own) + "*", n(ownUrgent)}));
+    d->confirm();
+    settle();
+    EXPECT_TRUE(d.isNull()) << scriptedDialogs().lastText().toStdString();
+    EXPECT_FALSE(stored(own, "odipgo").isEmpty());
+    EXPECT_TRUE(stored(theirs, "odipgo").isEmpty());
+
+    window->urgent[0] = true;
+    d = open(QStringLiteral("9788936433598"));
+    ASSERT_EQ(listedIdx(d), (QStringList{n(theirs), n(theirsUrgent), n(ownUrgent) + "*"}));
+    d->close();
+}
+
 TEST_F(ReceivingDialogTest, PageSwitchSortAndReloadUnderTheDialog)
 {
     const qint64 a = add({.isbn = "9788936433598", .library = "가도서관"});

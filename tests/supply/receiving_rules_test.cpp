@@ -88,9 +88,12 @@ TEST(ReceivingMatcher, ListsInGridOrderAndReceivedOnlyWhenAsked)
               (QList<quint64>{2}));
 }
 
-TEST(ReceivingMatcher, PreTicksTheFirstOrTheFirstUrgentLine)
+TEST(ReceivingMatcher, PreTicksTheFirstOrTheFirstUrgentLineOfTheOwnCompany)
 {
-    const ReceivingLine plain = lineOf("1"), urgent = lineOf("1", false, true);
+    ReceivingLine plain = lineOf("1"), urgent = lineOf("1", false, true);
+    plain.officeCode = urgent.officeCode = QStringLiteral("A01");
+    ReceivingLine theirs = plain, theirsUrgent = urgent;
+    theirs.officeCode = theirsUrgent.officeCode = QStringLiteral("B02");
     const struct {
         QList<const ReceivingLine *> listed;
         bool urgentFirst;
@@ -102,9 +105,15 @@ TEST(ReceivingMatcher, PreTicksTheFirstOrTheFirstUrgentLine)
         {{&plain, &urgent, &urgent}, true, 1},
         {{&plain, &plain}, true, 0},
         {{&urgent, &plain}, true, 0},
+        // A master user lists other companies' lines: the own company's line is ticked first.
+        {{&theirs, &plain}, false, 1},
+        {{&theirsUrgent, &plain, &urgent}, true, 2},
+        {{&theirsUrgent, &plain}, true, 1},
+        {{&theirs, &theirsUrgent}, true, 1}, // no own line: the rule as before
+        {{&theirs, &theirsUrgent}, false, 0},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ReceivingMatcher::preTick(c.listed, c.urgentFirst), c.expected);
+        EXPECT_EQ(ReceivingMatcher::preTick(c.listed, c.urgentFirst, QStringLiteral("A01")), c.expected);
 }
 
 // ---------------------------------------------------------------- print choice

@@ -10,6 +10,7 @@
 #include "tests/support/openpyxl_reader.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/window_fixture.h"
+#include "tests/supply/order_line_seed.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -300,6 +301,54 @@ TEST_F(ReceivingWindowTest, CancelAndDeleteOnlyMatchedRows)
     EXPECT_EQ(dialogs().lastText(), QStringLiteral("2 건의 주문목록 삭제처리 완료\n\n해당 주문도서를 찾을 수 없는 건: 1 (no: 2)"));
     EXPECT_EQ(column(W::ByListPage, W::Title), (QStringList{"안 받은", "다섯째"}));
     EXPECT_EQ(stored("select group_concat(odtitle order by idx) from OrderDetailMng"), QStringLiteral("남의 받은,다섯째"));
+}
+
+// Two users: a cancel or delete on lines loaded before another user received, re-ordered or
+// deleted them leaves those lines as the other user left them and names them.
+TEST_F(ReceivingWindowTest, StaleCancelOrDeleteLeavesAnotherUsersWork)
+{
+    line("A01", "K1", "목록", "9791100000001", "책가", "교보문고");
+    line("A01", "K1", "목록", "9791100000002", "책나", "교보문고", "2026-12-10 09:30:00");
+    line("A01", "K1", "목록", "9791100000003", "책다", "교보문고");
+    line("A01", "K1", "목록", "9791100000004", "책라", "교보문고");
+    child<QLineEdit>("Edit4")->setText(QStringLiteral("책"));
+    const auto searchAll = [&] { window->searchTitle(); };
+    searchAll();
+    ASSERT_EQ(column(W::ByListPage, W::Title), (QStringList{"책가", "책나", "책다", "책라"}));
+    {
+        SecondConnection other;
+        // Another user receives "가" and prints its sheet, takes "나"'s receipt back and re-orders "다".
+        SqlStatement::run(other.db(), QStringLiteral("update OrderDetailMng set odipgo = '2026-12-12 11:00:00', "
+                                                     "odipgoamount = 1 where odtitle = '책가'"));
+        SqlStatement::run(other.db(), QStringLiteral("update OrderDetailMng set odipgo = NULL, odipgoamount = 0 "
+                                                     "where odtitle = '책나'"));
+        SqlStatement::run(other.db(), QStringLiteral("update OrderDetailMng set odbaljucom2 = '알라딘', "
+                                                     "odbalju2 = '2026-12-12 11:05:00' where odtitle = '책다'"));
+    }
+    grid(W::ByListPage)->checkAll(true);
+    window->cancelReceipts(W::ByListPage);
+    EXPECT_EQ(dialogs().lastText(),
+              QStringLiteral("1 건 입고 취소.\n\n다른 사용자가 먼저 변경하여 처리하지 않은 건: 3 (no: 1, 2, 3)"));
+    EXPECT_EQ(stored("select concat(odipgo, '/', odipgoamount) from OrderDetailMng where odtitle = '책가'"),
+              QStringLiteral("2026-12-12 11:00:00/1"));
+    EXPECT_EQ(column(W::ByListPage, W::Ipgo), (QStringList{"", "2026-12-10 09:30:00", "", ""}));
+
+    // Delete: the line received meanwhile stays, the one deleted meanwhile is named as not found.
+    searchAll();
+    {
+        SecondConnection other;
+        SqlStatement::run(other.db(), QStringLiteral("update OrderDetailMng set odipgo = '2026-12-12 12:00:00', "
+                                                     "odipgoamount = 2 where odtitle = '책라'"));
+        SqlStatement::run(other.db(), QStringLiteral("delete from OrderDetailMng where odtitle = '책다'"));
+    }
+    for (int row : {3, 4})
+        grid(W::ByListPage)->setChecked(row, true);
+    dialogs().answerYes();
+    window->deleteTicked();
+    EXPECT_EQ(dialogs().lastText(),
+              QStringLiteral("0 건의 주문목록 삭제처리 완료\n\n다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: 4)"
+                             "\n\n해당 주문도서를 찾을 수 없는 건: 1 (no: 3)"));
+    EXPECT_EQ(stored("select group_concat(odtitle order by idx) from OrderDetailMng"), QStringLiteral("책가,책나,책라"));
 }
 
 TEST_F(ReceivingWindowTest, ExportKeepsIsbnDigits)

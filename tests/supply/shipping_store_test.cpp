@@ -26,11 +26,12 @@ protected:
         clearTables({"OrderDetailMng"});
         // List A1 ("3월 50%할인"): 3 unshipped, 2 shipped. List A2: all shipped. B's list: 2 unshipped.
         const QString nameA1 = QStringLiteral("3월 50%할인");
-        a1Pending = {seedLine(db, {{"odkey", kKeyA1}, {"odlistname", nameA1}, {"odisbn", "9788983972187"}, {"odipgoamount", 2}}),
+        // The second pending line was never received.
+        a1Pending = {seedLine(db, {{"odkey", kKeyA1}, {"odlistname", nameA1}, {"odisbn", "9788983972187"}, {"odipgo", at(4, 9)}, {"odipgoamount", 2}}),
                      seedLine(db, {{"odkey", kKeyA1}, {"odlistname", nameA1}, {"odisbn", "8983972181"}, {"odjumuncom", "부산도서관"}}),
-                     seedLine(db, {{"odkey", kKeyA1}, {"odlistname", nameA1}, {"odisbn", ""}})};
-        a1Shipped = {seedLine(db, {{"odkey", kKeyA1}, {"odlistname", nameA1}, {"odchulgo", at(5, 9)}, {"odchulgoamount", 1}}),
-                     seedLine(db, {{"odkey", kKeyA1}, {"odlistname", nameA1}, {"odisbn", "9791162540640"}, {"odchulgo", at(5, 9)}, {"odchulgoamount", 1}})};
+                     seedLine(db, {{"odkey", kKeyA1}, {"odlistname", nameA1}, {"odisbn", ""}, {"odipgo", at(4, 9)}, {"odipgoamount", 1}})};
+        a1Shipped = {seedLine(db, {{"odkey", kKeyA1}, {"odlistname", nameA1}, {"odipgo", at(4, 9)}, {"odchulgo", at(5, 9)}, {"odchulgoamount", 1}}),
+                     seedLine(db, {{"odkey", kKeyA1}, {"odlistname", nameA1}, {"odisbn", "9791162540640"}, {"odipgo", at(4, 9)}, {"odchulgo", at(5, 9)}, {"odchulgoamount", 1}})};
         a2Shipped = seedLine(db, {{"odkey", kKeyA2}, {"odlistname", "3월 505할인"}, {"odchulgo", at(6, 9)}, {"odchulgoamount", 3}});
         b = {seedLine(db, {{"odkey", kKeyB}, {"odlistname", "3월 B사"}, {"odofficecode", kB}}),
              seedLine(db, {{"odkey", kKeyB}, {"odlistname", "3월 B사"}, {"odofficecode", kB}, {"odisbn", "8983972181"}})};
@@ -151,6 +152,12 @@ TEST_F(ShippingStoreTest, ShipOnlyPendingCancelOnlyShipped)
     EXPECT_EQ(stored(b[0], "odchulgo"), QStringLiteral("NULL"));
     EXPECT_FALSE(store.read(b[0], kKeyB, kA).has_value());
     EXPECT_TRUE(store.read(b[0], kKeyB, kB).has_value());
+    // Never received (odipgo NULL, count 0): not shipped, and the line read back says why.
+    EXPECT_EQ(store.ship(a1Pending[1], kKeyA1, kA, moment, 0), 0);
+    EXPECT_EQ(stored(a1Pending[1], "odchulgo"), QStringLiteral("NULL"));
+    ASSERT_TRUE(store.read(a1Pending[1], kKeyA1, kA).has_value());
+    EXPECT_FALSE(store.read(a1Pending[1], kKeyA1, kA)->received.isValid());
+    EXPECT_TRUE(store.read(a1Pending[0], kKeyA1, kA)->received.isValid());
 
     // Cancel: only while shipped.
     EXPECT_EQ(store.cancel(a1Shipped[0], kKeyA1, kA), 1);

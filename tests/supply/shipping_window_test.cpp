@@ -185,6 +185,28 @@ TEST_F(ShippingWindowTest, ShipsPendingLinesAndNamesTheOthers)
     EXPECT_TRUE(dialogs().lastText().startsWith(QStringLiteral("0 건 출고 취소.\n\n출고되지 않은 건: 3 (no: ")));
 }
 
+// A line never received has the count 0, not an empty one: shipping skips it and names it.
+TEST_F(ShippingWindowTest, LinesNeverReceivedAreNotShipped)
+{
+    loadList(false);
+    lines().checkAll(true);
+    const QString no2 = lines().cell(C::No, rowOf(pending2));
+    const QString no3 = lines().cell(C::No, rowOf(pending3));
+    EXPECT_EQ(lines().cell(C::IpgoAmount, rowOf(pending2)), QStringLiteral("0"));
+    window->ship();
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("1 건 출고.\n\n입고되지 않은 건: 2 (no: %1, %2)").arg(no2, no3));
+    EXPECT_NE(stored(pending1, "odchulgo"), QStringLiteral("NULL"));
+    for (qint64 idx : {pending2, pending3}) {
+        EXPECT_EQ(stored(idx, "odchulgo"), QStringLiteral("NULL"));
+        EXPECT_EQ(lines().cell(C::Chulgo, rowOf(idx)), QString());
+        EXPECT_EQ(lines().cell(C::ChulgoAmount, rowOf(idx)), QStringLiteral("0"));
+    }
+    // They stay in the list of lines to ship.
+    loadList(false);
+    EXPECT_GE(rowOf(pending2), 1);
+    EXPECT_GE(rowOf(pending3), 1);
+}
+
 TEST_F(ShippingWindowTest, ABadReceivedCountStopsTheRunAtItsRow)
 {
     loadList(false);

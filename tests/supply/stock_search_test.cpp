@@ -118,6 +118,48 @@ TEST_F(StockSearchStoreTest, EachConditionAloneAndCombinedInScope)
     }
 }
 
+// Publication dates are the lists' own texts: a range compares their "yyyymmdd" key, a date
+// without a day being found by a range holding any day of its month.
+TEST_F(StockSearchStoreTest, PublicationRangeFindsEveryWrittenFormOfItsDays)
+{
+    const struct {
+        const char *tag, *pubdate, *key;
+    } forms[] = {
+        {"P1", "2024-03-05", "20240305"}, {"P2", "20240305", "20240305"},      {"P3", "2024.3.5", "20240305"},
+        {"P4", "2024-3-5", "20240305"},   {"P5", "2024.03", "20240300"},       {"P6", "2024-03", "20240300"},
+        {"P7", "2024년 3월 15일", "20240315"}, {"P8", "2024/03/31", "20240331"}, {"P9", "2024-02-29", "20240229"},
+        {"PA", "2024-04-01", "20240401"}, {"PB", "202403", "20240300"},        {"PC", "2024.10.1", "20241001"},
+    };
+    for (const auto &f : forms) {
+        SeedLine l{f.tag, kOwnOffice, "od9", "목록9", "", "형식", "출판", QString::fromUtf8(f.pubdate), "도서관"};
+        insertSeedLine(db, l);
+        EXPECT_EQ(scalar(QStringLiteral("select odpubdate_key from OrderDetailMng where odsuseonum = '%1'")
+                             .arg(QLatin1String(f.tag))).toString(),
+                  QLatin1String(f.key)) << f.pubdate;
+    }
+    const struct {
+        QDate from, to;
+        QStringList found;
+    } cases[] = {
+        {day(2024, 3, 1), day(2024, 3, 31), {"L1", "L2", "P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "PB"}},
+        {day(2024, 3, 5), day(2024, 3, 5), {"L1", "P1", "P2", "P3", "P4", "P5", "P6", "PB"}},
+        {day(2024, 3, 10), day(2024, 3, 20), {"P5", "P6", "P7", "PB"}},
+        {day(2024, 2, 20), day(2024, 3, 4), {"P5", "P6", "P9", "PB"}},
+        {day(2024, 2, 29), day(2024, 2, 29), {"P9"}},
+        {day(2024, 3, 31), day(2024, 4, 1), {"P5", "P6", "P8", "PA", "PB"}},
+        {day(2024, 4, 2), day(2024, 9, 30), {}},
+        {day(2024, 10, 1), day(2024, 10, 1), {"PC"}},
+    };
+    StockSearchStore store(db);
+    for (const auto &c : cases) {
+        StockConditions conditions;
+        conditions.published = DayRange{c.from, c.to};
+        QStringList found = tags(store.search(conditions, false, kOwnOffice));
+        found.sort();
+        EXPECT_EQ(found, c.found) << c.from.toString(Qt::ISODate).toStdString() << " " << c.to.toString(Qt::ISODate).toStdString();
+    }
+}
+
 TEST_F(StockSearchStoreTest, NullDatesAndEmptyAttemptsReadApart)
 {
     StockConditions c;
