@@ -517,6 +517,12 @@ int TfrmBaljuProcessMng::rowOfLine(qint64 idx) const
     return 0;
 }
 
+QString TfrmBaljuProcessMng::lineNo(qint64 idx) const
+{
+    const int row = rowOfLine(idx);
+    return row > 0 ? AdvColumnGrid2->cell(No, row) : QString();
+}
+
 bool TfrmBaljuProcessMng::lineChanged(const AttemptLine &line, bool anyOffice)
 {
     try {

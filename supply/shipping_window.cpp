@@ -411,7 +411,7 @@ void TfrmReleaseMng::ship()
         } catch (const BadAmount &bad) {
             showStoredShipping(row);
             dialogs().message(this,
-                              failureText("출고처리실패.", QStringLiteral("no %1: '%2' is not a valid integer value (입고수량)")
+                              failureText("출고처리실패.", QStringLiteral("no %1: 입고수량 '%2'은(는) 0 이상의 정수가 아닙니다.")
                                                                .arg(no, bad.text)),
                               Dialogs::Critical);
             return false;
