@@ -1,12 +1,16 @@
-// The supply search windows at 100,000 order lines (5 companies, 500 order lists, ISBNs in both
-// forms, Hangul titles and libraries, dates stepping over two years) on a database of its own on
+// The supply search windows at 100,000 order lines (5 companies, the fifth the master company,
+// 500 order lists, ISBNs in both forms, Hangul titles and libraries, dates stepping over two years,
+// a small supplier register) on a database of its own on
 // the test server ("mossbank_bench_supply", MOSSBANK_BENCH_SUPPLY_DB). Every case runs through the
 // handler of a shown offscreen window, as the own company's user and as a master user, and prints
 // the statement's seconds, the rows' reading, the grid's filling, the rows and the index EXPLAIN
 // names; then the shipping window's ISBN-list search and the payments window's search with totals,
-// whole handler seconds. Connection settings: MOSSBANK_DB_* (the test server).
+// whole handler seconds. Every case searches for values of one stored line (its ISBN, title words,
+// library and the weeks it was placed, received and shipped), so each finds rows, "all combined"
+// at least that line; a case that finds nothing says so. Connection settings: MOSSBANK_DB_*.
 //
 //   bench_supply_search [--count N] [--benchmark_...]
+#include "benchmarks/bench_database.h"
 #include "benchmarks/bench_session.h"
 #include "benchmarks/bench_support.h"
 #include "core/isbn.h"
@@ -26,6 +30,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QFile>
@@ -48,17 +53,16 @@ const char *const kWords2[] = {"역사", "과학", "정원", "여행", "요리",
 
 void createTables(const QSqlDatabase &db)
 {
-    QFile f(QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("db/schema.sql not readable");
-    const QString sql = QString::fromUtf8(f.readAll());
-    const QString head = QStringLiteral("CREATE TABLE IF NOT EXISTS OrderDetailMng (");
-    const qsizetype from = sql.indexOf(head);
-    SqlStatement::run(db, QStringLiteral("DROP TABLE IF EXISTS OrderDetailMng"));
-    SqlStatement::run(db, sql.mid(from, sql.indexOf(u';', from) - from));
+    recreateSchemaTables(db, QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"),
+                         {QStringLiteral("OrderDetailMng"), QStringLiteral("BALJUCOM")});
+    // The shipping and payments windows offer the register's suppliers: without the table they
+    // only say "검색실패.".
+    SqlStatement::run(db, QStringLiteral("insert into BALJUCOM (baljucom, checkcachebuy) values "
+                                         "('인터파크', 'N'), ('교보문고', 'N'), ('현매_동네서점', 'Y')"));
 }
 
-QString office(int n) { return QStringLiteral("OF%1").arg(n); }
+// The fifth company is the master company: its users' own-company window (payments) has lines too.
+QString office(int n) { return n == 4 ? QString::fromLatin1(MasterOfficeCode) : QStringLiteral("OF%1").arg(n); }
 
 // A valid ISBN-13 of book `book` (978 prefix, so it has an ISBN-10 form too).
 QString isbn13(int book)
@@ -133,8 +137,9 @@ QString explainKey(const QSqlDatabase &db, const LineQuery &query)
 
 void report(const char *who, const QString &name, const LineFetchTimes &t, double total, const QString &key)
 {
-    std::printf("%-7s %-44s query %.3f s  fetch %.3f s  fill %.3f s  total %.3f s  rows %6d  key %s\n", who,
-                qPrintable(name), t.query, t.fetch, t.fill, total, t.rows, qPrintable(key));
+    std::printf("%-7s %-44s query %.3f s  fetch %.3f s  fill %.3f s  total %.3f s  rows %6d  key %s%s\n", who,
+                qPrintable(name), t.query, t.fetch, t.fill, total, t.rows, qPrintable(key),
+                t.rows > 0 ? "" : "  (found nothing: measures nothing)");
 }
 
 template <class W>
@@ -156,18 +161,63 @@ struct StockCase {
     StockConditions conditions;
 };
 
-// A book of the first company's, as an ISBN-13, and a library that orders from it.
-QString g_isbn;
-const QString kLibrary = QStringLiteral("도서관05");
+// One shipped line of the first company's: every case searches for its values.
+struct SearchLine {
+    QString isbn; // as an ISBN-13
+    QString titleWords, library;
+    QDate published, ordered, placed, received, shipped;
+};
+SearchLine g_line;
+
+// The week (Monday to Sunday) holding `day`.
+DayRange weekOf(QDate day)
+{
+    const QDate monday = day.addDays(1 - day.dayOfWeek());
+    return {monday, monday.addDays(6)};
+}
+
+DayRange monthOf(QDate day)
+{
+    const QDate first(day.year(), day.month(), 1);
+    return {first, first.addMonths(1).addDays(-1)};
+}
 
 void pickSearchValues(const QSqlDatabase &db)
 {
-    SqlStatement s(db, QStringLiteral("select odisbn from OrderDetailMng where odofficecode = :O order by idx limit 1 offset 777"));
+    // Dates as text: a DATETIME read through a prepared statement is not to be relied on.
+    SqlStatement s(db, QStringLiteral("select odisbn, odtitle, odjumuncom, odpubdate, date_format(odregdate, '%Y-%m-%d'), "
+                                      "date_format(odbalju, '%Y-%m-%d'), date_format(odipgo, '%Y-%m-%d'), "
+                                      "date_format(odchulgo, '%Y-%m-%d') from OrderDetailMng "
+                                      "where odofficecode = :O and odchulgo is not null order by idx limit 1 offset 777"));
     s.bind(QStringLiteral(":O"), office(0)).exec();
-    s.next();
-    g_isbn = s.value(0).toString();
-    if (g_isbn.size() == 10)
-        g_isbn = Isbn10To13(g_isbn);
+    if (!s.next())
+        throw std::runtime_error("no shipped line to search for");
+    const auto day = [&](int col) { return QDate::fromString(s.value(col).toString(), QStringLiteral("yyyy-MM-dd")); };
+    g_line.isbn = s.value(0).toString();
+    if (g_line.isbn.size() == 10)
+        g_line.isbn = Isbn10To13(g_line.isbn);
+    g_line.titleWords = s.value(1).toString().section(QLatin1Char(' '), 0, 1);
+    g_line.library = s.value(2).toString();
+    g_line.published = day(3);
+    g_line.ordered = day(4);
+    g_line.placed = day(5);
+    g_line.received = day(6);
+    g_line.shipped = day(7);
+}
+
+// Rows a grid shows (an empty result leaves one empty row).
+int shownRows(const Grid *g)
+{
+    int rows = 0;
+    for (int r = 1; r < g->rowCount(); ++r) {
+        for (int c = 1; c < std::min(4, g->colCount()); ++c) {
+            if (!g->cell(c, r).isEmpty()) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
 }
 
 void runStock(const QSqlDatabase &db, const char *who, bool master, const QString &own)
@@ -176,13 +226,12 @@ void runStock(const QSqlDatabase &db, const char *who, bool master, const QStrin
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     w.show();
     QCoreApplication::processEvents();
-    const QString isbn = g_isbn;
+    const QString isbn = g_line.isbn;
     auto range = [](TfrmStockMng &w, const char *box, const char *from, const char *to, QDate a, QDate b) {
         part<TfrmStockMng, QCheckBox>(w, box)->setChecked(true);
         part<TfrmStockMng, QDateEdit>(w, from)->setDate(a);
         part<TfrmStockMng, QDateEdit>(w, to)->setDate(b);
     };
-    const QDate week(2025, 6, 2);
     QList<StockCase> cases;
     {
         StockCase c{QStringLiteral("stock: ISBN"), nullptr, {}};
@@ -197,18 +246,18 @@ void runStock(const QSqlDatabase &db, const char *who, bool master, const QStrin
         StockCase c{QStringLiteral("stock: title word"), nullptr, {}};
         c.set = [](TfrmStockMng &w) {
             part<TfrmStockMng, QCheckBox>(w, "CheckBox2")->setChecked(true);
-            part<TfrmStockMng, QLineEdit>(w, "Edit2")->setText(QStringLiteral("마법의 정원"));
+            part<TfrmStockMng, QLineEdit>(w, "Edit2")->setText(g_line.titleWords);
         };
-        c.conditions.title = QStringLiteral("마법의 정원");
+        c.conditions.title = g_line.titleWords;
         cases << c;
     }
     {
         StockCase c{QStringLiteral("stock: library"), nullptr, {}};
         c.set = [](TfrmStockMng &w) {
             part<TfrmStockMng, QCheckBox>(w, "CheckBox9")->setChecked(true);
-            part<TfrmStockMng, QLineEdit>(w, "Edit4")->setText(kLibrary);
+            part<TfrmStockMng, QLineEdit>(w, "Edit4")->setText(g_line.library);
         };
-        c.conditions.library = kLibrary;
+        c.conditions.library = g_line.library;
         cases << c;
     }
     const struct {
@@ -219,8 +268,9 @@ void runStock(const QSqlDatabase &db, const char *who, bool master, const QStrin
                   {"stock: shipping week", "CheckBox7", "AdvDateTimePicker5", "AdvDateTimePicker6", 2},
                   {"stock: receiving week", "CheckBox8", "AdvDateTimePicker7", "AdvDateTimePicker8", 3}};
     for (const auto &r : ranges) {
-        const QDate a = r.which == 0 ? QDate(2020, 3, 1) : week;
-        const QDate b = r.which == 0 ? QDate(2020, 3, 31) : week.addDays(6);
+        const DayRange days = r.which == 0 ? monthOf(g_line.published)
+                              : weekOf(r.which == 1 ? g_line.placed : r.which == 2 ? g_line.shipped : g_line.received);
+        const QDate a = days.from, b = days.to;
         StockCase c{QString::fromUtf8(r.label), nullptr, {}};
         c.set = [=](TfrmStockMng &w) { range(w, r.box, r.from, r.to, a, b); };
         const DayRange d{a, b};
@@ -283,8 +333,8 @@ void runStatus(const QSqlDatabase &db, const char *who, bool master, const QStri
     report(who, QStringLiteral("status: a list click"), w->lastTimes(), click,
            explainKey(db, OrderStatusStore::listQuery(w->listGrid()->cell(1, 1), master, own)));
 
-    const QString isbn = g_isbn;
-    const QDate week(2025, 6, 2);
+    const QString isbn = g_line.isbn;
+    const DayRange week = weekOf(g_line.ordered);
     const struct {
         const char *name;
         bool isbn, library, date;
@@ -302,14 +352,14 @@ void runStatus(const QSqlDatabase &db, const char *who, bool master, const QStri
         }
         if (s.library) {
             part<TfrmOrderprocessMng, QCheckBox>(*w, "CheckBox2")->setChecked(true);
-            part<TfrmOrderprocessMng, QLineEdit>(*w, "Edit2")->setText(kLibrary);
-            c.library = kLibrary;
+            part<TfrmOrderprocessMng, QLineEdit>(*w, "Edit2")->setText(g_line.library);
+            c.library = g_line.library;
         }
         if (s.date) {
             part<TfrmOrderprocessMng, QCheckBox>(*w, "cbOrderdate")->setChecked(true);
-            part<TfrmOrderprocessMng, QDateEdit>(*w, "AdvDateTimePicker1")->setDate(week);
-            part<TfrmOrderprocessMng, QDateEdit>(*w, "AdvDateTimePicker2")->setDate(week.addDays(6));
-            c.ordered = DayRange{week, week.addDays(6)};
+            part<TfrmOrderprocessMng, QDateEdit>(*w, "AdvDateTimePicker1")->setDate(week.from);
+            part<TfrmOrderprocessMng, QDateEdit>(*w, "AdvDateTimePicker2")->setDate(week.to);
+            c.ordered = week;
         }
         const double total = bench::seconds([&] { w->search(); });
         report(who, QString::fromUtf8(s.name), w->lastTimes(), total,
@@ -338,8 +388,9 @@ void runShippingAndPayments(const QSqlDatabase &db, const char *who)
         part<TfrmReleaseMng, QPlainTextEdit>(w, "Memo2")->setPlainText(isbns.join(QLatin1Char('\n')));
         part<TfrmReleaseMng, QCheckBox>(w, "cbKichulgo")->setChecked(true);
         const double total = bench::seconds([&] { w.searchClicked(); });
-        std::printf("%-7s %-44s total %.3f s  rows %6d\n", who, "shipping: ISBN list of 500", total,
-                    w.lineGrid()->rowCount() - 1);
+        const int rows = shownRows(w.lineGrid());
+        std::printf("%-7s %-44s total %.3f s  rows %6d%s\n", who, "shipping: ISBN list of 500", total, rows,
+                    rows > 0 ? "" : "  (found nothing: measures nothing)");
     }
     {
         TfrmPayment w;
@@ -348,8 +399,9 @@ void runShippingAndPayments(const QSqlDatabase &db, const char *who)
         QCoreApplication::processEvents();
         untickAll(w);
         const double total = bench::seconds([&] { w.search(); });
-        std::printf("%-7s %-44s total %.3f s  rows %6d\n", who, "payments: purchase orders with totals", total,
-                    w.orderGrid()->rowCount() - 1);
+        const int rows = shownRows(w.orderGrid());
+        std::printf("%-7s %-44s total %.3f s  rows %6d%s\n", who, "payments: purchase orders with totals", total, rows,
+                    rows > 0 ? "" : "  (found nothing: measures nothing)");
     }
 }
 

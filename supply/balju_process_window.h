@@ -72,6 +72,9 @@ public:
     std::optional<AttemptLineState> rowLine(int row) const;
     // The row now showing line `idx`, or 0.
     int rowOfLine(qint64 idx) const;
+    // The "no" cell of the row showing line `idx`, as the window's own notes name lines ("" when
+    // no row shows it).
+    QString lineNo(qint64 idx) const;
     // A reasons save of attempt `n` on line `idx`: the row showing it takes the stored values.
     void reasonSaved(qint64 idx, int n, const QString &reason, const QString &memo, const QString &supplier);
     TfrmPumjulMng *reasonsDialog() const;

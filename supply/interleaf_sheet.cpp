@@ -7,22 +7,114 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
+
 namespace mossbank {
 
 namespace {
 
-// drawText takes the baseline; the sheet's y is the top of the text.
-void textAt(QPainter &p, int y, const QString &text)
+QFont sheetFont(qreal pointSize)
 {
-    p.drawText(0, y + QFontMetrics(p.font(), p.device()).ascent(), text);
-}
-
-QFont sheetFont(int pointSize)
-{
-    QFont f(QStringLiteral("NanumGothic"), pointSize, QFont::Bold);
+    QFont f(QStringLiteral("NanumGothic"));
+    f.setPointSizeF(pointSize);
+    f.setBold(true);
     f.setStyleHint(QFont::SansSerif);
     return f;
 }
+
+// One text of the sheet in the font it prints in, cut into the lines that fit the roll.
+struct Fitted {
+    QFont font;
+    QStringList lines;
+};
+
+// The longest head of `text` (whole characters) no wider than `width`; at least one character.
+qsizetype fittingHead(const QFontMetricsF &fm, const QString &text, qreal width)
+{
+    qsizetype n = 0;
+    while (n < text.size()) {
+        const qsizetype next = n + (text.at(n).isHighSurrogate() && n + 1 < text.size() ? 2 : 1);
+        if (n > 0 && fm.horizontalAdvance(text.left(next)) > width)
+            break;
+        n = next;
+    }
+    return n;
+}
+
+// The text at `pointSize` when it fits `width`; else shrunk, down to kSmallest; below that it
+// wraps at the smallest size, at a blank where the line has one.
+Fitted fitted(const QString &text, qreal pointSize, qreal width, const QPaintDevice *device)
+{
+    constexpr qreal kSmallest = 9;
+    // Blanks at the end take no room on paper.
+    QString shown = text;
+    while (shown.endsWith(QLatin1Char(' ')))
+        shown.chop(1);
+    for (qreal size = pointSize; size >= kSmallest; size -= 0.5) {
+        const QFont f = sheetFont(size);
+        if (QFontMetricsF(f, device).horizontalAdvance(shown) <= width)
+            return {f, {text}};
+    }
+    const QFont f = sheetFont(kSmallest);
+    const QFontMetricsF fm(f, device);
+    Fitted out{f, {}};
+    QString rest = shown;
+    while (!rest.isEmpty()) {
+        if (fm.horizontalAdvance(rest) <= width) {
+            out.lines.append(rest);
+            break;
+        }
+        qsizetype n = fittingHead(fm, rest, width);
+        const qsizetype blank = rest.left(n).lastIndexOf(QLatin1Char(' '));
+        if (blank > 0 && n < rest.size() && rest.at(n) != QLatin1Char(' '))
+            n = blank + 1;
+        out.lines.append(rest.left(n).trimmed());
+        rest = rest.mid(n);
+    }
+    return out;
+}
+
+// Prints top to bottom: an item starts at its place on the sheet or, when what came before
+// reaches further down, just below that, so no two lines ever touch.
+class SheetPen {
+public:
+    explicit SheetPen(QPainter &p) : m_p(p)
+    {
+        // The sheet is made for an 80 mm roll; a wider page keeps to that width.
+        const QPaintDevice *d = p.device();
+        const int roll = qRound(InterleafSheet::kRollWidthMm / 25.4 * d->logicalDpiX());
+        // Glyphs on paper come out a little wider than the font's metrics say (sizes are rounded
+        // to the printer's dots): a twentieth is kept spare.
+        m_width = std::max(1.0, std::min(d->width(), roll) * 0.95);
+    }
+
+    // Lines of `text` from `y` down (the top of the first line), each within the roll.
+    void print(int y, const QString &text, qreal pointSize)
+    {
+        const Fitted f = fitted(text, pointSize, m_width, m_p.device());
+        m_p.setFont(f.font);
+        const QFontMetrics fm(f.font, m_p.device());
+        int top = std::max(y, m_bottom);
+        for (const QString &line : f.lines) {
+            m_p.drawText(0, top + fm.ascent(), line); // drawText takes the baseline
+            top += fm.lineSpacing() + fm.height() / 8; // a thin gap: lines never touch
+        }
+        m_bottom = top;
+    }
+
+    // Title lines one below the other, the first at `y`.
+    void printLines(int y, const QStringList &lines, qreal pointSize)
+    {
+        print(y, lines.value(0), pointSize);
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            print(0, lines.at(i), pointSize);
+    }
+
+private:
+    QPainter &m_p;
+    qreal m_width = 1;
+    int m_bottom = 0;
+};
 
 } // namespace
 
@@ -45,26 +137,20 @@ QStringList InterleafSheet::titleLines(const QString &title)
 void InterleafSheet::render(QPainter &p, const InterleafContent &c, const PrintChoice::Ticks &items)
 {
     p.setPen(Qt::black);
-    p.setFont(sheetFont(15));
+    SheetPen pen(p);
     if (items[PrintChoice::Library])
-        textAt(p, 10, QStringLiteral("[") + c.library + QStringLiteral("]   "));
+        pen.print(10, QStringLiteral("[") + c.library + QStringLiteral("]   "), 15);
     if (items[PrintChoice::AcquisitionNo])
-        textAt(p, 80, c.acquisitionNo);
+        pen.print(80, c.acquisitionNo, 15);
     if (items[PrintChoice::Amount])
-        textAt(p, 130, c.amount + QStringLiteral(" 부--------------"));
-    p.setFont(sheetFont(12));
+        pen.print(130, c.amount + QStringLiteral(" 부--------------"), 15);
     if (items[PrintChoice::Isbn])
-        textAt(p, 190, c.isbn);
-    if (items[PrintChoice::Title]) {
-        int y = 230;
-        for (const QString &line : titleLines(c.title)) {
-            textAt(p, y, line);
-            y += 30;
-        }
-    }
+        pen.print(190, c.isbn, 12);
+    if (items[PrintChoice::Title])
+        pen.printLines(230, titleLines(c.title), 12);
     if (items[PrintChoice::ReceivedAt])
-        textAt(p, 300, c.receivedAt);
-    textAt(p, 600, QStringLiteral("--"));
+        pen.print(300, c.receivedAt, 12);
+    pen.print(600, QStringLiteral("--"), 12);
 }
 
 void InterleafSheet::print(const InterleafContent &content, const PrintChoice::Ticks &items, bool portrait)

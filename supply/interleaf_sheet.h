@@ -1,8 +1,9 @@
 #pragma once
 // The interleaf sheet: the slip that travels with a received book to the ordering library. One
-// print job and one page per sheet, on the default printer at 180 dpi (ten 12-point characters fit
-// an 80 mm roll); positions are device units from the top-left of the printable area, each the top
-// of its text.
+// print job and one page per sheet, on the default printer at 180 dpi; positions are device units
+// from the top-left of the printable area, each the top of its text. An item starts at its place
+// or, when the lines above reach further down, right below them (lines are a font's height
+// apart), and every text keeps within an 80 mm roll: shrunk, or wrapped when still too wide.
 #include "supply/model/print_choice.h"
 
 #include <QString>
@@ -35,6 +36,7 @@ class InterleafSheet {
 public:
     static constexpr int kResolution = 180;
     static constexpr int kTitleLine = 10; // UTF-16 units per title line
+    static constexpr double kRollWidthMm = 80;
 
     // The title in lines of at most ten units; a surrogate pair is never split (its line ends one
     // unit early).

@@ -99,7 +99,7 @@ void TfrmPumjulMng::save(int n)
             dialogs().message(this,
                               failed + QStringLiteral("\n\n")
                                   + (exists ? QStringLiteral("다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: %1)")
-                                                  .arg(m_line.idx)
+                                                  .arg(m_owner.lineNo(m_line.idx))
                                             : QStringLiteral("해당 주문도서를 찾을 수 없습니다 (다른 회사 도서 또는 삭제됨).")),
                               Dialogs::Warning);
             return;

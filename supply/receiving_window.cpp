@@ -9,6 +9,7 @@
 #include "platform/widgets/form_fields.h"
 #include "platform/widgets/grid_printer.h"
 #include "platform/widgets/grid_workbook_save.h"
+#include "platform/widgets/screen_fit.h"
 #include "platform/widgets/window_busy.h"
 #include "platform/widgets/window_opener.h"
 #include "session/data_module.h"
@@ -41,13 +42,6 @@
 namespace mossbank {
 
 namespace {
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
 
 QLineEdit *scanLine(QWidget *parent, const char *name)
 {
@@ -983,10 +977,8 @@ void TfrmkumsuList::openReceiving(int page)
         return;
     const QString scan = scanBox(page)->text();
     QDialog *d = showDialog(m_receiving, [&] { return receivingDialogMaker()(this, page, scan); });
-    if (d && page == ByListPage)
-        d->resize(1450, 637);
-    else if (d)
-        d->resize(1206, 370);
+    if (d)
+        resizeOnScreen(d, page == ByListPage ? QSize(1450, 637) : QSize(1206, 370), d->pos());
 }
 
 void TfrmkumsuList::openEditBookInfo()

@@ -43,7 +43,8 @@ qint64 wholeNumber(const QString &text, int row, const QString &header)
     static const QRegularExpression digits(QStringLiteral("^[+-]?\\d{1,10}$"));
     bool ok = false;
     const qint64 v = digits.match(t).hasMatch() ? t.toLongLong(&ok) : 0;
-    if (!ok || v > std::numeric_limits<qint32>::max() || v < std::numeric_limits<qint32>::min())
+    // Prices and quantities are never below 0.
+    if (!ok || v > std::numeric_limits<qint32>::max() || v < 0)
         throw NewBookInputError(QStringLiteral("%1번째 줄 %2: %3").arg(row).arg(header, text));
     return v;
 }

@@ -57,8 +57,8 @@ inline constexpr int kPubDateMax = 8;
 // "yyyymmdd" (a time after it is dropped); any other trimmed text keeps its first eight characters.
 QString orderPubDate(const QString &cell);
 
-// A whole number of an INT column: 0 for an empty (trimmed) text; throws NewBookInputError naming
-// "N번째 줄 <header>: <text>" for anything else that is not a whole number within INT.
+// A price or quantity: 0 for an empty (trimmed) text; throws NewBookInputError naming
+// "N번째 줄 <header>: <text>" for anything that is not a whole number from 0 to INT's largest.
 qint64 wholeNumber(const QString &text, int row, const QString &header);
 
 struct NewBookOrderLine {

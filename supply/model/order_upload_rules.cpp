@@ -40,7 +40,9 @@ qint64 orderWholeNumber(const QString &text, int row, const QString &header)
     static const QRegularExpression whole(QStringLiteral("^[+-]?\\d{1,10}$"));
     bool ok = false;
     const qint64 value = whole.match(t).hasMatch() ? t.toLongLong(&ok) : 0;
-    if (!ok || value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
+    // Prices and quantities are never below 0: a negative one would hide the line from every
+    // stock and amount search.
+    if (!ok || value < 0 || value > std::numeric_limits<qint32>::max())
         throw cellError(row, header, text);
     return value;
 }

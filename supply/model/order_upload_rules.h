@@ -28,7 +28,8 @@ inline constexpr int kOrderListNameMax = 60;
 // ISBN-13 ("x" upper-cased), otherwise the trimmed text.
 QString orderIsbnText(const QString &cell);
 
-// A whole number of an INT column: 0 for an empty (trimmed) text, throws OrderInputError otherwise.
+// A price or quantity: a whole number from 0 to INT's largest, 0 for an empty (trimmed) text;
+// throws OrderInputError otherwise (a negative number too).
 qint64 orderWholeNumber(const QString &text, int row, const QString &header);
 
 // The line of grid row `row`; `cell(col)` reads the row's cells, `headers` the grid's column titles.

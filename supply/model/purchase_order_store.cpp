@@ -63,8 +63,12 @@ BoundQuery purchaseOrderSearch(const PurchaseOrderFilter &filter, bool master, c
         q.values.append({QStringLiteral(":LISTNAME"), contains(*filter.listName)});
     }
     if (filter.isbn) {
-        // A prefix; a whole ISBN-10 or -13 also finds lines stored under its other form.
-        const QStringList forms = isbnForms(*filter.isbn);
+        // A prefix; a whole ISBN-10 or -13 also finds lines stored under its other form. Lines keep
+        // their ISBNs without hyphens or blanks, so a typed "978-89-..." drops them first.
+        QString typed = *filter.isbn;
+        typed.remove(QLatin1Char('-'));
+        typed.removeIf([](QChar c) { return c.isSpace(); });
+        const QStringList forms = typed.isEmpty() ? QStringList() : isbnForms(typed);
         q.sql += QStringLiteral(" and (");
         for (int i = 0; i < forms.size(); ++i) {
             const QString p = QStringLiteral(":ISBN%1").arg(i + 1);

@@ -433,6 +433,27 @@ TEST_F(BaljuWindowTest, ReasonsDialogKeepsToItsLine)
     EXPECT_FALSE(dialog); // closes with its window
 }
 
+TEST_F(BaljuWindowTest, ReasonsDialogNamesALineChangedMeanwhileByItsNo)
+{
+    addLine({.key = kK2}); // lines listed before it: its idx is not its "no"
+    addLine({.key = kK2});
+    const qint64 a = addLine({});
+    listKey(kK1);
+    ASSERT_EQ(lines()->cell(No, 1), QStringLiteral("1"));
+    ASSERT_NE(a, 1);
+    lines()->setCurrentRow(1);
+    window->openReasons();
+    QPointer<TfrmPumjulMng> dialog = window->reasonsDialog();
+    ASSERT_TRUE(dialog);
+    // Another user gives attempt 1 another supplier before the save.
+    exec(QStringLiteral("update OrderDetailMng set odbaljucom = '교보문고' where idx = %1").arg(a));
+    dialog->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentIndex(1);
+    dialog->save(1);
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("사유1 메모1 업데이트 오류. 확인바랍니다.\n\n"
+                                                   "다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: 1)"));
+    EXPECT_EQ(col(a, "odcause1"), QString());
+}
+
 TEST_F(BaljuWindowTest, ExcelDownloadReadByOpenpyxl)
 {
     addLine({.title = QStringLiteral("한글 서명")});

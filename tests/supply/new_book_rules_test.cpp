@@ -72,7 +72,8 @@ TEST(NewBookRules, OrderLineCellsCutTrimmedAndCounted)
         const char *detail; // nullptr: accepted
     } numbers[] = {
         {"12.5", "3번째 줄 가격: 12.5"}, {"abc", "3번째 줄 가격: abc"}, {"12,000", "3번째 줄 가격: 12,000"},
-        {"2147483648", "3번째 줄 가격: 2147483648"}, {"2147483647", nullptr}, {"-5", nullptr},
+        {"2147483648", "3번째 줄 가격: 2147483648"}, {"2147483647", nullptr}, {"-5", "3번째 줄 가격: -5"},
+        {"0", nullptr},
     };
     for (const auto &n : numbers) {
         cells[6] = QString::fromLatin1(n.price);

@@ -58,7 +58,7 @@ TEST(OrderBookRules, IsbnAsStored)
 TEST(OrderBookRules, WholeNumbers)
 {
     struct { const char *text; qint64 value; bool ok; } cases[] = {
-        {"", 0, true}, {"  ", 0, true}, {" 12000 ", 12000, true}, {"0", 0, true}, {"-3", -3, true},
+        {"", 0, true}, {"  ", 0, true}, {" 12000 ", 12000, true}, {"0", 0, true}, {"-3", 0, false}, {" -1 ", 0, false},
         {"2147483647", 2147483647, true}, {"2147483648", 0, false}, {"12,000", 0, false},
         {"1.5", 0, false}, {"1e3", 0, false}, {"만원", 0, false}, {"１２", 0, false},
     };

@@ -109,6 +109,8 @@ TEST_F(OrderMngTest, BadCellsStoreNothing)
         {"12,000", "1", "", "행 2, 가격: 12,000"},
         {"100", "1.5", "", "행 2, 수량: 1.5"},
         {"100", "1", nullptr, "행 2, 수서번호: "},
+        {"-100", "1", "", "행 2, 가격: -100"},
+        {"100", "-5", "", "행 2, 수량: -5"},
     };
     for (const auto &c : cases) {
         window->grid()->clearRows();

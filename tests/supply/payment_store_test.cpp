@@ -142,7 +142,10 @@ TEST_F(PaymentStoreTest, FiltersAloneAndTogether)
 TEST_F(PaymentStoreTest, TotalsAreTheSqlSumsOfTheirLines)
 {
     PaymentStore store(db);
-    for (const PaymentGroup &g : store.search(kA, {})) {
+    const QList<PaymentGroup> groups = store.search(kA, {});
+    // Two purchase orders (one paid in part, so two rows) and two unnumbered groups.
+    ASSERT_EQ(groups.size(), 5);
+    for (const PaymentGroup &g : groups) {
         const QString where = g.numbered()
             ? QStringLiteral("odbaljunum = '%1'").arg(g.number)
             : QStringLiteral("ifnull(odbaljunum, '') = '' and odjumuncom = '%1'").arg(g.jumuncom.toString());

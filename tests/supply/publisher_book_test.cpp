@@ -101,6 +101,9 @@ TEST_F(RegBookTest, ABadCellRefusesTheWholeSaveNamingRowAndColumn)
         {7, "12,000", "2번째 줄 가격: 12,000"},
         {8, "12a", "2번째 줄 수량: 12a"},
         {7, "3000000000", "2번째 줄 가격: 3000000000"},
+        // A negative stock would be found by neither "유" nor "무".
+        {8, "-5", "2번째 줄 수량: -5"},
+        {7, " -1000", "2번째 줄 가격:  -1000"},
         {9, "", nullptr},
     };
     for (const Case &c : cases) {

@@ -5,6 +5,7 @@
 #include "supply/receiving_dialog.h"
 #include "tests/supply/pdf_jobs.h"
 #include "tests/supply/receiving_fixture.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/pdf_words.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/window_fixture.h"
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 
 using namespace mossbank;
 using namespace mossbank::test;
@@ -97,7 +99,9 @@ TEST_F(ReceivingDialogTest, TwoListsSharingAnIsbnReceiveOneAtATime)
 
     QPointer<TfrmIpGo> d = open(QStringLiteral("9788936433598"));
     ASSERT_TRUE(d && d->isVisible());
-    EXPECT_EQ(d->size(), QSize(1450, 637));
+    // Fitted to the screen as opened windows are: nothing past its edges.
+    EXPECT_EQ(d->size(), onScreen(d, QSize(1450, 637)));
+    EXPECT_TRUE(d->screen()->availableGeometry().contains(d->frameGeometry()));
     EXPECT_EQ(listedIdx(d), (QStringList{n(a) + "*", n(b)}));
     EXPECT_EQ(d->AdvColumnGrid4->cell(TfrmIpGo::Price, 1), QStringLiteral("12,000"));
     EXPECT_EQ(d->AdvColumnGrid4->cell(TfrmIpGo::Received, 1), QStringLiteral("2"));
@@ -347,7 +351,8 @@ TEST_F(ReceivingDialogTest, ReprintOnTheSupplierPageListsOnlyUnreceivedLines)
     window->reprint = true;
     window->orientation = 1;
     QPointer<TfrmIpGo> d = open(QStringLiteral("9788936433598"));
-    EXPECT_EQ(d->size(), QSize(1206, 370));
+    EXPECT_EQ(d->size(), onScreen(d, QSize(1206, 370)));
+    EXPECT_TRUE(d->screen()->availableGeometry().contains(d->frameGeometry()));
     EXPECT_FALSE(d->Label1->isVisible());
     EXPECT_EQ(listedIdx(d), (QStringList{n(a) + "*"}));
     d->confirm();

@@ -253,17 +253,28 @@ TEST(InterleafSheet, PrintsTheChosenItemsAtTheirPlaces)
     InterleafSheet::print(hangulSheet(), all, true);
     ASSERT_EQ(jobs.files.size(), 1);
     const QList<test::Word> words = sheetWords(jobs.files.at(0));
+    // y: the item's place, where it starts unless the line above reaches further down; 0 for a
+    // title line that follows the one before.
     const struct {
         const char *text;
         int y;
     } expected[] = {
         {"[한빛도서관]", 10}, {"EM0001234", 80}, {"3부--------------", 130}, {"9788936433598", 190},
-        {"채식주의자한강장", 230}, {"편소설개정판", 260}, {"2026-12-1210:20:30", 300}, {"--", 600},
+        {"채식주의자한강장", 230}, {"편소설개정판", 0}, {"2026-12-1210:20:30", 300}, {"--", 600},
     };
+    const test::Word *above = nullptr;
     for (const auto &e : expected) {
         const test::Word *w = find(words, QString::fromUtf8(e.text));
         ASSERT_NE(w, nullptr) << e.text << " in " << dump(words).toStdString();
-        EXPECT_NEAR(w->box.top(), topOf(e.y), 1.0) << e.text;
+        if (above) {
+            // Lines never touch, and a line follows the one above closely.
+            EXPECT_GE(w->box.top(), above->box.bottom() - 0.25) << e.text << " in " << dump(words).toStdString();
+            if (e.y == 0)
+                EXPECT_LT(w->box.top(), above->box.bottom() + above->box.height() / 2) << e.text;
+        }
+        if (e.y > 0 && (!above || above->box.bottom() <= topOf(e.y)))
+            EXPECT_NEAR(w->box.top(), topOf(e.y), 1.0) << e.text;
+        above = w;
     }
     // Each item starts at the left edge of the printable area.
     for (const auto &e : expected)
@@ -271,6 +282,61 @@ TEST(InterleafSheet, PrintsTheChosenItemsAtTheirPlaces)
     // The first three items are larger than the last three.
     EXPECT_GT(find(words, QStringLiteral("EM0001234"))->box.height(), find(words, QStringLiteral("9788936433598"))->box.height());
     EXPECT_EQ(words.size(), int(std::size(expected)));
+}
+
+TEST(InterleafSheet, LongNamesAndTitlesStayApartAndOnTheRoll)
+{
+    const double rollRight = kMarginPt + InterleafSheet::kRollWidthMm * 72 / 25.4;
+    const struct {
+        const char *what;
+        QString library, title;
+    } cases[] = {
+        {"a 24-character name, a 21-character title",
+         QStringLiteral("서울특별시강남구교육지원청부설어린이열람실도서관"), QString(21, QChar(0xAC00))},
+        {"a name too long to shrink, with blanks", QStringLiteral("경기도 남양주시 진접읍 부평리 오남호수 작은도서관 어린이 열람실 분관 제2자료실"),
+         QStringLiteral("가나다라마바사아자차카타파하")},
+        {"a name too long to shrink, without blanks", QString(60, QChar(0xB098)), QStringLiteral("짧은 서명")},
+        {"a 35-character title", QStringLiteral("한빛도서관"), QString(35, QChar(0xB2E4))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::PdfJobs jobs;
+        InterleafContent content = hangulSheet();
+        content.library = c.library;
+        content.title = c.title;
+        InterleafSheet::print(content, {true, true, true, true, true, true}, true);
+        ASSERT_EQ(jobs.files.size(), 1);
+        const QList<test::Word> words = sheetWords(jobs.files.at(0));
+        // Lines top to bottom (words of one line share their top), each below the one before.
+        QList<QRectF> lines;
+        for (const test::Word &w : words) {
+            EXPECT_LE(w.box.right(), rollRight + 0.5) << w.text.toStdString() << " past the roll";
+            if (!lines.isEmpty() && qAbs(lines.last().top() - w.box.top()) < 0.5)
+                lines.last() = lines.last().united(w.box);
+            else
+                lines.append(w.box);
+        }
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            EXPECT_GE(lines.at(i).top(), lines.at(i - 1).bottom() - 0.25) << "line " << i << " in " << dump(words).toStdString();
+        // The whole name is printed, before the acquisition number; the receipt date after the title.
+        QString name;
+        int at = 0;
+        for (; at < words.size() && words.at(at).text != QStringLiteral("EM0001234"); ++at)
+            name += words.at(at).text;
+        EXPECT_EQ(name, QStringLiteral("[") + QString(c.library).remove(QLatin1Char(' ')) + QStringLiteral("]"));
+        QString title;
+        int dateAt = int(words.size());
+        for (int i = at + 3; i < words.size(); ++i) {
+            if (words.at(i).text == QStringLiteral("2026-12-1210:20:30")) {
+                dateAt = i;
+                break;
+            }
+            title += words.at(i).text;
+        }
+        EXPECT_EQ(title, QString(c.title).remove(QLatin1Char(' ')));
+        ASSERT_LT(dateAt, words.size()) << dump(words).toStdString();
+        EXPECT_EQ(words.last().text, QStringLiteral("--"));
+    }
 }
 
 TEST(InterleafSheet, OnlyTheTickedItemsAndTheEndMark)
@@ -304,9 +370,14 @@ TEST(InterleafSheet, OrientationAndTitleLinesOnPaper)
     for (const QString &pdf : jobs.files) {
         const QList<test::Word> words = sheetWords(pdf);
         ASSERT_EQ(words.size(), 4);
+        // The first line at its place, each further one a line's height below: they never touch.
+        EXPECT_NEAR(words.at(0).box.top(), topOf(230), 1.0);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(words.at(i).text, QString(i < 2 ? 10 : 5, QChar(0xAC00)));
-            EXPECT_NEAR(words.at(i).box.top(), topOf(230 + 30 * i), 1.0);
+            if (i > 0) {
+                EXPECT_GE(words.at(i).box.top(), words.at(i - 1).box.bottom() - 0.25);
+                EXPECT_LT(words.at(i).box.top(), words.at(i - 1).box.bottom() + words.at(i - 1).box.height() / 2);
+            }
         }
     }
 }

@@ -215,7 +215,7 @@ TEST_F(ShippingWindowTest, ABadReceivedCountStopsTheRunAtItsRow)
     lines().setCell(C::IpgoAmount, bad, QStringLiteral("abc"));
     window->ship();
     EXPECT_EQ(dialogs().lastText(),
-              QStringLiteral("출고처리실패.\n\nno %1: 'abc' is not a valid integer value (입고수량)").arg(lines().cell(C::No, bad)));
+              QStringLiteral("출고처리실패.\n\nno %1: 입고수량 'abc'은(는) 0 이상의 정수가 아닙니다.").arg(lines().cell(C::No, bad)));
     // The rows above stay shipped, the failing one and those below are not.
     EXPECT_NE(stored(pending1, "odchulgo"), QStringLiteral("NULL"));
     EXPECT_EQ(stored(pending2, "odchulgo"), QStringLiteral("NULL"));
