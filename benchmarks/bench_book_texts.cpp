@@ -9,6 +9,7 @@
 #include "harvest/model/book_text_extractor.h"
 #include "platform/widgets/application.h"
 #include "tests/support/fixture_server.h"
+#include "tests/support/sample_images.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -84,7 +85,7 @@ int main(int argc, char **argv)
         page.write(productPage(7).toUtf8());
         QFile cover(QDir(files.path()).filePath("c.jpg"));
         cover.open(QIODevice::WriteOnly);
-        cover.write(QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(30 * 1024, 'j'));
+        cover.write(test::sampleImage("JPG", 400, 560)); // a whole cover: only those are kept
     }
     // One product page for every ISBN (any barcode), one cover route per ISBN.
     QJsonArray all = {QJsonObject{{"path", "/product/detailViewKor.laf"}, {"file", "page.html"}, {"encoding", "raw"},

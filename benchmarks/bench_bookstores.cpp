@@ -8,6 +8,7 @@
 #include "harvest/model/cover_sources.h"
 #include "platform/http_client.h"
 #include "tests/support/fixture_server.h"
+#include "tests/support/sample_images.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -96,7 +97,7 @@ void BM_CoverRun1000(benchmark::State &state)
     {
         QFile f(QDir(files.path()).filePath("c.jpg"));
         f.open(QIODevice::WriteOnly);
-        f.write(QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(30 * 1024, 'j'));
+        f.write(test::sampleImage("JPG", 400, 560)); // a whole cover: only those are kept
     }
     QJsonArray routes;
     QStringList isbns;

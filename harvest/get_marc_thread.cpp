@@ -58,15 +58,22 @@ void TGet_MARCHtml_Thread::RealProcess()
             for (Catalogue target : m_targets) {
                 if (downchk == QLatin1String("1") || busy().stopRequested())
                     break;
+                if (m_failures.value(int(target)).skippedFromLine > 0)
+                    continue;
                 const AttemptOutcome outcome = searchCatalogue(target, m_bases.value(int(target)), isbn, fetch);
                 if (busy().stopRequested())
                     break;
-                if (outcome.kind == AttemptOutcome::Delivered) {
+                if (outcome.kind == AttemptOutcome::Delivered)
                     listRecord(outcome.record);
-                } else if (outcome.kind == AttemptOutcome::Failed) {
+                if (outcome.kind == AttemptOutcome::Failed) {
                     Failures &f = m_failures[int(target)];
                     if (f.count++ == 0)
                         f.firstReason = outcome.reason;
+                    f.timeoutsInARow = outcome.timedOut ? f.timeoutsInARow + 1 : 0;
+                    if (f.timeoutsInARow >= kTimeoutsBeforeSkip)
+                        f.skippedFromLine = i + 2;
+                } else if (m_failures.contains(int(target))) {
+                    m_failures[int(target)].timeoutsInARow = 0;
                 }
             }
         }
@@ -91,11 +98,16 @@ void TGet_MARCHtml_Thread::EndProcess()
     if (m_failures.isEmpty() || closing())
         return;
     QStringList lines{failureTitle()};
-    for (auto it = m_failures.cbegin(); it != m_failures.cend(); ++it)
+    for (auto it = m_failures.cbegin(); it != m_failures.cend(); ++it) {
         lines << QStringLiteral("%1 %2건: %3")
                      .arg(catalogueInfo(Catalogue(it.key())).caption)
                      .arg(it->count)
                      .arg(it->firstReason);
+        if (it->skippedFromLine > 0 && it->skippedFromLine <= m_total)
+            lines << QStringLiteral("    %1번 연속 시간 초과: %2번째 줄부터는 이 사이트에 묻지 않았습니다")
+                         .arg(kTimeoutsBeforeSkip)
+                         .arg(it->skippedFromLine);
+    }
     dialogs().message(&m_window, lines.join(QLatin1Char('\n')), Dialogs::Warning);
 }
 

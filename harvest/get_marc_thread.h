@@ -4,7 +4,8 @@
 // catalogue delivered go to the not-found list (a blank line is not sent anywhere and stays a blank
 // line there). The lines, the ticks and the catalogues' addresses are taken when the run starts.
 // A catalogue that fails (refused, slow, an HTTP error, a page that is no record) is noted, and at
-// the end one box names each such catalogue with its count and its first reason.
+// the end one box names each such catalogue with its count and its first reason. A catalogue that
+// timed out kTimeoutsBeforeSkip times in a row is not asked again in the run; the box says so.
 #include "harvest/model/catalogue_search.h"
 #include "platform/widgets/sync_batch_thread.h"
 
@@ -33,6 +34,8 @@ private:
     struct Failures {
         int count = 0;
         QString firstReason;
+        int timeoutsInARow = 0;
+        int skippedFromLine = 0; // the list line from which the catalogue was no longer asked (0: asked to the end)
     };
     void listRecord(const mossbank::CatalogueRecord &record);
     void noteNotFound(const QString &isbn);

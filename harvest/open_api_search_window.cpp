@@ -348,6 +348,7 @@ void OpenApiSearchFrame::runSearch()
     m_failedLines.clear();
     m_firstFailure.clear();
     m_failedItems = 0;
+    m_cutLines.clear();
     const QString base = webSourceBase(QLatin1String(naver ? kNaverSource : kAladinSource));
     m_worker = new OpenApiSearchWorker(m_service, mode(), lines, base, key, this);
     connect(m_worker, &OpenApiSearchWorker::lineSearched, this, &OpenApiSearchFrame::onLine);
@@ -411,6 +412,8 @@ void OpenApiSearchFrame::applyLine(int lineNo, const OpenApiLineResult &result)
         m_notFoundCount->setText(QString::number(m_notFoundCount->text().toInt() + 1));
     }
     m_failedItems += result.failedItems;
+    if (result.pagesCut)
+        m_cutLines.append(QStringLiteral("%1 (%2건)").arg(lineNo).arg(result.hitCount));
     if (m_firstFailure.isEmpty())
         m_firstFailure = result.firstItemFailure;
     if (m_logMemo && mode() != OpenApiSearcher::Mode::Isbn && !result.requestUrls.isEmpty())
@@ -441,13 +444,19 @@ void OpenApiSearchFrame::finishRun()
     m_notFoundCount->setText(QString::number(notFound.size()));
     m_worker->deleteLater();
     m_worker = nullptr;
-    if (!m_failedLines.isEmpty() || m_failedItems > 0) {
+    if (!m_failedLines.isEmpty() || m_failedItems > 0 || !m_cutLines.isEmpty()) {
         QStringList text;
+        if (!m_cutLines.isEmpty())
+            text << QStringLiteral("검색 결과가 많아 목록이 잘린 검색어 %1건: 검색어마다 %2건까지만 읽었습니다 (줄: %3)")
+                        .arg(m_cutLines.size())
+                        .arg(kMaxPagesPerTerm * 100)
+                        .arg(m_cutLines.join(QStringLiteral(", ")));
         if (!m_failedLines.isEmpty())
             text << QStringLiteral("검색하지 못한 검색어 %1건 (줄: %2)").arg(m_failedLines.size()).arg(m_failedLines.join(QStringLiteral(", ")));
         if (m_failedItems > 0)
             text << QStringLiteral("조회하지 못한 책 %1건").arg(m_failedItems);
-        text << m_firstFailure;
+        if (!m_firstFailure.isEmpty())
+            text << m_firstFailure;
         dialogs().message(this, text.join(QLatin1Char('\n')), Dialogs::Warning);
     }
     runFinished();

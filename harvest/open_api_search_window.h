@@ -123,6 +123,7 @@ protected:
     QStringList m_failedLines;
     QString m_firstFailure;
     int m_failedItems = 0;
+    QStringList m_cutLines; // "line (count)" of each term whose hits passed the page cap
     int m_searchedSinceOpen = 0;
 };
 

@@ -48,6 +48,47 @@ QString cutOrFail(const QString &page, const QString &start, const QString &end,
     return page.mid(keepStart ? from : bodyFrom, to - (keepStart ? from : bodyFrom));
 }
 
+bool isTagChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+}
+
+bool looksLikeTag(const QString &text)
+{
+    return text.size() >= 3 && isTagChar(text.at(0)) && isTagChar(text.at(1)) && isTagChar(text.at(2));
+}
+
+// What is left of a cell once its known tags are removed, before character references are decoded:
+// a "<" there is markup the page did not have when the parser was written (a "<" of the data comes
+// as "&lt;"), and it must not end up in the record.
+const QString &checkedCell(const QString &cell)
+{
+    if (cell.contains(QLatin1Char('<')))
+        throw CatalogueParseError(QStringLiteral("모르는 표시가 남음: ") + cell.left(60));
+    return cell;
+}
+
+// A tag cell (or a row that starts with its tag) that is no tag fails as such.
+const QString &checkedTag(const QString &tag)
+{
+    if (!looksLikeTag(tag))
+        throw CatalogueParseError(QStringLiteral("태그가 잘못됨: ") + tag.left(20));
+    return checkedCell(tag);
+}
+
+// The record table had cells, but none of its rows carried the marker the parser knows: the page
+// changed, which is a failure, not a book the catalogue lacks.
+void requireRows(const QStringList &lines, const QStringList &rows)
+{
+    if (!rows.isEmpty())
+        return;
+    for (const QString &line : lines)
+        if (line.contains(QLatin1String("<td"), Qt::CaseInsensitive) ||
+            line.contains(QLatin1String("<th"), Qt::CaseInsensitive))
+            throw CatalogueParseError(QStringLiteral("행 표시 없음"));
+}
+
 // Data "$" and "%" would open a subfield or end the field.
 QString guardMarks(QString text)
 {
@@ -77,14 +118,14 @@ QStringList nlkLines(const QString &page)
         line = removeAll(removeAll(line, tdLeft), QStringLiteral("</p></td>"));
     QStringList out;
     for (int i = 0; i + 2 < lines.size(); i += 3) {
-        const QString tag = DecodeHtmlEntities(
-            StrTrim(removeAll(StrTrim(removeAll(lines.at(i), QStringLiteral("<td>"))), QStringLiteral("</td>"))));
+        const QString tag = DecodeHtmlEntities(checkedTag(
+            StrTrim(removeAll(StrTrim(removeAll(lines.at(i), QStringLiteral("<td>"))), QStringLiteral("</td>")))));
         QString ind = lines.at(i + 1);
         ind.remove(QLatin1Char(' '));
-        ind = DecodeHtmlEntities(StrTrim(removeAll(removeAll(ind, QStringLiteral("<td>")), QStringLiteral("</td>"))));
+        ind = DecodeHtmlEntities(checkedCell(StrTrim(removeAll(removeAll(ind, QStringLiteral("<td>")), QStringLiteral("</td>")))));
         QString content = removeAll(lines.at(i + 2), QStringLiteral(
             "<td style=\"word-break:break-all;word-wrap:break-word;text-align: left; \"><p>"));
-        content = nationalContent(content);
+        content = nationalContent(checkedCell(content));
         const qsizetype end = content.indexOf(QChar(0x1D));
         if (end >= 0)
             content.remove(end, 1);
@@ -105,18 +146,19 @@ QStringList nlcyLines(const QString &page)
             continue;
         if (i < 2)
             throw CatalogueParseError(QStringLiteral("행이 불완전함"));
-        const QString tag = DecodeHtmlEntities(
-            StrTrim(removeAll(removeAll(lines.at(i - 2), QStringLiteral("<td>")), QStringLiteral("</td>"))));
+        const QString tag = DecodeHtmlEntities(checkedTag(
+            StrTrim(removeAll(removeAll(lines.at(i - 2), QStringLiteral("<td>")), QStringLiteral("</td>")))));
         const QString indLine = lines.at(i - 1);
         const QString ind = indLine == QLatin1String("<td></td>")
                                 ? QString()
-                                : DecodeHtmlEntities(removeAll(removeAll(indLine, QStringLiteral("<td>")),
-                                                               QStringLiteral("</td>")));
+                                : DecodeHtmlEntities(checkedCell(removeAll(removeAll(indLine, QStringLiteral("<td>")),
+                                                                           QStringLiteral("</td>"))));
         QString content = nationalContent(
-            StrTrim(removeAll(removeAll(lines.at(i), contentCell), QStringLiteral("</td>"))));
+            checkedCell(StrTrim(removeAll(removeAll(lines.at(i), contentCell), QStringLiteral("</td>")))));
         content.remove(QChar(0x25B2)).remove(QChar(0x25A0)); // "▲", "■"
         out.append(tag + ind + content + QLatin1Char('%'));
     }
+    requireRows(lines, out);
     return out;
 }
 
@@ -194,7 +236,7 @@ QStringList knouLines(const QString &page)
         lines.removeLast();
     QStringList out;
     for (int i = int(lines.size()) - 1; i >= 0; --i) {
-        const QString line = DecodeHtmlEntities(lines.at(i));
+        const QString line = DecodeHtmlEntities(checkedCell(lines.at(i)));
         const QString head = line.left(3);
         bool ok = head.size() == 3;
         for (QChar c : head)
@@ -236,6 +278,7 @@ QStringList engineLines(const QString &page, bool kyungHee)
                                          QStringLiteral("</td><td><font color=\"#008080\">"),
                                          QStringLiteral("<span style=\"font-size:1%\"> </span><font color=\"#008080\">")})
                 line.remove(noise);
+            checkedTag(QString(line).remove(QStringLiteral("▲</td>")));
             line = DecodeHtmlEntities(line);
             if (line.startsWith(QLatin1String("020"))) {
                 line.replace(QStringLiteral(" ▼g"), QStringLiteral("▼g"));
@@ -248,10 +291,14 @@ QStringList engineLines(const QString &page, bool kyungHee)
                  {controlRow, QStringLiteral("</font></td><td width=\"20px\">&nbsp;</td><td><span>"),
                   QStringLiteral("<font color=\"#008080\">▲</font></span></td>")})
                 line.remove(noise);
-            line = DecodeHtmlEntities(line);
+            line = DecodeHtmlEntities(checkedTag(line));
             if (kyungHee && line.startsWith(QLatin1String("007")))
                 line.remove(QLatin1Char(' '));
             out.append(guardMarks(line) + QLatin1Char('%'));
+        } else if (i > 0 && line.contains(QLatin1String("<td"), Qt::CaseInsensitive)) {
+            // One row a line: a cell line of neither kind is a row whose marker changed (the first
+            // line is the leader row cut after its marker).
+            throw CatalogueParseError(QStringLiteral("행 표시 없음: ") + line.left(60));
         }
     }
     return out;
@@ -288,15 +335,16 @@ QStringList koreaLines(const QString &page)
             throw CatalogueParseError(QStringLiteral("행이 불완전함"));
         QString tag = StrTrim(removeAll(lines.at(i), tabs));
         tag = StrTrim(removeAll(tag, QStringLiteral("<th>")));
-        tag = DecodeHtmlEntities(StrTrim(removeAll(tag, QStringLiteral("</th>"))));
-        const QString ind = DecodeHtmlEntities(
-            removeAll(removeAll(removeAll(lines.at(i + 1), tabs), QStringLiteral("<td>")), QStringLiteral("</td>")));
+        tag = DecodeHtmlEntities(checkedTag(StrTrim(removeAll(tag, QStringLiteral("</th>")))));
+        const QString ind = DecodeHtmlEntities(checkedCell(
+            removeAll(removeAll(removeAll(lines.at(i + 1), tabs), QStringLiteral("<td>")), QStringLiteral("</td>"))));
         QString content = StrTrim(removeAll(lines.at(i + 2), tabs));
         content = StrTrim(removeAll(content, QStringLiteral("<td>")));
         content = StrTrim(removeAll(content, QStringLiteral("</td>")));
-        content = tidySubfieldBlanks(DecodeHtmlEntities(content), tag);
+        content = tidySubfieldBlanks(DecodeHtmlEntities(checkedCell(content)), tag);
         out.append(tag + ind + guardMarks(content) + QLatin1Char('%'));
     }
+    requireRows(lines, out);
     return out;
 }
 
@@ -311,7 +359,7 @@ QStringList hanyangLines(const QString &page)
         if (i + 2 >= lines.size())
             throw CatalogueParseError(QStringLiteral("행이 불완전함"));
         QString tag = StrTrim(removeAll(lines.at(i), QStringLiteral("<TH>")));
-        tag = DecodeHtmlEntities(StrTrim(removeAll(tag, QStringLiteral("</TH>"))));
+        tag = DecodeHtmlEntities(checkedTag(StrTrim(removeAll(tag, QStringLiteral("</TH>")))));
         QString ind = lines.at(i + 1);
         if (!tag.startsWith(QLatin1String("00"))) {
             ind.replace(QStringLiteral("<TD></TD>"), QStringLiteral("  "));
@@ -319,24 +367,19 @@ QStringList hanyangLines(const QString &page)
         } else {
             ind.remove(QStringLiteral("<TD></TD>"));
         }
-        ind = DecodeHtmlEntities(ind);
+        ind = DecodeHtmlEntities(checkedCell(ind));
         QString content = StrTrim(removeAll(lines.at(i + 2), QStringLiteral("<TD>")));
         content = StrTrim(removeAll(content, QStringLiteral("</TD></TR>")));
-        content = tidySubfieldBlanks(DecodeHtmlEntities(content), tag);
+        content = tidySubfieldBlanks(DecodeHtmlEntities(checkedCell(content)), tag);
         out.append(tag + ind + guardMarks(content) + QLatin1Char('%'));
     }
+    requireRows(lines, out);
     return out;
 }
 
 bool marksAfterSort(Catalogue c)
 {
     return c != Catalogue::Nlk && c != Catalogue::Nlcy && c != Catalogue::Lc;
-}
-
-bool isTagChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
 }
 
 } // namespace
@@ -379,7 +422,7 @@ bool buildCatalogueRecord(Catalogue catalogue, const QStringList &fieldLines, Ca
     for (const QString &line : sorted) {
         if (line == kStub)
             continue;
-        if (line.size() < 3 || !isTagChar(line.at(0)) || !isTagChar(line.at(1)) || !isTagChar(line.at(2)))
+        if (!looksLikeTag(line))
             throw CatalogueParseError(QStringLiteral("태그가 잘못됨: ") + line.left(20));
         if (!line.startsWith(QLatin1String("LDR")))
             onlyLeader = false;

@@ -12,13 +12,14 @@ namespace {
 
 struct AttemptFailed {
     QString reason;
+    bool timedOut = false;
 };
 
 QString fetchText(const CatalogueFetch &fetch, const QString &url, bool utf8, bool redirects = false)
 {
     const HttpReply reply = fetch(HttpRequest{url, redirects});
     if (!reply.ok())
-        throw AttemptFailed{reply.reason};
+        throw AttemptFailed{reply.reason, reply.failure == HttpFailure::Timeout};
     return utf8 ? DecodeUtf8Page(reply.body).text : DecodePage(reply.body, reply.contentType).text;
 }
 
@@ -234,7 +235,7 @@ AttemptOutcome searchCatalogue(Catalogue id, const QString &base, const QString 
         }
         }
     } catch (const AttemptFailed &f) {
-        return {AttemptOutcome::Failed, f.reason, {}};
+        return {AttemptOutcome::Failed, f.reason, {}, f.timedOut};
     } catch (const std::exception &e) {
         return {AttemptOutcome::Failed, QString::fromUtf8(e.what()), {}};
     }

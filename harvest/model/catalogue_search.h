@@ -29,7 +29,12 @@ struct AttemptOutcome {
     enum Kind { Delivered, NotFound, Failed } kind = NotFound;
     QString reason; // for Failed
     CatalogueRecord record;
+    bool timedOut = false; // Failed because a request ran out of time
 };
+
+// A catalogue that timed out this many times in a row is asked no more for the rest of a run: a
+// dead site would otherwise cost its full time-out for every ISBN of the list.
+inline constexpr int kTimeoutsBeforeSkip = 5;
 
 // The search address of a catalogue for an ISBN (as typed, encoded alone).
 QString catalogueSearchAddress(Catalogue id, const QString &base, const QString &isbn);

@@ -2,17 +2,80 @@
 
 #include "platform/safe_file.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 namespace mossbank {
+
+namespace {
+
+const char *formatOf(const QByteArray &b)
+{
+    if (b.startsWith("\xFF\xD8\xFF"))
+        return "jpeg";
+    if (b.startsWith("\x89PNG\r\n\x1A\n"))
+        return "png";
+    if (b.startsWith("GIF87a") || b.startsWith("GIF89a"))
+        return "gif";
+    if (b.size() >= 12 && b.startsWith("RIFF") && b.mid(8, 4) == "WEBP")
+        return "webp";
+    return nullptr;
+}
+
+// Whether the file's own end is there: a cut answer decodes "fine" in part (Qt's JPEG reader fills
+// the missing half with grey and only warns), so the last bytes are checked by the format's rules.
+bool endsWhole(const QByteArray &b, const char *format)
+{
+    const QByteArrayView f(format);
+    if (f == "jpeg") {
+        qsizetype end = b.size();
+        // Some servers pad a file; what follows the end marker is no image data.
+        while (end > 0 && (b.at(end - 1) == '\0' || b.at(end - 1) == '\n' || b.at(end - 1) == '\r'))
+            --end;
+        return end >= 4 && uchar(b.at(end - 2)) == 0xFF && uchar(b.at(end - 1)) == 0xD9;
+    }
+    if (f == "png")
+        return b.endsWith(QByteArray("\0\0\0\0IEND\xAE\x42\x60\x82", 12));
+    if (f == "gif")
+        return b.endsWith(';');
+    if (f == "webp") {
+        const quint32 riff = quint32(uchar(b.at(4))) | quint32(uchar(b.at(5))) << 8 | quint32(uchar(b.at(6))) << 16 |
+                             quint32(uchar(b.at(7))) << 24;
+        return qint64(riff) + 8 <= b.size();
+    }
+    return false;
+}
+
+} // namespace
+
+QString CoverImageFetch::notWhole(const QByteArray &bytes)
+{
+    const char *format = formatOf(bytes);
+    if (!format)
+        return QStringLiteral("이미지 형식이 아닙니다");
+    if (!endsWhole(bytes, format))
+        return QStringLiteral("이미지가 끝까지 오지 않았습니다");
+    // A format this Qt cannot read is kept on its structure alone.
+    if (!QImageReader::supportedImageFormats().contains(QByteArray(format)))
+        return QString();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer, format);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return QStringLiteral("이미지를 읽을 수 없습니다: %1").arg(reader.errorString());
+    // A JPEG decodes at an eighth of its size as it would whole (every block is still read), at a
+    // fraction of the work.
+    if (QByteArrayView(format) == "jpeg")
+        reader.setScaledSize(QSize(qMax(1, size.width() / 8), qMax(1, size.height() / 8)));
+    if (reader.read().isNull())
+        return QStringLiteral("이미지를 읽을 수 없습니다: %1").arg(reader.errorString());
+    return QString();
+}
 
 bool CoverImageFetch::hasImageSignature(const QByteArray &b)
 {
-    if (b.startsWith("\xFF\xD8\xFF"))
-        return true;
-    if (b.startsWith("\x89PNG\r\n\x1A\n"))
-        return true;
-    if (b.startsWith("GIF87a") || b.startsWith("GIF89a"))
-        return true;
-    return b.size() >= 12 && b.startsWith("RIFF") && b.mid(8, 4) == "WEBP";
+    return formatOf(b) != nullptr;
 }
 
 QString CoverImageFetch::notAnImage(const HttpReply &reply)
@@ -28,9 +91,7 @@ QString CoverImageFetch::notAnImage(const HttpReply &reply)
     const QByteArray type = reply.contentType.trimmed().toLower();
     if (!type.isEmpty() && !type.startsWith("image/"))
         return QStringLiteral("이미지가 아닌 응답 (%1)").arg(QString::fromLatin1(reply.contentType));
-    if (!hasImageSignature(reply.body))
-        return QStringLiteral("이미지 형식이 아닙니다");
-    return QString();
+    return notWhole(reply.body);
 }
 
 CoverFetchResult CoverImageFetch::fetchInto(const QString &url, const QString &path, bool followRedirects)

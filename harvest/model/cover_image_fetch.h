@@ -1,8 +1,9 @@
 #pragma once
 // One cover image from the web into a file named after the book. The answer is checked before
 // anything is written: a 2xx answer, not empty, at most kMaxBytes, typed image/* when it is typed at
-// all, and beginning with a JPEG, PNG, GIF or WebP signature. Only then is the file replaced, whole,
-// through writeFileAtomically; any other answer leaves an existing file as it was.
+// all, a JPEG, PNG, GIF or WebP that ends as its format ends (a JPEG with its end marker, a PNG with
+// its IEND chunk) and decodes. Only then is the file replaced, whole, through writeFileAtomically;
+// any other answer (a cut one above all) leaves an existing file as it was.
 #include "platform/http_client.h"
 
 #include <QByteArray>
@@ -34,6 +35,9 @@ public:
     static QString notAnImage(const HttpReply &reply);
     // True when the bytes begin with the signature of a JPEG, PNG, GIF or WebP file.
     static bool hasImageSignature(const QByteArray &bytes);
+    // Why the bytes are no whole image (no signature, cut before the format's end, not decodable);
+    // "" when they are one.
+    static QString notWhole(const QByteArray &bytes);
 
 private:
     HttpClient &m_client;

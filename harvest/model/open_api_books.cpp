@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -14,11 +15,29 @@ namespace mossbank {
 
 namespace {
 
+// Deeper than any answer of the services: a deeper document is refused before it is built.
+constexpr int kMaxXmlDepth = 64;
+
 // A small element tree: the answers are a few kilobytes, and reading by path keeps the rules short.
 struct XmlNode {
     QString name;
     QString text;
     std::vector<std::unique_ptr<XmlNode>> children;
+    XmlNode() = default;
+    XmlNode(const XmlNode &) = delete;
+    XmlNode &operator=(const XmlNode &) = delete;
+    // Freed without recursion, so no tree can run the stack out on its way down.
+    ~XmlNode()
+    {
+        std::vector<std::unique_ptr<XmlNode>> pending = std::move(children);
+        while (!pending.empty()) {
+            std::unique_ptr<XmlNode> node = std::move(pending.back());
+            pending.pop_back();
+            for (auto &c : node->children)
+                pending.push_back(std::move(c));
+            node->children.clear();
+        }
+    }
     const XmlNode *child(QStringView n) const
     {
         for (const auto &c : children)
@@ -41,6 +60,10 @@ std::unique_ptr<XmlNode> readXml(const QByteArray &body, QString *error)
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement()) {
+            if (stack.size() >= size_t(kMaxXmlDepth)) {
+                *error = QStringLiteral("응답의 요소가 %1단계보다 깊습니다").arg(kMaxXmlDepth);
+                return nullptr;
+            }
             auto node = std::make_unique<XmlNode>();
             node->name = r.name().toString();
             XmlNode *raw = node.get();
@@ -127,9 +150,10 @@ TBookInfo aladinBook(const XmlNode &item, bool isbnSearch, bool *hasBookInfo)
 
 int pageCountFor(long long count, int perPage)
 {
-    if (count < 1)
+    if (count < 1 || perPage < 1)
         return 0;
-    return int(count / perPage + (count % perPage ? 1 : 0));
+    const long long pages = count / perPage + (count % perPage ? 1 : 0);
+    return pages > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(pages);
 }
 
 QString withoutBoldTags(const QString &text)
@@ -304,6 +328,19 @@ BookApiPage AladinBookApi::parseLookup(const QByteArray &body, bool isbnSearch)
     return page;
 }
 
+namespace {
+// The pages one term may cost; a larger count is read this far and the line says it was cut.
+int cappedPages(long long count, OpenApiLineResult &out)
+{
+    const int pages = pageCountFor(count);
+    if (pages <= kMaxPagesPerTerm)
+        return pages;
+    out.pagesCut = true;
+    out.hitCount = count;
+    return kMaxPagesPerTerm;
+}
+} // namespace
+
 OpenApiSearcher::OpenApiSearcher(HttpClient &client, Service service, QString base, QString key)
     : m_client(client), m_service(service), m_base(std::move(base)), m_key(std::move(key))
 {
@@ -312,7 +349,7 @@ OpenApiSearcher::OpenApiSearcher(HttpClient &client, Service service, QString ba
 QByteArray OpenApiSearcher::fetch(const QString &url, OpenApiLineResult &out, QString *failure)
 {
     out.requestUrls.append(maskedKeyAddress(url));
-    const HttpReply reply = m_client.get(url);
+    const HttpReply reply = m_client.get(HttpRequest{url, false, QByteArray(kOpenApiAccept)});
     if (!reply.ok()) {
         *failure = reply.reason.isEmpty() ? httpFailureName(reply.failure) : reply.reason;
         return QByteArray();
@@ -350,7 +387,7 @@ OpenApiLineResult OpenApiSearcher::naver(Mode mode, const QString &line)
         out.failure = failure.isEmpty() ? count.reason : failure;
         return out;
     }
-    const int pages = pageCountFor(count.count);
+    const int pages = cappedPages(count.count, out);
     for (int p = 1; p <= pages; ++p) {
         const QByteArray body = fetch(NaverBookApi::titleSearchUrl(m_base, m_key, line, p), out, &failure);
         const BookApiPage page = failure.isEmpty() ? NaverBookApi::parse(body) : BookApiPage{};
@@ -392,7 +429,7 @@ OpenApiLineResult OpenApiSearcher::aladin(Mode mode, const QString &line)
         out.failure = failure.isEmpty() ? count.reason : failure;
         return out;
     }
-    const int pages = pageCountFor(count.count);
+    const int pages = cappedPages(count.count, out);
     for (int p = 1; p <= pages; ++p) {
         const QByteArray body = fetch(AladinBookApi::itemSearchUrl(m_base, m_key, type, line, p), out, &failure);
         const BookApiPage page = failure.isEmpty() ? AladinBookApi::parseSearch(body) : BookApiPage{};

@@ -43,8 +43,16 @@ struct BookApiPage {
     bool hasBookInfo = false; // Aladin lookup: the first item had a bookinfo element
 };
 
-// Pages of `count` hits at `perPage` a page: none for a count below 1.
+// Pages of `count` hits at `perPage` a page: none for a count below 1; a count past what an int
+// holds gives INT_MAX pages (a search caps them long before).
 int pageCountFor(long long count, int perPage = 100);
+
+// The pages a title, publisher or author search reads per term (100 books a page); a term with more
+// hits is cut there and the run says so.
+inline constexpr int kMaxPagesPerTerm = 50;
+
+// The Accept header of every request to the two services.
+inline constexpr const char *kOpenApiAccept = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
 
 // "<b>" and "</b>" removed in any letter case.
 QString withoutBoldTags(const QString &text);
@@ -97,6 +105,8 @@ struct OpenApiLineResult {
     int failedItems = 0;   // items of a keyword search whose lookup failed
     QString firstItemFailure;
     QStringList requestUrls; // what was sent, keys masked
+    bool pagesCut = false;   // more hits than kMaxPagesPerTerm pages hold: only those were read
+    long long hitCount = 0;  // the count the service gave, when cut
 };
 
 // The searches of one line, in the order the services expect; blocking (a worker's thread).

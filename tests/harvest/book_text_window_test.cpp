@@ -4,6 +4,7 @@
 #include "harvest/book_text_window.h"
 #include "platform/widgets/grid.h"
 #include "tests/support/fixture_server.h"
+#include "tests/support/sample_images.h"
 #include "tests/support/make_workbook.h"
 #include "tests/support/openpyxl_reader.h"
 #include "tests/support/window_fixture.h"
@@ -30,7 +31,11 @@ using namespace mossbank::test;
 
 namespace {
 
-const QByteArray kJpeg = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(300, 'j');
+const QByteArray &jpegBytes()
+{
+    static const QByteArray bytes = test::sampleImage("JPG");
+    return bytes;
+}
 
 QByteArray readAll(const QString &path)
 {
@@ -61,7 +66,7 @@ protected:
         WindowFixture::SetUp();
         QFile f(QDir(files.path()).filePath("cover.jpg"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(kJpeg);
+        f.write(jpegBytes());
         for (const char *name : {"cover", "contents", "intro", "review"})
             ASSERT_TRUE(QDir(out.path()).mkdir(name));
     }
@@ -200,7 +205,7 @@ TEST_F(BookTextWindowTest, DomesticListRunWritesEachKindAndListsWhatItCouldNotRe
     EXPECT_EQ(readAll(folder("contents") + "8970123456.cnt"), QByteArray("1\xC0\xE5 & 2\xC0\xE5"));
     EXPECT_EQ(readAll(folder("intro") + "8970123456.cnt"), BookTextExtractor::encodeText("소개 글·끝", BookTextEncoding::Ansi));
     EXPECT_EQ(readAll(folder("review") + "8970123456.cnt"), BookTextExtractor::encodeText("서평 ? 끝", BookTextEncoding::Ansi));
-    EXPECT_EQ(readAll(folder("cover") + "8970123456.jpg"), kJpeg);
+    EXPECT_EQ(readAll(folder("cover") + "8970123456.jpg"), jpegBytes());
     EXPECT_EQ(readAll(folder("cover") + "9788900000011.jpg"), QByteArray("GOOD"));
     // "목차가 없습니다." saves nothing; the other kinds of that book are written.
     EXPECT_FALSE(QFile::exists(folder("contents") + "9788900000011.cnt"));
@@ -259,8 +264,8 @@ TEST_F(BookTextWindowTest, ForeignListRunFallsBackToOneWorldcatRecordAndFollowsR
     EXPECT_EQ(readAll(folder("review") + "9780140449136.txt"), QByteArray("WC review"));
     EXPECT_EQ(readAll(folder("intro") + "9780000000012.txt"), QByteArray("WC summary"));
     EXPECT_EQ(readAll(folder("contents") + "9780000000012.txt"), QByteArray("One\r\nTwo"));
-    EXPECT_EQ(readAll(folder("cover") + "9780140449136.jpg"), kJpeg);
-    EXPECT_EQ(readAll(folder("cover") + "9780000000012.jpg"), kJpeg);
+    EXPECT_EQ(readAll(folder("cover") + "9780140449136.jpg"), jpegBytes());
+    EXPECT_EQ(readAll(folder("cover") + "9780000000012.jpg"), jpegBytes());
     EXPECT_EQ(QDir(folder("cover")).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(dialogs().lastText(), QStringLiteral("다운로드 완료"));
 }

@@ -6,6 +6,7 @@
 #include "harvest/model/catalogue_search.h"
 #include "tests/support/print_to.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace mossbank;
@@ -149,6 +150,20 @@ TEST(CatalogueParsers, PagesBecomeSortedMarcText)
         {"a tag that is no tag", Catalogue::Myongji,
          enginePage(engineData(QStringLiteral("<b>"), QStringLiteral("00"), QStringLiteral("▼a책"))), {},
          QStringLiteral("태그가 잘못됨")},
+        {"Korea: a cell with markup left fails", Catalogue::KoreaUniv,
+         QStringLiteral("<table><tbody>\n<tr>\n<th>LDR</th>\n<td></td>\n<td>x</td>\n</tr>\n<tr>\n<th>245</th>\n<td>00</td>\n"
+                        "<td>▼a 1 &lt; 2 <b>굵게</b></td>\n</tr>\n</tbody>"),
+         {}, QStringLiteral("모르는 표시가 남음")},
+        {"Korea: a data \"&lt;\" arrives as \"<\" (the leader row is cut at its tag)", Catalogue::KoreaUniv,
+         QStringLiteral("<table><tbody>\n<tr>\n<th>LDR</th>\n<td></td>\n<td>x</td>\n</tr>\n<tr>\n<th>245</th>\n<td>00</td>\n"
+                        "<td>▼a 1 &lt; 2</td>\n</tr>\n</tbody>"),
+         {QStringLiteral("000nam a"), QStringLiteral("24500$a1 < 2%")}, QString()},
+        {"children's: cells but no content cell", Catalogue::Nlcy,
+         QStringLiteral("<th class=\"bd01th\" scope=\"col\">내용</th></tr></thead>\n<tbody>\n<tr>\n<td>001</td>\n<td></td>\n"
+                        "<td class=\"left\">KMO1</td>\n</tr>\n</tbody>"),
+         {}, QStringLiteral("행 표시 없음")},
+        {"children's: a table without rows is no record, no error", Catalogue::Nlcy,
+         QStringLiteral("<th class=\"bd01th\" scope=\"col\">내용</th></tr></thead>\n<tbody>\n</tbody>"), {}, QString()},
         {"undecodable bytes", Catalogue::Nlk,
          nlkPage(nlkRow(QStringLiteral("245"), QStringLiteral("00"), QStringLiteral("▼a책\uFFFD"))), {},
          QStringLiteral("깨진 문자")},
@@ -187,6 +202,63 @@ TEST(CatalogueParsers, GridValuesOfTheRecord)
     EXPECT_EQ(lc.record.publisher, QStringLiteral("Roe"));
     EXPECT_EQ(lc.record.year, QStringLiteral("2020.")) << "only 260 $c is cut to its digits";
     EXPECT_EQ(lc.record.kdc, QString()) << "LC leaves the KDC column empty";
+}
+
+QString fixturePage(const QString &relative)
+{
+    QFile f(QStringLiteral(MOSSBANK_HARVEST_FIXTURES "/") + relative);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+// Each page shape as the catalogues serve it today and with its markup changed the ways sites
+// change it: the record pages deliver, the changed ones fail with a reason (never "not found",
+// never a record holding markup).
+TEST(CatalogueParsers, ChangedMarkupFailsLoudly)
+{
+    const struct {
+        const char *file;
+        Catalogue catalogue;
+        const char *reasonStart; // "" for a page that delivers
+    } cases[] = {
+        {"catalogues/nlk_record.html", Catalogue::Nlk, ""},
+        {"catalogues/nlcy_record.html", Catalogue::Nlcy, ""},
+        {"catalogues/lc_record.xml", Catalogue::Lc, ""},
+        {"catalogues/knou_record.html", Catalogue::Knou, ""},
+        {"catalogues/mju_record.html", Catalogue::Myongji, ""},
+        {"catalogues/kookmin_record.html", Catalogue::Kookmin, ""},
+        {"catalogues/khu_record.html", Catalogue::KyungHee, ""},
+        {"catalogues/korea_record.html", Catalogue::KoreaUniv, ""},
+        {"catalogues/hanyang_record.html", Catalogue::Hanyang, ""},
+        {"changed_markup/nlk_content_style_without_blanks.html", Catalogue::Nlk, "모르는 표시가 남음"},
+        {"changed_markup/nlk_tag_cell_with_class.html", Catalogue::Nlk, "태그가 잘못됨"},
+        {"changed_markup/nlcy_content_cell_renamed.html", Catalogue::Nlcy, "행 표시 없음"},
+        {"changed_markup/lc_record_element_renamed.xml", Catalogue::Lc, "XML Load error:"},
+        {"changed_markup/knou_block_style_changed.html", Catalogue::Knou, "시작 표시 없음"},
+        {"changed_markup/knou_tag_in_span.html", Catalogue::Knou, "모르는 표시가 남음"},
+        {"changed_markup/mju_row_markers_changed.html", Catalogue::Myongji, "행 표시 없음"},
+        {"changed_markup/mju_control_marker_changed.html", Catalogue::Myongji, "행 표시 없음"},
+        {"changed_markup/kookmin_row_markers_changed.html", Catalogue::Kookmin, "행 표시 없음"},
+        {"changed_markup/khu_row_markers_changed.html", Catalogue::KyungHee, "행 표시 없음"},
+        {"changed_markup/korea_header_cell_with_scope.html", Catalogue::KoreaUniv, "행 표시 없음"},
+        {"changed_markup/hanyang_header_cell_with_class.html", Catalogue::Hanyang, "행 표시 없음"},
+        {"changed_markup/hanyang_content_cell_with_class.html", Catalogue::Hanyang, "모르는 표시가 남음"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString page = fixturePage(QString::fromLatin1(c.file));
+        ASSERT_FALSE(page.isEmpty());
+        const Built b = build(c.catalogue, page);
+        const QString want = QString::fromUtf8(c.reasonStart);
+        if (want.isEmpty()) {
+            EXPECT_TRUE(b.delivered) << b.error.toStdString();
+            EXPECT_FALSE(b.record.marc.contains(QLatin1Char('<'))) << b.record.marc.toStdString();
+        } else {
+            EXPECT_FALSE(b.delivered) << b.record.marc.toStdString();
+            EXPECT_TRUE(b.error.startsWith(want)) << b.error.toStdString();
+        }
+    }
 }
 
 TEST(HtmlEntities, NamedNumericAndUnknown)

@@ -7,6 +7,7 @@
 #include "platform/http_client.h"
 #include "tests/support/fixture_server.h"
 #include "tests/support/print_to.h"
+#include "tests/support/sample_images.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,8 +20,16 @@ using mossbank::test::FixtureServer;
 
 namespace {
 
-const QByteArray kJpeg = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(3000, 'j');
-const QByteArray kPng = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(100, 'p');
+const QByteArray &jpegBytes()
+{
+    static const QByteArray bytes = test::sampleImage("JPG", 120, 160);
+    return bytes;
+}
+const QByteArray &pngBytes()
+{
+    static const QByteArray bytes = test::sampleImage("PNG");
+    return bytes;
+}
 const QByteArray kOld = QByteArray("\xFF\xD8\xFF", 3) + "an earlier good cover";
 
 // What the image server answers for one ISBN of the list.
@@ -43,6 +52,8 @@ const QList<Answer> kAnswers = {
     {"9788900000078", "big.jpg", "image/jpeg", 200, 0, false},    // over 20 MiB
     {"9788900000085", "a.jpg", "image/jpeg", 200, 0.3, true},     // slow but fine
     {"9788900000092", "fake.jpg", "image/jpeg", 200, 0, false},   // typed image, holds HTML
+    {"9788900000108", "half.jpg", "image/jpeg", 200, 0, false},   // a JPEG cut at half its length
+    {"9788900000115", "cut.png", "image/png", 200, 0, false},     // a PNG without its IEND chunk
 };
 
 struct Source {
@@ -82,14 +93,16 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(data);
         };
-        put("a.jpg", kJpeg);
-        put("a.png", kPng);
+        put("a.jpg", jpegBytes());
+        put("a.png", pngBytes());
         put("page.html", "<html><body>Not found</body></html>");
         put("empty", "");
         put("fake.jpg", "<html>oops</html>");
+        put("half.jpg", jpegBytes().left(jpegBytes().size() / 2));
+        put("cut.png", pngBytes().left(pngBytes().size() - 12));
         QFile big(d.filePath("big.jpg"));
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-        big.write(kJpeg);
+        big.write(jpegBytes());
         big.resize(CoverImageFetch::kMaxBytes + 10);
         big.close();
 
@@ -200,7 +213,7 @@ TEST_F(CoverSourcesTest, FilesOnlyForImagesAndOldCoversKept)
             ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << what;
             const QByteArray now = f.readAll();
             if (a.image)
-                EXPECT_TRUE(now == kJpeg || now == kPng) << what;
+                EXPECT_TRUE(now == jpegBytes() || now == pngBytes()) << what;
             else
                 EXPECT_EQ(now, kOld) << what;
             if (!a.image)
@@ -208,6 +221,33 @@ TEST_F(CoverSourcesTest, FilesOnlyForImagesAndOldCoversKept)
         }
         QStringList names = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
         EXPECT_EQ(names.size(), kAnswers.size()) << src.name << " " << names.join(',').toStdString(); // no temporaries
+    }
+}
+
+// Only a whole image is a cover: a signature at the front says nothing about the rest.
+TEST(CoverImageCheck, OnlyWholeImagesPass)
+{
+    const QByteArray jpeg = jpegBytes();
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *reasonStart; // "" when kept
+    } cases[] = {
+        {"whole JPEG", jpeg, ""},
+        {"whole PNG", pngBytes(), ""},
+        {"JPEG padded after its end marker", jpeg + QByteArray(3, '\0'), ""},
+        {"JPEG cut at half", jpeg.left(jpeg.size() / 2), "이미지가 끝까지"},
+        {"JPEG cut by its last byte", jpeg.left(jpeg.size() - 1), "이미지가 끝까지"},
+        {"PNG without IEND", pngBytes().left(pngBytes().size() - 12), "이미지가 끝까지"},
+        {"signature and filler", QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(300, 'j') + "\xFF\xD9", "이미지를 읽을 수 없습니다"},
+        {"no image", QByteArray("<html>"), "이미지 형식이 아닙니다"},
+    };
+    for (const auto &c : cases) {
+        const QString reason = CoverImageFetch::notWhole(c.bytes);
+        if (*c.reasonStart)
+            EXPECT_TRUE(reason.startsWith(QString::fromUtf8(c.reasonStart))) << c.name << ": " << reason.toStdString();
+        else
+            EXPECT_TRUE(reason.isEmpty()) << c.name << ": " << reason.toStdString();
     }
 }
 

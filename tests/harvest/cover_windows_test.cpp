@@ -2,6 +2,7 @@
 // (files only for images, failures listed as typed), a close mid-run, the purge and the saved list.
 #include "harvest/cover_download_window.h"
 #include "tests/support/fixture_server.h"
+#include "tests/support/sample_images.h"
 #include "tests/support/window_fixture.h"
 
 #include <QDir>
@@ -19,7 +20,11 @@ using namespace mossbank::test;
 
 namespace {
 
-const QByteArray kJpeg = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(500, 'j');
+const QByteArray &jpegBytes()
+{
+    static const QByteArray bytes = test::sampleImage("JPG");
+    return bytes;
+}
 
 class CoverWindowsTest : public ::testing::Test {
 protected:
@@ -80,7 +85,7 @@ TEST_F(CoverWindowsTest, ARunWritesImagesOnlyAndListsTheRestAsTyped)
     {
         QFile f(QDir(files.path()).filePath("a.jpg"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(kJpeg);
+        f.write(jpegBytes());
     }
     FixtureServer server;
     const QJsonArray routes = {
@@ -133,7 +138,7 @@ TEST_F(CoverWindowsTest, AClosedWindowStopsAtTheItemAndWritesNothingForIt)
     {
         QFile f(QDir(files.path()).filePath("a.jpg"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(kJpeg);
+        f.write(jpegBytes());
     }
     FixtureServer server;
     const QJsonArray routes = {
@@ -167,7 +172,7 @@ TEST_F(CoverWindowsTest, PurgeReportsItsCount)
     {
         QFile f(QDir(out.path()).filePath("c.jpg"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(kJpeg);
+        f.write(jpegBytes());
     }
     auto *w = new TfrmBNimageDown;
     w->show();

@@ -190,6 +190,34 @@ TEST_F(GetMarcWindowTest, FailingCataloguesAreNamedOnceAtTheEnd)
     EXPECT_TRUE(lines.at(3).startsWith(QStringLiteral("명지대학교 3건: 레코드 키 표시 없음"))) << lines.at(3).toStdString();
 }
 
+// A catalogue that does not answer is dropped after five time-outs in a row (an answer of another
+// kind starts the count again); the later catalogues are still asked for every line.
+TEST_F(GetMarcWindowTest, HangingCatalogueIsSkippedAfterFiveTimeOutsInARow)
+{
+    const QString search = QStringLiteral("/nlk/nl/search/search.jsp");
+    startServers({QJsonObject{{"path", search}, {"query", QJsonObject{{"isbnCode", "9788900000103"}}}, {"body", "down"}, {"status", 500}},
+                  QJsonObject{{"path", search}, {"body", "late"}, {"delay", 5}}});
+    qputenv("MOSSBANK_HTTP_TIMEOUT", "0.2");
+    tick({Catalogue::Nlk, Catalogue::Hanyang});
+    QStringList list;
+    for (int i = 1; i <= 10; ++i)
+        list << QStringLiteral("97889000002%1").arg(i, 2, 10, QLatin1Char('0'));
+    list[2] = QStringLiteral("9788900000103");
+    run(list.join(QLatin1Char('\n')));
+
+    int asked = 0;
+    for (const QString &path : web->arrivals())
+        asked += path == search;
+    EXPECT_EQ(asked, 8) << "lines 1-2 timed out, line 3 failed otherwise, lines 4-8 timed out, 9-10 not asked";
+    EXPECT_EQ(web->requests(QStringLiteral("/hanyang/search/tot/result")).size(), 10);
+    EXPECT_EQ(TfrmGetMarc::memoLines(window->Memo2).size(), 10);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    const QStringList lines = dialogs().messages().first().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << dialogs().messages().first().toStdString();
+    EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("국립중앙도서관 8건: 시간 초과"))) << lines.at(1).toStdString();
+    EXPECT_EQ(lines.at(2), QStringLiteral("    5번 연속 시간 초과: 9번째 줄부터는 이 사이트에 묻지 않았습니다"));
+}
+
 TEST_F(GetMarcWindowTest, SecondRunAppendsAndNumbersGoOn)
 {
     tick({Catalogue::Nlk, Catalogue::Nlcy});

@@ -69,6 +69,9 @@ QJsonObject routes()
         route("/naver/search", {{"d_titl", "none"}}, naverDoc("0", 0)),
         route("/naver/search", {{"d_isbn", "8901234567"}}, naverDoc("150", 100)),
         route("/naver/search", {{"d_isbn", "8900000000"}}, naverDoc("0", 0)),
+        // A count no service means: the pages stop at the cap.
+        route("/naver/search", {{"d_titl", "endless"}}, naverDoc("99999999999", 1)),
+        route(kSearch, {{"Query", "endless"}}, aladinDoc("99999999999", {"9788900000033"})),
     };
     return {{"routes", r}};
 }
@@ -185,4 +188,36 @@ TEST_F(OpenApiSearchTest, NaverRequestsFollowTheCount)
     EXPECT_EQ(many[3].value("start"), "201");
     EXPECT_EQ(many[0].value("key"), "fixture-naver");
     EXPECT_EQ(many[0].rawQuery.section('&', 0, 2), "key=fixture-naver&query=many&d_titl=many");
+}
+
+// A count of 99,999,999,999 hits reads kMaxPagesPerTerm pages and says the list was cut; every
+// request carries the services' Accept header.
+TEST_F(OpenApiSearchTest, PagesPerTermAreCapped)
+{
+    using M = OpenApiSearcher::Mode;
+    const struct {
+        const char *name;
+        bool naver;
+        const char *path;
+        int searches; // the count request and the pages
+        int books;
+    } cases[] = {
+        {"naver", true, "/naver/search", 1 + kMaxPagesPerTerm, kMaxPagesPerTerm},
+        {"aladin", false, kSearch, 1 + kMaxPagesPerTerm, kMaxPagesPerTerm},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = server.requests(c.path).size();
+        const OpenApiLineResult r = c.naver ? naver(M::Title, "endless") : aladin(M::Title, "endless");
+        EXPECT_TRUE(r.failure.isEmpty()) << r.failure.toStdString();
+        EXPECT_EQ(server.requests(c.path).size() - before, c.searches);
+        EXPECT_EQ(r.books.size(), c.books);
+        EXPECT_TRUE(r.pagesCut);
+        EXPECT_EQ(r.hitCount, 99'999'999'999LL);
+        EXPECT_EQ(server.requests(c.path).last().value("start"), QString::number((kMaxPagesPerTerm - 1) * 100 + 1));
+    }
+    const OpenApiLineResult small = naver(M::Title, "many");
+    EXPECT_FALSE(small.pagesCut);
+    for (const auto &req : server.requests())
+        EXPECT_EQ(req.accept, QString::fromLatin1(kOpenApiAccept)) << req.path.toStdString();
 }

@@ -87,9 +87,45 @@ TEST(OpenApiAnswers, PagesFollowTheCount)
     const struct {
         long long count;
         int pages;
-    } cases[] = {{250, 3}, {100, 1}, {101, 2}, {0, 0}, {-5, 0}, {1, 1}};
+    } cases[] = {{250, 3}, {100, 1}, {101, 2}, {0, 0}, {-5, 0}, {1, 1},
+                 // counts past what an int holds stay positive
+                 {99'999'999'999LL, 1'000'000'000}, {999'999'999'999'999LL, 2147483647}};
     for (const auto &c : cases)
         EXPECT_EQ(pageCountFor(c.count), c.pages) << c.count;
+}
+
+// An answer nested 300,000 levels deep is refused as an answer, never a crash on the way down or
+// while its tree is freed.
+TEST(OpenApiAnswers, DeeplyNestedAnswerIsRefused)
+{
+    constexpr int kLevels = 300'000;
+    QByteArray deep = "<?xml version=\"1.0\"?><rss><channel><total>1</total><item><title>";
+    deep.reserve(deep.size() + kLevels * 7 + 100);
+    for (int i = 0; i < kLevels; ++i)
+        deep += "<a>";
+    deep += "x";
+    for (int i = 0; i < kLevels; ++i)
+        deep += "</a>";
+    deep += "</title></item></channel></rss>";
+    const QByteArray aladin = QByteArray(deep).replace("<rss><channel><total>1</total>", "<object><totalResults>1</totalResults>")
+                                  .replace("</channel></rss>", "</object>");
+    const struct {
+        const char *name;
+        BookApiPage page;
+    } cases[] = {
+        {"naver", NaverBookApi::parse(deep)},
+        {"aladin search", AladinBookApi::parseSearch(aladin)},
+        {"aladin lookup", AladinBookApi::parseLookup(aladin, true)},
+    };
+    for (const auto &c : cases) {
+        EXPECT_FALSE(c.page.ok) << c.name;
+        EXPECT_TRUE(c.page.reason.contains(QStringLiteral("깊습니다"))) << c.name << " " << c.page.reason.toStdString();
+    }
+    // Nesting the services do send still reads.
+    const BookApiPage fine = NaverBookApi::parse(
+        "<rss><channel><total>1</total><item><title>a<b>b</b></title></item></channel></rss>");
+    ASSERT_TRUE(fine.ok) << fine.reason.toStdString();
+    EXPECT_EQ(fine.books.value(0).title, QStringLiteral("ab"));
 }
 
 TEST(OpenApiAnswers, AladinLookupTable)

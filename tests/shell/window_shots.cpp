@@ -124,6 +124,9 @@ void shootWindow(const char *name, const std::function<void(W &)> &fill = {})
         W *w = mossbank::openWindow<W>();
         if (fill)
             fill(*w);
+        // A fill that took a picture of its own left the window hidden: show it for the last one.
+        if (!w->isVisible())
+            w->show();
         shoot(QString::fromLatin1(name), w);
         delete w;
     } catch (const std::exception &e) {

@@ -78,7 +78,7 @@ QList<FixtureRequest> FixtureServer::requests() const
         const QJsonObject o = QJsonDocument::fromJson(line).object();
         out.append({o.value(QStringLiteral("path")).toString(), o.value(QStringLiteral("query")).toObject(),
                     o.value(QStringLiteral("raw_query")).toString(), o.value(QStringLiteral("cookie")).toString(),
-                    o.value(QStringLiteral("status")).toInt(), o.value(QStringLiteral("ms")).toDouble()});
+                    o.value(QStringLiteral("accept")).toString(), o.value(QStringLiteral("status")).toInt(), o.value(QStringLiteral("ms")).toDouble()});
     }
     return out;
 }

@@ -15,6 +15,7 @@ struct FixtureRequest {
     QJsonObject query;   // name -> [decoded values]
     QString rawQuery;    // as sent
     QString cookie;
+    QString accept;      // the Accept header as sent
     int status = 0;
     double ms = 0;       // the server's own time for it
     QString value(const QString &name) const; // the first decoded value of a parameter
