@@ -469,18 +469,70 @@ void TfrmConvMarc::startMatch(const QString &fromDay, const QString &toDay, int 
     launch(job, false);
 }
 
+void TfrmConvMarc::IndexLogLines(const QStringList &texts)
+{
+    if (texts.isEmpty())
+        return;
+    // One append for many lines: a rerun can name tens of thousands of rows.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss-dd-MM:")) + QStringLiteral(" [log] ");
+    QString text;
+    for (const QString &t : texts) {
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        text += stamp + t;
+    }
+    Memo1->appendPlainText(text);
+}
+
+namespace {
+
+QString rowText(const ConvertFailure &f)
+{
+    return u("BNO ") + f.bno + QStringLiteral(" ISBN ") + f.isbn + QStringLiteral(": ") + f.reason;
+}
+
+// The closing box's note on records stored that no exchange file can hold ("" when none).
+QString tooLongNote(const QList<ConvertFailure> &rows)
+{
+    if (rows.isEmpty())
+        return QString();
+    constexpr int kShown = 20;
+    QStringList names;
+    for (int i = 0; i < rows.size() && i < kShown; ++i)
+        names << rowText(rows.at(i));
+    if (rows.size() > kShown)
+        names << u("외 %1건").arg(rows.size() - kShown);
+    return u("저장했으나 MARC 파일로 내려받을 수 없는 레코드 %1건:\n").arg(rows.size()) + names.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 void TfrmConvMarc::runEnded(const BatchConvertResult &r, bool writeLastNo)
 {
     showProgress(r.visited, r.total, r.written);
+    QStringList lines;
+    if (r.skipCounted > 0)
+        lines << u("skip count로 건너뛴 행 %1건").arg(r.skipCounted);
+    for (const ConvertFailure &f : r.skipped)
+        lines << u("건너뜀 ") + rowText(f);
+    if (!r.skipped.isEmpty())
+        lines << u("건너뛴 행 %1건").arg(r.skipped.size());
     for (const ConvertFailure &f : r.failures)
-        IndexLog(u("기록 실패 BNO ") + f.bno + QStringLiteral(" ISBN ") + f.isbn + QStringLiteral(": ") + f.reason);
+        lines << u("기록 실패 ") + rowText(f);
     if (!r.failures.isEmpty())
-        IndexLog(u("기록 실패 %1건").arg(r.failures.size()));
+        lines << u("기록 실패 %1건").arg(r.failures.size());
+    for (const ConvertFailure &f : r.tooLong)
+        lines << u("내려받기 불가 ") + rowText(f);
+    if (!r.tooLong.isEmpty())
+        lines << u("저장했으나 MARC 파일로 내려받을 수 없는 레코드 %1건").arg(r.tooLong.size());
+    IndexLogLines(lines);
+    const QString tooLong = tooLongNote(r.tooLong);
     if (r.failed) {
         // The batch in flight was rolled back; the last number stays as the last normal run left it.
         IndexLog(u("오류로 중단: ") + r.error);
         IndexLog(u("기록 %1건, 마지막 반영 BNO %2").arg(r.written).arg(r.lastCommitted));
-        dialogs().message(this, u("변환이 오류로 중단되었습니다.\n") + r.error, Dialogs::Critical);
+        dialogs().message(this, u("변환이 오류로 중단되었습니다.\n") + r.error + (tooLong.isEmpty() ? QString() : u("\n\n") + tooLong),
+                          Dialogs::Critical);
         return;
     }
     IndexLog(u("기록 %1건, 마지막 반영 BNO %2").arg(r.written).arg(r.lastCommitted));
@@ -496,6 +548,8 @@ void TfrmConvMarc::runEnded(const BatchConvertResult &r, bool writeLastNo)
     IndexLog(QStringLiteral("Work finished"));
     Edit4->clear();
     Edit4->setText(QStringLiteral(" Complite update~~ "));
+    if (!tooLong.isEmpty())
+        dialogs().message(this, tooLong, Dialogs::Warning);
 }
 
 #include "conv_marc_window.moc"

@@ -38,6 +38,8 @@ public:
     void allConvClick(QPushButton *sender);
     void Button1Click();
     void IndexLog(const QString &text);
+    // Lines of one log entry each, appended at once.
+    void IndexLogLines(const QStringList &texts);
 
     // KVcfg.INI; the program's folder unless set.
     QString iniPath;

@@ -125,6 +125,8 @@ TfrmExceltoMarc::TfrmExceltoMarc(QWidget *parent) : QWidget(parent)
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setReadOnly(true);
     Memo2->setMaximumHeight(110);
+    // The call-number worker's search texts: kept for it, never shown.
+    Memo2->hide();
 
     AdvColumnGrid1 = new Grid(this);
     AdvColumnGrid1->setObjectName(QStringLiteral("AdvColumnGrid1"));
@@ -337,9 +339,18 @@ void TfrmExceltoMarc::Btn_DBinsertClick()
     QList<MarcOutRow> out;
     out.reserve(rows);
     QStringList lines;
+    int emptyRows = 0;
     for (int n = 1; n <= rows; ++n) {
-        getRawMarc(lines, n);
-        out.append({n, joinMarcLines(lines)});
+        // A row of empty cells is no book: it would give a record of control fields alone.
+        bool empty = true;
+        for (int c = 0; c < grid->colCount() && empty; ++c)
+            empty = isEmptyValue(grid->cell(c, n));
+        if (empty) {
+            ++emptyRows;
+        } else {
+            getRawMarc(lines, n);
+            out.append({n, joinMarcLines(lines)});
+        }
         if (pacer.step(n, rows))
             return;
     }
@@ -355,7 +366,10 @@ void TfrmExceltoMarc::Btn_DBinsertClick()
         return;
     // An existing file is replaced without a question; a failed write keeps it as it was.
     writeFileAtomically(MarcOutputFileName(chosen, naming), output.data);
-    const QString notes = output.notes();
+    QString notes = output.notes();
+    if (emptyRows > 0)
+        notes += (notes.isEmpty() ? QString() : QStringLiteral("\n"))
+            + QStringLiteral("빈 행 %1개는 레코드로 만들지 않았습니다.").arg(emptyRows);
     dialogs().message(this, notes.isEmpty() ? marc_save_text::done() : marc_save_text::done() + u'\n' + notes);
 }
 

@@ -141,6 +141,9 @@ void TGet_KdcDdc_Thread::RealProcess()
                     break;
                 // The answer belongs to the row it was asked for, and only while its title is the one asked.
                 const int now = m_grid->rowOfId(ids.at(i));
+                // An answer page without a class number leaves the cells as the user filled them.
+                if (classNumber && classNumber->isEmpty())
+                    classNumber.reset();
                 if (classNumber && now >= 1 && m_grid->cell(cols.title, now).trimmed() == title) {
                     m_grid->setCell(cols.kdc, now, *classNumber);
                     m_grid->setCell(cols.callNumber, now, *classNumber);

@@ -75,22 +75,31 @@ int BookDataBatchConverter::writeBatch(QList<Pending> &rows, int first, int last
             ++statements;
 
             // Decided in row order; a row that would overwrite a record this batch inserts ends the
-            // batch before it, so the next batch reads that record as stored.
+            // batch before it, so the next batch reads that record as stored. The store is asked for
+            // a row's forms and holds each record under its ISBN as written, so the batch keeps just
+            // that of its inserts: where a batch ends, or a killed run's rerun begins, then never
+            // changes what is stored (a wrong check digit's two forms are not each other's).
             QSet<QString> insertedHere;
             QList<int> inserts, updates;
+            QList<std::pair<qint64, ConvertFailure>> skippedHere;
             int end = first;
             for (int i = first; i < last; ++i) {
                 const QStringList &forms = rows.at(i).forms;
                 if (!anyIn(forms, present)) {
                     inserts << i;
-                    for (const QString &f : forms) {
-                        present.insert(f);
-                        insertedHere.insert(f);
-                    }
+                    const QString asStored = trimmedValue(rows.at(i).row[T_020_A_ISBN]).toUpper();
+                    present.insert(asStored);
+                    insertedHere.insert(asStored);
                 } else if (m_options.overwrite) {
                     if (anyIn(forms, insertedHere))
                         break;
                     updates << i;
+                } else {
+                    const BookDataRow &row = rows.at(i).row;
+                    const bool thisRun = anyIn(forms, insertedHere) || anyIn(forms, m_insertedThisRun);
+                    skippedHere.append({rows.at(i).index,
+                                        {row[BNO], trimmedValue(row[T_020_A_ISBN]),
+                                         thisRun ? convert_reason::thisRun() : convert_reason::stored()}});
                 }
                 end = i + 1;
             }
@@ -117,6 +126,15 @@ int BookDataBatchConverter::writeBatch(QList<Pending> &rows, int first, int last
                 ++statements;
             }
             numbering.commit();
+            m_insertedThisRun.unite(insertedHere);
+            m_skipped.append(skippedHere);
+            for (const QList<int> &written : {inserts, updates}) {
+                for (int i : written) {
+                    const BookDataConvertedRow &c = converted(i);
+                    if (!c.isoExcess.isEmpty())
+                        result.tooLong.append({rows.at(i).row[BNO], c.values.isbn, c.isoExcess});
+                }
+            }
             result.inserted += inserts.size();
             result.updated += updates.size();
             result.written += inserts.size() + updates.size();
@@ -157,9 +175,21 @@ void BookDataBatchConverter::commit(QList<Pending> &pending, BatchConvertResult 
     pending.clear();
 }
 
+BatchConvertResult &BookDataBatchConverter::finished(BatchConvertResult &result)
+{
+    // The rows without an ISBN are known when read, the stored ones at their batch's commit.
+    std::stable_sort(m_skipped.begin(), m_skipped.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &s : m_skipped)
+        result.skipped.append(s.second);
+    m_skipped.clear();
+    return result;
+}
+
 BatchConvertResult BookDataBatchConverter::run(BookDataSelection &selection)
 {
     BatchConvertResult result;
+    m_insertedThisRun.clear();
+    m_skipped.clear();
     if (!selection.counted())
         selection.count();
     result.total = selection.total();
@@ -173,8 +203,14 @@ BatchConvertResult BookDataBatchConverter::run(BookDataSelection &selection)
                 result.lastNo = row[BNO];
                 if (result.visited > skip) {
                     const QString isbn = trimmedValue(row[T_020_A_ISBN]);
-                    if (!isbn.isEmpty())
-                        pending.append({row, upperIsbnForms(isbn), std::nullopt});
+                    // "0" is how a sheet says it has no ISBN; as a key it would make every such
+                    // book one record.
+                    if (isbn.isEmpty() || isbn == QLatin1String("0"))
+                        m_skipped.append({result.visited, {row[BNO], isbn, convert_reason::noIsbn()}});
+                    else
+                        pending.append({row, upperIsbnForms(isbn), std::nullopt, result.visited});
+                } else {
+                    ++result.skipCounted;
                 }
                 if (pending.size() >= m_batchRows) {
                     commit(pending, result);
@@ -188,7 +224,7 @@ BatchConvertResult BookDataBatchConverter::run(BookDataSelection &selection)
                     result.stopped = true;
                     if (m_progress)
                         m_progress(result);
-                    return result;
+                    return finished(result);
                 }
             }
         }
@@ -202,7 +238,7 @@ BatchConvertResult BookDataBatchConverter::run(BookDataSelection &selection)
     }
     if (m_progress)
         m_progress(result);
-    return result;
+    return finished(result);
 }
 
 BatchConvertResult BookDataBatchConverter::matchRegistered(const QString &fromDay, const QString &toDay,
@@ -221,7 +257,7 @@ BatchConvertResult BookDataBatchConverter::matchRegistered(const QString &fromDa
             qint64 written = 0;
             for (int i = first; i < last; ++i) {
                 const QString isbn = rows.at(i).isbn.trimmed();
-                if (isbn.isEmpty())
+                if (isbn.isEmpty() || isbn == QLatin1String("0"))
                     continue;
                 const std::optional<BookDataRow> book = books.latestForIsbn(isbnForms(isbn));
                 if (!book)

@@ -12,10 +12,12 @@
 #include "conversion/model/record_builder_frame.h"
 
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace mossbank {
 
@@ -25,10 +27,18 @@ struct BatchConvertOptions {
     int skip = 0;           // leading rows visited but not converted (below 0 counts as 0)
 };
 
-// A row the store refused.
+// A row the store refused, a row left without a record, or a stored record an exchange file
+// cannot hold.
 struct ConvertFailure {
     QString bno, isbn, reason;
 };
+
+// Why a row got no record.
+namespace convert_reason {
+inline QString noIsbn() { return QStringLiteral("ISBN 없음"); }
+inline QString stored() { return QStringLiteral("같은 ISBN의 마크가 이미 있음"); }
+inline QString thisRun() { return QStringLiteral("이번 변환에서 같은 ISBN을 이미 변환함"); }
+} // namespace convert_reason
 
 struct BatchConvertResult {
     qint64 total = 0;       // the selection's count
@@ -38,6 +48,9 @@ struct BatchConvertResult {
     QString lastNo;         // largest BNO visited; empty when no row was visited
     QString lastCommitted;  // largest BNO whose batch is committed
     QList<ConvertFailure> failures;
+    QList<ConvertFailure> skipped;  // rows after the skip count left without a record, in row order
+    QList<ConvertFailure> tooLong;  // records stored that no ISO 2709 exchange record can hold
+    qint64 skipCounted = 0;         // rows left by the skip count
     int statements = 0;     // statements sent to the store
     bool stopped = false;   // a stop was asked: ended after the batch in flight
     bool failed = false;    // an error ended the run: the batch in flight rolled back
@@ -71,12 +84,15 @@ private:
         BookDataRow row;
         QStringList forms; // upper-cased lookup forms
         std::optional<BookDataConvertedRow> converted; // built when the row is written
+        qint64 index = 0;  // the row's place in the run (its skip entry sorts by it)
     };
     // Writes the rows (all of them, in as many transactions as the decisions need).
     void commit(QList<Pending> &pending, BatchConvertResult &result);
     // One transaction over a prefix of `rows`; returns how many rows it took.
     int writeBatch(QList<Pending> &rows, int first, int last, BatchConvertResult &result);
     bool lost(const std::exception &e);
+    // Hands the skipped rows over in row order.
+    BatchConvertResult &finished(BatchConvertResult &result);
 
     QSqlDatabase m_db;
     BatchConvertOptions m_options;
@@ -85,6 +101,8 @@ private:
     int m_lockSeconds = 30;
     std::function<void(const BatchConvertResult &)> m_progress;
     std::function<bool()> m_stopAsked;
+    QSet<QString> m_insertedThisRun; // ISBNs as stored (upper-cased) by this run's committed inserts
+    QList<std::pair<qint64, ConvertFailure>> m_skipped; // by row index, sorted into the result
 };
 
 } // namespace mossbank

@@ -70,6 +70,8 @@ QString bookDataColumnName(bookdata::Column column);
 class BookDataRow {
 public:
     const QString &operator[](bookdata::Column column) const { return m_values[column]; }
+    // The texts in column order (kColumnCount of them).
+    const QString *data() const { return m_values.data(); }
     void set(bookdata::Column column, const QString &value) { m_values[column] = value; }
     // Every column empty again (a row object reused for the next row).
     void clear();

@@ -23,7 +23,7 @@ BookDataConvertedRow BookDataConvertedRow::convert(const BookDataRow &row, const
 {
     BookDataConvertedRow out;
     const QString isbn = trimmedValue(row[T_020_A_ISBN]);
-    if (isbn.isEmpty())
+    if (isbn.isEmpty() || isbn == QLatin1String("0")) // "0": a sheet's way of saying none
         return out;
     out.convertible = true;
     out.lookupForms = isbnForms(isbn);
@@ -42,6 +42,7 @@ BookDataConvertedRow BookDataConvertedRow::convert(const BookDataRow &row, const
     // Trimmed: "10 " would not fit the store's two-character kind.
     v.gubun = text(trimmedValue(row[T_000_A_TYPE2]));
     v.marc = joinMarcLines(out.lines);
+    out.isoExcess = isoRecordExcess(out.lines);
     out.isbnEtc = text(trimmedValue(row[T_020_A_ISBN_ETC]));
     out.regDate = now.toString(QStringLiteral("yyyyMMdd"));
     return out;

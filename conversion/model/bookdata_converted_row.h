@@ -12,7 +12,8 @@
 namespace mossbank {
 
 struct BookDataConvertedRow {
-    // A row is converted when its trimmed T_020_A_ISBN is not empty; otherwise nothing else is set.
+    // A row is converted when its trimmed T_020_A_ISBN is neither empty nor "0"; otherwise nothing
+    // else is set.
     bool convertible = false;
     // The trimmed ISBN and, for ten or thirteen characters, its other form.
     QStringList lookupForms;
@@ -23,6 +24,7 @@ struct BookDataConvertedRow {
     QString isbnEtc;  // T_020_A_ISBN_ETC, trimmed
     QString regDate;  // "yyyyMMdd" of the build's clock reading
     QStringList lines; // the record's lines as built
+    QString isoExcess; // why no exchange file can hold the record ("" when one can)
 
     static BookDataConvertedRow convert(const BookDataRow &row, const BookDataMarcBuilder &builder);
 };

@@ -1,168 +1,114 @@
 #include "conversion/model/bookdata_marc_builder.h"
 
+#include "conversion/model/book_field_sequence.h"
+
 namespace mossbank {
 
 using namespace bookdata;
 
 namespace {
 
-// One record being built: the row, the format and the lines appended so far.
-class Record {
-public:
-    Record(const BookDataRow &row, MarcFormat format, QStringList &out)
-        : m_row(row), m_kormarc(format == MarcFormat::Kormarc), m_out(out)
-    {
-    }
-
-    bool kormarc() const { return m_kormarc; }
-    bool has(Column c) const { return !isEmptyValue(m_row[c]); }
-    bool hasStored(Column c) const { return !m_row[c].isEmpty(); }
-    // Trimmed, made safe for a line.
-    QString value(Column c) const { return escapeValue(trimmedValue(m_row[c])); }
-    // As stored, made safe for a line.
-    QString stored(Column c) const { return escapeValue(m_row[c]); }
-    QStringList list(Column c) const
-    {
-        QStringList parts = listValues(m_row[c]);
-        for (QString &p : parts)
-            p = escapeValue(p);
-        return parts;
-    }
-
-    void line(QStringView start, const QString &data) { appendLine(m_out, start, data); }
-    void appendFurtherIsbns(const QString &text) { appendFurtherIsbnLines(m_out, text); }
-    // start + trimmed value, when it is not empty.
-    void simple(QStringView start, Column c)
-    {
-        if (has(c))
-            line(start, value(c));
-    }
-    // start + value as stored, when its trimmed text is not empty.
-    void asStored(QStringView start, Column c)
-    {
-        if (has(c))
-            line(start, stored(c));
-    }
-    // start + working text, when the text is not empty.
-    void working(QStringView start, const QString &text)
-    {
-        if (!text.isEmpty())
-            line(start, text);
-    }
-    // A subfield with its mark, only when the column is not empty.
-    void sub(QString &text, QStringView mark, QChar code, Column c, QStringView after = {}) const
-    {
-        if (has(c))
-            appendSubfield(text, mark, code, value(c), after);
-    }
-
-private:
-    const BookDataRow &m_row;
-    bool m_kormarc;
-    QStringList &m_out;
-};
-
-void isbnLines(Record &r, MarcFormat format)
+// The BOOKDATA columns of each field; a format's own columns are set only for it.
+BookFieldColumns bookDataColumns(MarcFormat format)
 {
-    const bool k = r.kormarc();
-    if (r.has(T_020_A_ISBN)) {
-        QString w = QStringLiteral("$a") + r.value(T_020_A_ISBN);
-        r.sub(w, u"", u'g', T_020_G_ISBN);
-        if (r.has(T_950_0B_B_PRICE)) {
-            w += QStringLiteral(" :$c");
-            if (k)
-                w += QLatin1Char('\\');
-            else
-                w += r.value(T_950_0B_B_PRICE_BK);
-            w += r.value(T_950_0B_B_PRICE);
-        }
-        r.line(u"020  ", w);
-        if (r.has(T_020_A_ISBN_ST)) {
-            const QString label = format == MarcFormat::Kormarc ? QStringLiteral("(세트)") : QStringLiteral("(set)");
-            for (const QString &isbn : r.list(T_020_A_ISBN_ST))
-                r.line(u"0201 $a", isbn + label);
-        }
-    }
-    if (r.has(T_020_A_ISBN_ETC))
-        r.appendFurtherIsbns(r.value(T_020_A_ISBN_ETC));
-}
-
-void titleLine(Record &r)
-{
-    const bool k = r.kormarc();
-    QString w;
-    if (r.has(T_245_A_TITLE))
-        w = QStringLiteral("$a") + r.value(T_245_A_TITLE);
-    else if (r.has(T_245_20_A_TITLE))
-        w = QStringLiteral("$a") + r.value(T_245_20_A_TITLE);
-
-    static constexpr Column kUsTitles[] = {T_245_00_A_TITLE, T_245_02_A_TITLE, T_245_03_A_TITLE,
-                                           T_245_04_A_TITLE, T_245_10_A_TITLE, T_245_12_A_TITLE,
-                                           T_245_13_A_TITLE, T_245_14_A_TITLE, T_245_15_A_TITLE};
-    static constexpr const char16_t *kUsTags[] = {u"24500", u"24502", u"24503", u"24504", u"24510",
-                                                  u"24512", u"24513", u"24514", u"24515"};
-    QString tag;
-    if (k) {
-        if (r.has(T_245_A_TITLE))
-            tag = QStringLiteral("24500");
-        else if (r.has(T_245_20_A_TITLE))
-            tag = QStringLiteral("24520");
+    const bool us = format == MarcFormat::Usmarc;
+    BookFieldColumns k;
+    k.format = format;
+    k.isbn = T_020_A_ISBN;
+    k.isbnAddition = T_020_G_ISBN;
+    k.setIsbns = T_020_A_ISBN_ST;
+    k.furtherIsbns = T_020_A_ISBN_ETC;
+    k.price = T_950_0B_B_PRICE;
+    k.currency = T_950_0B_B_PRICE_BK;
+    k.setPrice = T_950_0B_C_SET_PRICE;
+    k.unknownPrice = T_950_1B_C_ASSUME_PRICE;
+    k.issn = T_022_A_ISSN;
+    k.mapCode = T_034_A_MAPCODE;
+    k.language = T_041_A_LANG;
+    k.originalLanguage = T_041_H_LANG;
+    k.cataloguingAgency = T_040_A_REG_DEPART;
+    k.modifyingAgency = T_040_C_MOD_DEPART;
+    k.holding = T_049_A_REG_NUM;
+    k.holdingCode = T_049_F_CODE;
+    k.volume = T_245_N_VOLNUM;
+    k.lc = {T_050_00_A_DDC, T_050_04_A_DDC, T_050_B4_A_DDC, T_050_B0_A_DDC};
+    k.kdc = T_056_A_CALL;
+    k.kdcEdition = T_056_A_CALL_PC;
+    k.ddc = T_082_A_CALL;
+    k.ddc00 = T_082_00_A_CALL;
+    k.ddc04 = T_082_04_A_CALL;
+    k.ddcEdition = T_082_A_CALL_PC;
+    k.callNumber = T_090_A_LIBCODE;
+    k.authorMark = T_090_B_AUTHOR_CODE;
+    k.names = {T_700_A_AUTHNAME, T_700_A_CAUTHNAME, T_700_0B_A_AUTHNAME, T_700_1B_A_AUTHNAME};
+    k.uniformTitle = T_240_A_UNITY_TITLE;
+    k.title = T_245_A_TITLE;
+    k.equalTitle = T_245_X_EQUALITY_TITLE;
+    k.otherTitle = T_245_B_TITLE;
+    k.titleAddition = T_245_C_ETC_TITLE;
+    k.part = T_245_P_VOL_TITLE;
+    k.variantTitles = {T_246_11_A_TITLE, T_246_12_A_TITLE, T_246_13_A_TITLE, T_246_14_A_TITLE, T_246_15_A_TITLE,
+                       T_246_16_A_TITLE, T_246_17_A_TITLE, T_246_18_A_TITLE, T_246_19_A_TITLE};
+    k.edition = T_250_A_EDIT;
+    k.scale = T_255_A_SCALE;
+    k.place = T_260_A_PUB_LOCATION;
+    k.publisher = T_260_B_PUBLICATION;
+    k.year = T_260_C_PUBYEAR;
+    k.pages = T_300_A_PAGE;
+    k.illustration = T_300_B_INSET;
+    k.size = T_300_C_SZ_HIGH;
+    k.accompanying = T_300_E_DATA2;
+    k.generalNotes = {T_500_A_GENERAL_NOTE_1, T_500_A_GENERAL_NOTE_2, T_500_A_GENERAL_NOTE_3};
+    k.degreeAgency = T_502_B_DEGREE_AGENCY;
+    k.major = T_502_C_MAJOR;
+    k.degreeYear = T_502_D_DEGREE_YEAR;
+    k.bibliography = T_504_A_BIBLIOGRAPHY_NOTE;
+    k.furtherNotes = {T_521_A_READERSHIP, T_525_A_BUROK, T_534_A_ORIGIN_JUGI, T_536_A_FUNDINFORM_JUGI,
+                      T_586_A_PRIZE_JUGI};
+    k.person10 = T_600_10_A_SUBJECT_PERSONNAME;
+    k.person14 = T_600_14_A_SUBJECT_PERSONNAME;
+    k.corporateSubjects = {T_610_10_A_SUBJECT_ORGANICNAME, T_610_20_A_SUBJECT_ORGANICNAME,
+                           T_610_B4_A_SUBJECT_ORGANICNAME, T_611_10_A_SUBJECT_ORGANICNAME};
+    k.topic0 = T_650_B0_A_SUBJECT_TITLE;
+    k.topic4 = T_650_B4_A_SUBJECT_TITLE;
+    k.geographic0 = T_651_B0_A_SUBJECT_LANDNAME;
+    k.geographic4 = T_651_B4_A_SUBJECT_LANDNAME;
+    k.keywords = T_653_A_TOPICWORD;
+    k.localFields = {T_900_10_A_AUTHOR_NAME, T_910_B0_A_ORGANIC_NAME, T_940_A_TITLE, T_949_A_TITLE};
+    if (!us) {
+        k.title20 = T_245_20_A_TITLE;
+        k.responsibility = T_245_D_AUTH;
+        k.coAuthors = T_245_E_AUTH;
+        k.translators = T_245_E_CAUTH;
+        k.subtitle = T_246_I_SUBTITLE;
+        k.series440 = T_440_A_TITLE;
+        k.series440Alt = T_440_10_A_TITLE;
+        k.series440Number = T_440_N_VOL_NUM;
+        k.series440Part = T_440_P_PYUN_TITLE;
+        k.series440Volume = T_440_V_VOL;
+        k.series490 = T_490_A_TITLE;
+        k.thesis = T_502_A_THESIS;
+        k.contents = T_505_A_CONTENTS_NOTE;
+        k.uniformSubject = T_630_A_UNITY_TITLE;
+        k.corporateName = T_710_A_CORPORATENAME;
+        k.addedTitle = T_740_A_TITLE;
+        k.addedTitle2 = T_740_B2_A_TITLE;
     } else {
-        if (r.has(T_245_A_TITLE))
-            tag = QStringLiteral("24500");
-        for (int i = 0; i < 9; ++i) {
-            if (!r.has(kUsTitles[i]))
-                continue;
-            w = QStringLiteral("$a") + r.value(kUsTitles[i]);
-            if (tag.isEmpty())
-                tag = QString::fromUtf16(kUsTags[i]);
-            break;
-        }
+        k.usTitles = {T_245_00_A_TITLE, T_245_02_A_TITLE, T_245_03_A_TITLE, T_245_04_A_TITLE, T_245_10_A_TITLE,
+                      T_245_12_A_TITLE, T_245_13_A_TITLE, T_245_14_A_TITLE, T_245_15_A_TITLE};
+        k.variantI = T_246_1B_I_TITLE;
+        k.variantA = T_246_1B_A_TITLE;
+        k.series490Untraced = T_490_0B_A_TITLE;
+        k.series490Traced = T_490_1B_A_TITLE;
+        k.thesis = T_502_0B_A_THESIS;
+        k.thesis1 = T_502_1B_A_THESIS;
+        k.contents = T_505_0B_A_CONTENTS_NOTE;
+        k.contents00 = T_505_00_A_CONTENTS_NOTE;
+        k.uniformSubject = T_630_00_A_UNITY_TITLE;
+        k.corporateName = T_710_2B_A_CORPORATENAME;
+        k.addedTitle = T_740_0B_A_TITLE;
     }
-
-    r.sub(w, u" =", u'x', T_245_X_EQUALITY_TITLE);
-    r.sub(w, u" :", u'b', T_245_B_TITLE);
-    if (k) {
-        r.sub(w, u" :", u'c', T_245_C_ETC_TITLE);
-        r.sub(w, u".", u'n', T_245_N_VOLNUM);
-        r.sub(w, u",", u'p', T_245_P_VOL_TITLE);
-        r.sub(w, u" /", u'd', T_245_D_AUTH);
-    } else {
-        r.sub(w, u".", u'n', T_245_N_VOLNUM);
-        r.sub(w, u",", u'p', T_245_P_VOL_TITLE);
-        r.sub(w, u" /", u'c', T_245_C_ETC_TITLE);
-    }
-    if (w.isEmpty() || tag.isEmpty())
-        return;
-    if (k) {
-        for (const QString &name : r.list(T_245_E_AUTH))
-            w += QStringLiteral(",$e") + name;
-        const QStringList cnames = r.list(T_245_E_CAUTH);
-        for (qsizetype i = 0; i < cnames.size(); ++i)
-            w += (i == 0 ? QStringLiteral(";$e") : QStringLiteral(",$e")) + cnames.at(i);
-    }
-    r.line(tag, w);
-}
-
-void dissertationLine(Record &r)
-{
-    const bool k = r.kormarc();
-    QString w;
-    if (k)
-        r.sub(w, u"", u'a', T_502_A_THESIS);
-    else if (r.has(T_502_0B_A_THESIS))
-        r.sub(w, u"", u'a', T_502_0B_A_THESIS);
-    else
-        r.sub(w, u"", u'a', T_502_1B_A_THESIS);
-    r.sub(w, u"", u'b', T_502_B_DEGREE_AGENCY);
-    r.sub(w, u":", u'c', T_502_C_MAJOR);
-    r.sub(w, u",", u'd', T_502_D_DEGREE_YEAR);
-    if (w.isEmpty())
-        return;
-    if (k || r.has(T_502_0B_A_THESIS))
-        r.line(u"5020 ", w);
-    else if (r.has(T_502_1B_A_THESIS))
-        r.line(u"5021 ", w);
+    return k;
 }
 
 } // namespace
@@ -177,13 +123,14 @@ void BookDataMarcBuilder::build(const BookDataRow &row, QStringList &aMrc, const
 {
     const qsizetype first = aMrc.size();
     const MarcFormat format = m_options.format;
-    Record r(row, format, aMrc);
-    const bool k = r.kormarc();
+    const BookFieldSource r(row.data(), kColumnCount);
 
     aMrc << leaderLine(format);
-    r.simple(u"001", BNO);
+    if (r.has(BNO))
+        appendLine(aMrc, u"001", r.value(BNO));
     aMrc << line005(now);
-    r.simple(u"007", T_007_TYPE);
+    if (r.has(T_007_TYPE))
+        appendLine(aMrc, u"007", r.value(T_007_TYPE));
 
     Fixed008 f;
     f.kind = trimmedValue(row[T_000_A_TYPE2]);
@@ -194,186 +141,10 @@ void BookDataMarcBuilder::build(const BookDataRow &row, QStringList &aMrc, const
                                row[T_504_A_BIBLIOGRAPHY_NOTE]});
     aMrc << make008Line(f, now);
 
-    isbnLines(r, format);
-    r.simple(u"022  $a", T_022_A_ISSN);
-    r.simple(u"0341 $a", T_034_A_MAPCODE);
-    const QString agency = m_options.agencyCode();
-    if (!agency.isEmpty())
-        r.line(u"040  $a", escapeValue(agency));
-
-    QString w;
-    r.sub(w, u"", u'a', T_041_A_LANG);
-    r.sub(w, u"", u'h', T_041_H_LANG);
-    r.working(u"0411 ", w);
-    w.clear();
-    r.sub(w, u"", u'a', T_040_A_REG_DEPART);
-    r.sub(w, u"", u'c', T_040_C_MOD_DEPART);
-    r.working(u"040  ", w);
-    w.clear();
-    r.sub(w, u"", u'a', T_049_A_REG_NUM);
-    r.sub(w, u"", u'v', T_245_N_VOLNUM);
-    r.sub(w, u"", u'f', T_049_F_CODE);
-    r.working(u"0490 ", w);
-
-    r.simple(u"05000$a", T_050_00_A_DDC);
-    r.simple(u"05004$a", T_050_04_A_DDC);
-    r.simple(u"050 4$a", T_050_B4_A_DDC);
-    r.simple(u"050 0$a", T_050_B0_A_DDC);
-    if (r.has(T_056_A_CALL))
-        r.line(u"056  $a", r.value(T_056_A_CALL) + QStringLiteral("$2")
-                               + (r.has(T_056_A_CALL_PC) ? r.value(T_056_A_CALL_PC) : QStringLiteral("5")));
-    const QString ddcEdition =
-        QStringLiteral("$2") + (r.has(T_082_A_CALL_PC) ? r.value(T_082_A_CALL_PC) : QStringLiteral("23"));
-    if (r.has(T_082_A_CALL))
-        r.line(u"082  $a", r.value(T_082_A_CALL) + ddcEdition);
-    if (r.has(T_082_00_A_CALL))
-        r.line(u"08200$a", r.value(T_082_00_A_CALL) + ddcEdition);
-    if (r.has(T_082_04_A_CALL))
-        r.line(u"08204$a", r.value(T_082_04_A_CALL) + ddcEdition);
-    w.clear();
-    r.sub(w, u"", u'a', T_090_A_LIBCODE);
-    r.sub(w, u"", u'b', T_090_B_AUTHOR_CODE);
-    r.sub(w, u"", u'c', T_245_N_VOLNUM);
-    r.working(u"090  ", w);
-
-    const QStringList authors = r.list(T_700_A_AUTHNAME);
-    if (!authors.isEmpty())
-        r.line(u"1001 $a", authors.first());
-    r.simple(u"240 0$a", T_240_A_UNITY_TITLE);
-    titleLine(r);
-    if (k) {
-        r.simple(u"2461 $i", T_246_I_SUBTITLE);
-    } else {
-        w.clear();
-        r.sub(w, u"", u'i', T_246_1B_I_TITLE);
-        r.sub(w, u"", u'a', T_246_1B_A_TITLE);
-        r.working(u"2461 ", w);
-    }
-    static constexpr Column k246[] = {T_246_11_A_TITLE, T_246_12_A_TITLE, T_246_13_A_TITLE,
-                                      T_246_14_A_TITLE, T_246_15_A_TITLE, T_246_16_A_TITLE,
-                                      T_246_17_A_TITLE, T_246_18_A_TITLE, T_246_19_A_TITLE};
-    for (int i = 0; i < 9; ++i)
-        r.simple(QStringLiteral("2461%1$a").arg(i + 1), k246[i]);
-    r.simple(u"250  $a", T_250_A_EDIT);
-    r.simple(u"255  $a", T_255_A_SCALE);
-
-    w.clear();
-    r.sub(w, u"", u'a', T_260_A_PUB_LOCATION);
-    r.sub(w, u" :", u'b', T_260_B_PUBLICATION);
-    r.sub(w, u",", u'c', T_260_C_PUBYEAR);
-    r.working(u"260  ", w);
-    w.clear();
-    r.sub(w, u"", u'a', T_300_A_PAGE, u" p. ");
-    r.sub(w, u" :", u'b', T_300_B_INSET);
-    r.sub(w, u" ;", u'c', T_300_C_SZ_HIGH, u" cm");
-    r.sub(w, u" +", u'e', T_300_E_DATA2);
-    r.working(u"300  ", w);
-
-    if (k) {
-        w.clear();
-        r.sub(w, u"", u'a', r.has(T_440_10_A_TITLE) ? T_440_10_A_TITLE : T_440_A_TITLE);
-        r.sub(w, u" .", u'n', T_440_N_VOL_NUM);
-        r.sub(w, u",", u'p', T_440_P_PYUN_TITLE);
-        r.sub(w, u" ;", u'v', T_440_V_VOL);
-        r.working(u"44000", w);
-    }
-    const auto series = [&](QStringView start, Column title) {
-        if (!r.has(title))
-            return;
-        QString s = r.value(title);
-        r.sub(s, u" :", u'v', T_245_N_VOLNUM);
-        r.line(start, s);
-    };
-    if (k) {
-        series(u"49000$a", T_490_A_TITLE);
-    } else {
-        series(u"4900 $a", T_490_0B_A_TITLE);
-        series(u"4901 $a", T_490_1B_A_TITLE);
-    }
-
-    r.asStored(u"500  $a", T_500_A_GENERAL_NOTE_1);
-    r.asStored(u"500  $a", T_500_A_GENERAL_NOTE_2);
-    r.asStored(u"500  $a", T_500_A_GENERAL_NOTE_3);
-    dissertationLine(r);
-    r.asStored(u"504  $a", T_504_A_BIBLIOGRAPHY_NOTE);
-    if (k)
-        r.asStored(u"5050 $a", T_505_A_CONTENTS_NOTE);
-    else if (r.has(T_505_00_A_CONTENTS_NOTE))
-        r.asStored(u"50500$a", T_505_00_A_CONTENTS_NOTE);
-    else
-        r.asStored(u"5050 $a", T_505_0B_A_CONTENTS_NOTE);
-    r.simple(u"521  $a", T_521_A_READERSHIP);
-    r.simple(u"525  $a", T_525_A_BUROK);
-    r.simple(u"534  $a", T_534_A_ORIGIN_JUGI);
-    r.simple(u"536  $a", T_536_A_FUNDINFORM_JUGI);
-    r.simple(u"586  $a", T_586_A_PRIZE_JUGI);
-
-    if (r.has(T_600_10_A_SUBJECT_PERSONNAME))
-        r.simple(u"60010$a", T_600_10_A_SUBJECT_PERSONNAME);
-    else
-        r.simple(u"60014$a", T_600_14_A_SUBJECT_PERSONNAME);
-    r.simple(u"61010$a", T_610_10_A_SUBJECT_ORGANICNAME);
-    r.simple(u"61020$a", T_610_20_A_SUBJECT_ORGANICNAME);
-    r.simple(u"610 4$a", T_610_B4_A_SUBJECT_ORGANICNAME);
-    r.simple(u"61110$a", T_611_10_A_SUBJECT_ORGANICNAME);
-    if (k)
-        r.simple(u"630  $a", T_630_A_UNITY_TITLE);
-    else
-        r.simple(u"63000$a", T_630_00_A_UNITY_TITLE);
-    if (r.has(T_650_B0_A_SUBJECT_TITLE))
-        r.simple(u"650 0$a", T_650_B0_A_SUBJECT_TITLE);
-    else
-        r.simple(u"650 4$a", T_650_B4_A_SUBJECT_TITLE);
-    r.simple(u"651 0$a", T_651_B0_A_SUBJECT_LANDNAME);
-    r.simple(u"651 4$a", T_651_B4_A_SUBJECT_LANDNAME);
-    if (r.has(T_653_A_TOPICWORD)) {
-        const QString words = r.value(T_653_A_TOPICWORD);
-        if (!words.contains(QLatin1Char('|'))) {
-            r.line(u"653  $a", words);
-        } else {
-            // The parts keep their blanks: only the whole value was trimmed.
-            QString data;
-            for (const QString &part : splitListValue(words))
-                data += QStringLiteral("$a") + part;
-            r.working(u"653  ", data); // a list of bars alone gives no line
-        }
-    }
-
-    for (const QString &name : authors)
-        r.line(u"7001 $a", name);
-    for (const QString &name : r.list(T_700_A_CAUTHNAME))
-        r.line(u"7001 $a", name);
-    for (const QString &name : r.list(T_700_0B_A_AUTHNAME))
-        r.line(u"7000 $a", name);
-    for (const QString &name : r.list(T_700_1B_A_AUTHNAME))
-        r.line(u"7001 $a", name);
-    if (k) {
-        r.simple(u"710  $a", T_710_A_CORPORATENAME);
-        r.simple(u"740  $a", T_740_A_TITLE);
-        r.simple(u"740 2$a", T_740_B2_A_TITLE);
-    } else {
-        r.simple(u"7102 $a", T_710_2B_A_CORPORATENAME);
-        r.simple(u"7400 $a", T_740_0B_A_TITLE);
-    }
-    r.simple(u"90010$a", T_900_10_A_AUTHOR_NAME);
-    r.simple(u"910 0$a", T_910_B0_A_ORGANIC_NAME);
-    r.simple(u"940  $a", T_940_A_TITLE);
-    r.simple(u"949  $a", T_949_A_TITLE);
-
-    // Prices are written as stored. A stored price of blanks still opens 9500 for the set price.
-    if (r.has(T_950_1B_C_ASSUME_PRICE))
-        r.line(u"9501 $a가격불명$c", r.stored(T_950_1B_C_ASSUME_PRICE));
-    if (r.hasStored(T_950_0B_B_PRICE)) {
-        w.clear();
-        if (r.has(T_950_0B_B_PRICE)) {
-            w += QStringLiteral("$b");
-            w += k ? QStringLiteral("\\") : r.stored(T_950_0B_B_PRICE_BK);
-            w += r.stored(T_950_0B_B_PRICE);
-        }
-        if (r.has(T_950_0B_C_SET_PRICE))
-            w += QStringLiteral("$c") + r.stored(T_950_0B_C_SET_PRICE);
-        r.working(u"9500 ", w);
-    }
+    static const BookFieldColumns kKormarc = bookDataColumns(MarcFormat::Kormarc);
+    static const BookFieldColumns kUsmarc = bookDataColumns(MarcFormat::Usmarc);
+    appendBookFields(r, format == MarcFormat::Kormarc ? kKormarc : kUsmarc,
+                     m_options, aMrc);
 
     closeLines(aMrc, first);
 }

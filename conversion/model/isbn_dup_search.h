@@ -8,14 +8,14 @@
 namespace mossbank {
 
 struct IsbnDupKeys {
-    QString isbn;  // the cell as it stands
-    QString other; // its other form, or "" when it has none
+    QString isbn;  // the cell's ISBN match key (IsbnMatchKey)
+    QString other; // the key's other form, or "" when it has none
 };
 
 class IsbnDupSearch {
 public:
-    // Nothing for a cell that is empty (or blank): it would match every book. The other form comes
-    // from ten or thirteen characters only, and never a failed conversion's "0".
+    // Nothing for a cell whose key is empty (blank, or "0"): it would match every book. The other
+    // form comes from a key of ten or thirteen characters only, and never a failed conversion's "0".
     static std::optional<IsbnDupKeys> keys(const QString &cell);
 
     // The row (from 1) of its result grid that the next found or not-found row goes to.

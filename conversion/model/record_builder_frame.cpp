@@ -1,6 +1,9 @@
 #include "conversion/model/record_builder_frame.h"
 
+#include "core/cp949.h"
 #include "core/string_helpers.h"
+
+#include <algorithm>
 
 namespace mossbank {
 
@@ -14,6 +17,13 @@ inline bool isLineBreak(QChar c)
 inline bool isSeparator(QChar c, QChar separator)
 {
     return c == separator || isLineBreak(c);
+}
+
+// A control character that must not reach a record: all of C0 and DEL but the line breaks, which
+// the closing pass turns into "|".
+inline bool isControl(char16_t c)
+{
+    return (c < 0x20 && c != u'\r' && c != u'\n') || c == 0x7F;
 }
 
 inline bool isBlank(QChar c)
@@ -74,7 +84,7 @@ QString escapeValue(const QString &value)
     const QChar *p = value.constData();
     while (i < n) {
         const char16_t c = p[i].unicode();
-        if (c == u'$' || c == u'%' || (c >= 0x1D && c <= 0x1F))
+        if (c == u'$' || c == u'%' || isControl(c))
             break;
         ++i;
     }
@@ -88,7 +98,7 @@ QString escapeValue(const QString &value)
             d[i] = QChar(0xFF04);
         else if (c == u'%')
             d[i] = QChar(0xFF05);
-        else if (c >= 0x1D && c <= 0x1F)
+        else if (isControl(c))
             d[i] = QLatin1Char(' ');
     }
     return out;
@@ -210,6 +220,42 @@ QStringList appendFurtherIsbnLines(QStringList &lines, const QString &text)
     return {};
 }
 
+QString isoRecordExcess(const QStringList &lines)
+{
+    constexpr qint64 kFieldMax = 9999, kRecordMax = 99999;
+    // Fields are counted as the record writers count them: the line after its tag, with the "%"
+    // that ends it (one is added when missing); the leader line and blank lines are no fields.
+    const auto isField = [](const QString &line) { return !line.startsWith(u"000") && line.size() >= 4 && !isEmptyValue(line); };
+    qint64 fields = 0, units = 0, bytes = 0;
+    bool countBytes = false;
+    for (const QString &line : lines) {
+        if (!isField(line))
+            continue;
+        ++fields;
+        units += line.size() - 3 + (line.endsWith(u'%') ? 0 : 1);
+        // A CP949 byte count can pass the unit count by at most one byte per unit.
+        countBytes = countBytes || 2 * (line.size() - 2) > kFieldMax;
+    }
+    countBytes = countBytes || 2 * units + 12 * fields + 26 > kRecordMax;
+    if (!countBytes)
+        return QString();
+    for (const QString &line : lines) {
+        if (!isField(line))
+            continue;
+        const QStringView content = QStringView(line).mid(3);
+        const qint64 fieldUnits = content.size() + (line.endsWith(u'%') ? 0 : 1);
+        const qint64 fieldBytes = cp949Length(content) + (line.endsWith(u'%') ? 0 : 1);
+        bytes += fieldBytes;
+        const qint64 longest = std::max(fieldUnits, fieldBytes);
+        if (longest > kFieldMax)
+            return QStringLiteral("%1 필드 길이 %2 (9,999 초과)").arg(line.left(3)).arg(longest);
+    }
+    const qint64 record = std::max(units, bytes) + 12 * fields + 26;
+    if (record > kRecordMax)
+        return QStringLiteral("레코드 길이 %1 (99,999 초과)").arg(record);
+    return QString();
+}
+
 QString leaderLine(MarcFormat format)
 {
     return format == MarcFormat::Kormarc ? QStringLiteral("000nam k") : QStringLiteral("000nam a");
@@ -222,8 +268,8 @@ QString line005(const QDateTime &now)
 
 QString date1For008(QStringView value)
 {
-    if (value.size() == 4)
-        return escapeValue(value.toString());
+    // Positions 07-10 take ASCII digits only: a Hangul or Hanja year, or an emoji, counts more than
+    // one byte or unit in an exchange file and would shift every later position of the 008.
     qsizetype run = 0;
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value[i];

@@ -45,7 +45,8 @@ QString trimmedValue(QStringView stored);
 bool isEmptyValue(QStringView stored);
 
 // A value as it may stand in a MARC text line: "$" -> U+FF04, "%" -> U+FF05 (the record parser's
-// forms of data marks), U+001D..U+001F (the ISO 2709 marks) -> a blank. Everything else is kept.
+// forms of data marks), every control character but CR and LF (the ISO 2709 marks, TAB, BEL, DEL
+// and the rest) -> a blank. Everything else is kept; line breaks are the closing pass's.
 QString escapeValue(const QString &value);
 
 // The parts of a list value, untrimmed and in order: split at `separator` ("|" or ","), at CR LF and
@@ -76,6 +77,11 @@ void appendLine(QStringList &lines, QStringView start, const QString &data);
 // text held several (a caller may show them), else nothing.
 QStringList appendFurtherIsbnLines(QStringList &lines, const QString &text);
 
+// Why a record of these lines cannot be an ISO 2709 record in an exchange file, "" when it can: a
+// field over 9,999 or a record over 99,999, counted in CP949 bytes and in UTF-16 units (the two
+// kinds of exchange file), whichever is more. The text names the field or the record length.
+QString isoRecordExcess(const QStringList &lines);
+
 // "000nam k" (KORMARC) or "000nam a" (USMARC).
 QString leaderLine(MarcFormat format);
 // "005" + yyyyMMddHHmmss + "%".
@@ -96,8 +102,8 @@ struct Fixed008 {
 // and language blank: the line is never left out or shortened.
 QString make008Line(const Fixed008 &values, const QDateTime &now);
 
-// Date 1 as it fits positions 07-10: the value when it has four characters (made safe as any
-// value), else its first run of four digits ("c2015", "2015-2016" give "2015"), else four blanks.
+// Date 1 as it fits positions 07-10: the value when it is four ASCII digits, else its first run of
+// four ASCII digits ("c2015", "2015-2016" give "2015"), else four blanks ("발행미상", "二〇一五", "").
 QString date1For008(QStringView value);
 
 // The KORMARC place code of a place name: the first of the 21 names equal to the whole text gives

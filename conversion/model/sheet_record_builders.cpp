@@ -1,5 +1,7 @@
 #include "conversion/model/sheet_record_builders.h"
 
+#include "conversion/model/book_field_sequence.h"
+
 #include <array>
 
 namespace mossbank {
@@ -52,11 +54,6 @@ public:
     {
         if (has(col))
             appendLine(out, start, c(col));
-    }
-    void asEntered(QStringList &out, QStringView start, int col) const
-    {
-        if (has(col))
-            appendLine(out, start, entered(col));
     }
     void sub(QString &w, QStringView mark, QChar code, int col, QStringView after = {}) const
     {
@@ -119,25 +116,10 @@ void bookFrame(const Cells &r, MarcFormat format, int row, const QDateTime &now,
     out << make008Line(f, now);
 }
 
-void agencyLine(const BuilderOptions &options, QStringList &out)
-{
-    const QString code = options.agencyCode();
-    if (!code.isEmpty())
-        appendLine(out, u"040  $a", escapeValue(code));
-}
-
 void setIsbns(const Cells &r, int col, QStringView label, QStringList &out)
 {
     for (const QString &v : r.list(col))
         appendLine(out, u"0201 $a", v + label.toString());
-}
-
-void lcLines(const Cells &r, QStringList &out)
-{
-    r.simple(out, u"05000$a", 10);
-    r.simple(out, u"05004$a", 11);
-    r.simple(out, u"050 4$a", 12);
-    r.simple(out, u"050 0$a", 13);
 }
 
 QString withEdition(const Cells &r, int value, int edition, QStringView fallback)
@@ -154,14 +136,6 @@ void wonPriceLine(const Cells &r, int price, int setPrice, QStringList &out)
     if (r.has(setPrice))
         w += QStringLiteral("$c") + r.entered(setPrice);
     appendLine(out, u"9500 ", w);
-}
-
-void subjectAndAuthorTail(const Cells &r, int first700, QStringList &out)
-{
-    r.eachValue(out, u"7001 $a", first700);
-    r.eachValue(out, u"7001 $a", first700 + 1);
-    r.eachValue(out, u"7000 $a", first700 + 2);
-    r.eachValue(out, u"7001 $a", first700 + 3);
 }
 
 } // namespace
@@ -201,265 +175,163 @@ QString ebook008Line(QStringView kind, QStringView date1, QStringView placeText,
 
 namespace {
 
-// Where a book layout keeps its values (layout column numbers). Both book layouts write one line
-// sequence from these; the few fields a flavour writes its own way follow the format.
-struct BookColumns {
+// Where a book layout keeps the values of its control fields (layout column numbers).
+struct BookFrameColumns {
     MarcFormat format;
-    const char16_t *setLabel;
     int place, date1, illustration;
-    std::array<int, 4> indexNotes;         // the texts whose "색인" sets the 008 index flag
-    int price;           // 020 $c, 950 $b
-    int holding040;      // 040 $a, then $c
-    int holding049;      // 049 $a, then (one on) $f
-    int volume;          // 049 $v, 090 $c, 245 $n, 490 $v
-    int callNumber;      // 090 $a, then $b
-    int mainEntry;       // 100 $a (first value), then with the three next columns the 700 lines
-    int uniformTitle;    // 240
-    int variantTitles;   // nine 246 1x $a columns
-    int edition;         // 250, then 255
-    int publication;     // 260 $a $b $c
-    int physical;        // 300 $a $b $c $e
-    int generalNotes;    // three 500 columns
-    int bibliography;    // 504
-    int furtherNotes;    // 521, 525, 534, 536, 586
-    int keywords;        // 653
-    int corporateName;   // 710
-    int localFields;     // 900, 910, 940, 949
-    int unknownPrice;    // 950 "가격불명"
+    std::array<int, 4> indexNotes; // the texts whose "색인" sets the 008 index flag
 };
 
-const BookColumns kKormarcColumns = {MarcFormat::Kormarc, u"(세트)", 43, 45, 47, {56, 57, 58, 63}, 90, 96, 98, 28, 18,
-                                     77, 20, 32, 41, 43, 46, 56, 63, 65, 76, 81, 84, 89};
-const BookColumns kUsmarcColumns = {MarcFormat::Usmarc, u"(set)", 51, 53, 55, {61, 62, 63, 70}, 107, 113, 115, 35, 20,
-                                    92, 22, 40, 49, 51, 54, 61, 70, 74, 91, 97, 101, 106};
+const BookFrameColumns kKormarcFrame = {MarcFormat::Kormarc, 43, 45, 47, {56, 57, 58, 63}};
+const BookFrameColumns kUsmarcFrame = {MarcFormat::Usmarc, 51, 53, 55, {61, 62, 63, 70}};
 
-void kormarcTitle(const Cells &r, QStringList &out)
+// Where each book layout keeps the values of the fields 020 to 950 (layout column numbers).
+BookFieldColumns sheetBookColumns(MarcFormat format)
 {
-    if (!r.has(21) && !r.has(22))
-        return;
-    QString w = QStringLiteral("$a") + (r.has(21) ? r.c(21) : r.c(22));
-    r.sub(w, u" =", u'x', 29);
-    r.sub(w, u" :", u'b', 24);
-    r.sub(w, u" :", u'c', 23);
-    r.sub(w, u".", u'n', 28);
-    r.sub(w, u",", u'p', 30);
-    r.sub(w, u" /", u'd', 25);
-    r.responsibility(w, 26, 27);
-    appendLine(out, r.has(21) ? u"24500" : u"24520", w);
-}
-
-void usmarcTitle(const Cells &r, QStringList &out)
-{
-    // Columns 24-32 give the text (23 only when all are empty); 23 first gives the indicators.
-    static constexpr const char16_t *kIndicators[] = {u"24500", u"24500", u"24502", u"24503", u"24504",
-                                                      u"24510", u"24512", u"24513", u"24514", u"24515"};
-    int textColumn = 23;
-    for (int col = 24; col <= 32; ++col) {
-        if (r.has(col)) {
-            textColumn = col;
-            break;
-        }
+    BookFieldColumns k;
+    k.format = format;
+    k.currencyAsStored = true;
+    k.unknownPriceWhenBlank = true;
+    k.wonPriceTrimmed = true;
+    k.isbn = 2;
+    k.isbnAddition = 3;
+    k.furtherIsbns = 4;
+    k.setIsbns = 5;
+    k.issn = 6;
+    k.mapCode = 7;
+    k.language = 8;
+    k.originalLanguage = 9;
+    k.lc = {10, 11, 12, 13};
+    k.kdc = 14;
+    k.kdcEdition = 15;
+    k.ddc = 16;
+    k.ddcEdition = 17;
+    if (format == MarcFormat::Kormarc) {
+        k.callNumber = 18;
+        k.authorMark = 19;
+        k.uniformTitle = 20;
+        k.title = 21;
+        k.title20 = 22;
+        k.titleAddition = 23;
+        k.otherTitle = 24;
+        k.responsibility = 25;
+        k.coAuthors = 26;
+        k.translators = 27;
+        k.volume = 28;
+        k.equalTitle = 29;
+        k.part = 30;
+        k.subtitle = 31;
+        for (int i = 0; i < 9; ++i)
+            k.variantTitles[size_t(i)] = 32 + i;
+        k.edition = 41;
+        k.scale = 42;
+        k.place = 43;
+        k.publisher = 44;
+        k.year = 45;
+        k.pages = 46;
+        k.illustration = 47;
+        k.size = 48;
+        k.accompanying = 49;
+        k.series440 = 50;
+        k.series440Alt = 51;
+        k.series440Number = 52;
+        k.series440Part = 53;
+        k.series440Volume = 54;
+        k.series490 = 55;
+        k.generalNotes = {56, 57, 58};
+        k.thesis = 59;
+        k.degreeAgency = 60;
+        k.major = 61;
+        k.degreeYear = 62;
+        k.bibliography = 63;
+        k.contents = 64;
+        k.furtherNotes = {65, 66, 67, 68, 69};
+        k.keywords = 76;
+        k.names = {77, 78, 79, 80};
+        k.corporateName = 81;
+        k.addedTitle = 82;
+        k.addedTitle2 = 83;
+        k.localFields = {84, 85, 86, 87};
+        k.unknownPrice = 89;
+        k.price = 90;
+        k.setPrice = 92;
+        k.cataloguingAgency = 96;
+        k.modifyingAgency = 97;
+        k.holding = 98;
+        k.holdingCode = 99;
+    } else {
+        k.ddc00 = 18;
+        k.ddc04 = 19;
+        k.callNumber = 20;
+        k.authorMark = 21;
+        k.uniformTitle = 22;
+        k.title = 23;
+        for (int i = 0; i < 9; ++i)
+            k.usTitles[size_t(i)] = 24 + i;
+        k.otherTitle = 33;
+        k.titleAddition = 34;
+        k.volume = 35;
+        k.part = 36;
+        k.variantI = 38;
+        k.variantA = 39;
+        for (int i = 0; i < 9; ++i)
+            k.variantTitles[size_t(i)] = 40 + i;
+        k.edition = 49;
+        k.scale = 50;
+        k.place = 51;
+        k.publisher = 52;
+        k.year = 53;
+        k.pages = 54;
+        k.illustration = 55;
+        k.size = 56;
+        k.accompanying = 57;
+        k.series490Untraced = 59;
+        k.series490Traced = 60;
+        k.generalNotes = {61, 62, 63};
+        k.thesis = 65;
+        k.thesis1 = 66;
+        k.degreeAgency = 67;
+        k.major = 68;
+        k.degreeYear = 69;
+        k.bibliography = 70;
+        k.contents00 = 72;
+        k.contents = 73;
+        k.furtherNotes = {74, 75, 76, 77, 78};
+        k.person10 = 79;
+        k.person14 = 80;
+        k.corporateSubjects = {81, 82, 83, 84};
+        k.uniformSubject = 86;
+        k.topic0 = 87;
+        k.topic4 = 88;
+        k.geographic0 = 89;
+        k.geographic4 = 90;
+        k.keywords = 91;
+        k.names = {92, 93, 94, 95};
+        k.corporateName = 97;
+        k.addedTitle = 99;
+        k.localFields = {101, 102, 103, 104};
+        k.unknownPrice = 106;
+        k.price = 107;
+        k.currency = 108;
+        k.setPrice = 109;
+        k.cataloguingAgency = 113;
+        k.modifyingAgency = 114;
+        k.holding = 115;
+        k.holdingCode = 116;
     }
-    int indicatorColumn = -1;
-    for (int col = 23; col <= 32; ++col) {
-        if (r.has(col)) {
-            indicatorColumn = col;
-            break;
-        }
-    }
-    if (indicatorColumn < 0)
-        return;
-    QString w = QStringLiteral("$a") + r.c(textColumn);
-    r.sub(w, u" :", u'b', 33);
-    r.sub(w, u".", u'n', 35);
-    r.sub(w, u",", u'p', 36);
-    r.sub(w, u" /", u'c', 34);
-    appendLine(out, QStringView(kIndicators[indicatorColumn - 23]), w);
+    return k;
 }
 
-void usmarcSubjects(const Cells &r, QStringList &out)
-{
-    if (r.has(79))
-        r.simple(out, u"60010$a", 79);
-    else
-        r.simple(out, u"60014$a", 80);
-    r.simple(out, u"61010$a", 81);
-    r.simple(out, u"61020$a", 82);
-    r.simple(out, u"610 4$a", 83);
-    r.simple(out, u"61110$a", 84);
-    r.simple(out, u"63000$a", 86);
-    if (r.has(87))
-        r.simple(out, u"650 0$a", 87);
-    else
-        r.simple(out, u"650 4$a", 88);
-    r.simple(out, u"651 0$a", 89);
-    r.simple(out, u"651 4$a", 90);
-}
-
-void buildBookSheetRecord(const BookColumns &k, const QStringList &cells, int row, const BuilderOptions &options,
+void buildBookSheetRecord(const BookFrameColumns &k, const QStringList &cells, int row, const BuilderOptions &options,
                           const QDateTime &now, QStringList &out, QStringList *shownIsbns)
 {
-    const bool us = k.format == MarcFormat::Usmarc;
+    static const BookFieldColumns kKormarc = sheetBookColumns(MarcFormat::Kormarc);
+    static const BookFieldColumns kUsmarc = sheetBookColumns(MarcFormat::Usmarc);
     out.clear();
     const Cells r(cells);
     bookFrame(r, k.format, row, now, k.place, k.date1, k.illustration, k.indexNotes, out);
-
-    if (r.has(2)) {
-        QString w = QStringLiteral("$a") + r.c(2);
-        r.sub(w, u"", u'g', 3);
-        // KORMARC prices carry no currency; USMARC's stands before the price as entered.
-        if (r.has(k.price))
-            w += QStringLiteral(" :$c") + (us ? r.entered(k.price + 1) : kBackslash) + r.c(k.price);
-        appendLine(out, u"020  ", w);
-        setIsbns(r, 5, QStringView(k.setLabel), out);
-    }
-    if (r.has(4)) {
-        const QStringList shown = appendFurtherIsbnLines(out, r.c(4));
-        if (shownIsbns)
-            *shownIsbns << shown;
-    }
-    r.simple(out, u"022  $a", 6);
-    r.simple(out, u"0341 $a", 7);
-    agencyLine(options, out);
-    QString w;
-    r.sub(w, u"", u'a', 8);
-    r.sub(w, u"", u'h', 9);
-    working(out, u"0411 ", w);
-    w.clear();
-    r.sub(w, u"", u'a', k.holding040);
-    r.sub(w, u"", u'c', k.holding040 + 1);
-    working(out, u"040  ", w);
-    w.clear();
-    r.sub(w, u"", u'a', k.holding049);
-    r.sub(w, u"", u'v', k.volume);
-    r.sub(w, u"", u'f', k.holding049 + 1);
-    working(out, u"0490 ", w);
-    lcLines(r, out);
-    if (r.has(14))
-        appendLine(out, u"056  $a", withEdition(r, 14, 15, u"5"));
-    if (r.has(16))
-        appendLine(out, u"082  $a", withEdition(r, 16, 17, u"23"));
-    if (us) {
-        if (r.has(18))
-            appendLine(out, u"08200$a", withEdition(r, 18, 17, u"23"));
-        if (r.has(19))
-            appendLine(out, u"08204$a", withEdition(r, 19, 17, u"23"));
-    }
-    w.clear();
-    r.sub(w, u"", u'a', k.callNumber);
-    r.sub(w, u"", u'b', k.callNumber + 1);
-    r.sub(w, u"", u'c', k.volume);
-    working(out, u"090  ", w);
-    if (r.has(k.mainEntry))
-        appendLine(out, u"1001 $a", r.first(k.mainEntry));
-    r.simple(out, u"240 0$a", k.uniformTitle);
-
-    if (us)
-        usmarcTitle(r, out);
-    else
-        kormarcTitle(r, out);
-    if (us) {
-        w.clear();
-        r.sub(w, u"", u'i', 38);
-        r.sub(w, u"", u'a', 39);
-        working(out, u"2461 ", w);
-    } else {
-        r.simple(out, u"2461 $i", 31);
-    }
-    for (int i = 1; i <= 9; ++i)
-        r.simple(out, QStringLiteral("2461%1$a").arg(i), k.variantTitles + i - 1);
-    r.simple(out, u"250  $a", k.edition);
-    r.simple(out, u"255  $a", k.edition + 1);
-    w.clear();
-    r.sub(w, u"", u'a', k.publication);
-    r.sub(w, u" :", u'b', k.publication + 1);
-    r.sub(w, u",", u'c', k.publication + 2);
-    working(out, u"260  ", w);
-    w.clear();
-    r.sub(w, u"", u'a', k.physical, u" p. ");
-    r.sub(w, u" :", u'b', k.physical + 1);
-    r.sub(w, u" ;", u'c', k.physical + 2, u" cm");
-    r.sub(w, u" +", u'e', k.physical + 3);
-    working(out, u"300  ", w);
-    if (us) {
-        for (auto [col, start] : {std::pair{59, u"4900 $a"}, std::pair{60, u"4901 $a"}}) {
-            if (!r.has(col))
-                continue;
-            w = r.c(col);
-            r.sub(w, u" :", u'v', k.volume);
-            appendLine(out, start, w);
-        }
-    } else {
-        w.clear();
-        r.sub(w, u"", u'a', r.has(51) ? 51 : 50);
-        r.sub(w, u" .", u'n', 52);
-        r.sub(w, u",", u'p', 53);
-        r.sub(w, u" ;", u'v', 54);
-        working(out, u"44000", w);
-        if (r.has(55)) {
-            w = QStringLiteral("$a") + r.c(55);
-            r.sub(w, u" :", u'v', k.volume);
-            appendLine(out, u"49000", w);
-        }
-    }
-    for (int i = 0; i < 3; ++i)
-        r.asEntered(out, u"500  $a", k.generalNotes + i);
-    if (us) {
-        if (r.has(65) || r.has(66)) {
-            w = QStringLiteral("$a") + r.c(r.has(65) ? 65 : 66);
-            r.sub(w, u"", u'b', 67);
-            r.sub(w, u":", u'c', 68);
-            r.sub(w, u",", u'd', 69);
-            appendLine(out, r.has(65) ? u"5020 " : u"5021 ", w);
-        }
-    } else {
-        w.clear();
-        r.sub(w, u"", u'a', 59);
-        r.sub(w, u"", u'b', 60);
-        r.sub(w, u":", u'c', 61);
-        r.sub(w, u",", u'd', 62);
-        working(out, u"5020 ", w);
-    }
-    r.asEntered(out, u"504  $a", k.bibliography);
-    if (!us)
-        r.asEntered(out, u"5050 $a", 64);
-    else if (r.has(72))
-        r.asEntered(out, u"50500$a", 72);
-    else
-        r.asEntered(out, u"5050 $a", 73);
-    int note = k.furtherNotes;
-    for (const char16_t *start : {u"521  $a", u"525  $a", u"534  $a", u"536  $a", u"586  $a"})
-        r.simple(out, QStringView(start), note++);
-    if (us)
-        usmarcSubjects(r, out);
-    r.keywords(out, k.keywords);
-    subjectAndAuthorTail(r, k.mainEntry, out);
-    r.simple(out, us ? u"7102 $a" : u"710  $a", k.corporateName);
-    if (us) {
-        r.simple(out, u"7400 $a", 99);
-    } else {
-        r.simple(out, u"740  $a", 82);
-        r.simple(out, u"740 2$a", 83);
-    }
-    int local = k.localFields;
-    for (const char16_t *start : {u"90010$a", u"910 0$a", u"940  $a", u"949  $a"})
-        r.simple(out, QStringView(start), local++);
-    if (!r.raw(k.unknownPrice).isEmpty())
-        appendLine(out, u"9501 $a가격불명$c", r.entered(k.unknownPrice));
-    // The price line: KORMARC's has no currency and the set price only with a price; USMARC's
-    // currency and price stand as entered.
-    if (us) {
-        if (!r.raw(k.price).isEmpty()) {
-            w.clear();
-            if (r.has(k.price))
-                w = QStringLiteral("$b") + r.entered(k.price + 1) + r.entered(k.price);
-            if (r.has(k.price + 2))
-                w += QStringLiteral("$c") + r.entered(k.price + 2);
-            working(out, u"9500 ", w);
-        }
-    } else {
-        wonPriceLine(r, k.price, k.price + 2, out);
-    }
+    appendBookFields(BookFieldSource(cells), k.format == MarcFormat::Usmarc ? kUsmarc : kKormarc, options, out,
+                     shownIsbns);
     closeLines(out);
 }
 
@@ -468,13 +340,13 @@ void buildBookSheetRecord(const BookColumns &k, const QStringList &cells, int ro
 void buildKormarcSheetRecord(const QStringList &cells, int row, const BuilderOptions &options,
                              const QDateTime &now, QStringList &out)
 {
-    buildBookSheetRecord(kKormarcColumns, cells, row, options, now, out, nullptr);
+    buildBookSheetRecord(kKormarcFrame, cells, row, options, now, out, nullptr);
 }
 
 void buildUsmarcSheetRecord(const QStringList &cells, int row, const BuilderOptions &options,
                             const QDateTime &now, QStringList &out, QStringList *shownIsbns)
 {
-    buildBookSheetRecord(kUsmarcColumns, cells, row, options, now, out, shownIsbns);
+    buildBookSheetRecord(kUsmarcFrame, cells, row, options, now, out, shownIsbns);
 }
 
 void buildEbookSheetRecord(const QStringList &cells, const QDateTime &now, QStringList &out)

@@ -145,7 +145,7 @@ protected:
         for (const BookDataRow &row : all) {
             ++index;
             const QString isbn = row[T_020_A_ISBN].trimmed();
-            if (index <= skip || isbn.isEmpty())
+            if (index <= skip || isbn.isEmpty() || isbn == QLatin1String("0"))
                 continue;
             const QStringList forms = isbnForms(isbn);
             QStringList names;
@@ -214,6 +214,10 @@ protected:
             {11, "1", "9788900000077", "다른 회사의 책"},
             {12, "12", " 9788900000099 ", "앞뒤 공백 😀 漢字"},
             {13, "1", "9788900000088", "주인 없는 책"},
+            {14, "1", "8900000140", "틀린 검사숫자"},     // its ISBN-13 is the next row's,
+            {15, "1", "9788900000146", "다른 책일 수도"}, // whose ISBN-10 is 8900000144
+            {16, "1", "0", "ISBN 0인 책"},
+            {17, "2", "0", "ISBN 0인 다른 책"},
         };
         for (const Book &b : books)
             book(b);
@@ -254,8 +258,8 @@ TEST_F(BatchConvertTest, QuotedIsbnAndHangulArriveWholeOverAUtf8mb4Session)
     fillBooks();
     const BatchConvertResult r = convert({}, false, 0, 300);
     EXPECT_FALSE(r.failed);
-    EXPECT_EQ(r.visited, 13);
-    EXPECT_EQ(r.lastNo, "13");
+    EXPECT_EQ(r.visited, 17);
+    EXPECT_EQ(r.lastNo, "17");
     EXPECT_EQ(scalar("select count(*) from MARCTEXT where ISBN = '97889''00033'").toInt(), 1);
     EXPECT_EQ(scalar("select TITLE from MARCTEXT where ISBN = '9788900000099'").toString(), u("앞뒤 공백 😀 漢字"));
     EXPECT_EQ(scalar("select @@character_set_client").toString(), "utf8mb4");
@@ -282,7 +286,7 @@ TEST_F(BatchConvertTest, ARefusedRowIsNamedAndTheOthersStand)
         EXPECT_EQ(r.failures.at(0).isbn, "9788900000022");
         EXPECT_TRUE(r.failures.at(0).reason.contains("refused row")) << r.failures.at(0).reason.toStdString();
         EXPECT_EQ(table(), expected);
-        EXPECT_EQ(r.lastNo, "13");
+        EXPECT_EQ(r.lastNo, "17");
     }
 }
 
@@ -401,6 +405,94 @@ TEST_F(BatchConvertTest, AKilledRunKeepsItsCommittedBatchesAndTheLastNumberAndAR
     const BatchConvertResult r = convert({}, false, 0, 2);
     EXPECT_FALSE(r.failed);
     EXPECT_EQ(table(), expected);
+}
+
+TEST_F(BatchConvertTest, AKilledRunAndItsRerunStoreWhatOneRunStores)
+{
+    // Batches of two: the kill falls after rows 1-2, and the rerun's edge between rows 4 and 5
+    // parts an ISBN-10 with a wrong check digit from its ISBN-13.
+    book({1, "1", isbnOf(1), "a"});
+    book({2, "1", isbnOf(2), "b"});
+    book({3, "1", isbnOf(3), "c"});
+    book({4, "1", "8900000140", "d"});
+    book({5, "1", "9788900000146", "e"});
+    book({6, "1", isbnOf(6), "f"});
+    const BatchConvertResult one = convert({}, false, 0, 300);
+    ASSERT_FALSE(one.failed) << one.error.toStdString();
+    const QStringList expected = table();
+    clearTables({QStringLiteral("MARCTEXT")});
+
+    QTemporaryDir dir;
+    QProcess helper;
+    helper.start(QStringLiteral(CONVERT_HELPER), {dir.filePath(QStringLiteral("KVcfg.INI"))});
+    ASSERT_TRUE(helper.waitForStarted(30000));
+    QByteArray said;
+    while (!said.contains('\n') && helper.waitForReadyRead(60000))
+        said += helper.readAllStandardOutput();
+    ASSERT_TRUE(said.startsWith("committed 2")) << said.toStdString() << helper.readAllStandardError().toStdString();
+    helper.kill();
+    helper.waitForFinished(30000);
+    EXPECT_EQ(table().size(), 2);
+
+    const BatchConvertResult rerun = convert({}, false, 0, 2);
+    EXPECT_FALSE(rerun.failed) << rerun.error.toStdString();
+    EXPECT_EQ(table(), expected);
+    EXPECT_EQ(scalar("select count(*) from MARCTEXT").toInt(), 6);
+}
+
+TEST_F(BatchConvertTest, EveryRowLeftWithoutARecordIsNamedWithItsReason)
+{
+    fillBooks();
+    const QString none = convert_reason::noIsbn(), stored = convert_reason::stored(), again = convert_reason::thisRun();
+    const QList<std::pair<const char *, QString>> expected = {
+        {"2", none}, {"3", none}, {"4", stored}, {"5", again}, {"7", again}, {"9", again},
+        {"11", stored}, {"13", stored}, {"16", none}, {"17", none},
+    };
+    for (int batch : {1, 2, 300}) {
+        SCOPED_TRACE(batch);
+        storeStart();
+        const BatchConvertResult r = convert({}, false, 0, batch);
+        EXPECT_FALSE(r.failed) << r.error.toStdString();
+        QList<std::pair<const char *, QString>> got;
+        QStringList bnos;
+        for (const ConvertFailure &f : r.skipped)
+            bnos << f.bno;
+        ASSERT_EQ(r.skipped.size(), expected.size()) << bnos.join(',').toStdString();
+        for (int i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(r.skipped.at(i).bno, u(expected.at(i).first));
+            EXPECT_EQ(r.skipped.at(i).reason, expected.at(i).second) << expected.at(i).first;
+        }
+        EXPECT_EQ(r.skipped.at(8).isbn, "0");
+        EXPECT_EQ(r.written + r.skipped.size(), r.visited);
+        EXPECT_EQ(scalar("select count(*) from MARCTEXT where ISBN = '0'").toInt(), 0);
+    }
+    // Rows under the skip count are counted apart, not named.
+    storeStart();
+    const BatchConvertResult r = convert({}, false, 3, 300);
+    EXPECT_EQ(r.skipCounted, 3);
+    ASSERT_FALSE(r.skipped.isEmpty());
+    EXPECT_EQ(r.skipped.first().bno, "4");
+}
+
+TEST_F(BatchConvertTest, RecordsNoExchangeFileCanHoldAreStoredAndNamed)
+{
+    book({1, "1", isbnOf(1), "보통 책"});
+    book({2, "1", isbnOf(2), "긴 주기"});
+    book({3, "1", isbnOf(3), "긴 영문 주기"});
+    // 6,000 Hangul syllables: 6,001 units, but 12,001 CP949 bytes with the "%".
+    exec(QString::fromUtf8("update BOOKDATA set T_500_A_GENERAL_NOTE_1 = repeat('가', 6000) where BNO = 2"));
+    exec("update BOOKDATA set T_500_A_GENERAL_NOTE_1 = repeat('a', 9000) where BNO = 3");
+    for (bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite);
+        const BatchConvertResult r = convert({}, overwrite, 0, 300);
+        EXPECT_FALSE(r.failed) << r.error.toStdString();
+        EXPECT_EQ(r.written, 3);
+        ASSERT_EQ(r.tooLong.size(), 1);
+        EXPECT_EQ(r.tooLong.at(0).bno, "2");
+        EXPECT_EQ(r.tooLong.at(0).isbn, isbnOf(2));
+        EXPECT_TRUE(r.tooLong.at(0).reason.startsWith("500")) << r.tooLong.at(0).reason.toStdString();
+        EXPECT_EQ(scalar("select count(*) from MARCTEXT").toInt(), 3);
+    }
 }
 
 TEST_F(BatchConvertTest, ALostServerEndsTheRunWithTheBatchInFlightRolledBack)

@@ -170,6 +170,30 @@ TEST_F(ConvMarcWindow, EachModeShowsItsBoxesInOrderThenRuns)
     EXPECT_EQ(scalar("select TITLE from MARCTEXT where ISBN = '9788900005010'").toString(), q("한글 제목 501"));
 }
 
+TEST_F(ConvMarcWindow, RowsLeftOutAndRecordsTooLongToDownloadAreLoggedAndBoxed)
+{
+    book(504, "1", QStringLiteral("0"), "2026-12-10 12:00:00", "a.xlsx");
+    book(505, "1", isbnOf(499), "2026-12-10 12:00:00", "a.xlsx");
+    book(506, "1", QString(), "2026-12-10 12:00:00", "a.xlsx");
+    exec(QString::fromUtf8("update BOOKDATA set T_500_A_GENERAL_NOTE_1 = repeat('가', 6000) where BNO = 501"));
+    window->cb_NationGubun->setCurrentIndex(12);
+    dialogs().answerYes();
+    QTest::mouseClick(window->allConv, Qt::LeftButton);
+    waitForRun();
+    EXPECT_EQ(stored(), 5);
+    const QString log = window->Memo1->toPlainText();
+    for (const char *line : {"[log] 건너뜀 BNO 504 ISBN 0: ISBN 없음",
+                             "[log] 건너뜀 BNO 505 ISBN 9788900004990: 이번 변환에서 같은 ISBN을 이미 변환함",
+                             "[log] 건너뜀 BNO 506 ISBN : ISBN 없음", "[log] 건너뛴 행 3건",
+                             "[log] 내려받기 불가 BNO 501 ISBN 9788900005010: 500 필드 길이"})
+        EXPECT_TRUE(log.contains(q(line))) << line << "\n" << log.toStdString();
+    EXPECT_LT(log.indexOf(q("BNO 504")), log.indexOf(q("BNO 505")));
+    // The run's closing box names the record that was stored but cannot be downloaded.
+    ASSERT_FALSE(dialogs().messages().isEmpty());
+    EXPECT_TRUE(dialogs().lastText().startsWith(q("저장했으나 MARC 파일로 내려받을 수 없는 레코드 1건:\nBNO 501 ")))
+        << dialogs().lastText().toStdString();
+}
+
 TEST_F(ConvMarcWindow, UploadFileConversionShowsItsBoxesAndOverwrites)
 {
     window->cb_NationGubun->setCurrentIndex(12);

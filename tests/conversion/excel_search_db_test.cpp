@@ -153,6 +153,19 @@ TEST_F(ExcelSearchOnServer, PlacesEachRowByItsIsbnInEitherForm)
     EXPECT_EQ(none.keys(), QStringList({QStringLiteral("A1"), QStringLiteral("B1"), QStringLiteral("C1")}));
 }
 
+TEST_F(ExcelSearchOnServer, CellsWithBlanksOrHyphensFindTheirBooks)
+{
+    load();
+    // The first three rows are books held; written with blanks and hyphens they are still found.
+    const char *written[] = {" 9788936433673", "89-3643-367-9\t", "978-89-01234-56-4 "};
+    for (int r = 1; r <= 3; ++r)
+        window->StringGrid1->setCell(1, r, q(written[r - 1]));
+    window->BtnSearch->click();
+    EXPECT_EQ(dialogs().lastText(), TfrmExcelSearch::doneText(kFound, kNotFound));
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(window->StringGrid2->cell(1, r), q(written[r - 1])) << "carried as written";
+}
+
 TEST_F(ExcelSearchOnServer, NotFoundRowsAsCp949TextBesideTheWorkbook)
 {
     load();

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -360,6 +362,87 @@ TEST_F(ExcelToMarcWindow, ExportThenLoadGivesTheSameGrid)
     for (int r = 1; r < grid->rowCount(); ++r)
         for (int c = 0; c < grid->colCount(); ++c)
             EXPECT_EQ(grid->cell(c, r), before.at(r - 1).at(c)) << r << "," << c;
+}
+
+// The fields of each record of an exchange file as its directory gives them: tag -> length, in the
+// units the file counts (CP949 bytes read one to a Latin-1 character, or UTF-16 units).
+QList<QMap<QString, int>> directoryLengths(const QString &file, int item)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    const QString text = item == 0 ? QString::fromLatin1(bytes)
+                                   : QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2),
+                                                        (bytes.size() - 2) / 2);
+    QList<QMap<QString, int>> records;
+    qsizetype at = 0;
+    while (at + 24 <= text.size()) {
+        const int length = text.mid(at, 5).toInt();
+        const int base = text.mid(at + 12, 5).toInt();
+        if (length <= 0 || base <= 24)
+            break;
+        QMap<QString, int> fields;
+        for (qsizetype e = at + 24; e + 12 <= at + base - 1; e += 12)
+            fields.insert(text.mid(e, 3), text.mid(e + 3, 4).toInt());
+        records << fields;
+        at += length;
+    }
+    return records;
+}
+
+TEST_F(ExcelToMarcWindow, The008KeepsItsFortyPositionsInEveryFileType)
+{
+    // Date 1 of a year text that is not four ASCII digits: blanks, or the four digits it holds.
+    const char *years[] = {"발행미상", "二〇一五", "😀😀", "２０１５", "c2015", "2015"};
+    QList<std::map<int, const char *>> rows;
+    for (const char *year : years)
+        rows.append({{0, "1"}, {21, "바다"}, {45, year}});
+    load(sheet(SheetLayout::KormarcBook, rows));
+    for (int item : {0, 1}) {
+        SCOPED_TRACE(item);
+        pick(window->RadioGroup3, item);
+        const QString out = path(QStringLiteral("year%1").arg(item));
+        dialogs().reset();
+        dialogs().answerSaveFile(out);
+        window->Btn_DBinsertClick();
+        const QList<QMap<QString, int>> records = directoryLengths(out + QStringLiteral(".mrc"), item);
+        ASSERT_EQ(records.size(), 6);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(records.at(i).value(QStringLiteral("008")), 41) << years[i]; // 40 and the terminator
+        const LoadedMarcFile file = LoadMarcFile(out + QStringLiteral(".mrc"), false);
+        ASSERT_EQ(file.count, 6);
+        const QStringList dates = {q("    "), q("    "), q("    "), q("    "), q("2015"), q("2015")};
+        for (int i = 0; i < 6; ++i) {
+            QString f008;
+            for (const QString &line : splitMarcLines(RawMarcOf(ReadMarcRecord(file, file.spans.at(i)))))
+                if (line.startsWith(QLatin1String("008")))
+                    f008 = line;
+            EXPECT_EQ(f008.mid(3 + 7, 4), dates.at(i)) << years[i] << " " << f008.toStdString();
+        }
+    }
+}
+
+TEST_F(ExcelToMarcWindow, EmptySheetRowsAreLeftOutAndCounted)
+{
+    load(sheet(SheetLayout::KormarcBook, {{{0, "1"}, {21, "첫째"}}, {}, {{21, " \t"}}, {{0, "1"}, {21, "둘째"}}}));
+    const QString out = path(QStringLiteral("rows"));
+    dialogs().reset();
+    dialogs().answerSaveFile(out);
+    window->Btn_DBinsertClick();
+    const LoadedMarcFile file = LoadMarcFile(out + QStringLiteral(".mrc"), false);
+    ASSERT_EQ(file.count, 2);
+    EXPECT_TRUE(RawMarcOf(ReadMarcRecord(file, file.spans.at(1))).contains(q("둘째")));
+    EXPECT_EQ(window->Label2->text(), q("4"));
+    EXPECT_TRUE(dialogs().lastText().startsWith(q("다운로드 완료"))) << dialogs().lastText().toStdString();
+    EXPECT_TRUE(dialogs().lastText().contains(q("빈 행 2개"))) << dialogs().lastText().toStdString();
+}
+
+TEST_F(ExcelToMarcWindow, TheSearchTextMemoStaysHidden)
+{
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->Memo2->isVisible());
+    EXPECT_TRUE(window->Memo2->isHidden());
 }
 
 } // namespace

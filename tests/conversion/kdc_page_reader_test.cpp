@@ -125,14 +125,20 @@ TEST(IsbnDupSearch, KeysOfACell)
         const char *other;
     } cases[] = {
         {"9788936433673", true, "9788936433673", "8936433679"},
-        {"8936433679", true, "8936433679", "9788936433673"},
+        {"8936433679", true, "9788936433673", "8936433679"}, // the key is the ISBN-13
         {"97889364336", true, "97889364336", ""},      // 11 characters: no other form
         {"", false, "", ""},                            // would match every book
         {"   ", false, "", ""},
         {"89364336AB", true, "89364336AB", ""},          // a failed conversion's "0" is no form
         {"9791234567896", true, "9791234567896", ""},    // 979: no ten-character form
         {"12'4%_", true, "12'4%_", ""},
-        {" 8936433679", true, " 8936433679", ""},        // untrimmed, 11 characters
+        // Looked for by the match key: blanks and hyphens go, an ISBN-10 becomes its ISBN-13.
+        {" 8936433679", true, "9788936433673", "8936433679"},
+        {" 9788936433673\t", true, "9788936433673", "8936433679"},
+        {"978-89-364-3367-3", true, "9788936433673", "8936433679"},
+        {"89-364-3367-9", true, "9788936433673", "8936433679"},
+        {"899999999x", true, "899999999X", "9788999999994"}, // a wrong check digit keeps its ten characters
+        {"0", false, "", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.cell);

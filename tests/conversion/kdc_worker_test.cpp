@@ -59,6 +59,8 @@ QJsonArray catalogueRoutes()
         search("느린 책", hitPage("111"), QJsonObject{{"delay", 2}}),
         search("다른 책", hitPage("222"), QJsonObject{{"delay", 2}}),
         search("멈춤", hitPage("333"), QJsonObject{{"delay", 60}}),
+        search("번호 없음", hitPage("")),
+        search("기호만", hitPage("ㄱ ㅎ")),
         QJsonObject{{"path", "/ecip/ecip/bookSearch/ecipBookSearchView.do"},
                     {"query", QJsonObject{{"ecip_id", "5"}, {"kind", "b"}}},
                     {"body", "<td>DDC -> 895.7<br>KDC -> 813.8<br>"}},
@@ -189,6 +191,23 @@ TEST_F(KdcRun, FailingRowsAreCountedAndTheRunGoesOn)
     ASSERT_EQ(dialogs().messages().size(), 1);
     EXPECT_TRUE(dialogs().messages().first().startsWith(q("분류번호를 가져오지 못한 행 2건 (행: 1, 3)\n1행: ")))
         << dialogs().messages().first().toStdString();
+}
+
+TEST_F(KdcRun, AnAnswerWithoutAClassNumberKeepsWhatTheCellsHold)
+{
+    for (const Layout &l : kLayouts) {
+        SCOPED_TRACE(l.name);
+        choose(l);
+        fill(l, {q("번호 없음"), q("기호만"), q("Tom & Jerry")});
+        run();
+        Grid *g = window->activeGrid();
+        const QStringList expected = {q("old"), q("old"), q("813.6")};
+        for (int r = 1; r <= expected.size(); ++r) {
+            EXPECT_EQ(g->cell(l.kdc, r), expected.at(r - 1)) << "row " << r;
+            EXPECT_EQ(g->cell(l.callNumber, r), expected.at(r - 1)) << "row " << r;
+        }
+        EXPECT_EQ(window->Label3->text(), q("작업완료!!"));
+    }
 }
 
 TEST_F(KdcRun, AnswersFollowTheirRowsThroughASortAndSkipAnEditedTitle)

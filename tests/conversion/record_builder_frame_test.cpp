@@ -84,6 +84,8 @@ TEST(RecordBuilderFrame, EscapeValueKeepsMarksOutOfTheLine)
         {q("$10 Bill"), q("\uFF0410 Bill")},
         {q("50% off"), q("50\uFF05 off")},
         {q("a") + QChar(0x1D) + q("b") + QChar(0x1E) + q("c") + QChar(0x1F) + q("d"), q("a b c d")},
+        {q("a\x01" "b\x07" "c\td\x7f"), q("a b c d ")},
+        {q("a\r\nb\rc\nd"), q("a\r\nb\rc\nd")}, // line breaks are the closing pass's
         {q("R&D 똠 漢字 📚"), q("R&D 똠 漢字 📚")},
         {QString(), QString()},
     };
@@ -110,18 +112,53 @@ TEST(RecordBuilderFrame, CloseLinesTurnsEveryLineBreakIntoABar)
     }
 }
 
-TEST(RecordBuilderFrame, Date1TakesFourCharactersOrAFourDigitRun)
+TEST(RecordBuilderFrame, Date1TakesFourAsciiDigitsOrAFourDigitRun)
 {
+    // Only ASCII digits keep 008 at 40 positions in every code page: four other characters are
+    // four units but not four CP949 bytes (or, with an emoji, not four units either).
     const struct {
         const char *in, *out;
     } cases[] = {
-        {"2015", "2015"}, {"c2015", "2015"}, {"2015-2016", "2015"}, {"20155", "2015"}, {"c201", "c201"},
+        {"2015", "2015"}, {"c2015", "2015"}, {"2015-2016", "2015"}, {"20155", "2015"}, {"c201", "    "},
         {"[19--]", "    "}, {"99", "    "},    {"", "    "},          {"2015년 3월", "2015"},
+        {"발행미상", "    "}, {"二〇一五", "    "}, {"😀😀", "    "}, {"２０１５", "    "}, {"2$1\x1d", "    "},
+        {"    ", "    "},  {"19９9 1999", "1999"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(date1For008(q(c.in)), q(c.out)) << c.in;
-    // Four characters are taken whole, so they are made safe like any value.
-    EXPECT_EQ(date1For008(q("2$1") + QChar(0x1D)), q("2\uFF041 "));
+}
+
+TEST(RecordBuilderFrame, IsoRecordExcessCountsBytesAndUnits)
+{
+    const auto field = [](const char *tag, const QString &data, bool closed = true) {
+        return q(tag) + data + (closed ? q("%") : QString());
+    };
+    const QString hangul5000(5000, QChar(0xAC00)); // 5,000 units, 10,000 CP949 bytes
+    QString emoji;                                 // 10,000 units, 5,000 "?" bytes
+    for (int i = 0; i < 5000; ++i)
+        emoji += q("😀");
+    const struct {
+        const char *name;
+        QStringList lines;
+        const char *startsWith; // "" when the record fits
+    } cases[] = {
+        {"Small", {q("000nam k"), q("001123%"), field("24500", q("$a바다"))}, ""},
+        {"FieldOfExactly9999", {q("000nam k"), field("500  ", QString(9996, u'a'))}, ""},
+        {"FieldOf10000Units", {q("000nam k"), field("500  ", QString(9997, u'a'))}, "500 필드 길이 10000"},
+        {"MissingTerminatorCounts", {field("500  ", QString(9997, u'a'), false)}, "500 필드 길이 10000"},
+        {"HangulOverInBytesOnly", {field("520  ", q("$a") + hangul5000)}, "520 필드 길이 10005"},
+        {"EmojiOverInUnitsOnly", {field("520  ", q("$a") + emoji)}, "520 필드 길이 10005"},
+        {"ElevenLargeFieldsFit", QStringList(11, field("500  ", QString(8994, u'a'))), ""},
+        {"TwelveDoNot", QStringList(12, field("500  ", QString(8994, u'a'))), "레코드 길이 108134"},
+        {"LeaderAndBlankLinesAreNoFields", {q("000") + QString(20000, u' '), QString(20000, u' ')}, ""},
+    };
+    for (const auto &c : cases) {
+        const QString got = isoRecordExcess(c.lines);
+        if (*c.startsWith == 0)
+            EXPECT_TRUE(got.isEmpty()) << c.name << " " << got.toStdString();
+        else
+            EXPECT_TRUE(got.startsWith(q(c.startsWith))) << c.name << " " << got.toStdString();
+    }
 }
 
 TEST(RecordBuilderFrame, PlaceCodes)
