@@ -8,9 +8,9 @@
 #include "editor/model/author_mark_insertion.h"
 #include "marclist/ddc_lc_panel.h"
 #include "marclist/marc_list_pages.h"
-#include "marclist/record_editor_link.h"
 #include "marclist/model/apply_record.h"
 #include "marclist/model/marc_text_store.h"
+#include "marclist/record_editor_link.h"
 #include "platform/author_code_tables.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
@@ -464,13 +464,11 @@ void TfrmMakeMarc::save()
     list->writeRecordById(m_page, m_rowId, *text);
     if (sn.kind == StoreNumber::None) {
         dialogs().message(this, kApplyGridOnly);
-        if (tooLongForExchange(*text))
-            dialogs().message(this, kTooLongForExchange);
         return;
     }
-    // What the user last saw of the stored record: the text read at opening for the row loaded,
-    // else (a row filled anew since) the text the row holds as read now. Without one the store
-    // is never written unchecked.
+    // What the user last saw of the stored record: the text the row was read with, as taken at
+    // opening (or as this editor last wrote it); for a row filled anew since, its text now.
+    // Without one the store is never written unchecked.
     const std::optional<QString> seen = sn.no == m_loadedNo ? m_seen : row->seenText;
     if (!seen) {
         dialogs().message(this, kEditUnseen);
