@@ -8,6 +8,7 @@
 #include "platform/widgets/grid_printer.h"
 #include "platform/widgets/grid_workbook_save.h"
 #include "platform/widgets/window_opener.h"
+#include "platform/widgets/form_fields.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
 #include "supply/model/order_book.h"
@@ -41,20 +42,6 @@ namespace {
 
 const QString kNotFound = QStringLiteral("해당 주문도서를 찾을 수 없습니다 (다른 회사 도서 또는 삭제됨).");
 const QString kPlaceFailed = QStringLiteral("발주처리실패.");
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-template <class W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 AttemptLine addressOf(const AttemptLineState &s)
 {

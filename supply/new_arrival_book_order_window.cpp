@@ -9,6 +9,7 @@
 #include "platform/widgets/grid_workbook_save.h"
 #include "platform/widgets/load_excel_to_grid.h"
 #include "platform/widgets/window_busy.h"
+#include "platform/widgets/form_fields.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
 #include "supply/book_filter_boxes.h"
@@ -32,14 +33,6 @@ namespace mossbank {
 
 using namespace NewBookRules;
 
-namespace {
-template <class W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-} // namespace
 
 // --- the order window ---
 

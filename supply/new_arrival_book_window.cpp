@@ -33,12 +33,6 @@
 namespace mossbank {
 
 namespace {
-template <class W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 qint64 priceOfCell(const QString &text)
 {
     return QString(text).remove(QLatin1Char(',')).trimmed().toLongLong();

@@ -12,6 +12,7 @@
 #include "platform/widgets/load_excel_to_grid.h"
 #include "platform/widgets/window_busy.h"
 #include "platform/widgets/window_opener.h"
+#include "platform/widgets/form_fields.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
 #include "supply/isbn_lookup_worker.h"
@@ -37,16 +38,6 @@ namespace mossbank {
 
 using namespace OrderGridCol;
 
-namespace {
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-} // namespace
 
 QStringList TfrmOrderMng::columnTitles()
 {

@@ -7,6 +7,7 @@
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_printer.h"
 #include "platform/widgets/window_opener.h"
+#include "platform/widgets/form_fields.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
 #include "supply/line_grid_actions.h"
@@ -31,13 +32,6 @@
 namespace mossbank {
 
 namespace {
-
-template <class W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 const QString kUpdated = QStringLiteral("발주처 업데이트 완료!");
 const QString kUpdateFailed = QStringLiteral("발주처 업데이트 오류. 확인바랍니다.");

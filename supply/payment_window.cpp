@@ -9,6 +9,7 @@
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_delegate.h"
 #include "platform/widgets/grid_filter.h"
+#include "platform/widgets/form_fields.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
 #include "supply/model/order_book.h"
@@ -32,13 +33,6 @@ namespace mossbank {
 
 namespace {
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 QCheckBox *checkBox(QWidget *parent, const char *name, const QString &text)
 {
     auto *b = new QCheckBox(text, parent);
@@ -48,10 +42,7 @@ QCheckBox *checkBox(QWidget *parent, const char *name, const QString &text)
 
 QDateEdit *picker(QWidget *parent, const char *name)
 {
-    auto *d = new QDateEdit(QDate::currentDate(), parent);
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    QDateEdit *d = datePicker(parent, name);
     d->setMinimumWidth(120); // the whole date beside the drop-down arrow
     return d;
 }

@@ -43,13 +43,6 @@ namespace mossbank {
 
 namespace {
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 QLineEdit *scanLine(QWidget *parent, const char *name)
 {
     QLineEdit *e = lineEdit(parent, name);

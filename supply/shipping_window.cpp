@@ -12,6 +12,7 @@
 #include "platform/widgets/grid_find_bar.h"
 #include "platform/widgets/grid_printer.h"
 #include "platform/widgets/grid_workbook_save.h"
+#include "platform/widgets/form_fields.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
 #include "supply/model/line_cells.h"
@@ -33,13 +34,6 @@
 namespace mossbank {
 
 namespace {
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
 
 QString numbered(const QString &lead, const QStringList &nos)
 {

@@ -5,6 +5,7 @@
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_printer.h"
+#include "platform/widgets/form_fields.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
 #include "supply/line_grid_actions.h"
@@ -26,21 +27,6 @@
 namespace mossbank {
 
 namespace {
-
-template <class W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QDateEdit *picker(QWidget *parent, const char *name)
-{
-    auto *p = named(new QDateEdit(QDate::currentDate(), parent), name);
-    p->setCalendarPopup(true);
-    p->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return p;
-}
 
 const QString kCountSuffix = QStringLiteral(" 건");
 
@@ -72,14 +58,14 @@ TfrmStockMng::TfrmStockMng(QWidget *parent) : QWidget(parent)
     Edit2 = named(new QLineEdit(this), "Edit2");
     Edit3 = named(new QLineEdit(this), "Edit3");
     Edit4 = named(new QLineEdit(this), "Edit4");
-    AdvDateTimePicker1 = picker(this, "AdvDateTimePicker1");
-    AdvDateTimePicker2 = picker(this, "AdvDateTimePicker2");
-    AdvDateTimePicker3 = picker(this, "AdvDateTimePicker3");
-    AdvDateTimePicker4 = picker(this, "AdvDateTimePicker4");
-    AdvDateTimePicker5 = picker(this, "AdvDateTimePicker5");
-    AdvDateTimePicker6 = picker(this, "AdvDateTimePicker6");
-    AdvDateTimePicker7 = picker(this, "AdvDateTimePicker7");
-    AdvDateTimePicker8 = picker(this, "AdvDateTimePicker8");
+    AdvDateTimePicker1 = datePicker(this, "AdvDateTimePicker1");
+    AdvDateTimePicker2 = datePicker(this, "AdvDateTimePicker2");
+    AdvDateTimePicker3 = datePicker(this, "AdvDateTimePicker3");
+    AdvDateTimePicker4 = datePicker(this, "AdvDateTimePicker4");
+    AdvDateTimePicker5 = datePicker(this, "AdvDateTimePicker5");
+    AdvDateTimePicker6 = datePicker(this, "AdvDateTimePicker6");
+    AdvDateTimePicker7 = datePicker(this, "AdvDateTimePicker7");
+    AdvDateTimePicker8 = datePicker(this, "AdvDateTimePicker8");
     Button1 = named(new QPushButton(QStringLiteral("검  색"), this), "Button1");
     AdvGlassButton1 = named(new QPushButton(QStringLiteral("프린트"), this), "AdvGlassButton1");
     AdvGlassButton2 = named(new QPushButton(QStringLiteral("엑셀다운로드"), this), "AdvGlassButton2");

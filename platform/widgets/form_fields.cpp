@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QValidator>
 #include <stdexcept>
 
@@ -35,6 +36,13 @@ QLineEdit *lineEdit(QWidget *parent, const char *name, LineEditOptions options)
     if (options.maxLength > 0)
         e->setMaxLength(options.maxLength);
     return e;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
 }
 
 QDateEdit *datePicker(QWidget *parent, const char *name)

@@ -11,6 +11,7 @@
 
 class QDateEdit;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace mossbank {
@@ -35,6 +36,17 @@ W *named(const QString &objectName, Args &&...args)
     w->setObjectName(objectName);
     return w;
 }
+
+// A widget already made, given its objectName: named(new QCheckBox(caption, parent), "chkAll").
+template <class W>
+W *named(W *widget, const char *objectName)
+{
+    widget->setObjectName(QLatin1String(objectName));
+    return widget;
+}
+
+// A push button with its objectName and caption.
+QPushButton *button(QWidget *parent, const char *name, const QString &text);
 
 // A date box with its calendar, on today, shown "yyyy-MM-dd".
 QDateEdit *datePicker(QWidget *parent, const char *name);
