@@ -38,13 +38,6 @@ namespace {
 
 QString u(const char *text) { return QString::fromUtf8(text); }
 
-template <class W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 QString hms(qint64 ms)
 {
     const qint64 s = ms / 1000;

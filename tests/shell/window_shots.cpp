@@ -74,6 +74,11 @@
 #include "supply/stock_mng_window.h"
 #include "supply/payment_window.h"
 #include "supply/receiving_window.h"
+#include "supply/receiving_dialog.h"
+#include "supply/receiving_grids.h"
+#include "supply/model/receiving_line.h"
+#include "core/isbn.h"
+#include <QLineEdit>
 #include "supply/shipping_window.h"
 #include "supply/publisher_book_windows.h"
 #include "supply/supplier_register_window.h"
@@ -562,6 +567,51 @@ int main(int argc, char **argv)
                                   QStringLiteral("15000"), QStringLiteral("1"), QStringLiteral("긴급")});
         w.byListGrid()->fitColumns();
     });
+    {
+        // The receiving dialog over one unreceived line, as a scan on the by-list page lists it.
+        struct OneLine : QWidget, mossbank::ReceivingGrids {
+            OneLine() : grid(new mossbank::Grid(26, this)), box(new QLineEdit(this))
+            {
+                const QStringList cells{QString(), QStringLiteral("1"), QStringLiteral("9788983972187"),
+                                        QStringLiteral("서울시립도서관")};
+                grid->setRowCount(2);
+                for (int c = 0; c < cells.size(); ++c)
+                    grid->setCell(c, 1, cells.at(c));
+                grid->setCell(10, 1, QStringLiteral("토지 1부 1권"));
+                grid->setCell(14, 1, QStringLiteral("15000"));
+                grid->setCell(15, 1, QStringLiteral("2"));
+                grid->setCell(16, 1, QStringLiteral("긴급"));
+                grid->setCell(23, 1, QStringLiteral("1"));
+                grid->setCell(24, 1, QStringLiteral("od26-1212-000000001"));
+                grid->setCell(25, 1, QStringLiteral("2026 상반기 서울시립도서관"));
+                line.idx = 1;
+                line.odkey = QStringLiteral("od26-1212-000000001");
+                line.isbn = QStringLiteral("9788983972187");
+                line.scanKey = mossbank::IsbnMatchKey(line.isbn);
+            }
+            mossbank::Grid *byListGrid() override { return grid; }
+            mossbank::Grid *supplierGrid() override { return grid; }
+            int activePage() override { return 0; }
+            const mossbank::ReceivingLine *lineOf(int, quint64 id) const override
+            {
+                return id == grid->rowId(1) ? &line : nullptr;
+            }
+            void refreshRow(int, quint64) override {}
+            QLineEdit *scanBox(int) const override { return box; }
+            void scanDone(int) override {}
+            bool reprintOnly() const override { return false; }
+            int sheetOrientation() const override { return 0; }
+            bool urgentFirst(int) const override { return false; }
+            mossbank::Grid *grid;
+            QLineEdit *box;
+            mossbank::ReceivingLine line;
+        } lines;
+        auto *d = new mossbank::TfrmIpGo(&lines, 0, QStringLiteral("9788983972187"));
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        d->show();
+        shoot(QStringLiteral("receiving_dialog"), d);
+        delete d;
+    }
     const auto suppliers = [](mossbank::SupplierRegisterForm &w) {
         fillGrid(w.grid(), {QStringLiteral("12"), QStringLiteral("현매_교보문고 광화문점"), QStringLiteral("y"),
                             QStringLiteral("김담당"), QStringLiteral("02-123-4567"), QStringLiteral("02-123-4568"),
