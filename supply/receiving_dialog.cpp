@@ -5,6 +5,7 @@
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_delegate.h"
+#include "platform/widgets/screen_fit.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
 #include "supply/interleaf_sheet.h"
@@ -155,8 +156,8 @@ void TfrmIpGo::list()
 {
     const bool byList = m_page == 0;
     // From the by-list page the dialog shows everything; from the supplier page the print choice
-    // lies below the visible part (the stored choice applies all the same).
-    resize(byList ? QSize(1450, 637) : QSize(1206, 370));
+    // lies below the visible part (the stored choice applies all the same). Never past the screen.
+    resizeOnScreen(this, byList ? QSize(1450, 637) : QSize(1206, 370));
     const bool reprint = m_grids->reprintOnly();
     if (byList)
         Label1->setVisible(reprint);

@@ -4,6 +4,7 @@
 #include "platform/ui_pacer.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
+#include "platform/widgets/screen_fit.h"
 #include "platform/widgets/grid_delegate.h"
 #include "platform/widgets/grid_filter.h"
 #include "platform/widgets/form_fields.h"
@@ -967,10 +968,9 @@ void TfrmkumsuList::openReceiving(int page)
         return;
     const QString scan = scanBox(page)->text();
     QDialog *d = showDialog(m_receiving, [&] { return receivingDialogMaker()(this, page, scan); });
-    if (d && page == ByListPage)
-        d->resize(1450, 637);
-    else if (d)
-        d->resize(1206, 370);
+    // At its designed size, never past the screen.
+    if (d)
+        resizeOnScreen(d, page == ByListPage ? QSize(1450, 637) : QSize(1206, 370));
 }
 
 void TfrmkumsuList::openEditBookInfo()

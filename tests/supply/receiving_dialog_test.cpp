@@ -5,6 +5,7 @@
 #include "supply/receiving_dialog.h"
 #include "tests/supply/pdf_jobs.h"
 #include "tests/supply/receiving_fixture.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/pdf_words.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/window_fixture.h"
@@ -97,7 +98,7 @@ TEST_F(ReceivingDialogTest, TwoListsSharingAnIsbnReceiveOneAtATime)
 
     QPointer<TfrmIpGo> d = open(QStringLiteral("9788936433598"));
     ASSERT_TRUE(d && d->isVisible());
-    EXPECT_EQ(d->size(), QSize(1450, 637));
+    EXPECT_EQ(d->size(), onScreen(d, QSize(1450, 637))); // designed size, never past the screen
     EXPECT_EQ(listedIdx(d), (QStringList{n(a) + "*", n(b)}));
     EXPECT_EQ(d->AdvColumnGrid4->cell(TfrmIpGo::Price, 1), QStringLiteral("12,000"));
     EXPECT_EQ(d->AdvColumnGrid4->cell(TfrmIpGo::Received, 1), QStringLiteral("2"));
@@ -322,7 +323,7 @@ TEST_F(ReceivingDialogTest, ReprintOnTheSupplierPageListsOnlyUnreceivedLines)
     window->reprint = true;
     window->orientation = 1;
     QPointer<TfrmIpGo> d = open(QStringLiteral("9788936433598"));
-    EXPECT_EQ(d->size(), QSize(1206, 370));
+    EXPECT_EQ(d->size(), onScreen(d, QSize(1206, 370)));
     EXPECT_FALSE(d->Label1->isVisible());
     EXPECT_EQ(listedIdx(d), (QStringList{n(a) + "*"}));
     d->confirm();

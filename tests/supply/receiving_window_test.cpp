@@ -7,6 +7,7 @@
 #include "platform/widgets/grid_delegate.h"
 #include "platform/widgets/grid_printer.h"
 #include "supply/receiving_window.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/openpyxl_reader.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/window_fixture.h"
@@ -349,7 +350,7 @@ TEST_F(ReceivingWindowTest, DialogsOpenOnceAndCloseWithTheWindow)
         if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
             open = d;
     ASSERT_TRUE(open);
-    EXPECT_EQ(open->size(), QSize(1450, 637));
+    EXPECT_EQ(open->size(), onScreen(open, QSize(1450, 637))); // designed size, never past the screen
 
     // A receipt stored by the dialog shows after the row is read again.
     exec("update OrderDetailMng set odipgo = '2026-12-12 10:00:00', odipgoamount = 1");
