@@ -121,6 +121,9 @@ TfrmMarcUpload::TfrmMarcUpload(QWidget *parent) : QWidget(parent)
         FolderTree->expand(up);
     FolderTree->setCurrentIndex(start);
     FolderTree->scrollTo(start, QAbstractItemView::PositionAtTop);
+    // The model reads folders in the background: keep the chosen one in view as its parents arrive.
+    connect(m_folders, &QFileSystemModel::directoryLoaded, FolderTree,
+            [this] { FolderTree->scrollTo(FolderTree->currentIndex(), QAbstractItemView::PositionAtTop); });
 
     CB_UTF8 = new QCheckBox(QStringLiteral("UTF8 형식 파일"), this);
     CB_UTF8->setObjectName(QStringLiteral("CB_UTF8"));
