@@ -1,6 +1,7 @@
 // Mossbank_MARC: the entry registers the tool windows of every folder built into the program, then
 // runs the start-up (hand-off to the updater, or login and main window).
 #include "platform/program_files.h"
+#include "platform/qt_translation.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/window_opener.h"
 #include "shell/admin_windows.h"
@@ -53,6 +54,7 @@ int main(int argc, char **argv)
     // The embedded browser shares its GL contexts: set before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     mossbank::Application app(argc, argv);
+    mossbank::installQtTranslation(app); // the standard buttons and file dialogs in Korean
     registerWindows(mossbank::windowOpeners());
     return mossbank::runEntry(app.arguments().mid(1), mossbank::programFolder());
 }

@@ -32,11 +32,12 @@ void registerHarvestWindows(WindowOpeners &openers)
         openWindow<TfrmAladinSearch>({}, {}, [](TfrmAladinSearch &w) { w.statusPanel()->hide(); });
     });
     openers.add(QStringLiteral("N41"), [] { openWindow<TfrmKDCDDC>(); });
-    // Bookstore new-book lists: a new instance on navy.
+    // Bookstore new-book lists: a new instance on navy, its texts in white to be read on it.
     openers.add(QStringLiteral("isbn4"), [] {
         openWindow<TfrmKyobobook>({}, [](TfrmKyobobook &w) {
             QPalette p = w.palette();
             p.setColor(QPalette::Window, QColor(0, 0, 128));
+            p.setColor(QPalette::WindowText, Qt::white);
             w.setPalette(p);
             w.setAutoFillBackground(true);
         });

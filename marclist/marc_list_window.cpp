@@ -13,6 +13,7 @@
 #include "marclist/work_list_actions.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/elided_label.h"
 #include "platform/widgets/memo_helpers.h"
 #include "platform/widgets/window_opener.h"
 
@@ -357,13 +358,14 @@ QWidget *TfrmMarcDown::buildButtons(int index)
         m_state.utf8Box = new QCheckBox(QStringLiteral("UTF8 MARC"), box);
         m_state.utf8Box->setObjectName(QStringLiteral("CB_UTF8"));
         column->addWidget(m_state.utf8Box);
-        m_state.fileCountLabel = new QLabel(QStringLiteral("불러온 MARC 건수"), box);
+        // Data labels elide: a long list name or count never widens the window past the screen.
+        m_state.fileCountLabel = new ElidedLabel(QStringLiteral("불러온 MARC 건수"), box);
         m_state.fileCountLabel->setObjectName(QStringLiteral("MarcFileCountLabel"));
         column->addWidget(m_state.fileCountLabel);
-        m_state.fileRowLabel = new QLabel(box);
+        m_state.fileRowLabel = new ElidedLabel(box);
         m_state.fileRowLabel->setObjectName(QStringLiteral("MarcFileRowLabel"));
         column->addWidget(m_state.fileRowLabel);
-        m_state.sourceLabel = new QLabel(box);
+        m_state.sourceLabel = new ElidedLabel(box);
         m_state.sourceLabel->setObjectName(QStringLiteral("lblLoadSource"));
         column->addWidget(m_state.sourceLabel);
         column->addStretch();

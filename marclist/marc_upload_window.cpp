@@ -112,6 +112,18 @@ TfrmMarcUpload::TfrmMarcUpload(QWidget *parent) : QWidget(parent)
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setReadOnly(true);
+    // The tree opens where the user was last (this run), else at the program's working folder.
+    const QString startFolder = lastUploadFolder().isEmpty() || !QDir(lastUploadFolder()).exists()
+                                    ? QDir::currentPath()
+                                    : lastUploadFolder();
+    const QModelIndex start = m_folders->index(startFolder);
+    for (QModelIndex up = start.parent(); up.isValid(); up = up.parent())
+        FolderTree->expand(up);
+    FolderTree->setCurrentIndex(start);
+    FolderTree->scrollTo(start, QAbstractItemView::PositionAtTop);
+    // The model reads folders in the background: keep the chosen one in view as its parents arrive.
+    connect(m_folders, &QFileSystemModel::directoryLoaded, FolderTree,
+            [this] { FolderTree->scrollTo(FolderTree->currentIndex(), QAbstractItemView::PositionAtTop); });
 
     CB_UTF8 = new QCheckBox(QStringLiteral("UTF8 형식 파일"), this);
     CB_UTF8->setObjectName(QStringLiteral("CB_UTF8"));
@@ -179,8 +191,17 @@ TfrmMarcUpload::TfrmMarcUpload(QWidget *parent) : QWidget(parent)
 
     // Layout: browser and options left, grid in the middle, memo right, log below.
     auto *left = new QVBoxLayout;
+    const auto caption = [this](const char *name, const QString &text, QWidget *buddy) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setBuddy(buddy);
+        return l;
+    };
+    left->addWidget(caption("FolderTreeLabel", QStringLiteral("폴더"), FolderTree));
     left->addWidget(FolderTree, 2);
+    left->addWidget(caption("FileListLabel", QStringLiteral("MARC 파일 (*.mrc, *.mac, *.dat)"), FileList));
     left->addWidget(FileList, 1);
+    left->addWidget(caption("Edit2Label", QStringLiteral("선택한 파일"), Edit2));
     left->addWidget(Edit2);
     left->addWidget(CB_UTF8);
     left->addWidget(CB_RegnumAdd);
@@ -265,6 +286,7 @@ TfrmMarcUpload::TfrmMarcUpload(QWidget *parent) : QWidget(parent)
     wire(advbtn_mrc_down, &TfrmMarcUpload::advbtn_mrc_downClick);
     wire(advbtn_kyoYulgi_down, &TfrmMarcUpload::advbtn_kyoYulgi_downClick);
     wire(advbtn_error_check, &TfrmMarcUpload::advbtn_error_checkClick);
+    setFolder(startFolder);
 
     try {
         m_logs.ensureWorkLog();
@@ -283,9 +305,16 @@ void TfrmMarcUpload::setLogFolder(const QString &folder)
     showLog();
 }
 
+QString &TfrmMarcUpload::lastUploadFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 void TfrmMarcUpload::setFolder(const QString &folder)
 {
     m_folder = folder;
+    lastUploadFolder() = folder;
     QStringList names = QDir(folder).entryList({QStringLiteral("*.mrc"), QStringLiteral("*.mac"), QStringLiteral("*.dat")},
                                                QDir::Files, QDir::Name);
     m_files->setStringList(names);

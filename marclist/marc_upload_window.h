@@ -66,6 +66,8 @@ signals:
     void jobFinished();
 
 private:
+    // The folder last shown in the tree during this run (empty before the first).
+    static QString &lastUploadFolder();
     QList<mossbank::UploadRow> tickedRows() const;
     // Loads the file into the grid; returns what went wrong with its records ("" when nothing).
     QString fillFromLoaded(const QString &path);

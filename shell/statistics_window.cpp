@@ -8,6 +8,7 @@
 #include <QChartView>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -115,12 +116,17 @@ TfrmStatistics::TfrmStatistics(QWidget *parent) : QWidget(parent, Qt::Window)
     Chart1 = new QChartView(chart, this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setRenderHint(QPainter::Antialiasing);
-    Chart1->setMinimumHeight(420);
+    // The grids get every row first (no scroll bars on a 768-high screen); the chart the height left.
+    Chart1->setMinimumHeight(200);
     layout->addWidget(Chart1, 3, 0, 1, 3);
-    layout->setRowStretch(2, 1);
+    layout->setRowStretch(2, 0);
     layout->setRowStretch(3, 1);
 
     FormCreate();
+    for (mossbank::Grid *grid : {AdvStringGrid1, AdvStringGrid2, AdvStringGrid3}) {
+        grid->setFixedHeight(2 * grid->frameWidth() + grid->horizontalHeader()->sizeHint().height() +
+                             (grid->rowCount() - 1) * grid->rowHeight());
+    }
 }
 
 void TfrmStatistics::FormCreate()

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace mossbank::updater {
 
@@ -24,6 +27,21 @@ void applyUpdaterLook(QApplication &app)
     QApplication::setApplicationName(QStringLiteral("Mossbank_AutoUpdate"));
     QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 9));
     app.setStyleSheet(QString::fromLatin1(kAuricStyle));
+}
+
+QTranslator *installQtTranslation(QApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    const QString folders[] = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                               QCoreApplication::applicationDirPath()};
+    for (const QString &folder : folders) {
+        if (translator->load(QLocale(QLocale::Korean, QLocale::SouthKorea), QStringLiteral("qtbase"),
+                             QStringLiteral("_"), folder)
+            && QCoreApplication::installTranslator(translator))
+            return translator;
+    }
+    delete translator;
+    return nullptr;
 }
 
 } // namespace mossbank::updater

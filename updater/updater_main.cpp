@@ -8,6 +8,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     mossbank::updater::applyUpdaterLook(app);
+    mossbank::updater::installQtTranslation(app);
 
     mossbank::updater::TBasicFrm form;
     QObject::connect(&form, &mossbank::updater::TBasicFrm::finished, &app, &QApplication::quit,

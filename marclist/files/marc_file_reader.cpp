@@ -1,5 +1,8 @@
 #include "marclist/files/marc_file_reader.h"
 
+#include <QUtf8StringView>
+#include <algorithm>
+
 #include "marclist/files/bulk_memory.h"
 #include "platform/safe_file.h"
 
@@ -101,6 +104,14 @@ void MarcReadReport::addRecord(const MarcRecordSpan &span, const MarcFileRecord 
     }
 }
 
+bool MayBeUtf8(const LoadedMarcFile &file)
+{
+    if (file.unit != MarcFileUnit::Bytes || file.encoding != MarcEncoding::Cp949)
+        return false;
+    const bool wide = std::any_of(file.bytes.cbegin(), file.bytes.cend(), [](char c) { return uchar(c) >= 0x80; });
+    return wide && QUtf8StringView(file.bytes).isValidUtf8();
+}
+
 QString RowList(const QList<int> &rows, int limit)
 {
     QStringList parts;
@@ -120,8 +131,12 @@ QString MarcReadReport::message() const
             line += QStringLiteral(" (행: %1)").arg(RowList(m_damagedRows));
         lines.append(line);
     }
-    if (m_replaced > 0)
-        lines.append(QStringLiteral("변환할 수 없는 문자 %1개를 대체 문자로 읽었습니다.").arg(m_replaced));
+    if (m_replaced > 0) {
+        QString line = QStringLiteral("변환할 수 없는 문자 %1개를 대체 문자로 읽었습니다.").arg(m_replaced);
+        if (m_mayBeUtf8)
+            line += QStringLiteral("\nUTF-8 파일일 수 있습니다. \"UTF8 MARC\"를 체크하고 다시 읽어 보세요.");
+        lines.append(line);
+    }
     return lines.join(u'\n');
 }
 

@@ -57,6 +57,9 @@ public:
     void addRecord(const MarcRecordSpan &span, const MarcFileRecord &record, int row);
     void addDamagedWithoutRow() { ++m_damaged; }
     void addBadUnits(qsizetype n) { m_replaced += n; }
+    // The file was read as CP949 while its bytes are whole UTF-8: the box then says to tick
+    // "UTF8 MARC" and read it again.
+    void setMayBeUtf8(bool mayBe) { m_mayBeUtf8 = mayBe; }
 
     qsizetype damaged() const { return m_damaged; }
     const QList<int> &damagedRows() const { return m_damagedRows; }
@@ -68,7 +71,11 @@ private:
     qsizetype m_damaged = 0;
     QList<int> m_damagedRows;
     qsizetype m_replaced = 0;
+    bool m_mayBeUtf8 = false;
 };
+
+// True when `file` was read as CP949 but its bytes hold non-ASCII text that is valid UTF-8.
+bool MayBeUtf8(const LoadedMarcFile &file);
 
 // Row numbers as the boxes list them: "3, 7, 12" (at most `limit`, then "…").
 QString RowList(const QList<int> &rows, int limit = 20);
@@ -90,6 +97,8 @@ int ParseMarcFile(const LoadedMarcFile &file, MarcReadReport &report, Fill &&fil
         fill(record, row);
         ++row;
     }
+    if (report.replaced() > 0)
+        report.setMayBeUtf8(MayBeUtf8(file));
     return row - firstRow;
 }
 

@@ -22,7 +22,8 @@ const QStringList kAllTables = {
     QStringLiteral("FIRST_CHAR_AUTHORCODE"), QStringLiteral("MOSSBANK_USER"), QStringLiteral("MOSSBANK_USER_PRG"),
     QStringLiteral("MOSSBANK_USER_HISTORY"), QStringLiteral("MOSSBANK_Req_User"), QStringLiteral("USER_INFO_C"),
     QStringLiteral("DLSMng"), QStringLiteral("MARCTEXT"), QStringLiteral("MARCTEMP"), QStringLiteral("projectMng"),
-    QStringLiteral("project_excel"), QStringLiteral("project_tmpMarc"), QStringLiteral("CONVERT_DDC_LC")};
+    QStringLiteral("project_excel"), QStringLiteral("project_tmpMarc"), QStringLiteral("CONVERT_DDC_LC"),
+    QStringLiteral("OrderDetailMng")};
 
 class SchemaTest : public mossbank::test::DatabaseTest {
 protected:
@@ -71,26 +72,6 @@ protected:
         if (!s.next())
             return {};
         return {s.value(0).toString(), s.value(1).toString(), s.value(2).toString()};
-    }
-
-    // Runs an SQL file of plain statements, each ending with ";" at the end of a line.
-    void runSqlFile(const QString &path)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-        QStringList lines;
-        for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-            if (!line.trimmed().startsWith(QStringLiteral("--")))
-                lines << line;
-        }
-        const QStringList statements =
-            (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).split(QRegularExpression(QStringLiteral(";\\s*\\n")));
-        for (const QString &st : statements) {
-            if (st.trimmed().isEmpty())
-                continue;
-            QSqlQuery q(db);
-            ASSERT_TRUE(q.exec(st)) << q.lastError().text().toStdString() << "\n" << st.toStdString();
-        }
     }
 };
 

@@ -3,6 +3,8 @@
 // a failed page reported).
 #include "harvest/bookinfo_ext_window.h"
 #include "harvest/kyobo_book_window.h"
+#include "harvest/harvest_windows.h"
+#include "platform/widgets/window_opener.h"
 #include "harvest/model/bookstore_lists.h"
 #include "core/cp949.h"
 #include "platform/program_files.h"
@@ -11,7 +13,9 @@
 #include "tests/support/make_workbook.h"
 #include "tests/support/window_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -304,4 +308,39 @@ TEST_F(KyoboBookTest, SaveNamesComeFromWholeNumbersOnly)
     window->save();
     f.seek(0);
     EXPECT_EQ(f.readAll(), "9788912345679\r\n");
+}
+
+// A window its opener puts on a dark background: every text drawn straight on that background
+// (labels, check boxes, radio buttons) is light enough to read.
+TEST(HarvestWindowColours, TextsOnADarkWindowAreReadable)
+{
+    mossbank::WindowOpeners openers;
+    mossbank::registerHarvestWindows(openers);
+    const auto lightness = [](const QColor &c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); };
+    int darkWindows = 0;
+    for (const QString &item : openers.names()) {
+        SCOPED_TRACE(item.toStdString());
+        const QWidgetList before = QApplication::topLevelWidgets();
+        openers.find(item)();
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (before.contains(w) || !w->isVisible() || !w->autoFillBackground())
+                continue;
+            const QColor back = w->palette().color(QPalette::Window);
+            if (lightness(back) > 0.4)
+                continue;
+            ++darkWindows;
+            const QList<QWidget *> texts = w->findChildren<QWidget *>();
+            for (QWidget *t : texts) {
+                if (!t->isVisible() || t->autoFillBackground() ||
+                    !(qobject_cast<QLabel *>(t) || qobject_cast<QCheckBox *>(t) || qobject_cast<QRadioButton *>(t)))
+                    continue;
+                const QColor fore = t->palette().color(t->foregroundRole());
+                EXPECT_GT((lightness(fore) + 0.05) / (lightness(back) + 0.05), 4.5)
+                    << t->metaObject()->className() << ' ' << t->objectName().toStdString() << ' '
+                    << fore.name().toStdString() << " on " << back.name().toStdString();
+            }
+        }
+        mossbank::test::closeAllWindows();
+    }
+    EXPECT_GE(darkWindows, 1); // the bookstore new-book list window
 }

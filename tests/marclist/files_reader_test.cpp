@@ -289,3 +289,32 @@ TEST(MarcFileReader, LargeFilesReadAsTheirBytes)
         EXPECT_EQ(rows, records) << c.name;
     }
 }
+
+// The note after a read with replaced characters says when the file looks like UTF-8 read without
+// "UTF8 MARC".
+TEST(MarcFileReader, TheReplacementNoteSuggestsUtf8OnlyForUtf8Bytes)
+{
+    const QString hint = QStringLiteral("UTF-8 파일일 수 있습니다. \"UTF8 MARC\"를 체크하고 다시 읽어 보세요.");
+    const QString text = QStringLiteral("000nam k\r\n24510$a광장 — 최인훈 소설 /$d최인훈 지음%\r\n");
+    QByteArray badCp949 = fileBytes({text.left(text.indexOf(u'—')) + QStringLiteral("-") + text.mid(text.indexOf(u'—') + 1)},
+                                    FileForm::Cp949);
+    const qsizetype at = badCp949.indexOf(cp949Encode(QStringLiteral("광장")));
+    badCp949[at] = char(0x81); // a lead byte without its trail
+    badCp949[at + 1] = ' ';
+    const struct {
+        const char *what;
+        QByteArray data;
+        bool utf8Box;
+        bool replaced, hinted;
+    } cases[] = {
+        {"UTF-8 read without the box", fileBytes({text}, FileForm::Utf8), false, true, true},
+        {"UTF-8 read with the box", fileBytes({text}, FileForm::Utf8), true, false, false},
+        {"CP949 with a bad byte", badCp949, false, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Parsed p = parse(c.data, c.utf8Box);
+        EXPECT_EQ(p.report.replaced() > 0, c.replaced);
+        EXPECT_EQ(p.report.message().contains(hint), c.hinted) << p.report.message().toStdString();
+    }
+}

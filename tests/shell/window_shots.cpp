@@ -97,6 +97,22 @@
 #include <QPlainTextEdit>
 #endif
 
+// The windows opened from other windows: batch converter, receiving dialogs, portal window.
+#ifdef MOSSBANK_WITH_CONVERSION
+#include "conversion/conv_marc_window.h"
+#endif
+#ifdef MOSSBANK_WITH_SUPPLY
+#include "core/isbn.h"
+#include "supply/line_dialogs.h"
+#include "supply/model/receiving_line.h"
+#include "supply/receiving_dialog.h"
+#include "supply/receiving_grids.h"
+#include <QLineEdit>
+#endif
+#ifdef MOSSBANK_WITH_PORTAL
+#include "shell/portal/dls_work_window.h"
+#endif
+
 #include <QDir>
 #include <QScreen>
 #include <QTabWidget>
@@ -151,10 +167,82 @@ void fillGrid(mossbank::Grid *grid, const QStringList &row)
     grid->appendRows(std::move(chunk));
 }
 
+#ifdef MOSSBANK_WITH_SUPPLY
+// The receiving window's grids as its dialogs read them, filled here without a server: three lines
+// of one list, the second already received.
+class ShotReceivingGrids : public mossbank::ReceivingGrids {
+public:
+    ShotReceivingGrids()
+    {
+        for (int p = 0; p < 2; ++p) {
+            grids[p] = new mossbank::Grid(26, &holder);
+            scans[p] = new QLineEdit(&holder);
+        }
+        const QString isbn = QStringLiteral("9788971111130");
+        for (int r = 1; r <= 3; ++r) {
+            grids[0]->setRowCount(r + 1);
+            const QStringList cells = {QString(), QString::number(r), isbn, QStringLiteral("가람초등학교"),
+                                       QStringLiteral("교보문고"), QString(), QString(), QStringLiteral("S00%1").arg(r),
+                                       r == 2 ? QStringLiteral("2026-01-10 10:00:00") : QString(), r == 2 ? QStringLiteral("1") : QStringLiteral("0"),
+                                       QStringLiteral("우리 동네 새 이야기 - 봄과 여름의 새들"), QStringLiteral("최민준"),
+                                       QStringLiteral("작은씨앗"), QStringLiteral("2022"), QStringLiteral("18000"),
+                                       QStringLiteral("1"), r == 3 ? QStringLiteral("긴급") : QString()};
+            for (int c = 0; c < cells.size(); ++c)
+                grids[0]->setCell(c, r, cells[c]);
+            grids[0]->setCell(23, r, QString::number(r));
+            grids[0]->setCell(24, r, QStringLiteral("od26-0105-10000000%1").arg(r));
+            grids[0]->setCell(25, r, QStringLiteral("가람초등학교 2026-1차"));
+            mossbank::ReceivingLine line;
+            line.idx = r;
+            line.odkey = QStringLiteral("od26-0105-10000000%1").arg(r);
+            line.officeCode = QStringLiteral("office1");
+            line.isbn = isbn;
+            line.scanKey = mossbank::IsbnMatchKey(isbn);
+            if (r == 2)
+                line.received = QDateTime(QDate(2026, 1, 10), QTime(10, 0));
+            line.urgent = r == 3;
+            lines.insert(grids[0]->rowId(r), line);
+        }
+        grids[0]->setCurrentRow(1);
+        scans[0]->setText(isbn);
+    }
+    mossbank::Grid *byListGrid() override { return grids[0]; }
+    mossbank::Grid *supplierGrid() override { return grids[1]; }
+    int activePage() override { return 0; }
+    const mossbank::ReceivingLine *lineOf(int page, quint64 rowId) const override
+    {
+        auto it = lines.constFind(rowId);
+        return page == 0 && it != lines.constEnd() ? &it.value() : nullptr;
+    }
+    void refreshRow(int, quint64) override {}
+    QLineEdit *scanBox(int page) const override { return scans[page]; }
+    void scanDone(int) override {}
+    bool reprintOnly() const override { return false; }
+    int sheetOrientation() const override { return 0; }
+    bool urgentFirst(int) const override { return false; }
+
+    QWidget holder;
+    mossbank::Grid *grids[2] = {};
+    QLineEdit *scans[2] = {};
+    QHash<quint64, mossbank::ReceivingLine> lines;
+};
+#endif
+
+// A dialog opened by another window: shown as that window shows it (fitted to the screen).
+void shootDialog(const char *name, QWidget *w)
+{
+    mossbank::fitOnScreen(w);
+    w->show();
+    shoot(QString::fromLatin1(name), w);
+    delete w;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // The portal window's embedded browser shares its GL contexts: set before the application object.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     mossbank::Application app(argc, argv);
     // Boxes a window shows are recorded, never waited on.
     mossbank::test::ScriptedDialogs boxes;
@@ -719,6 +807,29 @@ int main(int argc, char **argv)
         w.Panel1->setText(QStringLiteral("복본검색중......"));
     });
 #endif
+    // Windows opened from other windows: the batch converter, the receiving dialogs, the portal.
+    {
+#ifdef MOSSBANK_WITH_CONVERSION
+        shootWindow<TfrmConvMarc>("conv_marc");
+#endif
+#ifdef MOSSBANK_WITH_SUPPLY
+        ShotReceivingGrids grids;
+        shootDialog("receiving_dialog", new mossbank::TfrmIpGo(&grids, 0, grids.scans[0]->text()));
+        shootDialog("edit_book_info", new mossbank::TfrmEditBookInfo(&grids));
+        shootDialog("order_add", new mossbank::TfrmOrderAdd(&grids));
+#endif
+#ifdef MOSSBANK_WITH_PORTAL
+        // A region without a known portal: the window opens on an empty page.
+        mossbank::registerPortalWindows();
+        mossbank::DlsPortalLogin portal;
+        portal.region = QStringLiteral("데모");
+        mossbank::openDlsPortal(portal);
+        if (auto *dls = mossbank::findOpenWindow<TfrmDlsWork>()) {
+            shoot(QStringLiteral("dls_work"), dls);
+            delete dls;
+        }
+#endif
+    }
     {
         TLogin login;
         login.show();

@@ -14,6 +14,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/window_fixture.h"
 
+#include <QScrollBar>
 #include <QAction>
 #include <QBarCategoryAxis>
 #include <QChart>
@@ -380,6 +381,24 @@ TEST_F(MainWindowTest, FailedCreationIsReportedAndTheCursorRestored)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(scriptedDialogs().messages(), QStringList{QStringLiteral("Can't connect to server")});
     EXPECT_EQ(mossbank::findOpenWindow<Broken>(), nullptr);
+}
+
+// Cut to 734 pixels high (a 768-high screen less a panel): every grid row shows without a scroll
+// bar, and the chart keeps what is left.
+TEST(Statistics, OnALowScreenTheGridsShowEveryRow)
+{
+    TfrmStatistics s;
+    s.resize(1228, 734);
+    s.show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    for (mossbank::Grid *grid : {s.AdvStringGrid1, s.AdvStringGrid2, s.AdvStringGrid3}) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        EXPECT_EQ(grid->verticalScrollBar()->maximum(), 0);
+        EXPECT_LE(grid->rowViewportPosition(grid->rowCount() - 2) + grid->rowHeight(), grid->viewport()->height());
+    }
+    EXPECT_GE(s.Chart1->height(), 200);
+    EXPECT_LE(s.Chart1->geometry().bottom(), s.height());
 }
 
 TEST(Statistics, GridsAndChartHoldTheCounts)

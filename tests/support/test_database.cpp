@@ -3,6 +3,11 @@
 #include "platform/sql_error.h"
 #include "platform/sql_statement.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace mossbank::test {
 
 void DatabaseTest::SetUp()
@@ -20,6 +25,25 @@ void DatabaseTest::TearDown()
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(kConnection);
+}
+
+void DatabaseTest::runSqlFile(const QString &path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().startsWith(QStringLiteral("--")))
+            lines << line;
+    }
+    const QStringList statements =
+        (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).split(QRegularExpression(QStringLiteral(";\\s*\\n")));
+    for (const QString &st : statements) {
+        if (st.trimmed().isEmpty())
+            continue;
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(st)) << q.lastError().text().toStdString() << "\n" << st.toStdString();
+    }
 }
 
 void DatabaseTest::clearTables(const QStringList &tables)

@@ -20,6 +20,9 @@ protected:
     void exec(const QString &sql);
     // First column of the first row of a query.
     QVariant scalar(const QString &sql);
+    // Runs an SQL file of plain statements, each ending with ";" at the end of a line (lines that
+    // start with "--" are left out), failing the test on the first error.
+    void runSqlFile(const QString &path);
 
     QSqlDatabase db;
     static inline const QString kConnection = QStringLiteral("test-connection");

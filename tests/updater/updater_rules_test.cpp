@@ -2,11 +2,17 @@
 #include "updater/basic_form.h"
 #include "updater/ftp_listing.h"
 #include "updater/update_dialogs.h"
+#include "updater/update_look.h"
 #include "updater/update_paths.h"
 #include "updater/version_check.h"
 #include "updater/version_info.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QTimer>
+#include <QTranslator>
 #include <QFile>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -202,6 +208,32 @@ TEST(UpdaterBars, NeverBusyNorOverflowing)
 TEST(UpdaterDialogs, BoxShowsBareCarriageReturnsAsLineBreaks)
 {
     EXPECT_EQ(displayText(QStringLiteral("a\r\rb\r\nc\r")), QStringLiteral("a\n\nb\nc\n"));
+}
+
+// The updater's box speaks Korean once Qt's translation is loaded, as the updater does at start.
+TEST(UpdaterDialogs, TheBoxButtonReadsKoreanWithQtsTranslation)
+{
+    const auto buttonText = [] {
+        QString text;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box->buttons().isEmpty())
+                return;
+            poll.stop();
+            text = box->buttons().first()->text().remove(u'&');
+            box->buttons().first()->click();
+        });
+        poll.start(10);
+        WidgetUpdateDialogs().message(nullptr, QStringLiteral("새롭게 업데이트 할 내용이 없습니다."));
+        return text;
+    };
+    EXPECT_EQ(buttonText(), QStringLiteral("OK"));
+    QTranslator *korean = installQtTranslation(*qApp);
+    ASSERT_NE(korean, nullptr) << "qtbase_ko.qm not found: scripts/install-deps installs qt6-translations-l10n";
+    EXPECT_EQ(buttonText(), QStringLiteral("확인"));
+    QCoreApplication::removeTranslator(korean);
+    delete korean;
 }
 
 } // namespace
