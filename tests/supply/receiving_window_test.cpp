@@ -72,12 +72,19 @@ protected:
         ASSERT_TRUE(m->setData(m->index(row - 1, col), text, Qt::EditRole));
     }
     QString stored(const QString &sql) { return scalar(sql).toString(); }
-    QString supplierOf(const QString &idx)
+    // An expression over one line, its idx bound.
+    QString ofLine(const QString &expression, const QString &idx)
     {
-        SqlStatement q(db, QStringLiteral("select odbaljucom from OrderDetailMng where idx = :IDX"));
+        SqlStatement q(db, QStringLiteral("select %1 from OrderDetailMng where idx = :IDX").arg(expression));
         q.bind(QStringLiteral(":IDX"), idx.toLongLong()).exec();
         return q.next() ? q.value(0).toString() : QString();
     }
+    void setOnLine(const QString &assignments, const QString &idx)
+    {
+        SqlStatement q(db, QStringLiteral("update OrderDetailMng set %1 where idx = :IDX").arg(assignments));
+        q.bind(QStringLiteral(":IDX"), idx.toLongLong()).exec();
+    }
+    QString supplierOf(const QString &idx) { return ofLine(QStringLiteral("odbaljucom"), idx); }
     void tickSupplier(const QString &name)
     {
         auto *list = child<QListWidget>("CheckListBox1");
@@ -228,23 +235,23 @@ TEST_F(ReceivingWindowTest, SupplierCellsWriteTheRowsOwnLine)
     EXPECT_EQ(supplierOf(second), QStringLiteral("교보문고"));
     EXPECT_EQ(supplierOf(first), QStringLiteral("인터파크"));
     const QString stamp = grid(W::ByListPage)->cell(W::Balju, 1);
-    EXPECT_EQ(stored("select date_format(odbalju, '%Y-%m-%d %H:%i:%s') from OrderDetailMng where idx = " + second), stamp);
+    EXPECT_EQ(ofLine(QStringLiteral("date_format(odbalju, '%Y-%m-%d %H:%i:%s')"), second), stamp);
 
     // Free text in attempt 2: an unchanged text writes nothing; emptied clears supplier and time.
-    exec("update OrderDetailMng set odbalju2 = '2026-12-01 08:00:00' where idx = " + first);
+    setOnLine(QStringLiteral("odbalju2 = '2026-12-01 08:00:00'"), first);
     window->refreshRow(W::ByListPage, grid(W::ByListPage)->rowId(2));
     dialogs().reset();
     edit(W::ByListPage, W::Baljucom2, 2, QStringLiteral(" 교보문고 "));
     EXPECT_TRUE(dialogs().messages().isEmpty());
-    EXPECT_EQ(stored("select odbalju2 from OrderDetailMng where idx = " + first).left(10), QStringLiteral("2026-12-01"));
+    EXPECT_EQ(ofLine(QStringLiteral("odbalju2"), first).left(10), QStringLiteral("2026-12-01"));
     edit(W::ByListPage, W::Baljucom2, 2, QString());
     EXPECT_EQ(dialogs().lastText(), QStringLiteral("발주처 변경됨"));
-    EXPECT_EQ(stored("select concat('[', odbaljucom2, ']', ifnull(odbalju2, 'NULL')) from OrderDetailMng where idx = " + first),
+    EXPECT_EQ(ofLine(QStringLiteral("concat('[', odbaljucom2, ']', ifnull(odbalju2, 'NULL'))"), first),
               QStringLiteral("[]NULL"));
     EXPECT_EQ(grid(W::ByListPage)->cell(W::Balju2, 2), QString());
 
     // Somebody else changed the line meanwhile: nothing written, the cell goes back.
-    exec("update OrderDetailMng set odbaljucom = '알라딘' where idx = " + first);
+    setOnLine(QStringLiteral("odbaljucom = '알라딘'"), first);
     edit(W::ByListPage, W::Baljucom, 2, QStringLiteral("예스24"));
     EXPECT_EQ(dialogs().lastText(), QStringLiteral("업데이트 실패.\n\n다른 사용자가 이미 변경했습니다 (발주처: 알라딘)."));
     EXPECT_EQ(supplierOf(first), QStringLiteral("알라딘"));
@@ -256,7 +263,7 @@ TEST_F(ReceivingWindowTest, SupplierCellsWriteTheRowsOwnLine)
     ASSERT_EQ(column(W::SupplierPage, W::Title), QStringList{"둘째"});
     edit(W::SupplierPage, W::Baljucom3, 1, QStringLiteral("반디"));
     EXPECT_EQ(dialogs().lastText(), QStringLiteral("발주처 변경됨"));
-    EXPECT_EQ(stored("select concat(odbaljucom3, '/', odbalju3 is not null) from OrderDetailMng where idx = " + second),
+    EXPECT_EQ(ofLine(QStringLiteral("concat(odbaljucom3, '/', odbalju3 is not null)"), second),
               QStringLiteral("반디/1"));
     EXPECT_EQ(grid(W::SupplierPage)->cell(W::Balju3, 1), QString());
 }
