@@ -61,12 +61,29 @@ bool BookDataBatchConverter::lost(const std::exception &e)
 
 int BookDataBatchConverter::writeBatch(QList<Pending> &rows, int first, int last, BatchConvertResult &result)
 {
-    for (int tries = 1;; ++tries) {
-        try {
-            SqlNamedLock lock(m_db, lockName(), m_lockSeconds);
-            MarcTextNumbering numbering(m_db, m_lockSeconds);
+    SqlNamedLock lock(m_db, lockName(), m_lockSeconds);
+    QSet<QString> insertedHere;
+    QList<int> inserts, updates;
+    QList<std::pair<qint64, ConvertFailure>> skippedHere;
+    int end = first;
+    int statements = 0;
+    const auto converted = [&](int i) -> const BookDataConvertedRow & {
+        Pending &p = rows[i];
+        if (!p.converted)
+            p.converted = BookDataConvertedRow::convert(p.row, m_builder);
+        return *p.converted;
+    };
+    MarcTextNumbering::run(
+        m_db,
+        [&](MarcTextNumbering &numbering) {
+            // A redone attempt decides afresh.
+            insertedHere.clear();
+            inserts.clear();
+            updates.clear();
+            skippedHere.clear();
+            end = first;
+            statements = 0;
             MarcTextStore store(m_db);
-            int statements = 0;
 
             QStringList lookup;
             for (int i = first; i < last; ++i)
@@ -79,10 +96,6 @@ int BookDataBatchConverter::writeBatch(QList<Pending> &rows, int first, int last
             // a row's forms and holds each record under its ISBN as written, so the batch keeps just
             // that of its inserts: where a batch ends, or a killed run's rerun begins, then never
             // changes what is stored (a wrong check digit's two forms are not each other's).
-            QSet<QString> insertedHere;
-            QList<int> inserts, updates;
-            QList<std::pair<qint64, ConvertFailure>> skippedHere;
-            int end = first;
             for (int i = first; i < last; ++i) {
                 const QStringList &forms = rows.at(i).forms;
                 if (!anyIn(forms, present)) {
@@ -104,12 +117,6 @@ int BookDataBatchConverter::writeBatch(QList<Pending> &rows, int first, int last
                 end = i + 1;
             }
 
-            const auto converted = [&](int i) -> const BookDataConvertedRow & {
-                Pending &p = rows[i];
-                if (!p.converted)
-                    p.converted = BookDataConvertedRow::convert(p.row, m_builder);
-                return *p.converted;
-            };
             const QString regDate = m_options.builder.now().toString(QStringLiteral("yyyyMMdd"));
             if (!inserts.isEmpty()) {
                 QList<MarcTextValues> values;
@@ -125,27 +132,22 @@ int BookDataBatchConverter::writeBatch(QList<Pending> &rows, int first, int last
                 store.overwriteIsbnForms(isbnForms(converted(i).values.isbn), converted(i).values, regDate);
                 ++statements;
             }
-            numbering.commit();
-            m_insertedThisRun.unite(insertedHere);
-            m_skipped.append(skippedHere);
-            for (const QList<int> &written : {inserts, updates}) {
-                for (int i : written) {
-                    const BookDataConvertedRow &c = converted(i);
-                    if (!c.isoExcess.isEmpty())
-                        result.tooLong.append({rows.at(i).row[BNO], c.values.isbn, c.isoExcess});
-                }
-            }
-            result.inserted += inserts.size();
-            result.updated += updates.size();
-            result.written += inserts.size() + updates.size();
-            result.statements += statements;
-            return end - first;
-        } catch (const SqlError &e) {
-            if (MarcTextNumbering::redo(e, tries))
-                continue;
-            throw;
+        },
+        m_lockSeconds);
+    m_insertedThisRun.unite(insertedHere);
+    m_skipped.append(skippedHere);
+    for (const QList<int> &written : {inserts, updates}) {
+        for (int i : written) {
+            const BookDataConvertedRow &c = converted(i);
+            if (!c.isoExcess.isEmpty())
+                result.tooLong.append({rows.at(i).row[BNO], c.values.isbn, c.isoExcess});
         }
     }
+    result.inserted += inserts.size();
+    result.updated += updates.size();
+    result.written += inserts.size() + updates.size();
+    result.statements += statements;
+    return end - first;
 }
 
 void BookDataBatchConverter::commit(QList<Pending> &pending, BatchConvertResult &result)
