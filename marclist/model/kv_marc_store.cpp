@@ -248,7 +248,10 @@ KvDeleteResult KvMarcStore::deletePairs(const QList<QPair<int, qint64>> &rows)
 {
     KvDeleteResult result;
     QSqlDatabase db = connection();
-    for (const auto &[row, no] : rows) {
+    for (const auto &pair : rows) {
+        // plain names: clang 14 (the fuzz build's compiler) cannot capture structured bindings
+        const int row = pair.first;
+        const qint64 no = pair.second;
         try {
             const int matched = inTransaction(db, [&] {
                 SqlStatement file(db, QStringLiteral("delete from MARCFILE WHERE NO=:SNO"));
