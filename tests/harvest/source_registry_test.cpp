@@ -1,7 +1,8 @@
-// The catalogue sources as their registry gives them: each key finds the object made for it, and
-// each catalogue reads its own search pages (the "none" page, the record key of a hit).
+// The catalogue and cover sources as their registries give them: each key finds the object made for
+// it, and each catalogue reads its own search pages (the "none" page, the record key of a hit).
 #include "harvest/model/catalogue_search.h"
 #include "harvest/model/sources/catalogues/catalogue_source.h"
+#include "harvest/model/sources/covers/cover_site.h"
 #include "tests/support/print_to.h"
 
 #include <QFile>
@@ -28,6 +29,19 @@ TEST(SourceRegistry, EveryKeyFindsItsOwnObject)
         EXPECT_FALSE(checkBoxes.contains(source.info().checkBox));
         webSources.insert(source.info().source);
         checkBoxes.insert(source.info().checkBox);
+    }
+
+    const CoverSource covers[] = {CoverSource::Kyobo,      CoverSource::Aladin,   CoverSource::BestWebBuys,
+                                  CoverSource::BarnesNoble, CoverSource::AmazonUs, CoverSource::Booklooker,
+                                  CoverSource::AmazonDe};
+    ASSERT_EQ(coverSites().size(), qsizetype(std::size(covers)));
+    QSet<QByteArray> coverNames;
+    for (CoverSource key : covers) {
+        const CoverSite &site = coverSite(key);
+        SCOPED_TRACE(site.webSource());
+        EXPECT_EQ(site.id(), key);
+        EXPECT_FALSE(coverNames.contains(site.webSource()));
+        coverNames.insert(site.webSource());
     }
 }
 
