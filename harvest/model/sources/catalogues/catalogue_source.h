@@ -2,7 +2,8 @@
 // One library catalogue as an object: where its search goes, how its result page says "none",
 // where its record page is, and how that page becomes field lines and grid columns. The objects are
 // found through the registry below by their Catalogue key (the key callers and stored settings use).
-// A new catalogue: a key in Catalogue, a file of its own beside this one, a line in registry.cpp.
+// A new catalogue: a key in Catalogue, a file of its own beside this one (its maker declared in
+// sources.h), a line in registry.cpp.
 #include "harvest/model/catalogue_parsers.h"
 
 #include <QList>

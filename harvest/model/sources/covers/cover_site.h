@@ -2,7 +2,8 @@
 // One cover source as an object: which base addresses it reads, which lines it asks for, the file
 // a line goes into, and how the image address of a line is found (built, or read from the pages the
 // source asks first). Found through the registry below by its CoverSource key.
-// A new source: a key in CoverSource, a file of its own beside this one, a line in registry.cpp.
+// A new source: a key in CoverSource, a file of its own beside this one (its maker declared in
+// sources.h), a line in registry.cpp.
 #include "harvest/model/cover_sources.h"
 
 #include <QList>
@@ -41,11 +42,7 @@ public:
     virtual CoverBases readBases() const;
     virtual bool followsRedirects() const { return false; }
     // A line passed over without a word (neither asked nor reported).
-    virtual bool passesOver(const QString &typed) const
-    {
-        (void)typed;
-        return false;
-    }
+    virtual bool passesOver(const QString &) const { return false; }
     virtual QString fileName(const CoverLine &line) const { return line.typed + QStringLiteral(".jpg"); }
     // The image address of a line; "" when there is none, with `reason` set unless a page request
     // failed (that reason is the caller's).
