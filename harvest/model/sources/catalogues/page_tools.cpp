@@ -21,11 +21,6 @@ bool isTagChar(QChar c)
 
 } // namespace
 
-QString removeAll(QString text, const QString &what)
-{
-    return text.remove(what);
-}
-
 QStringList tidyLines(const QString &cut, const QStringList &noise, bool dropEmpty)
 {
     QStringList out;

@@ -10,7 +10,11 @@ namespace mossbank::catalogue_pages {
 
 inline constexpr QChar kMark{char16_t(0x25BC)}; // "▼": the pages' subfield mark
 
-QString removeAll(QString text, const QString &what);
+// Inline: the parsers call it for every cell of every row.
+inline QString removeAll(QString text, const QString &what)
+{
+    return text.remove(what);
+}
 
 // The cut of a page, trimmed line by line, without empty lines and the given noise lines.
 QStringList tidyLines(const QString &cut, const QStringList &noise, bool dropEmpty = true);
