@@ -1,7 +1,8 @@
 #pragma once
-// The record pages of the nine library catalogues turned into MARC text and listed. Each parser
-// cuts its record table (or reads the MARCXML document), builds one line per field (tag,
-// indicators, content, "%"), sorts the lines with the leader stub "000nam a" first and reads the
+// The record pages of the nine library catalogues turned into MARC text and listed. Each
+// catalogue's parser is part of its object (harvest/model/sources/catalogues/): it cuts its record
+// table (or reads the MARCXML document) and builds one line per field (tag, indicators, content,
+// "%"); the listing step here sorts the lines with the leader stub "000nam a" first and reads the
 // grid values with TMARC. A page that yields no field is simply not delivered; a page that is not
 // a record (its start marker missing, a line whose tag is not three letters or digits, nothing but
 // a leader row, undecodable bytes) is a failure with a reason, never a record of markup.
@@ -14,6 +15,9 @@
 
 namespace mossbank {
 
+class CatalogueSource;
+
+// The keys of the catalogues (callers and stored settings use them); each has one CatalogueSource.
 enum class Catalogue { Nlk, Nlcy, Lc, Knou, Myongji, Kookmin, KyungHee, KoreaUniv, Hanyang };
 inline constexpr int kCatalogueCount = 9;
 
@@ -47,9 +51,11 @@ QStringList catalogueFieldLines(Catalogue catalogue, const QString &page);
 // turned into "$" where the catalogue does it after sorting), checked, and its grid values read.
 // False when nothing but the stub is left (not delivered, no error). Throws CatalogueParseError
 // for a text that is no record.
+bool buildCatalogueRecord(const CatalogueSource &source, const QStringList &fieldLines, CatalogueRecord &out);
 bool buildCatalogueRecord(Catalogue catalogue, const QStringList &fieldLines, CatalogueRecord &out);
 
 // Parse and list: true when a record went to the sink.
+bool parseCataloguePage(const CatalogueSource &source, const QString &page, CatalogueSink &sink);
 bool parseCataloguePage(Catalogue catalogue, const QString &page, CatalogueSink &sink);
 
 // The text after the first `start` up to the first `end` after it; false when either is missing.

@@ -1,8 +1,10 @@
 #pragma once
 // One attempt at one catalogue for one ISBN: the search request, the no-result test, the record
-// key cut from the result page, the record request and the parser. Widget-free: the requests go
-// through a fetch function the caller gives (the window runs them off the UI thread).
+// key cut from the result page, the record request and the parser, each asked of the catalogue's
+// CatalogueSource. Widget-free: the requests go through a fetch function the caller gives (the
+// window runs them off the UI thread).
 #include "harvest/model/catalogue_parsers.h"
+#include "harvest/model/sources/catalogues/catalogue_source.h"
 #include "platform/http_client.h"
 
 #include <QString>
@@ -10,14 +12,6 @@
 #include <functional>
 
 namespace mossbank {
-
-struct CatalogueInfo {
-    Catalogue id;
-    const char *source;   // web source name: MOSSBANK_URL_<source>
-    const char *checkBox; // objectName of its check box
-    QString caption;      // the check box's caption
-    bool domestic;
-};
 
 // The nine catalogues in the order they are tried.
 const QList<CatalogueInfo> &catalogues();

@@ -1,6 +1,8 @@
 #pragma once
 // The seven cover sources: for one typed line, which addresses are asked, which file is written,
-// and what counts as a failure. Widget-free; the windows' workers call fetchItem() per line.
+// and what counts as a failure. What differs by source is in each source's CoverSite
+// (harvest/model/sources/covers/); the run here is common to all. Widget-free; the windows'
+// workers call fetchItem() per line.
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +11,9 @@
 namespace mossbank {
 
 class HttpClient;
+class CoverSite;
 
+// The keys of the cover sources (the windows use them); each has one CoverSite.
 enum class CoverSource { Kyobo, Aladin, BestWebBuys, BarnesNoble, AmazonUs, Booklooker, AmazonDe };
 
 struct CoverItemOutcome {
@@ -43,7 +47,7 @@ public:
 
     CoverSource source() const { return m_source; }
     // Amazon US only: redirects followed, HTTPS.
-    bool followsRedirects() const { return m_source == CoverSource::AmazonUs; }
+    bool followsRedirects() const;
 
     // One line of the list: the addresses asked and the file written into `folder`. `stopAsked`
     // (optional) is asked before any file is written.
@@ -57,6 +61,7 @@ public:
 
 private:
     CoverSource m_source;
+    const CoverSite *m_site;
     QString m_base;      // the page or image server of the source
     QString m_imageHost; // Barnes and Noble: the image server's host (and port)
 };

@@ -1,7 +1,9 @@
 #pragma once
-// One catalogue's record page as a fetch delivers it: decoded, parsed and listed. A page that is
-// no record is refused with a reason (CatalogueParseError); anything else escaping is a fault.
+// One catalogue's record page as a fetch delivers it: decoded, then parsed and listed by the
+// catalogue's own object from the registry. A page that is no record is refused with a reason
+// (CatalogueParseError); anything else escaping is a fault.
 #include "harvest/model/catalogue_parsers.h"
+#include "harvest/model/sources/catalogues/catalogue_source.h"
 #include "platform/decode_page.h"
 #include "tests/fuzz/support.h"
 
@@ -17,7 +19,7 @@ inline int cataloguePage(Catalogue catalogue, const uint8_t *data, size_t size)
     const QString page = DecodePage(bytes(data, size)).text;
     NullSink sink;
     try {
-        (void)parseCataloguePage(catalogue, page, sink);
+        (void)parseCataloguePage(catalogueSource(catalogue), page, sink);
     } catch (const CatalogueParseError &) {
     }
     return 0;

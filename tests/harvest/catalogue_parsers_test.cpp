@@ -63,7 +63,8 @@ Built build(Catalogue c, const QString &page)
 {
     Built b;
     try {
-        b.delivered = buildCatalogueRecord(c, catalogueFieldLines(c, page), b.record);
+        const CatalogueSource &source = catalogueSource(c);
+        b.delivered = buildCatalogueRecord(source, source.fieldLines(page), b.record);
     } catch (const CatalogueParseError &e) {
         b.error = e.reason();
     }
@@ -215,37 +216,39 @@ QString fixturePage(const QString &relative)
 // Each page shape as the catalogues serve it today and with its markup changed the ways sites
 // change it: the record pages deliver, the changed ones fail with a reason (never "not found",
 // never a record holding markup).
+struct MarkupCase {
+    const char *file;
+    Catalogue catalogue;
+    const char *reasonStart; // "" for a page that delivers
+};
+const MarkupCase kMarkupCases[] = {
+    {"catalogues/nlk_record.html", Catalogue::Nlk, ""},
+    {"catalogues/nlcy_record.html", Catalogue::Nlcy, ""},
+    {"catalogues/lc_record.xml", Catalogue::Lc, ""},
+    {"catalogues/knou_record.html", Catalogue::Knou, ""},
+    {"catalogues/mju_record.html", Catalogue::Myongji, ""},
+    {"catalogues/kookmin_record.html", Catalogue::Kookmin, ""},
+    {"catalogues/khu_record.html", Catalogue::KyungHee, ""},
+    {"catalogues/korea_record.html", Catalogue::KoreaUniv, ""},
+    {"catalogues/hanyang_record.html", Catalogue::Hanyang, ""},
+    {"changed_markup/nlk_content_style_without_blanks.html", Catalogue::Nlk, "모르는 표시가 남음"},
+    {"changed_markup/nlk_tag_cell_with_class.html", Catalogue::Nlk, "태그가 잘못됨"},
+    {"changed_markup/nlcy_content_cell_renamed.html", Catalogue::Nlcy, "행 표시 없음"},
+    {"changed_markup/lc_record_element_renamed.xml", Catalogue::Lc, "XML Load error:"},
+    {"changed_markup/knou_block_style_changed.html", Catalogue::Knou, "시작 표시 없음"},
+    {"changed_markup/knou_tag_in_span.html", Catalogue::Knou, "모르는 표시가 남음"},
+    {"changed_markup/mju_row_markers_changed.html", Catalogue::Myongji, "행 표시 없음"},
+    {"changed_markup/mju_control_marker_changed.html", Catalogue::Myongji, "행 표시 없음"},
+    {"changed_markup/kookmin_row_markers_changed.html", Catalogue::Kookmin, "행 표시 없음"},
+    {"changed_markup/khu_row_markers_changed.html", Catalogue::KyungHee, "행 표시 없음"},
+    {"changed_markup/korea_header_cell_with_scope.html", Catalogue::KoreaUniv, "행 표시 없음"},
+    {"changed_markup/hanyang_header_cell_with_class.html", Catalogue::Hanyang, "행 표시 없음"},
+    {"changed_markup/hanyang_content_cell_with_class.html", Catalogue::Hanyang, "모르는 표시가 남음"},
+};
+
 TEST(CatalogueParsers, ChangedMarkupFailsLoudly)
 {
-    const struct {
-        const char *file;
-        Catalogue catalogue;
-        const char *reasonStart; // "" for a page that delivers
-    } cases[] = {
-        {"catalogues/nlk_record.html", Catalogue::Nlk, ""},
-        {"catalogues/nlcy_record.html", Catalogue::Nlcy, ""},
-        {"catalogues/lc_record.xml", Catalogue::Lc, ""},
-        {"catalogues/knou_record.html", Catalogue::Knou, ""},
-        {"catalogues/mju_record.html", Catalogue::Myongji, ""},
-        {"catalogues/kookmin_record.html", Catalogue::Kookmin, ""},
-        {"catalogues/khu_record.html", Catalogue::KyungHee, ""},
-        {"catalogues/korea_record.html", Catalogue::KoreaUniv, ""},
-        {"catalogues/hanyang_record.html", Catalogue::Hanyang, ""},
-        {"changed_markup/nlk_content_style_without_blanks.html", Catalogue::Nlk, "모르는 표시가 남음"},
-        {"changed_markup/nlk_tag_cell_with_class.html", Catalogue::Nlk, "태그가 잘못됨"},
-        {"changed_markup/nlcy_content_cell_renamed.html", Catalogue::Nlcy, "행 표시 없음"},
-        {"changed_markup/lc_record_element_renamed.xml", Catalogue::Lc, "XML Load error:"},
-        {"changed_markup/knou_block_style_changed.html", Catalogue::Knou, "시작 표시 없음"},
-        {"changed_markup/knou_tag_in_span.html", Catalogue::Knou, "모르는 표시가 남음"},
-        {"changed_markup/mju_row_markers_changed.html", Catalogue::Myongji, "행 표시 없음"},
-        {"changed_markup/mju_control_marker_changed.html", Catalogue::Myongji, "행 표시 없음"},
-        {"changed_markup/kookmin_row_markers_changed.html", Catalogue::Kookmin, "행 표시 없음"},
-        {"changed_markup/khu_row_markers_changed.html", Catalogue::KyungHee, "행 표시 없음"},
-        {"changed_markup/korea_header_cell_with_scope.html", Catalogue::KoreaUniv, "행 표시 없음"},
-        {"changed_markup/hanyang_header_cell_with_class.html", Catalogue::Hanyang, "행 표시 없음"},
-        {"changed_markup/hanyang_content_cell_with_class.html", Catalogue::Hanyang, "모르는 표시가 남음"},
-    };
-    for (const auto &c : cases) {
+    for (const MarkupCase &c : kMarkupCases) {
         SCOPED_TRACE(c.file);
         const QString page = fixturePage(QString::fromLatin1(c.file));
         ASSERT_FALSE(page.isEmpty());
@@ -258,6 +261,24 @@ TEST(CatalogueParsers, ChangedMarkupFailsLoudly)
             EXPECT_FALSE(b.delivered) << b.record.marc.toStdString();
             EXPECT_TRUE(b.error.startsWith(want)) << b.error.toStdString();
         }
+    }
+}
+
+// A catalogue in the registry without a page it delivers and a changed page it refuses would go
+// untried by the test above.
+TEST(CatalogueParsers, EverySourceHasRecordAndChangedPages)
+{
+    for (const CatalogueSource *source : catalogueSources()) {
+        SCOPED_TRACE(source->info().source);
+        int delivering = 0;
+        int changed = 0;
+        for (const MarkupCase &c : kMarkupCases) {
+            if (c.catalogue != source->id())
+                continue;
+            ++(*c.reasonStart ? changed : delivering);
+        }
+        EXPECT_GE(delivering, 1);
+        EXPECT_GE(changed, 1);
     }
 }
 

@@ -1,0 +1,140 @@
+// The Library of Congress: a keyword search whose result links the record's MARCXML document.
+#include "harvest/model/sources/catalogues/catalogue_source.h"
+#include "harvest/model/sources/catalogues/page_tools.h"
+#include "harvest/model/sources/catalogues/sources.h"
+
+#include "core/isbn.h"
+#include "core/marc_record.h"
+#include "core/string_helpers.h"
+#include "core/text_helpers.h"
+#include "platform/web_sources.h"
+
+#include <QXmlStreamReader>
+
+namespace mossbank {
+
+namespace {
+
+using namespace catalogue_pages;
+
+class LcCatalogue final : public CatalogueSource {
+public:
+    LcCatalogue() : CatalogueSource({Catalogue::Lc, "LC", "CB_Target_LC", QStringLiteral("LC"), false}) {}
+
+    QString searchAddress(const QString &base, const QString &isbn) const override
+    {
+        return webAddress(base, {QStringLiteral("/vwebv/search?searchArg1="), isbn, QStringLiteral(
+            "&argType1=all&searchCode1=KNUM&searchType=2&combine2=and"
+            "&searchArg2=&argType2=all&searchCode2=GKEY&combine3=and&searchArg3=&argType3=all&searchCode3=GKEY"
+            "&year=1516-2016&fromYear=&toYear=&location=all&place=all&type=all&language=all&recCount=25")});
+    }
+    CataloguePageRead searchRead() const override { return {false, true}; }
+
+    // Not in the request order of the page itself: a search without hits is no error.
+    bool isNotFound(const QString &page) const override
+    {
+        return page.contains(QStringLiteral("Your search found no results"));
+    }
+
+    QString recordAddress(const QString &page, const QString &base, const QString &) const override
+    {
+        QString href = DecodeHtmlEntities(cutKey(page, QStringLiteral("MARCXML version of this record\" href=\""),
+                                                 QStringLiteral("\">MARCXML Record</a>")));
+        if (!href.startsWith(QLatin1String("http://")) && !href.startsWith(QLatin1String("https://")))
+            href = base + (href.startsWith(QLatin1Char('/')) ? href : QLatin1Char('/') + href);
+        return href;
+    }
+    CataloguePageRead recordRead() const override { return {true, true}; }
+
+    // The first record element of the document: control fields, then data fields, as they come.
+    QStringList fieldLines(const QString &page) const override
+    {
+        QXmlStreamReader xml(page);
+        QStringList controls;
+        QStringList data;
+        int depth = 0;
+        int recordDepth = -1;
+        bool done = false;
+        while (!xml.atEnd() && !done) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                ++depth;
+                const QStringView name = xml.name();
+                if (recordDepth < 0) {
+                    if (name == QLatin1String("record"))
+                        recordDepth = depth;
+                    continue;
+                }
+                if (depth != recordDepth + 1)
+                    continue;
+                const QXmlStreamAttributes attrs = xml.attributes();
+                const QString tag = attrs.value(QLatin1String("tag")).toString();
+                if (name == QLatin1String("controlfield")) {
+                    QString value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                    --depth;
+                    if (tag == QLatin1String("008") && value.size() < 40)
+                        value = value.leftJustified(40, QLatin1Char(' '));
+                    controls.append(tag + guardMarks(value) + QLatin1Char('%'));
+                } else if (name == QLatin1String("datafield")) {
+                    auto indicator = [&](const char *attr) {
+                        const QString v = attrs.value(QLatin1String(attr)).toString();
+                        return v.trimmed().isEmpty() ? QStringLiteral(" ") : v;
+                    };
+                    QString line = tag + indicator("ind1") + indicator("ind2");
+                    while (xml.readNextStartElement()) {
+                        if (xml.name() == QLatin1String("subfield")) {
+                            const QString code = xml.attributes().value(QLatin1String("code")).toString();
+                            line += QLatin1Char('$') + code +
+                                    guardMarks(xml.readElementText(QXmlStreamReader::IncludeChildElements));
+                        } else {
+                            xml.skipCurrentElement();
+                        }
+                    }
+                    --depth;
+                    data.append(line + QLatin1Char('%'));
+                }
+            } else if (token == QXmlStreamReader::EndElement) {
+                if (depth == recordDepth)
+                    done = true;
+                --depth;
+            }
+        }
+        if (xml.hasError())
+            throw CatalogueParseError(QStringLiteral("XML Load error:") + xml.errorString());
+        if (recordDepth < 0)
+            throw CatalogueParseError(QStringLiteral("XML Load error:record 요소 없음"));
+        return controls + data;
+    }
+
+    bool marksAfterSort() const override { return false; }
+
+    // Statement of responsibility and the 264 imprint; no KDC; ISBN-10s as ISBN-13s.
+    void readColumns(const TMARC &marc, CatalogueRecord &out) const override
+    {
+        auto item = [&marc](const char *tag, const char *sub) {
+            return StrTrim(marc.GetTagItem(QString::fromLatin1(tag), QString::fromLatin1(sub), false));
+        };
+        out.isbn = item("020", "a");
+        out.title = item("245", "a");
+        out.author = item("245", "c");
+        out.publisher = item("264", "b");
+        out.year = item("264", "c");
+        out.kdc = QString();
+        out.ddc = item("082", "a");
+        const qsizetype paren = out.isbn.indexOf(QLatin1Char('('));
+        if (paren >= 0)
+            out.isbn = StrTrim(out.isbn.left(paren));
+        if (out.isbn.size() == 10)
+            out.isbn = Isbn10To13(out.isbn);
+    }
+};
+
+} // namespace
+
+const CatalogueSource &lcCatalogue()
+{
+    static const LcCatalogue source;
+    return source;
+}
+
+} // namespace mossbank

@@ -1,0 +1,92 @@
+// The National Library of Korea: a KOLIS search, the MARC view of the record key it lists.
+#include "harvest/model/sources/catalogues/catalogue_source.h"
+#include "harvest/model/sources/catalogues/page_tools.h"
+#include "harvest/model/sources/catalogues/sources.h"
+
+#include "core/string_helpers.h"
+#include "core/text_helpers.h"
+#include "platform/web_sources.h"
+
+namespace mossbank {
+
+namespace {
+
+using namespace catalogue_pages;
+
+class NlkCatalogue final : public CatalogueSource {
+public:
+    NlkCatalogue()
+        : CatalogueSource({Catalogue::Nlk, "NLK", "CB_Target_dibrary", QStringLiteral("국립중앙도서관"), true})
+    {
+    }
+
+    QString searchAddress(const QString &base, const QString &isbn) const override
+    {
+        return webAddress(base, {QStringLiteral(
+            "/nl/search/search.jsp?detailSearch=true&all=on&f1=title&v1=&and1=and&f2=author&v2=&and2=and&f3=publisher"
+            "&v3=&and3=and&f4=keyword&v4=&and4=and&f5=toc_keyword&v5=&and5=and&isbnOp=isbn&isbnCode="),
+            isbn, QStringLiteral(
+            "&and6=and&gu2=kdc&guCode2=&and7=and"
+            "&guCode3=&guCode4=&guCode5=&guCode6=&and8=and&guCode7=&gu7=&and9=and&guCode8=&gu8=&and10=and&gu9=&gu10="
+            "&and11=and&guCode11=&gu12=&gu13=&pageSize=30&gu14=&gu16=&sYear=&eYear=&lib=&context_type=&edit=&ct=")});
+    }
+
+    bool isNotFound(const QString &page) const override
+    {
+        return page.contains(QStringLiteral("(총 <span id=\"searchResultTotalView\">0</span>건)"));
+    }
+
+    QString recordAddress(const QString &page, const QString &base, const QString &) const override
+    {
+        const QString key = cutKey(page, QStringLiteral("vdkvgwkey="), QStringLiteral("&colltype="));
+        return webAddress(base, {
+            QStringLiteral("/nl/search/SearchKolis.nl?searchmode=MarcViewAction&vdkvgwkey="), key,
+            QStringLiteral("&vdkvgwkeys="), key, QStringLiteral(
+            "&colltype=dan-hold&colltype_ori=DAN_HOLD&marc_mode=&mat_class=1&contents_yn=Y&abstracts_yn=N"
+            "&originals_yn=N&service=KOLIS")});
+    }
+
+    // Rows of three lines: tag, indicators, content.
+    QStringList fieldLines(const QString &page) const override
+    {
+        const QString tdLeft = QStringLiteral("<td style=\"text-align: left;\"><p>");
+        const QString cut =
+            cutOrFail(page, QStringLiteral("<th scope=\"col\">TAG</th>"), QStringLiteral("</tbody>"), true);
+        QStringList lines = tidyLines(cut, {QStringLiteral("</tr>"), QStringLiteral("</p></td>"), QStringLiteral("<tr>"),
+                                            QStringLiteral("<tbody>"), QStringLiteral("</thead>"),
+                                            QStringLiteral("<th scope=\"col\" class=\"al_l\">내용</th>"),
+                                            QStringLiteral("<th scope=\"col\">IND</th>"),
+                                            QStringLiteral("<th scope=\"col\">TAG</th>"), tdLeft});
+        for (QString &line : lines)
+            line = removeAll(removeAll(line, tdLeft), QStringLiteral("</p></td>"));
+        QStringList out;
+        for (int i = 0; i + 2 < lines.size(); i += 3) {
+            const QString tag = DecodeHtmlEntities(checkedTag(
+                StrTrim(removeAll(StrTrim(removeAll(lines.at(i), QStringLiteral("<td>"))), QStringLiteral("</td>")))));
+            QString ind = lines.at(i + 1);
+            ind.remove(QLatin1Char(' '));
+            ind = DecodeHtmlEntities(
+                checkedCell(StrTrim(removeAll(removeAll(ind, QStringLiteral("<td>")), QStringLiteral("</td>")))));
+            QString content = removeAll(lines.at(i + 2), QStringLiteral(
+                "<td style=\"word-break:break-all;word-wrap:break-word;text-align: left; \"><p>"));
+            content = nationalContent(checkedCell(content));
+            const qsizetype end = content.indexOf(QChar(0x1D));
+            if (end >= 0)
+                content.remove(end, 1);
+            out.append(tag + ind + content + QLatin1Char('%'));
+        }
+        return out;
+    }
+
+    bool marksAfterSort() const override { return false; }
+};
+
+} // namespace
+
+const CatalogueSource &nlkCatalogue()
+{
+    static const NlkCatalogue source;
+    return source;
+}
+
+} // namespace mossbank

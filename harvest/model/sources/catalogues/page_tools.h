@@ -1,0 +1,53 @@
+#pragma once
+// Pieces the catalogue sources share: cutting a record table out of a page, tidying its lines,
+// checking that no markup is left in a cell, guarding data characters that would read as marks, and
+// cutting a record key out of a search page.
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+namespace mossbank::catalogue_pages {
+
+inline constexpr QChar kMark{char16_t(0x25BC)}; // "▼": the pages' subfield mark
+
+// Inline: the parsers call it for every cell of every row.
+inline QString removeAll(QString text, const QString &what)
+{
+    return text.remove(what);
+}
+
+// The cut of a page, trimmed line by line, without empty lines and the given noise lines.
+QStringList tidyLines(const QString &cut, const QStringList &noise, bool dropEmpty = true);
+
+// The text between start and end (start kept when asked); a missing marker fails the parse.
+QString cutOrFail(const QString &page, const QString &start, const QString &end, bool keepStart);
+
+bool looksLikeTag(const QString &text);
+
+// What is left of a cell once its known tags are removed, before character references are decoded:
+// a "<" there is markup the page did not have when the parser was written (a "<" of the data comes
+// as "&lt;"), and it must not end up in the record.
+const QString &checkedCell(const QString &cell);
+
+// A tag cell (or a row that starts with its tag) that is no tag fails as such.
+const QString &checkedTag(const QString &tag);
+
+// The record table had cells, but none of its rows carried the marker the parser knows: the page
+// changed, which is a failure, not a book the catalogue lacks.
+void requireRows(const QStringList &lines, const QStringList &rows);
+
+// Data "$" and "%" would open a subfield or end the field.
+QString guardMarks(QString text);
+
+// The national pages' content cell: references decoded, "$", "%" and "&" guarded, "▼" to "$".
+QString nationalContent(QString content);
+
+// Blanks around the subfield marks of the Korea and Hanyang pages.
+QString tidySubfieldBlanks(QString content, const QString &tag);
+
+// A record key that swallowed markup means the page is not what we read it as (CatalogueKeyError).
+QString checkedKey(const QString &key);
+// The key between two markers of a search page, checked (CatalogueKeyError).
+QString cutKey(const QString &page, const QString &start, const QString &end);
+
+} // namespace mossbank::catalogue_pages
