@@ -155,7 +155,16 @@ bool isNullValue(const QVariant &v)
 
 QString hexOf(const QByteArray &bytes)
 {
-    return QString::fromLatin1(bytes.toHex().toUpper());
+    // In one pass: record texts go this way (they hold line breaks), several kilobytes a row.
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    QString out(bytes.size() * 2, Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(out.data());
+    for (const char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        *d++ = kDigits[u >> 4];
+        *d++ = kDigits[u & 0x0F];
+    }
+    return out;
 }
 
 QString dateText(QDate d)

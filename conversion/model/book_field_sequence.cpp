@@ -2,8 +2,24 @@
 
 namespace mossbank {
 
+QString BookFieldSource::value(int c) const
+{
+    // Most cells need no trimming: they are then shared, not copied.
+    const QStringView v = raw(c);
+    if (!v.isEmpty() && v.front().unicode() > 0x20 && v.back().unicode() > 0x20)
+        return escapeValue(m_cells[c]);
+    return escapeValue(trimmedValue(v));
+}
+
+QString BookFieldSource::stored(int c) const
+{
+    return c >= 0 && c < m_count ? escapeValue(m_cells[c]) : QString();
+}
+
 QStringList BookFieldSource::list(int c) const
 {
+    if (!has(c)) // listValues gives nothing for a blank value either
+        return {};
     QStringList parts = listValues(raw(c));
     for (QString &p : parts)
         p = escapeValue(p);
@@ -193,8 +209,10 @@ void appendBookFields(const BookFieldSource &r, const BookFieldColumns &k, const
         o.sub(w, u"", u'a', k.variantA);
         o.working(u"2461 ", w);
     }
+    static constexpr const char16_t *kVariantTags[] = {u"24611$a", u"24612$a", u"24613$a", u"24614$a", u"24615$a",
+                                                       u"24616$a", u"24617$a", u"24618$a", u"24619$a"};
     for (int i = 0; i < 9; ++i)
-        o.simple(QStringLiteral("2461%1$a").arg(i + 1), k.variantTitles[size_t(i)]);
+        o.simple(QStringView(kVariantTags[i]), k.variantTitles[size_t(i)]);
     o.simple(u"250  $a", k.edition);
     o.simple(u"255  $a", k.scale);
 

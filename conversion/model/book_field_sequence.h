@@ -21,9 +21,9 @@ public:
     QStringView raw(int c) const { return c >= 0 && c < m_count ? QStringView(m_cells[c]) : QStringView(); }
     bool has(int c) const { return !isEmptyValue(raw(c)); }
     // Trimmed, made safe for a line.
-    QString value(int c) const { return escapeValue(trimmedValue(raw(c))); }
+    QString value(int c) const;
     // As stored, made safe for a line.
-    QString stored(int c) const { return escapeValue(raw(c).toString()); }
+    QString stored(int c) const;
     // A list column's values, each trimmed and made safe.
     QStringList list(int c) const;
 

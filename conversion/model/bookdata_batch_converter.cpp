@@ -117,7 +117,7 @@ int BookDataBatchConverter::writeBatch(QList<Pending> &rows, int first, int last
                 end = i + 1;
             }
 
-            const QString regDate = m_options.builder.now().toString(QStringLiteral("yyyyMMdd"));
+            const QString regDate = dayStamp(m_options.builder.now());
             if (!inserts.isEmpty()) {
                 QList<MarcTextValues> values;
                 QStringList etc;

@@ -68,6 +68,14 @@ void BookDataColumns::read(const QSqlRecord &record, BookDataRow &row, qsizetype
     }
 }
 
+void BookDataColumns::read(const QSqlQuery &query, BookDataRow &row, qsizetype *badSequences) const
+{
+    for (int c = 0; c < bookdata::kColumnCount; ++c) {
+        const int i = m_index[c];
+        row.set(bookdata::Column(c), i < 0 ? QString() : bookDataText(query.value(i), badSequences));
+    }
+}
+
 BookDataRow BookDataColumns::read(const QSqlRecord &record, qsizetype *badSequences) const
 {
     BookDataRow row;

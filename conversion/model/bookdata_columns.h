@@ -2,6 +2,7 @@
 // The book-data table BOOKDATA as the record builder and the conversion rows read it: the columns
 // they need, resolved once per selection against the result's record, and one row's values by
 // column index. Widget-free; no SQL is sent from here.
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -96,6 +97,9 @@ public:
     // written for bytes that were not UTF-8. Missing columns read as empty.
     BookDataRow read(const QSqlRecord &record, qsizetype *badSequences = nullptr) const;
     void read(const QSqlRecord &record, BookDataRow &row, qsizetype *badSequences = nullptr) const;
+    // The same from the row a query stands on, without copying the whole result record (its
+    // field descriptions are rebuilt at every call: most of a large selection's reading time).
+    void read(const QSqlQuery &query, BookDataRow &row, qsizetype *badSequences = nullptr) const;
 
 private:
     std::array<int, bookdata::kColumnCount> m_index{};

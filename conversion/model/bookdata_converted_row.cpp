@@ -44,7 +44,7 @@ BookDataConvertedRow BookDataConvertedRow::convert(const BookDataRow &row, const
     v.marc = joinMarcLines(out.lines);
     out.isoExcess = isoRecordExcess(out.lines);
     out.isbnEtc = text(trimmedValue(row[T_020_A_ISBN_ETC]));
-    out.regDate = now.toString(QStringLiteral("yyyyMMdd"));
+    out.regDate = dayStamp(now);
     return out;
 }
 

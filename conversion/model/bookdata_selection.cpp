@@ -136,11 +136,8 @@ bool BookDataSelection::nextPage(int rows, QList<BookDataRow> &page)
         if (!m_columns->isComplete())
             throw BookDataColumnsMissing(m_columns->missing());
     }
-    while (q.next()) {
-        BookDataRow row;
-        m_columns->read(q.query().record(), row);
-        page << row;
-    }
+    while (q.next())
+        m_columns->read(q.query(), page.emplaceBack());
     if (page.isEmpty())
         return false;
     m_after = page.last()[bookdata::BNO].toLongLong();

@@ -261,9 +261,54 @@ QString leaderLine(MarcFormat format)
     return format == MarcFormat::Kormarc ? QStringLiteral("000nam k") : QStringLiteral("000nam a");
 }
 
+namespace {
+
+// Writes `value` as `width` digits, zero-padded.
+void putDigits(QChar *&out, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = QChar(char16_t(u'0' + value % 10));
+        value /= 10;
+    }
+    out += width;
+}
+
+// The digits of a moment as QDateTime::toString writes "yyyyMMddHHmmss" (or "yyMMdd" with
+// `shortYear`; `withTime` false stops after the day), without the locale's formatter: builders
+// stamp every record, and the locale's formatter is a large share of a record's build.
+QString stampDigits(const QDateTime &now, bool shortYear, bool withTime, const QString &format)
+{
+    const QDate d = now.date();
+    // Years the four digits do not hold (and an invalid moment) take the general path.
+    if (!now.isValid() || d.year() < 1 || d.year() > 9999)
+        return now.toString(format);
+    QString out(shortYear ? 6 : (withTime ? 14 : 8), Qt::Uninitialized);
+    QChar *p = out.data();
+    if (shortYear)
+        putDigits(p, d.year() % 100, 2);
+    else
+        putDigits(p, d.year(), 4);
+    putDigits(p, d.month(), 2);
+    putDigits(p, d.day(), 2);
+    if (withTime) {
+        const QTime t = now.time();
+        putDigits(p, t.hour(), 2);
+        putDigits(p, t.minute(), 2);
+        putDigits(p, t.second(), 2);
+    }
+    return out;
+}
+
+} // namespace
+
+QString dayStamp(const QDateTime &now)
+{
+    return stampDigits(now, false, false, QStringLiteral("yyyyMMdd"));
+}
+
 QString line005(const QDateTime &now)
 {
-    return QStringLiteral("005") + now.toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('%');
+    return QStringLiteral("005") + stampDigits(now, false, true, QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('%');
 }
 
 QString date1For008(QStringView value)
@@ -333,7 +378,7 @@ QString make008Line(const Fixed008 &values, const QDateTime &now)
     QString line;
     line.reserve(44);
     line += QStringLiteral("008");
-    line += now.toString(QStringLiteral("yyMMdd"));
+    line += stampDigits(now, true, false, QStringLiteral("yyMMdd"));
     line += QLatin1Char('s');
     line += date1For008(values.date1);
     line += QStringLiteral("    ");

@@ -86,6 +86,8 @@ QString isoRecordExcess(const QStringList &lines);
 QString leaderLine(MarcFormat format);
 // "005" + yyyyMMddHHmmss + "%".
 QString line005(const QDateTime &now);
+// "yyyyMMdd" of a moment, as QDateTime::toString gives it (the store's registration day).
+QString dayStamp(const QDateTime &now);
 
 // The values of the 008 line. `kind` is the kind code ("1".."12"); `date1` as the row has it.
 struct Fixed008 {

@@ -258,6 +258,29 @@ TEST(RecordBuilderFrame, LeaderAnd005)
     EXPECT_EQ(o.agencyCode(), q("ABC"));
 }
 
+// The stamps are written digit by digit; they must read as Qt's own formatter writes them, padding
+// and the year's ends included.
+TEST(RecordBuilderFrame, StampsReadAsQtFormatsThem)
+{
+    const QDateTime cases[] = {
+        QDateTime(QDate(2015, 3, 17), QTime(21, 5, 9)),   QDateTime(QDate(2026, 1, 1), QTime(0, 0, 0)),
+        QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)), QDateTime(QDate(2000, 10, 5), QTime(9, 30, 0, 999)),
+        QDateTime(QDate(987, 6, 7), QTime(1, 2, 3)),        QDateTime(QDate(5, 2, 28), QTime(12, 0, 0)),
+        QDateTime(QDate(10000, 1, 1), QTime(0, 0, 0)),      QDateTime(QDate(-44, 3, 15), QTime(10, 0, 0)),
+        QDateTime(),
+    };
+    Fixed008 f;
+    f.date1 = q("2015");
+    f.place = q("ulk");
+    for (const QDateTime &now : cases) {
+        const QString shown = now.toString(Qt::ISODate);
+        EXPECT_EQ(dayStamp(now), now.toString(QStringLiteral("yyyyMMdd"))) << shown.toStdString();
+        EXPECT_EQ(line005(now), q("005") + now.toString(QStringLiteral("yyyyMMddHHmmss")) + q("%")) << shown.toStdString();
+        const QString entered = q("008") + now.toString(QStringLiteral("yyMMdd")) + q("s");
+        EXPECT_EQ(make008Line(f, now).left(entered.size()), entered) << shown.toStdString();
+    }
+}
+
 TEST(BookDataColumnsTest, ResolvesByNameInAnyCaseAndNamesWhatIsMissing)
 {
     QSqlRecord record;
