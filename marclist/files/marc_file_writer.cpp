@@ -8,6 +8,10 @@
 
 #include <QFileInfo>
 #include <QVarLengthArray>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <QStringList>
 
 namespace mossbank {
@@ -115,6 +119,27 @@ struct DataByteMap {
 };
 constexpr DataByteMap kDataBytes;
 
+#ifdef __SSE2__
+// dataUnit on eight UTF-16 units or, with `bytes`, on sixteen bytes of CP949.
+inline __m128i dataUnits(__m128i v, bool bytes)
+{
+    const auto eq = [bytes](__m128i a, char16_t u) {
+        return bytes ? _mm_cmpeq_epi8(a, _mm_set1_epi8(char(u))) : _mm_cmpeq_epi16(a, _mm_set1_epi16(short(u)));
+    };
+    const auto splat = [bytes](char16_t u) { return bytes ? _mm_set1_epi8(char(u)) : _mm_set1_epi16(short(u)); };
+    const __m128i delimiter = _mm_or_si128(eq(v, u'$'), eq(v, kDelimiter));
+    const __m128i fieldEnd = _mm_or_si128(eq(v, u'%'), eq(v, kFieldEnd));
+    const __m128i recordEnd = eq(v, kRecordEnd);
+    const __m128i any = _mm_or_si128(_mm_or_si128(delimiter, fieldEnd), recordEnd);
+    if (_mm_movemask_epi8(any) == 0)
+        return v;
+    v = _mm_andnot_si128(any, v);
+    v = _mm_or_si128(v, _mm_and_si128(delimiter, splat(kDelimiter)));
+    v = _mm_or_si128(v, _mm_and_si128(fieldEnd, splat(kFieldEnd)));
+    return _mm_or_si128(v, _mm_and_si128(recordEnd, splat(u'&')));
+}
+#endif
+
 bool isBlankVisible(QStringView s)
 {
     for (QChar c : s)
@@ -194,14 +219,28 @@ public:
             char *const fieldAt = d;
             if (m_wide) {
                 const char16_t *c = content.utf16();
-                for (qsizetype j = 0; j < content.size(); ++j) {
+                qsizetype j = 0;
+#ifdef __SSE2__
+                // Eight units at a time, stored as they lie in memory (x86 is little-endian).
+                for (; j + 8 <= content.size(); j += 8, d += 16)
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(d),
+                                     dataUnits(_mm_loadu_si128(reinterpret_cast<const __m128i *>(c + j)), false));
+#endif
+                for (; j < content.size(); ++j) {
                     const char16_t u = dataUnit(c[j]);
                     *d++ = char(u & 0xFF);
                     *d++ = char(u >> 8);
                 }
             } else {
                 d = cp949EncodeInto(content, d, subs);
-                for (unsigned char *b = reinterpret_cast<unsigned char *>(fieldAt); b != reinterpret_cast<unsigned char *>(d); ++b)
+                unsigned char *b = reinterpret_cast<unsigned char *>(fieldAt);
+                unsigned char *const e = reinterpret_cast<unsigned char *>(d);
+#ifdef __SSE2__
+                for (; b + 16 <= e; b += 16)
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(b),
+                                     dataUnits(_mm_loadu_si128(reinterpret_cast<const __m128i *>(b)), true));
+#endif
+                for (; b != e; ++b)
                     *b = kDataBytes.to[*b];
             }
             if (addTerminator)
