@@ -58,7 +58,7 @@ public:
     void beep() override {}
 };
 
-// The schema's statements for the four tables and the indexes added after them.
+// The schema's statements for the four tables and the indexes added and dropped after them.
 void createTables(const QSqlDatabase &db)
 {
     QFile f(QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"));
@@ -67,7 +67,9 @@ void createTables(const QSqlDatabase &db)
     const QString sql = QString::fromUtf8(f.readAll());
     for (const char *start : {"CREATE TABLE IF NOT EXISTS MARCTEMP (", "CREATE TABLE IF NOT EXISTS projectMng (",
                               "CREATE TABLE IF NOT EXISTS project_excel (", "CREATE TABLE IF NOT EXISTS project_tmpMarc (",
-                              "CREATE INDEX IF NOT EXISTS idx_MARCTEMP_worklists", "CREATE INDEX IF NOT EXISTS idx_project_tmpMarc_code_id"}) {
+                              "CREATE INDEX IF NOT EXISTS idx_MARCTEMP_worklists", "CREATE INDEX IF NOT EXISTS idx_project_tmpMarc_code_id",
+                              "DROP INDEX IF EXISTS idx_MARCTEMP_OFFICECODE",
+                              "DROP INDEX IF EXISTS idx_project_tmpMarc_projectcode"}) {
         const qsizetype from = sql.indexOf(QString::fromUtf8(start));
         if (from < 0)
             throw std::runtime_error(std::string("schema lacks ") + start);

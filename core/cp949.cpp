@@ -5,6 +5,10 @@
 #include <iconv.h>
 #include <memory>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace mossbank {
 namespace {
 
@@ -137,6 +141,56 @@ qsizetype cp949Append(QByteArray &out, QStringView text)
     });
     out.truncate(d - out.constData());
     return subs;
+}
+
+char *cp949EncodeInto(QStringView text, char *out, qsizetype &substitutions)
+{
+    const Cp949Tables &t = tables();
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+    char *d = out;
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = p[i];
+        if (c < 0x80) {
+#ifdef __SSE2__
+            // Runs of ASCII (tags, digits, punctuation, Latin words) go eight units at a time.
+            while (n - i >= 8) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+                const __m128i high = _mm_and_si128(v, _mm_set1_epi16(short(0xFF80)));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
+                    break;
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(d), _mm_packus_epi16(v, v));
+                d += 8;
+                i += 8;
+            }
+            if (i == n || p[i] >= 0x80)
+                continue;
+#endif
+            *d++ = char(p[i]);
+            ++i;
+            continue;
+        }
+        // As encodeWith: a surrogate pair is one "?", a lone surrogate too.
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+            *d++ = '?';
+            ++substitutions;
+            i += 2;
+            continue;
+        }
+        const quint16 code = (c >= 0xD800 && c <= 0xDFFF) ? 0 : t.encode[c];
+        if (code == 0) {
+            *d++ = '?';
+            ++substitutions;
+        } else if (code < 0x100) {
+            *d++ = char(code);
+        } else {
+            *d++ = char(code >> 8);
+            *d++ = char(code & 0xFF);
+        }
+        ++i;
+    }
+    return d;
 }
 
 QByteArray cp949Encode(QStringView text, qsizetype *substitutions)

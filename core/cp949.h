@@ -19,6 +19,11 @@ QByteArray cp949Encode(QStringView text, qsizetype *substitutions = nullptr);
 // Appends the CP949 bytes of `text` to `out`; returns the number of substitutions.
 qsizetype cp949Append(QByteArray &out, QStringView text);
 
+// Writes the CP949 bytes of `text` at `out`, which has room for 2 * text.size() bytes; returns the
+// end of what was written. `substitutions` is increased by the number of "?" written. For writers
+// that place many pieces into one buffer without a resize per piece.
+char *cp949EncodeInto(QStringView text, char *out, qsizetype &substitutions);
+
 // The number of bytes cp949Encode would produce for `text`; `substitutions` is increased by the
 // number of "?" it would write.
 qsizetype cp949Length(QStringView text, qsizetype *substitutions = nullptr);

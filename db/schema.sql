@@ -257,7 +257,6 @@ CREATE TABLE IF NOT EXISTS MARCTEMP (
   OFFICECODE VARCHAR(50) NULL,
   LISTNAME VARCHAR(200) NULL,
   LISTNUM INT NULL,
-  KEY idx_MARCTEMP_OFFICECODE (OFFICECODE, LISTNUM),
   KEY idx_MARCTEMP_LISTNAME (OFFICECODE, LISTNAME),
   KEY idx_MARCTEMP_LISTNUM (LISTNUM),
   KEY idx_MARCTEMP_USERID (USERID, LISTNUM, NO),
@@ -309,8 +308,7 @@ CREATE TABLE IF NOT EXISTS project_tmpMarc (
   firstregdate DATETIME NULL,
   modifyid VARCHAR(50) NULL,
   modifydate DATETIME NULL,
-  sno INT NULL DEFAULT 0,
-  KEY idx_project_tmpMarc_projectcode (projectcode, no)
+  sno INT NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- DDC / LC class / subject heading pairs (read only).
@@ -468,6 +466,11 @@ CREATE TABLE IF NOT EXISTS BOOKDATA (
 -- MARCFILE), and a project's records are read in saved order on their code.
 CREATE INDEX IF NOT EXISTS idx_MARCTEMP_worklists ON MARCTEMP (OFFICECODE, LISTNUM, LISTNAME, REGDATE, USERID);
 CREATE INDEX IF NOT EXISTS idx_project_tmpMarc_code_id ON project_tmpMarc (projectcode);
+-- Every index is written for every row a 100,000-record save inserts: (OFFICECODE, LISTNUM) is the
+-- head of idx_MARCTEMP_worklists, and project records are found by code alone (in id order, which
+-- the code index keeps), never by (projectcode, no).
+DROP INDEX IF EXISTS idx_MARCTEMP_OFFICECODE ON MARCTEMP;
+DROP INDEX IF EXISTS idx_project_tmpMarc_projectcode ON project_tmpMarc;
 
 -- INFO_BOOK record builder: the book data of the individual creation window, one column per MARC
 -- element. Sites load their own rows; nothing here writes it. Indexed columns are VARCHAR.

@@ -1,14 +1,23 @@
 #pragma once
 // Many rows into one table with few statements: rows are gathered and sent as multi-row inserts of
 // at most `rowsPerStatement` rows, each statement kept well under the server's max_allowed_packet.
-// Values are written as the same literals SqlStatement binds. Runs inside the caller's
-// transaction when there is one; never processes events.
+// The statements are prepared and their values sent apart from the text, so the server parses
+// each statement shape once and never lexes the values (most of its time on long texts); a value
+// is sent as what SqlStatement's literal of it says (dates and times as the same text, texts as
+// their UTF-8 bytes, bytes as bytes). Runs inside the caller's transaction when there is one; never processes
+// events.
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
+
 namespace mossbank {
+
+class SqlPreparedWrite;
 
 class BulkInsert {
 public:
@@ -32,15 +41,23 @@ public:
     qint64 statementLimit() const { return m_limit; }
 
 private:
+    QString statementFor(int rows) const;
+
     QSqlDatabase m_db;
     QString m_head;
+    QString m_rowMarks; // "(?,?,...)" for one row
     int m_columns;
     int m_rowsPerStatement;
     qint64 m_limit;
-    QString m_sql;
+    QVariantList m_values; // the pending rows' values, row after row
+    qint64 m_pendingBytes = 0;
     int m_pending = 0;
     qint64 m_sent = 0;
     int m_statements = 0;
+    std::unique_ptr<SqlPreparedWrite> m_full; // prepared once for full statements
+    // The last date-time and its text: a batch stamps every row with one moment.
+    QDateTime m_lastMoment;
+    QString m_lastMomentText;
 };
 
 } // namespace mossbank

@@ -2,6 +2,7 @@
 
 #include "platform/db_settings.h"
 #include "platform/sql_error.h"
+#include "platform/sql_prepared_write.h"
 
 #include <QLocale>
 #include <QSqlError>
@@ -276,6 +277,26 @@ QString likeEscape(const QString &text, QChar escape)
         out += c;
     }
     return out;
+}
+
+SqlPreparedWrite::SqlPreparedWrite(const QSqlDatabase &db, const QString &sql) : m_db(db), m_query(db)
+{
+    if (!m_query.prepare(sql)) {
+        const QSqlError error = m_query.lastError();
+        forgetLostConnection(m_db, error);
+        throw SqlError(error);
+    }
+}
+
+void SqlPreparedWrite::exec(const QVariantList &values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i)
+        m_query.bindValue(int(i), values.at(i));
+    if (!m_query.exec()) {
+        const QSqlError error = m_query.lastError();
+        forgetLostConnection(m_db, error);
+        throw SqlError(error);
+    }
 }
 
 } // namespace mossbank

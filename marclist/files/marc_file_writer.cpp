@@ -7,6 +7,11 @@
 #include "platform/safe_file.h"
 
 #include <QFileInfo>
+#include <QVarLengthArray>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <QStringList>
 
 namespace mossbank {
@@ -82,28 +87,279 @@ void reserveFor(MarcOutput &out, const QList<MarcOutRow> &rows, qsizetype extraP
 
 } // namespace
 
+namespace {
+
+constexpr char16_t kDelimiter = 0x1F;
+constexpr char16_t kFieldEnd = 0x1E;
+constexpr char16_t kRecordEnd = 0x1D;
+
+// A unit as MARC text shows it: the ISO marks are read as "$", "%" and "&".
+constexpr char16_t visible(char16_t c)
+{
+    return c == kDelimiter ? u'$' : c == kFieldEnd ? u'%' : c == kRecordEnd ? u'&' : c;
+}
+
+// A data unit as the record holds it: "$" and "%" (shown or not) are the delimiter and the field
+// end, a record end inside a field stays "&".
+constexpr char16_t dataUnit(char16_t c)
+{
+    const char16_t v = visible(c);
+    return v == u'$' ? kDelimiter : v == u'%' ? kFieldEnd : v;
+}
+
+// The same mapping on CP949 bytes: none of these bytes occurs inside a two-byte code (leads are
+// 0x81 and up, trails 0x41 and up), so the encoded bytes can be mapped one by one.
+struct DataByteMap {
+    unsigned char to[256];
+    constexpr DataByteMap() : to()
+    {
+        for (int b = 0; b < 256; ++b)
+            to[b] = (b < 0x80) ? (unsigned char)dataUnit(char16_t(b)) : (unsigned char)b;
+    }
+};
+constexpr DataByteMap kDataBytes;
+
+#ifdef __SSE2__
+// dataUnit on eight UTF-16 units or, with `bytes`, on sixteen bytes of CP949.
+inline __m128i dataUnits(__m128i v, bool bytes)
+{
+    const auto eq = [bytes](__m128i a, char16_t u) {
+        return bytes ? _mm_cmpeq_epi8(a, _mm_set1_epi8(char(u))) : _mm_cmpeq_epi16(a, _mm_set1_epi16(short(u)));
+    };
+    const auto splat = [bytes](char16_t u) { return bytes ? _mm_set1_epi8(char(u)) : _mm_set1_epi16(short(u)); };
+    const __m128i delimiter = _mm_or_si128(eq(v, u'$'), eq(v, kDelimiter));
+    const __m128i fieldEnd = _mm_or_si128(eq(v, u'%'), eq(v, kFieldEnd));
+    const __m128i recordEnd = eq(v, kRecordEnd);
+    const __m128i any = _mm_or_si128(_mm_or_si128(delimiter, fieldEnd), recordEnd);
+    if (_mm_movemask_epi8(any) == 0)
+        return v;
+    v = _mm_andnot_si128(any, v);
+    v = _mm_or_si128(v, _mm_and_si128(delimiter, splat(kDelimiter)));
+    v = _mm_or_si128(v, _mm_and_si128(fieldEnd, splat(kFieldEnd)));
+    return _mm_or_si128(v, _mm_and_si128(recordEnd, splat(u'&')));
+}
+#endif
+
+bool isBlankVisible(QStringView s)
+{
+    for (QChar c : s)
+        if (visible(c.unicode()) > 0x20)
+            return false;
+    return true;
+}
+
+bool isWhitespaceOnly(QStringView s)
+{
+    for (QChar c : s)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
+struct FieldLine {
+    qsizetype begin;   // the tag
+    qsizetype length;  // units after the tag
+};
+
+enum class Built { Ok, TooLong, NoRecord };
+
+// Writes the ISO record of MARC text straight into `out` (encoded once, lengths taken from the
+// bytes or units written): the record TMARC (UTF-16) or ATMARC (CP949) builds from the text,
+// encoded as the file holds it. Nothing is left in `out` unless the record is Ok.
+class ExchangeRecordWriter {
+public:
+    ExchangeRecordWriter(QByteArray &out, bool wide) : m_out(out), m_wide(wide) {}
+
+    Built write(QStringView text, qsizetype &substitutions)
+    {
+        m_fields.clear();
+        QStringView leader;
+        const char16_t *p = text.utf16();
+        const qsizetype n = text.size();
+        auto line = [&](qsizetype begin, qsizetype length) {
+            const QStringView l(p + begin, length);
+            if (l.startsWith(u"000"))
+                leader = l.mid(3);
+            else if (l.size() >= 4 && !isBlankVisible(l))
+                m_fields.append(FieldLine{begin, length - 3});
+        };
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (p[i] == u'\r' || p[i] == u'\n') {
+                line(start, i - start);
+                if (p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n')
+                    ++i;
+                start = i + 1;
+            }
+        }
+        if (start < n)
+            line(start, n - start);
+
+        const qsizetype fieldCount = m_fields.size();
+        const qsizetype unitSize = m_wide ? 2 : 1;
+        const qsizetype recordAt = m_out.size();
+        const qsizetype headUnits = 24 + 12 * fieldCount + 1;
+        qsizetype room = headUnits + 1;
+        for (const FieldLine &f : m_fields)
+            room += f.length + 1;
+        // CP949 takes at most two bytes a unit, UTF-16 exactly two.
+        m_out.resize(recordAt + 2 * room);
+        char *const base = m_out.data() + recordAt;
+        char *d = base + headUnits * unitSize;
+
+        m_sizes.resize(fieldCount);
+        qsizetype subs = 0;
+        qint64 total = 0;
+        for (qsizetype k = 0; k < fieldCount; ++k) {
+            const FieldLine &f = m_fields[k];
+            QStringView content(p + f.begin + 3, f.length);
+            if (k == fieldCount - 1 && !content.isEmpty() && visible(content.back().unicode()) == u'&')
+                content.chop(1);
+            const bool addTerminator = content.isEmpty() || visible(content.back().unicode()) != u'%';
+            char *const fieldAt = d;
+            if (m_wide) {
+                const char16_t *c = content.utf16();
+                qsizetype j = 0;
+#ifdef __SSE2__
+                // Eight units at a time, stored as they lie in memory (x86 is little-endian).
+                for (; j + 8 <= content.size(); j += 8, d += 16)
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(d),
+                                     dataUnits(_mm_loadu_si128(reinterpret_cast<const __m128i *>(c + j)), false));
+#endif
+                for (; j < content.size(); ++j) {
+                    const char16_t u = dataUnit(c[j]);
+                    *d++ = char(u & 0xFF);
+                    *d++ = char(u >> 8);
+                }
+            } else {
+                d = cp949EncodeInto(content, d, subs);
+                unsigned char *b = reinterpret_cast<unsigned char *>(fieldAt);
+                unsigned char *const e = reinterpret_cast<unsigned char *>(d);
+#ifdef __SSE2__
+                for (; b + 16 <= e; b += 16)
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(b),
+                                     dataUnits(_mm_loadu_si128(reinterpret_cast<const __m128i *>(b)), true));
+#endif
+                for (; b != e; ++b)
+                    *b = kDataBytes.to[*b];
+            }
+            if (addTerminator)
+                d = put(d, kFieldEnd);
+            const qint64 size = (d - fieldAt) / unitSize;
+            if (size > 9999)
+                return drop(recordAt, Built::TooLong);
+            m_sizes[k] = size;
+            total += size;
+        }
+        const qint64 recordLength = total + 12 * fieldCount + 26;
+        if (recordLength > 99999)
+            return drop(recordAt, Built::TooLong);
+        d = put(d, kRecordEnd);
+        const qsizetype end = recordAt + (d - base);
+
+        // Leader and directory hold one unit a position: outside ASCII a byte-counted record
+        // would shift, so such a unit is written "?".
+        auto fixed = [&](QChar c) -> char16_t {
+            const char16_t v = visible(c.unicode());
+            return (!m_wide && v >= 0x80) ? u'?' : v;
+        };
+        auto leaderUnit = [&](int k) -> char16_t { return k < leader.size() ? fixed(leader[k]) : u' '; };
+        const char16_t first = leaderUnit(0);
+        if (first < u'a' || first > u'z')
+            return drop(recordAt, Built::NoRecord);
+        char *h = base;
+        h = putNumber(h, recordLength, 5);
+        for (int k = 0; k < 3; ++k)
+            h = put(h, leaderUnit(k));
+        for (char16_t c : {u' ', u' ', u'2', u'2'})
+            h = put(h, c);
+        h = putNumber(h, 12 * fieldCount + 25, 5);
+        h = put(h, leaderUnit(3));
+        h = put(h, leaderUnit(4));
+        for (char16_t c : {u' ', u'4', u'5', u'0', u'0'})
+            h = put(h, c);
+        qint64 at = 0;
+        for (qsizetype k = 0; k < fieldCount; ++k) {
+            for (int t = 0; t < 3; ++t)
+                h = put(h, fixed(text[m_fields[k].begin + t]));
+            h = putNumber(h, m_sizes[k], 4);
+            h = putNumber(h, at, 5);
+            at += m_sizes[k];
+        }
+        put(h, kFieldEnd);
+        m_out.truncate(end);
+        substitutions += subs;
+        return Built::Ok;
+    }
+
+private:
+    char *put(char *d, char16_t u) const
+    {
+        *d++ = char(u & 0xFF);
+        if (m_wide)
+            *d++ = char(u >> 8);
+        return d;
+    }
+    char *putNumber(char *d, qint64 value, int width) const
+    {
+        for (int k = width - 1; k >= 0; --k) {
+            put(d + k * (m_wide ? 2 : 1), char16_t(u'0' + value % 10));
+            value /= 10;
+        }
+        return d + width * (m_wide ? 2 : 1);
+    }
+    Built drop(qsizetype recordAt, Built why)
+    {
+        m_out.truncate(recordAt);
+        return why;
+    }
+
+    QByteArray &m_out;
+    bool m_wide;
+    QVarLengthArray<FieldLine, 64> m_fields;
+    QVarLengthArray<qint64, 64> m_sizes;
+};
+
+} // namespace
+
 MarcOutput BuildMarcExchangeFile(const QList<MarcOutRow> &rows, int fileTypeItem)
 {
     MarcOutput out;
     reserveFor(out, rows, 512); // leader and directory: about 7 units more per field than the text
     out.data.append(bomFor(fileTypeItem));
+    ExchangeRecordWriter writer(out.data, isWide(fileTypeItem));
     for (const MarcOutRow &r : rows) {
-        if (r.marcText.trimmed().isEmpty()) {
+        if (isWhitespaceOnly(r.marcText)) {
             out.noRecordRows.append(r.row);
             continue;
         }
-        // CP949 lengths are counted by the same encoder that writes the bytes below.
-        const TMARC record = isWide(fileTypeItem) ? TMARC(r.marcText) : ATMARC(r.marcText);
-        if (record.status() == MarcStatus::TooLong) {
+        if (LooksLikeIsoRecord(r.marcText)) {
+            // A cell holding an ISO record is written as read, once the record classes find it whole.
+            const TMARC record = isWide(fileTypeItem) ? TMARC(r.marcText) : ATMARC(r.marcText);
+            if (record.status() != MarcStatus::Ok || record.MarcStr().isEmpty()) {
+                out.noRecordRows.append(r.row);
+                continue;
+            }
+            appendText(out, fileTypeItem, record.MarcStr(), r.row);
+            ++out.written;
+            continue;
+        }
+        qsizetype subs = 0;
+        switch (writer.write(r.marcText, subs)) {
+        case Built::Ok:
+            ++out.written;
+            if (subs > 0) {
+                out.substitutions += subs;
+                out.substitutionRows.append(r.row);
+            }
+            break;
+        case Built::TooLong:
             out.tooLongRows.append(r.row);
-            continue;
-        }
-        if (record.MarcStr().isEmpty() || record.status() != MarcStatus::Ok || !LooksLikeIsoRecord(record.MarcStr())) {
+            break;
+        case Built::NoRecord:
             out.noRecordRows.append(r.row);
-            continue;
+            break;
         }
-        appendText(out, fileTypeItem, record.MarcStr(), r.row);
-        ++out.written;
     }
     return out;
 }

@@ -25,6 +25,12 @@ TEST_P(Cp949Encode, WritesBytesCountsSubstitutionsAndLength)
     EXPECT_EQ(cp949Encode(c.text, &subs), c.bytes);
     EXPECT_EQ(subs, c.substitutions);
     EXPECT_EQ(cp949Length(c.text), c.bytes.size());
+    // The buffer writer gives the same bytes and count.
+    QByteArray room(2 * c.text.size(), '\xAA');
+    qsizetype intoSubs = 0;
+    const char *end = cp949EncodeInto(c.text, room.data(), intoSubs);
+    EXPECT_EQ(QByteArray(room.constData(), end - room.constData()), c.bytes);
+    EXPECT_EQ(intoSubs, c.substitutions);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -39,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"EmojiPairIsOneMark", QString::fromUtf8("x\xF0\x9F\x98\x80y"), QByteArray("x?y"), 1},
         EncodeCase{"LoneSurrogates", QString(QChar(0xD800)) + QChar(0xDC00).unicode() + QString(QChar(0xDFFF)),
                    QByteArray("??"), 2},
-        EncodeCase{"Mixed", QStringLiteral("é가—"), QByteArray("?\xB0\xA1?"), 2}),
+        EncodeCase{"Mixed", QStringLiteral("é가—"), QByteArray("?\xB0\xA1?"), 2},
+        // Runs of eight ASCII units and more, cut at every offset by wide characters and pairs.
+        EncodeCase{"LongAsciiRuns", QString::fromUtf8("245  $a0123456789가나$dabcdefgh\xF0\x9F\x98\x80" "1234567%x"),
+                   QByteArray("245  $a0123456789\xB0\xA1\xB3\xAA$dabcdefgh?1234567%x"), 1},
+        EncodeCase{"PairAfterEightAscii", QString::fromUtf8("abcdefgh\xF0\x9F\x98\x80"), QByteArray("abcdefgh?"), 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct DecodeCase {
@@ -72,6 +82,24 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"UnmappedPairKeepsNextCharacter", QByteArray("\xC9\xB0\xA1"), R + QStringLiteral("가"), 1},
         DecodeCase{"StrayBytes", QByteArray("\x80\xFF" "z"), R + R + QStringLiteral("z"), 2}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Cp949, BufferWriterMatchesTheEncoderForEveryUnitAtEveryOffset)
+{
+    // Every BMP unit after 0 to 8 ASCII units (the vector loop's cuts), lone surrogates included.
+    for (int lead = 0; lead <= 8; ++lead) {
+        QString text;
+        for (int c = 0; c <= 0xFFFF; ++c) {
+            text += QString(lead, QLatin1Char('a'));
+            text += QChar(char16_t(c));
+        }
+        qsizetype subs = 0, intoSubs = 0;
+        const QByteArray expected = cp949Encode(text, &subs);
+        QByteArray room(2 * text.size(), '\0');
+        const char *end = cp949EncodeInto(text, room.data(), intoSubs);
+        EXPECT_EQ(QByteArray(room.constData(), end - room.constData()), expected) << lead;
+        EXPECT_EQ(intoSubs, subs) << lead;
+    }
+}
 
 TEST(Cp949, RoundTripsEveryEncodableCharacterAndIsReentrant)
 {

@@ -95,6 +95,107 @@ TEST(MarcFileWriter, RecordsOverTheLimitsAndEmptyRowsAreLeftOutByRow)
     EXPECT_EQ(BuildMarcExchangeFile(hangul, MarcFileUnicode).written, 1);
 }
 
+// The file as the record classes build it, record by record: ATMARC or TMARC from the text, then
+// the record encoded whole. The writer builds records its own way and must match this byte for byte.
+MarcOutput recordClassFile(const QList<MarcOutRow> &rows, int item)
+{
+    const bool wide = item != MarcFileAnsi;
+    MarcOutput out;
+    if (wide)
+        out.data = QByteArrayLiteral("\xFF\xFE");
+    for (const MarcOutRow &r : rows) {
+        if (r.marcText.trimmed().isEmpty()) {
+            out.noRecordRows.append(r.row);
+            continue;
+        }
+        const TMARC record = wide ? TMARC(r.marcText) : ATMARC(r.marcText);
+        if (record.status() == MarcStatus::TooLong) {
+            out.tooLongRows.append(r.row);
+            continue;
+        }
+        if (record.MarcStr().isEmpty() || record.status() != MarcStatus::Ok || !LooksLikeIsoRecord(record.MarcStr())) {
+            out.noRecordRows.append(r.row);
+            continue;
+        }
+        if (wide) {
+            out.data += QByteArray(reinterpret_cast<const char *>(record.MarcStr().utf16()), 2 * record.MarcStr().size());
+        } else {
+            qsizetype subs = 0;
+            out.data += cp949Encode(record.MarcStr(), &subs);
+            if (subs) {
+                out.substitutions += subs;
+                out.substitutionRows.append(r.row);
+            }
+        }
+        ++out.written;
+    }
+    return out;
+}
+
+TEST(MarcFileWriter, RecordsMatchTheRecordClassesByteForByte)
+{
+    const QString hangulNote = QStringLiteral("요약 내용을 적은 주기입니다. ").repeated(22);
+    const QString us(QChar(0x1F)), rs(QChar(0x1E)), gs(QChar(0x1D));
+    const struct {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"plain", threeRecords()[0]},
+        {"hangul note", QStringLiteral("000nam k\r\n001KMO1%\r\n24510$a바다 /$d저자%\r\n520  $a%1%\r\n").arg(hangulNote)},
+        {"characters cp949 lacks", QString::fromUtf8("000nam k\r\n24510$aCaf\xC3\xA9 \xE2\x80\x94 \xF0\xA0\x80\x80 x%\r\n"
+                                                     "500  $a\xF0\x9F\x98\x80\xE2\x80\x94%\r\n")},
+        {"lone surrogates", QStringLiteral("000nam k\r\n500  $a") + QChar(0xD800) + QStringLiteral("a") + QChar(0xDC00) +
+                                QStringLiteral("%\r\n500  $b") + QChar(0xD801) + QStringLiteral("\r\n")},
+        {"hanja and symbols", QStringLiteral("000nam k\r\n24510$a漢字 ※ ① ㄱ%\r\n")},
+        {"iso marks in the text", QStringLiteral("000nam k\r\n24510") + us + QStringLiteral("a제목") + us +
+                                      QStringLiteral("d저자") + rs + QStringLiteral("\r\n650 8$a주제") + gs},
+        {"record end on the last field", QStringLiteral("000nam k\r\n245  $a제목%&\r\n")},
+        {"record end without terminator", QStringLiteral("000nam k\r\n245  $a제목&")},
+        {"two terminators", QStringLiteral("000nam k\r\n245  $a제목%%\r\n")},
+        {"no terminators, lone line ends", QStringLiteral("000nam k\r245  $a제목\n260  $a서울\r\n\r\n")},
+        {"short, blank and empty lines", QStringLiteral("000nam k\r\n24\r\n   \r\n\t \r\n\r\n245 \r\n500  $a주기%\r\n")},
+        {"two leader lines", QStringLiteral("000nam k\r\n245  $a제목%\r\n000cem a\r\n")},
+        {"short leader", QStringLiteral("000n\r\n245  $a제목%\r\n")},
+        {"leader of marks", QStringLiteral("000") + us + rs + gs + QStringLiteral("가나\r\n245  $a제목%\r\n")},
+        {"hangul leader", QStringLiteral("000가am k\r\n245  $a제목%\r\n")},
+        {"upper-case leader", QStringLiteral("000Nam k\r\n245  $a제목%\r\n")},
+        {"no leader", QStringLiteral("245  $a제목%\r\n260  $b출판사%\r\n")},
+        {"hangul and marks in tags", QStringLiteral("000nam k\r\n가나다$a제목%\r\n2") + us + QStringLiteral("5  $a값%\r\n")},
+        {"dollar and percent only", QStringLiteral("000nam k\r\n500  $$%%$\r\n")},
+        {"field of 9999 bytes", QStringLiteral("000nam k\r\n520  $a%1%\r\n").arg(QString(9994, u'x'))},
+        {"field of 10000 bytes", QStringLiteral("000nam k\r\n520  $a%1%\r\n").arg(QString(9995, u'x'))},
+        {"hangul field of 9999 bytes", QStringLiteral("000nam k\r\n520  $a%1%\r\n").arg(QString(4997, u'가'))},
+        {"hangul field of 10001 bytes", QStringLiteral("000nam k\r\n520  $a%1%\r\n").arg(QString(4998, u'가'))},
+        {"record over 99999 bytes", QStringLiteral("000nam k\r\n") + QStringLiteral("500  $a%1%\r\n").arg(QString(4500, u'가')).repeated(12)},
+        {"iso record in the cell", isoRecord(threeRecords()[1], [](const QString &s) { return s.size(); })},
+        {"damaged iso record", QStringLiteral("00099nam  2200025   4500")},
+        {"spaces only", QStringLiteral(" \r\n\t\u3000")},
+        {"empty", QString()},
+    };
+    QList<MarcOutRow> all;
+    for (const auto &c : cases) {
+        const QList<MarcOutRow> one = {{7, c.text}};
+        all.append({int(all.size()) + 1, c.text});
+        for (int item : {MarcFileAnsi, MarcFileUnicode}) {
+            const MarcOutput expected = recordClassFile(one, item);
+            const MarcOutput got = BuildMarcExchangeFile(one, item);
+            EXPECT_EQ(got.data, expected.data) << c.name << " item " << item;
+            EXPECT_EQ(got.written, expected.written) << c.name;
+            EXPECT_EQ(got.substitutions, expected.substitutions) << c.name;
+            EXPECT_EQ(got.tooLongRows, expected.tooLongRows) << c.name;
+            EXPECT_EQ(got.noRecordRows, expected.noRecordRows) << c.name;
+        }
+    }
+    // All at once: what a left-out record leaves behind must not reach the next one.
+    for (int item : {MarcFileAnsi, MarcFileUtf16}) {
+        const MarcOutput expected = recordClassFile(all, item);
+        const MarcOutput got = BuildMarcExchangeFile(all, item);
+        EXPECT_EQ(got.data, expected.data) << item;
+        EXPECT_EQ(got.notes(), expected.notes()) << item;
+        EXPECT_EQ(got.substitutionRows, expected.substitutionRows) << item;
+    }
+}
+
 TEST(MarcFileWriter, YazReadsOurAnsiFile)
 {
     const QString yaz = QStandardPaths::findExecutable(QStringLiteral("yaz-marcdump"));

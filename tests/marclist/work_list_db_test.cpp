@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <atomic>
+#include <limits>
 #include <thread>
 
 using namespace mossbank;
@@ -258,12 +259,16 @@ TEST_F(WorkListStoreTest, BulkInsertSplitsUnderThePacketAndKeepsEveryValue)
     } cases[] = {
         {"few rows", 3, 300, 10, 1},
         {"rows per statement", 1001, 300, 10, 4},
-        {"large rows under the packet", 40, 300, 200000, 2},
+        // Rows of a third of what a statement may carry (Hangul, three bytes of UTF-8 a syllable),
+        // whatever the server's packet and however the values travel: five take two statements.
+        {"large rows under the packet", 5, 300, -3, 2},
     };
-    for (const Case &c : cases) {
+    for (Case c : cases) {
         SCOPED_TRACE(c.name);
         clearTables({QStringLiteral("t_bulk")});
         BulkInsert bulk(db, QStringLiteral("t_bulk"), {QStringLiteral("n"), QStringLiteral("t")}, c.perStatement);
+        if (c.textLength < 0)
+            c.textLength = int(bulk.statementLimit() / 3 / -c.textLength); // units of three bytes
         for (int i = 0; i < c.rows; ++i)
             bulk.add({i, QString(c.textLength, QChar(0xD55C)) + QStringLiteral("\\'%1\n").arg(i)});
         bulk.flush();
@@ -277,6 +282,62 @@ TEST_F(WorkListStoreTest, BulkInsertSplitsUnderThePacketAndKeepsEveryValue)
     BulkInsert bulk(db, QStringLiteral("t_bulk"), {QStringLiteral("n"), QStringLiteral("t")});
     EXPECT_THROW(bulk.add({1}), SqlUsageError);
     exec(QStringLiteral("DROP TABLE t_bulk"));
+}
+
+TEST_F(WorkListStoreTest, BulkInsertStoresEveryKindOfValueAsABoundStatementDoes)
+{
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t_kinds (id INT PRIMARY KEY, v TEXT, s VARCHAR(8), d DATE,"
+                        " t TIME, m DATETIME, n BIGINT, u BIGINT UNSIGNED, f DOUBLE, x DECIMAL(12,3), b BLOB)"
+                        " DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci"));
+    clearTables({QStringLiteral("t_kinds")});
+    const QStringList columns = {QStringLiteral("id"), QStringLiteral("v"), QStringLiteral("s"), QStringLiteral("d"),
+                                 QStringLiteral("t"),  QStringLiteral("m"), QStringLiteral("n"), QStringLiteral("u"),
+                                 QStringLiteral("f"),  QStringLiteral("x"), QStringLiteral("b")};
+    const QDateTime moment(QDate(2026, 3, 4), QTime(5, 6, 7, 890));
+    const struct {
+        const char *name;
+        QVariantList values; // v .. b
+    } cases[] = {
+        {"nulls", {QString(), QString(), QVariant(), QVariant(), QDateTime(), QVariant(), QVariant(), QVariant(), QVariant(), QByteArray()}},
+        {"empty texts", {QStringLiteral(""), QStringLiteral(""), QDate(2026, 1, 2), QTime(0, 0), moment, 0, 0u, 0.0, 0.0, QByteArray("", 0)}},
+        {"marc text", {QStringLiteral("000nam k\r\n950 0$b\\15000%\r\n24510$a한글 'quote' \"dq\" \t%\r\n"), QStringLiteral("가나다라마바사아"),
+                       QDate(1999, 12, 31), QTime(23, 59, 59, 999), moment.addDays(1), Q_INT64_C(-9007199254740993),
+                       std::numeric_limits<quint64>::max(), 0.1, 1234.5678, QByteArray("\0\x01\xFF'\\", 5)}},
+        {"characters outside the plane", {QString::fromUtf8("\xF0\x9F\x98\x80 \xF0\xA0\x80\x80"), QString::fromUtf8("\xF0\x9F\x98\x80"),
+                                          QDate(2000, 2, 29), QTime(12, 0, 0, 1), moment, true, 7u, -2.5e-300, -0.0005, QByteArray(300, 'z')}},
+        {"sql look-alikes", {QStringLiteral("'); drop table t_kinds; --"), QStringLiteral("?"), QDate(2026, 12, 13), QTime(1, 2, 3),
+                             moment, false, 1u, 1e300, 999999999.9994, QByteArray("?", 1)}},
+    };
+    // The same rows through BulkInsert (ids from 1) and through bound statements (ids from 101).
+    BulkInsert bulk(db, QStringLiteral("t_kinds"), columns, 2);
+    int id = 0;
+    for (const auto &c : cases) {
+        ++id;
+        QVariantList row{id};
+        row += c.values;
+        bulk.add(row);
+        SqlStatement one(db, QStringLiteral("insert into t_kinds (id, v, s, d, t, m, n, u, f, x, b) values"
+                                            " (:id, :v, :s, :d, :t, :m, :n, :u, :f, :x, :b)"));
+        one.bind(QStringLiteral(":id"), 100 + id);
+        for (int k = 1; k < columns.size(); ++k)
+            one.bind(u':' + columns[k], c.values[k - 1]);
+        one.exec();
+    }
+    bulk.flush();
+    id = 0;
+    for (const auto &c : cases) {
+        ++id;
+        SCOPED_TRACE(c.name);
+        for (const QString &col : columns.mid(1))
+            EXPECT_EQ(scalar(QStringLiteral("select count(*) from t_kinds a join t_kinds b on b.id = a.id + 100 where a.id = %1"
+                                            " and a.%2 <=> b.%2 and (a.%2 is null or binary a.%2 = binary b.%2)")
+                                 .arg(id)
+                                 .arg(col))
+                          .toInt(),
+                      1)
+                << col.toStdString();
+    }
+    exec(QStringLiteral("DROP TABLE t_kinds"));
 }
 
 // --- projects ---
