@@ -502,13 +502,20 @@ QString subfieldValue(QStringView marcText, QStringView tag, QStringView sSub, b
 {
     if (sSub.size() != 1)
         return QString();
+    const QStringView line = firstLineOf(marcText, tag);
+    if (line.isNull())
+        return QString();
+    return subfieldValueOfLine(line, tag, sSub, lStdSub);
+}
+
+QString subfieldValueOfLine(QStringView line, QStringView tag, QStringView sSub, bool lStdSub)
+{
+    if (sSub.size() != 1)
+        return QString();
     const QChar code = sSub[0];
     const QChar delimiter = lStdSub ? QChar(kDelimiter) : QChar(u'$');
     const QChar terminator = lStdSub ? QChar(kFieldEnd) : QChar(u'%');
     const QChar recordEnd = lStdSub ? QChar(kRecordEnd) : QChar(u'&');
-    const QStringView line = firstLineOf(marcText, tag);
-    if (line.isNull())
-        return QString();
     const QChar needle[2] = {delimiter, code};
     const qsizetype at = line.indexOf(QStringView(needle, 2));
     if (at < 0)

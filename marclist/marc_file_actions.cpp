@@ -185,6 +185,7 @@ private:
                                              std::visit([](const auto &r) { return r.substitutions(); }, record));
                     fillRow(block.chunk, record, m_firstNo + i);
                 }
+                block.chunk.pack(); // the UI thread then only copies the rows
             } catch (...) {
                 block.error = std::current_exception();
             }

@@ -80,7 +80,7 @@ public:
         if (m_lines[t].isNull())
             return QString();
         const char16_t sSub[1] = {code};
-        return marc_detail::subfieldValue(m_lines[t], tagOf(t), QStringView(sSub, 1), false);
+        return marc_detail::subfieldValueOfLine(m_lines[t], tagOf(t), QStringView(sSub, 1), false);
     }
 
     static QString trimmed(QString text)

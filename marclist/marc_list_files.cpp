@@ -1,6 +1,7 @@
 // The MARC list window's exchange files: the file button of the ISBN batch page (read a file into
 // its record grid), the exchange-file and proof-sheet downloads of every page, and the workbook
 // exports of the ISBN batch and project-list pages.
+#include "marclist/files/bulk_memory.h"
 #include "marclist/marc_file_actions.h"
 #include "marclist/model/marc_grid_columns.h"
 #include "marclist/marc_list_window.h"
@@ -86,6 +87,7 @@ void TfrmMarcDown::LoadMarcFileIntoPage(const QString &path)
     pg.grid->clearRows();
     m_state.at(1).dirtyRows.clear();
     m_state.at(1).seen.clear();
+    ReturnFreeHeap();
     m_loadedMarc = LoadMarcFile(file, m_state.utf8Box->isChecked());
     m_state.fileCountLabel->setText(QString::number(m_loadedMarc.count) + QStringLiteral(" 건 "));
     m_busyPanel->setText(QStringLiteral("Marc Parcing......"));

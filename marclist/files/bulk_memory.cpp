@@ -36,6 +36,11 @@ void BulkHeapGrowth::advise()
 #endif
 }
 
+void ReturnFreeHeap()
+{
+    malloc_trim(0);
+}
+
 void AdviseHugePages(void *data, long long size)
 {
 #ifdef MADV_HUGEPAGE

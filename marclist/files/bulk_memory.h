@@ -15,6 +15,10 @@ private:
     unsigned long long m_advised = 0;
 };
 
+// Hands the heap's free pages back to the system (after a big grid was emptied, before a big read:
+// the freed rows would otherwise stay counted beside the new file).
+void ReturnFreeHeap();
+
 // Advises huge pages for one large buffer (at least two huge pages long).
 void AdviseHugePages(void *data, long long size);
 
