@@ -102,37 +102,36 @@ qsizetype fromUtf8(const uchar *p, qsizetype n, char16_t *out, qsizetype maxUnit
     qsizetype i = 0;
     while (i < n && d < enough) {
 #ifdef __SSE2__
-        if (n - i >= 16 && enough - d >= 16) {
+        // The ASCII run ahead (the words between Hangul ones, the codes of a line) is widened
+        // sixteen bytes at a time; of the last sixteen only the run counts.
+        if (n - i >= 16 && enough - d >= 16 && p[i] < 0x80) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-            if (_mm_movemask_epi8(bytes) == 0) {
-                const __m128i zero = _mm_setzero_si128();
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_unpacklo_epi8(bytes, zero));
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 8), _mm_unpackhi_epi8(bytes, zero));
-                i += 16;
-                d += 16;
-                continue;
-            }
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 8), _mm_unpackhi_epi8(bytes, zero));
+            const unsigned wide = unsigned(_mm_movemask_epi8(bytes));
+            const int run = wide ? __builtin_ctz(wide) : 16;
+            i += run;
+            d += run;
+            continue;
         }
 #endif
-        const qsizetype stop = std::min(n, i + 16);
-        while (i < stop && d < enough) {
-            const uchar b = p[i];
-            if (b < 0x80) {
-                *d++ = b;
-                ++i;
-            } else if (b < 0xE0) {
-                *d++ = char16_t(((b & 0x1F) << 6) | (p[i + 1] & 0x3F));
-                i += 2;
-            } else if (b < 0xF0) {
-                *d++ = char16_t(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
-                i += 3;
-            } else {
-                const char32_t cp = ((b & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) |
-                                    (p[i + 3] & 0x3F);
-                *d++ = QChar::highSurrogate(cp);
-                *d++ = QChar::lowSurrogate(cp);
-                i += 4;
-            }
+        const uchar b = p[i];
+        if (b < 0x80) {
+            *d++ = b;
+            ++i;
+        } else if (b >= 0xE0 && b < 0xF0) { // Hangul and the marks: the common case
+            *d++ = char16_t(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+            i += 3;
+        } else if (b < 0xE0) {
+            *d++ = char16_t(((b & 0x1F) << 6) | (p[i + 1] & 0x3F));
+            i += 2;
+        } else {
+            const char32_t cp = ((b & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) |
+                                (p[i + 3] & 0x3F);
+            *d++ = QChar::highSurrogate(cp);
+            *d++ = QChar::lowSurrogate(cp);
+            i += 4;
         }
     }
     return d - out;
