@@ -199,8 +199,9 @@ int main(int argc, char **argv)
     timer.start();
     const qint64 records = parseAndFill();
     std::printf("%lld records parse+fill %.3f s\n", records, timer.nsecsElapsed() / 1e9);
-    // Again, into memory the process already has: the first fill also pays for the fresh pages a
-    // 100,000-row grid takes (about 300 MB), which costs very differently from machine to machine.
+    // Again, over the rows of the first: the window drops them and hands their memory back before it
+    // reads, so this fill too takes fresh pages (about 150 MB for 100,000 rows), as a user's second
+    // load does.
     timer.restart();
     parseAndFill();
     std::printf("%lld records repeat parse+fill %.3f s\n", records, timer.nsecsElapsed() / 1e9);
