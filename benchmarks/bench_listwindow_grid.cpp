@@ -7,7 +7,8 @@
 // FILE is a UTF-8 MARC exchange file (read with the window's "UTF8 MARC" box ticked); without one,
 // N records (100,000) are made by make_marc_file.py. First prints "<records> records parse+fill
 // <seconds> s" for one load, then the same for a repeat load (grid_vs_yaz.sh reads both lines), then
-// runs the grid operations as Google Benchmarks.
+// prints the process's peak resident memory beside the file's size, then runs the grid operations as
+// Google Benchmarks.
 #include "benchmarks/bench_support.h"
 #include "marclist/files/marc_file_reader.h"
 #include "marclist/marc_grid_row.h"
@@ -19,9 +20,12 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <string>
@@ -195,11 +199,18 @@ int main(int argc, char **argv)
     timer.start();
     const qint64 records = parseAndFill();
     std::printf("%lld records parse+fill %.3f s\n", records, timer.nsecsElapsed() / 1e9);
-    // Again, into memory the process already has: the first fill also pays for the fresh pages a
-    // 100,000-row grid takes (about 300 MB), which costs very differently from machine to machine.
+    // Again, over the rows of the first: the window drops them and hands their memory back before it
+    // reads, so this fill too takes fresh pages (about 150 MB for 100,000 rows), as a user's second
+    // load does.
     timer.restart();
     parseAndFill();
     std::printf("%lld records repeat parse+fill %.3f s\n", records, timer.nsecsElapsed() / 1e9);
+    // The peak of both fills (what GNU time -v calls the maximum resident set size).
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const double peakBytes = double(usage.ru_maxrss) * 1024.0;
+    std::printf("peak resident memory %.1f MB, %.2f times the file (%.1f MB)\n", peakBytes / 1e6,
+                peakBytes / double(QFileInfo(path).size()), double(QFileInfo(path).size()) / 1e6);
     std::fflush(stdout);
     if (phases)
         printPhases();

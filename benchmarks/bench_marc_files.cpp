@@ -49,9 +49,9 @@ public:
 
 int loadAndParse()
 {
-    const mossbank::LoadedMarcFile file = mossbank::LoadMarcFile(g_path, g_utf8);
+    mossbank::LoadedMarcFile file = mossbank::LoadMarcFile(g_path, g_utf8);
     mossbank::MarcReadReport report;
-    return mossbank::FillMarcGridFromFile(*g_grid, file, report);
+    return mossbank::FillMarcGridFromFile(*g_grid, std::move(file), report); // read once, as the window does
 }
 
 void BM_LoadAndParse(benchmark::State &state)

@@ -502,13 +502,20 @@ QString subfieldValue(QStringView marcText, QStringView tag, QStringView sSub, b
 {
     if (sSub.size() != 1)
         return QString();
+    const QStringView line = firstLineOf(marcText, tag);
+    if (line.isNull())
+        return QString();
+    return subfieldValueOfLine(line, tag, sSub, lStdSub);
+}
+
+QString subfieldValueOfLine(QStringView line, QStringView tag, QStringView sSub, bool lStdSub)
+{
+    if (sSub.size() != 1)
+        return QString();
     const QChar code = sSub[0];
     const QChar delimiter = lStdSub ? QChar(kDelimiter) : QChar(u'$');
     const QChar terminator = lStdSub ? QChar(kFieldEnd) : QChar(u'%');
     const QChar recordEnd = lStdSub ? QChar(kRecordEnd) : QChar(u'&');
-    const QStringView line = firstLineOf(marcText, tag);
-    if (line.isNull())
-        return QString();
     const QChar needle[2] = {delimiter, code};
     const qsizetype at = line.indexOf(QStringView(needle, 2));
     if (at < 0)
@@ -524,18 +531,23 @@ QString subfieldValue(QStringView marcText, QStringView tag, QStringView sSub, b
         return u == u'/' || u == u':' || u == u';' || (!t300 && u == u',');
     };
 
-    QString out;
-    out.reserve(line.size() - at); // one allocation instead of a growth per few characters
+    // Written through a pointer into room for the whole rest of the line (no character adds more
+    // than one): an append per character costs several times the copy.
+    QString out(line.size() - at, Qt::Uninitialized);
+    char16_t *const begin = reinterpret_cast<char16_t *>(out.data());
+    char16_t *d = begin;
+    const char16_t *const p = line.utf16();
+    const char16_t code16 = code.unicode(), delimiter16 = delimiter.unicode(), terminator16 = terminator.unicode();
     bool first = true;
     for (qsizetype i = at; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (c == terminator)
+        const char16_t c = p[i];
+        if (c == terminator16)
             continue;
-        if (c == delimiter) {
-            const QChar next = i + 1 < line.size() ? line[i + 1] : QChar();
-            if (i + 1 < line.size() && next == code) {
+        if (c == delimiter16) {
+            const char16_t next = i + 1 < line.size() ? p[i + 1] : u'\0';
+            if (i + 1 < line.size() && next == code16) {
                 if (!first && bar)
-                    out.append(QLatin1Char('|'));
+                    *d++ = u'|';
                 first = false;
                 ++i;
                 continue;
@@ -548,20 +560,20 @@ QString subfieldValue(QStringView marcText, QStringView tag, QStringView sSub, b
         }
         if (date260) {
             if ((c >= u'0' && c <= u'9') || c == u'-')
-                out.append(c);
+                *d++ = c;
             continue;
         }
         if (isbn020) {
-            const char16_t u = c.unicode();
-            if ((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')) {
-                out.append(c);
+            if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) {
+                *d++ = c;
                 continue;
             }
             break;
         }
-        if (!dropped(c))
-            out.append(c);
+        if (!dropped(QChar(c)))
+            *d++ = c;
     }
+    out.truncate(d - begin);
     if (out.endsWith(recordEnd))
         out.chop(1);
     return out;

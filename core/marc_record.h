@@ -56,6 +56,9 @@ Built buildIso(QStringView text, Counting counting);
 
 QString wholeField(QStringView marcText, QStringView tag, bool lOffSub);
 QString subfieldValue(QStringView marcText, QStringView tag, QStringView sSub, bool lStdSub);
+// The same from the tag's first line itself (from its tag to its end, without the line break), for a
+// caller that found the line already.
+QString subfieldValueOfLine(QStringView line, QStringView tag, QStringView sSub, bool lStdSub);
 
 // Text of UTF-8 bytes; one U+FFFD (counted) per maximal bad sequence.
 QString decodeUtf8(QByteArrayView bytes, qsizetype *badSequences = nullptr);

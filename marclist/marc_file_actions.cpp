@@ -11,6 +11,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace mossbank {
 
@@ -44,20 +51,38 @@ QList<MarcOutRow> TickedMarcRows(const Grid &grid, int marcCol)
     return rows;
 }
 
-int FillMarcGridFromFile(Grid &grid, const LoadedMarcFile &file, MarcReadReport &report, UiPacer *pacer,
-                         int firstNo)
+namespace {
+
+// Small enough that a chunk's cells are still in cache when the grid packs them.
+constexpr int kChunkRows = 512;
+
+void fillRow(GridChunk &chunk, const MarcFileRecord &record, int no)
 {
-    // Small enough that a chunk's cells are still in cache when the grid packs them.
-    constexpr int kChunkRows = 512;
+    std::visit(
+        [&](const auto &r) {
+            MarcGridSource source;
+            source.no = QString::number(no);
+            source.isbnOrCancelled = true;
+            FillMarcGridRow(chunk, chunk.size() + 1, r, source);
+        },
+        record);
+}
+
+int fillInTurn(Grid &grid, const LoadedMarcFile &file, LoadedMarcFile *spent, MarcReadReport &report,
+               UiPacer *pacer, int firstNo)
+{
     BulkHeapGrowth heap;
     GridChunk chunk = grid.newChunk(kChunkRows);
     int added = 0;
     bool stopped = false;
+    qsizetype readUpTo = 0; // where the records not yet read start
     auto flush = [&] {
         if (!chunk.isEmpty()) {
             grid.appendRows(std::move(chunk));
             chunk = grid.newChunk(kChunkRows);
         }
+        if (spent)
+            spent->releaseBytesBefore(readUpTo); // the rows hold copies of all they need
     };
     if (pacer)
         pacer->setFlush(flush); // the rows so far are on screen whenever the pacer reports
@@ -68,15 +93,9 @@ int FillMarcGridFromFile(Grid &grid, const LoadedMarcFile &file, MarcReadReport 
             continue;
         }
         const MarcFileRecord record = ReadMarcRecord(file, span);
+        readUpTo = span.offset + span.length;
         report.addRecord(span, record, firstNo + added);
-        std::visit(
-            [&](const auto &r) {
-                MarcGridSource source;
-                source.no = QString::number(firstNo + added);
-                source.isbnOrCancelled = true;
-                FillMarcGridRow(chunk, chunk.size() + 1, r, source);
-            },
-            record);
+        fillRow(chunk, record, firstNo + added);
         ++added;
         heap.advise();
         if (chunk.size() == kChunkRows)
@@ -93,6 +112,174 @@ int FillMarcGridFromFile(Grid &grid, const LoadedMarcFile &file, MarcReadReport 
         pacer->setFlush({}); // the chunk dies here
     }
     return added;
+}
+
+// A block of records read and made into cells by a helper thread; the UI thread appends the
+// blocks in file order and keeps the report.
+struct RowBlock {
+    GridChunk chunk{1};
+    std::vector<std::pair<MarcStatus, qsizetype>> reads; // status and replaced characters, by row
+    std::exception_ptr error;
+    bool done = false;
+};
+
+// Reading and cutting the records into cells is most of a big load's time and needs nothing of the
+// grid, so helper threads do it a block ahead while the UI thread packs rows and reports.
+class BlockReaders {
+public:
+    BlockReaders(const LoadedMarcFile &file, const std::vector<qsizetype> &rowSpans, int cols, int firstNo, int threads)
+        : m_file(file), m_rowSpans(rowSpans), m_cols(cols), m_firstNo(firstNo),
+          m_blocks((int(rowSpans.size()) + kChunkRows - 1) / kChunkRows), m_slots(std::size_t(m_blocks)),
+          m_ahead(2 * threads + 2)
+    {
+        for (int t = 0; t < threads; ++t)
+            m_threads.emplace_back([this] { run(); });
+    }
+    ~BlockReaders()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread &t : m_threads)
+            t.join();
+    }
+
+    int blocks() const { return m_blocks; }
+    // Waits for block `b` and hands it over; the next blocks may start.
+    RowBlock take(int b)
+    {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [&] { return m_slots[std::size_t(b)].done; });
+        RowBlock block = std::move(m_slots[std::size_t(b)]);
+        m_taken = b + 1;
+        lock.unlock();
+        m_wake.notify_all();
+        if (block.error)
+            std::rethrow_exception(block.error);
+        return block;
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            int b;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_stop || m_next >= m_blocks || m_next < m_taken + m_ahead; });
+                if (m_stop || m_next >= m_blocks)
+                    return;
+                b = m_next++;
+            }
+            RowBlock block;
+            block.chunk = GridChunk(m_cols, kChunkRows);
+            try {
+                const int from = b * kChunkRows;
+                const int to = std::min(from + kChunkRows, int(m_rowSpans.size()));
+                block.reads.reserve(std::size_t(to - from));
+                for (int i = from; i < to; ++i) {
+                    const MarcFileRecord record = ReadMarcRecord(m_file, m_file.spans[m_rowSpans[std::size_t(i)]]);
+                    block.reads.emplace_back(std::visit([](const auto &r) { return r.status(); }, record),
+                                             std::visit([](const auto &r) { return r.substitutions(); }, record));
+                    fillRow(block.chunk, record, m_firstNo + i);
+                }
+                block.chunk.pack(); // the UI thread then only copies the rows
+            } catch (...) {
+                block.error = std::current_exception();
+            }
+            block.done = true;
+            {
+                std::lock_guard lock(m_mutex);
+                m_slots[std::size_t(b)] = std::move(block);
+            }
+            m_wake.notify_all();
+        }
+    }
+
+    const LoadedMarcFile &m_file;
+    const std::vector<qsizetype> &m_rowSpans;
+    const int m_cols;
+    const int m_firstNo;
+    const int m_blocks;
+    std::vector<RowBlock> m_slots;
+    const int m_ahead;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    int m_next = 0;
+    int m_taken = 0;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
+int fillWithHelpers(Grid &grid, const LoadedMarcFile &file, const std::vector<qsizetype> &rowSpans, int threads,
+                    LoadedMarcFile *spent, MarcReadReport &report, UiPacer *pacer, int firstNo)
+{
+    BulkHeapGrowth heap;
+    report.addBadUnits(file.badUnits);
+    int added = 0;
+    bool stopped = false;
+    qsizetype nextSpan = 0; // the first span not yet reported
+    {
+        BlockReaders readers(file, rowSpans, grid.colCount(), firstNo, threads);
+        for (int b = 0; b < readers.blocks() && !stopped; ++b) {
+            RowBlock block = readers.take(b);
+            for (const auto &[status, replaced] : block.reads) {
+                while (!file.spans[nextSpan].hasLength) {
+                    report.addDamagedWithoutRow();
+                    ++nextSpan;
+                }
+                report.addRecord(file.spans[nextSpan], status, replaced, firstNo + added);
+                ++nextSpan;
+                ++added;
+            }
+            grid.appendRows(std::move(block.chunk));
+            heap.advise();
+            if (spent) {
+                const MarcRecordSpan &last = file.spans[nextSpan - 1];
+                spent->releaseBytesBefore(last.offset + last.length); // the rows hold copies of all they need
+            }
+            stopped = pacer && pacer->step(added, int(file.count));
+        }
+    }
+    if (!stopped) {
+        for (; nextSpan < file.spans.size(); ++nextSpan)
+            if (!file.spans[nextSpan].hasLength)
+                report.addDamagedWithoutRow();
+        if (pacer)
+            pacer->finish(added, int(file.count));
+    }
+    return added;
+}
+
+int fillFromFile(Grid &grid, const LoadedMarcFile &file, LoadedMarcFile *spent, MarcReadReport &report,
+                 UiPacer *pacer, int firstNo)
+{
+    // A few blocks or a machine of one core: the threads would cost more than they save.
+    constexpr int kMinBlocksForHelpers = 4;
+    const int threads = std::min(3, QThread::idealThreadCount() - 1);
+    if (threads < 1 || file.count < qsizetype(kMinBlocksForHelpers) * kChunkRows)
+        return fillInTurn(grid, file, spent, report, pacer, firstNo);
+    std::vector<qsizetype> rowSpans;
+    rowSpans.reserve(std::size_t(file.count));
+    for (qsizetype i = 0; i < file.spans.size(); ++i)
+        if (file.spans[i].hasLength)
+            rowSpans.push_back(i);
+    return fillWithHelpers(grid, file, rowSpans, threads, spent, report, pacer, firstNo);
+}
+
+} // namespace
+
+int FillMarcGridFromFile(Grid &grid, const LoadedMarcFile &file, MarcReadReport &report, UiPacer *pacer,
+                         int firstNo)
+{
+    return fillFromFile(grid, file, nullptr, report, pacer, firstNo);
+}
+
+int FillMarcGridFromFile(Grid &grid, LoadedMarcFile &&file, MarcReadReport &report, UiPacer *pacer, int firstNo)
+{
+    return fillFromFile(grid, file, &file, report, pacer, firstNo);
 }
 
 MarcSaveNaming ListWindowExchangeNaming()

@@ -28,6 +28,11 @@ QList<MarcOutRow> TickedMarcRows(const Grid &grid, int marcCol);
 // Returns the rows added.
 int FillMarcGridFromFile(Grid &grid, const LoadedMarcFile &file, MarcReadReport &report, UiPacer *pacer = nullptr,
                          int firstNo = 1);
+// The same for a file read only this once: the memory of the records already in the grid goes
+// back to the system as the fill goes on, so a big file and its grid are never both whole in memory.
+// `file` is spent afterwards.
+int FillMarcGridFromFile(Grid &grid, LoadedMarcFile &&file, MarcReadReport &report, UiPacer *pacer = nullptr,
+                         int firstNo = 1);
 
 // The save dialogs of the list window.
 MarcSaveNaming ListWindowExchangeNaming();

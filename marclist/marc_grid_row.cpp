@@ -5,6 +5,9 @@
 #include "core/string_helpers.h"
 #include "platform/widgets/grid.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace mossbank {
 
@@ -15,6 +18,25 @@ enum TagIndex { T020, T049, T056, T082, T090, T245, T260, T300, T440, T950, TagC
 constexpr char16_t kTags[TagCount][3] = {{u'0', u'2', u'0'}, {u'0', u'4', u'9'}, {u'0', u'5', u'6'}, {u'0', u'8', u'2'},
                                          {u'0', u'9', u'0'}, {u'2', u'4', u'5'}, {u'2', u'6', u'0'}, {u'3', u'0', u'0'},
                                          {u'4', u'4', u'0'}, {u'9', u'5', u'0'}};
+
+// Where the line that starts at `i` ends (at a CR, an LF or `n`): eight units a step, as most lines
+// of a record run to tens or hundreds of characters.
+qsizetype lineEnd(const char16_t *p, qsizetype i, qsizetype n)
+{
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    for (; n - i >= 8; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf)));
+        if (hits)
+            return i + __builtin_ctz(unsigned(hits)) / 2;
+    }
+#endif
+    while (i < n && p[i] != u'\r' && p[i] != u'\n')
+        ++i;
+    return i;
+}
 
 // Sized views: a bare pointer would be measured again on every compare.
 QStringView tagOf(TagIndex t)
@@ -31,10 +53,9 @@ public:
         int missing = TagCount;
         qsizetype i = 0;
         const qsizetype n = marcText.size();
+        const char16_t *const p = marcText.utf16();
         while (i < n && missing > 0) {
-            qsizetype end = i;
-            while (end < n && marcText[end] != u'\r' && marcText[end] != u'\n')
-                ++end;
+            const qsizetype end = lineEnd(p, i, n);
             const QStringView line = marcText.mid(i, end - i);
             if (line.size() >= 3) {
                 const char16_t a = line[0].unicode(), b = line[1].unicode(), c = line[2].unicode();
@@ -59,7 +80,7 @@ public:
         if (m_lines[t].isNull())
             return QString();
         const char16_t sSub[1] = {code};
-        return marc_detail::subfieldValue(m_lines[t], tagOf(t), QStringView(sSub, 1), false);
+        return marc_detail::subfieldValueOfLine(m_lines[t], tagOf(t), QStringView(sSub, 1), false);
     }
 
     static QString trimmed(QString text)

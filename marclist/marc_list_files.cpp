@@ -1,9 +1,11 @@
 // The MARC list window's exchange files: the file button of the ISBN batch page (read a file into
 // its record grid), the exchange-file and proof-sheet downloads of every page, and the workbook
 // exports of the ISBN batch and project-list pages.
+#include "marclist/files/bulk_memory.h"
 #include "marclist/marc_file_actions.h"
 #include "marclist/model/marc_grid_columns.h"
 #include "marclist/marc_list_window.h"
+#include "platform/safe_file.h"
 #include "platform/ui_pacer.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
@@ -12,6 +14,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -75,13 +78,17 @@ void TfrmMarcDown::LoadMarcFileIntoPage(const QString &path)
     } busy{this};
     m_busyPanel->setText(QStringLiteral("파일을 불러오는중...."));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    // Read before anything changes: a file that cannot be read leaves the page as it was.
-    m_loadedMarc = LoadMarcFile(path, m_state.utf8Box->isChecked());
-
+    // Open before anything changes: a file that cannot be opened leaves the page as it was. The old
+    // rows go before the read, so a big file never shares the memory with a full grid.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(path, file.errorString());
     m_state.sourceLabel->setText(QStringLiteral("Load한 목록은 MARC불러오기로 가져온 결과입니다."));
     pg.grid->clearRows();
     m_state.at(1).dirtyRows.clear();
     m_state.at(1).seen.clear();
+    ReturnFreeHeap();
+    m_loadedMarc = LoadMarcFile(file, m_state.utf8Box->isChecked());
     m_state.fileCountLabel->setText(QString::number(m_loadedMarc.count) + QStringLiteral(" 건 "));
     m_busyPanel->setText(QStringLiteral("Marc Parcing......"));
     MarcParcing();
@@ -103,7 +110,7 @@ void TfrmMarcDown::MarcParcing()
             if (rowLabel)
                 rowLabel->setText(QString::number(rows));
         });
-        FillMarcGridFromFile(*pg.grid, m_loadedMarc, report, &pacer);
+        FillMarcGridFromFile(*pg.grid, std::move(m_loadedMarc), report, &pacer); // read once: given back as it goes
     }
     const QString problems = report.message();
     if (!problems.isEmpty() && !m_windowBusy->closing())

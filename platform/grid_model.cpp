@@ -37,34 +37,144 @@ std::vector<char> &scratch(std::size_t bytes)
     return buffer;
 }
 
+constexpr quint32 kUtf16 = 0x80000000u;
+constexpr quint32 kUtf8 = 0x40000000u;
+// Shorter cells stay UTF-16: there UTF-8 would save little and cost a decode per read.
+constexpr qsizetype kUtf8MinChars = 64;
+// Room an encoded cell may take: UTF-8 needs up to three bytes for one UTF-16 unit.
+constexpr std::size_t kBytesPerChar = 3;
+
+// UTF-8 of `n` units at `out`; -1 when the text holds a lone surrogate (which UTF-8 cannot keep).
+qsizetype toUtf8(const char16_t *in, qsizetype n, char *out)
+{
+    char *o = out;
+    qsizetype i = 0;
+    while (i < n) {
+#ifdef __SSE2__
+        if (n - i >= 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+            const __m128i high = _mm_and_si128(units, _mm_set1_epi16(short(0xff80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xffff) {
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(o), _mm_packus_epi16(units, units));
+                i += 8;
+                o += 8;
+                continue;
+            }
+        }
+#endif
+        // Up to eight units one by one (a run of Hangul), then the ASCII test again.
+        const qsizetype stop = std::min(n, i + 8);
+        while (i < stop) {
+            const char32_t c = in[i];
+            if (c < 0x80) {
+                *o++ = char(c);
+                ++i;
+            } else if (c < 0x800) {
+                *o++ = char(0xC0 | (c >> 6));
+                *o++ = char(0x80 | (c & 0x3F));
+                ++i;
+            } else if (c >= 0xD800 && c <= 0xDFFF) {
+                if (c > 0xDBFF || i + 1 >= n || in[i + 1] < 0xDC00 || in[i + 1] > 0xDFFF)
+                    return -1;
+                const char32_t cp = 0x10000 + ((c - 0xD800) << 10) + (in[i + 1] - 0xDC00);
+                *o++ = char(0xF0 | (cp >> 18));
+                *o++ = char(0x80 | ((cp >> 12) & 0x3F));
+                *o++ = char(0x80 | ((cp >> 6) & 0x3F));
+                *o++ = char(0x80 | (cp & 0x3F));
+                i += 2;
+            } else {
+                *o++ = char(0xE0 | (c >> 12));
+                *o++ = char(0x80 | ((c >> 6) & 0x3F));
+                *o++ = char(0x80 | (c & 0x3F));
+                ++i;
+            }
+        }
+    }
+    return o - out;
+}
+
+// Decodes UTF-8 that toUtf8 wrote (whole and valid, so nothing is checked) until the end or until
+// at least `maxUnits` units are out; returns the units written.
+qsizetype fromUtf8(const uchar *p, qsizetype n, char16_t *out, qsizetype maxUnits)
+{
+    char16_t *d = out;
+    char16_t *const enough = out + maxUnits;
+    qsizetype i = 0;
+    while (i < n && d < enough) {
+#ifdef __SSE2__
+        // The ASCII run ahead (the words between Hangul ones, the codes of a line) is widened
+        // sixteen bytes at a time; of the last sixteen only the run counts.
+        if (n - i >= 16 && enough - d >= 16 && p[i] < 0x80) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 8), _mm_unpackhi_epi8(bytes, zero));
+            const unsigned wide = unsigned(_mm_movemask_epi8(bytes));
+            const int run = wide ? __builtin_ctz(wide) : 16;
+            i += run;
+            d += run;
+            continue;
+        }
+#endif
+        const uchar b = p[i];
+        if (b < 0x80) {
+            *d++ = b;
+            ++i;
+        } else if (b >= 0xE0 && b < 0xF0) { // Hangul and the marks: the common case
+            *d++ = char16_t(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+            i += 3;
+        } else if (b < 0xE0) {
+            *d++ = char16_t(((b & 0x1F) << 6) | (p[i + 1] & 0x3F));
+            i += 2;
+        } else {
+            const char32_t cp = ((b & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) |
+                                (p[i + 3] & 0x3F);
+            *d++ = QChar::highSurrogate(cp);
+            *d++ = QChar::lowSurrogate(cp);
+            i += 4;
+        }
+    }
+    return d - out;
+}
+
 // Text of characters below U+0100 (codes, numbers, dates, most short cells) is kept as one byte
-// per character, any other text as UTF-16, copied as it is. Writes `text` at `out` (room for 2
-// bytes per character) and returns the end; `utf16` tells which form was kept.
-char *encodeCell(QStringView text, char *out, bool &utf16)
+// per character; a long other text as UTF-8 when that is shorter, else as UTF-16 copied as it is.
+// Writes `text` at `out` (room for kBytesPerChar bytes per character) and returns the end; `form`
+// tells which form was kept (0, kUtf16 or kUtf8).
+char *encodeCell(QStringView text, char *out, quint32 &form)
 {
     const char16_t *in = text.utf16();
     const char16_t *const end = in + text.size();
     char *to = out;
-    utf16 = false;
+    bool wide = false;
 #ifdef __SSE2__
     for (; end - in >= 8; in += 8, to += 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
         const __m128i high = _mm_and_si128(units, _mm_set1_epi16(short(0xff00)));
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xffff) {
-            utf16 = true;
+            wide = true;
             break;
         }
         _mm_storel_epi64(reinterpret_cast<__m128i *>(to), _mm_packus_epi16(units, units));
     }
 #endif
-    for (; !utf16 && in < end; ++in) {
+    for (; !wide && in < end; ++in) {
         if (*in > 0xff)
-            utf16 = true;
+            wide = true;
         else
             *to++ = char(*in);
     }
-    if (!utf16)
+    form = 0;
+    if (!wide)
         return to;
+    if (text.size() >= kUtf8MinChars) {
+        const qsizetype bytes = toUtf8(text.utf16(), text.size(), out);
+        if (bytes >= 0 && bytes < text.size() * qsizetype(sizeof(char16_t))) {
+            form = kUtf8;
+            return out + bytes;
+        }
+    }
+    form = kUtf16;
     const std::size_t bytes = std::size_t(text.size()) * sizeof(char16_t);
     std::memcpy(out, text.utf16(), bytes);
     return out + bytes;
@@ -72,7 +182,7 @@ char *encodeCell(QStringView text, char *out, bool &utf16)
 
 quint32 checkedEnd(std::size_t bytes)
 {
-    if (bytes > 0x7fffffffu)
+    if (bytes > 0x3fffffffu)
         throw std::length_error("grid: row too long");
     return quint32(bytes);
 }
@@ -91,7 +201,7 @@ GridPackedRow GridPackedRow::pack(const QString *cells, int count, int cols)
     count = std::min(count, cols);
     std::size_t bound = 0;
     for (int c = 0; c < count; ++c)
-        bound += std::size_t(cells[c].size()) * 2;
+        bound += std::size_t(cells[c].size()) * kBytesPerChar;
     if (bound == 0)
         return {};
     std::vector<char> &buffer = scratch(bound);
@@ -99,10 +209,10 @@ GridPackedRow GridPackedRow::pack(const QString *cells, int count, int cols)
     char *const base = buffer.data();
     char *out = base;
     for (int c = 0; c < cols; ++c) {
-        bool utf16 = false;
+        quint32 form = 0;
         if (c < count && !cells[c].isEmpty())
-            out = encodeCell(cells[c], out, utf16);
-        ends[c] = checkedEnd(std::size_t(out - base)) | (utf16 ? Utf16 : 0);
+            out = encodeCell(cells[c], out, form);
+        ends[c] = checkedEnd(std::size_t(out - base)) | form;
     }
     const std::size_t used = std::size_t(out - base);
     GridPackedRow row = allocate(cols, used);
@@ -120,6 +230,15 @@ QString GridPackedRow::cell(int cols, int col, qsizetype maxChars) const
     if (size == 0)
         return {};
     const char *data = bytes(cols) + from;
+    if (m_block[col] & Utf8) {
+        // A UTF-8 byte gives at most one unit; a cut text may end one unit long (a surrogate pair).
+        const qsizetype limit = maxChars >= 0 ? std::min(size, maxChars + 1) : size;
+        QString text(limit, Qt::Uninitialized);
+        const qsizetype units = fromUtf8(reinterpret_cast<const uchar *>(data), size,
+                                         reinterpret_cast<char16_t *>(text.data()), maxChars >= 0 ? maxChars : size);
+        text.truncate(maxChars >= 0 ? std::min(units, maxChars) : units);
+        return text;
+    }
     const bool utf16 = m_block[col] & Utf16;
     qsizetype chars = utf16 ? size / qsizetype(sizeof(char16_t)) : size;
     if (maxChars >= 0)
@@ -136,12 +255,12 @@ void GridPackedRow::setCell(int cols, int col, QStringView text)
     const quint32 oldFrom = m_block ? start(col) : 0;
     const quint32 oldTo = m_block ? end(col) : 0;
     const std::size_t oldTotal = m_block ? end(cols - 1) : 0;
-    std::vector<char> &buffer = scratch(std::size_t(text.size()) * 2);
-    bool utf16 = false;
+    std::vector<char> &buffer = scratch(std::size_t(text.size()) * kBytesPerChar);
+    quint32 form = 0;
     std::size_t added = 0;
     if (!text.isEmpty())
-        added = std::size_t(encodeCell(text, buffer.data(), utf16) - buffer.data());
-    if (m_block && added == oldTo - oldFrom && bool(m_block[col] & Utf16) == utf16) {
+        added = std::size_t(encodeCell(text, buffer.data(), form) - buffer.data());
+    if (m_block && added == oldTo - oldFrom && (m_block[col] & FormMask) == form) {
         // Same room (a renumbered row, an edit of a code): no new block.
         if (added)
             std::memcpy(bytes(cols) + oldFrom, buffer.data(), added);
@@ -155,12 +274,12 @@ void GridPackedRow::setCell(int cols, int col, QStringView text)
     GridPackedRow row = allocate(cols, total);
     const std::ptrdiff_t shift = std::ptrdiff_t(added) - std::ptrdiff_t(oldTo - oldFrom);
     for (int c = 0; c < cols; ++c) {
-        const quint32 flags = m_block ? (m_block[c] & Utf16) : 0;
+        const quint32 flags = m_block ? (m_block[c] & FormMask) : 0;
         const std::size_t oldEnd = m_block ? end(c) : 0;
         if (c < col)
             row.m_block[c] = m_block ? m_block[c] : 0;
         else if (c == col)
-            row.m_block[c] = checkedEnd(oldFrom + added) | (utf16 ? Utf16 : 0);
+            row.m_block[c] = checkedEnd(oldFrom + added) | form;
         else
             row.m_block[c] = checkedEnd(std::size_t(std::ptrdiff_t(oldEnd) + shift)) | flags;
     }
@@ -191,6 +310,16 @@ void GridPackedRow::setColCount(int oldCols, int newCols)
     m_block = std::move(row.m_block);
 }
 
+GridPackedRow GridPackedRow::clone(int cols) const
+{
+    if (!m_block)
+        return {};
+    const std::size_t used = end(cols - 1);
+    GridPackedRow row = allocate(cols, used);
+    std::memcpy(row.m_block.get(), m_block.get(), std::size_t(cols) * sizeof(quint32) + used);
+    return row;
+}
+
 // ---------------------------------------------------------------------------------------------
 GridChunk::GridChunk(int colCount, int reserveRows) : m_cols(std::max(1, colCount))
 {
@@ -202,17 +331,26 @@ GridChunk::GridChunk(int colCount, int reserveRows) : m_cols(std::max(1, colCoun
 
 int GridChunk::addRow()
 {
+    if (m_isPacked)
+        throw std::logic_error("grid: rows added to a packed chunk");
     m_rows.push_back(std::make_unique<QString[]>(m_cols));
     m_ticks.push_back(0);
     return size();
+}
+
+void GridChunk::checkRow(int row) const
+{
+    if (row < 1 || row > size())
+        outOfRange("chunk row", row);
 }
 
 const QString &GridChunk::at(int col, int row) const
 {
     if (col < 0 || col >= m_cols)
         outOfRange("column", col);
-    if (row < 1 || row > size())
-        outOfRange("chunk row", row);
+    checkRow(row);
+    if (m_isPacked)
+        throw std::logic_error("grid: a cell of a packed chunk set");
     return m_rows[row - 1][col];
 }
 
@@ -223,7 +361,26 @@ QString &GridChunk::at(int col, int row)
 
 QString GridChunk::cell(int col, int row) const
 {
+    if (m_isPacked) {
+        if (col < 0 || col >= m_cols)
+            outOfRange("column", col);
+        checkRow(row);
+        return m_packed[std::size_t(row - 1)].cell(m_cols, col);
+    }
     return at(col, row);
+}
+
+void GridChunk::pack()
+{
+    if (m_isPacked)
+        return;
+    m_packed.reserve(m_rows.size());
+    for (GridRowCells &cells : m_rows) {
+        m_packed.push_back(GridPackedRow::pack(cells.get(), m_cols, m_cols));
+        cells.reset(); // the row's texts go as soon as they are packed
+    }
+    m_rows.clear();
+    m_isPacked = true;
 }
 
 void GridChunk::setCell(int col, int row, const QString &text)
@@ -238,8 +395,7 @@ void GridChunk::setCell(int col, int row, QString &&text)
 
 bool GridChunk::isChecked(int row) const
 {
-    if (row < 1 || row > size())
-        outOfRange("chunk row", row);
+    checkRow(row);
     return m_ticks[row - 1] != 0;
 }
 
@@ -253,6 +409,8 @@ void GridChunk::setChecked(int row, bool checked)
 void GridChunk::clear()
 {
     m_rows.clear();
+    m_packed.clear();
+    m_isPacked = false;
     m_ticks.clear();
 }
 
@@ -498,6 +656,16 @@ void GridModel::appendChunk(const GridChunk &chunk, GridChunk *consumed)
     beginInsertRows({}, first, first + n - 1);
     // Narrower chunks are padded, wider ones cut to the grid's columns.
     for (int r = 0; r < n; ++r) {
+        if (chunk.m_isPacked) {
+            // Copied even from a chunk given up: rows packed on a helper thread sit in its heap
+            // between its short-lived texts, and would keep those pages from being reused.
+            GridPackedRow row = chunk.m_packed[std::size_t(r)].clone(chunk.m_cols);
+            row.setColCount(chunk.m_cols, m_cols);
+            m_rows.push_back(std::move(row));
+            if (consumed)
+                consumed->m_packed[std::size_t(r)] = GridPackedRow();
+            continue;
+        }
         m_rows.push_back(GridPackedRow::pack(chunk.m_rows[r].get(), chunk.m_cols, m_cols));
         if (consumed)
             consumed->m_rows[r].reset();

@@ -22,9 +22,10 @@ using GridRowCells = std::unique_ptr<QString[]>;
 
 // One grid row's cells in a single allocation: an end offset per cell, then the cells' bytes.
 // A cell of characters below U+0100 (numbers, codes, dates) takes one byte a character, any
-// other cell its UTF-16. A QString per cell costs a header, an allocation and two bytes a
-// character; a big load spends much of its time taking fresh memory from the system, so the
-// rows are kept small. A row of empty cells holds nothing.
+// other cell its UTF-16, or its UTF-8 when that is shorter (a long cell of mostly ASCII with some
+// Hangul: a record's MARC text, the bulk of a record grid). A QString per cell costs a header, an
+// allocation and two bytes a character; a big load spends much of its time taking fresh memory
+// from the system, so the rows are kept small. A row of empty cells holds nothing.
 class GridPackedRow {
 public:
     GridPackedRow() = default;
@@ -38,10 +39,14 @@ public:
     void setCell(int cols, int col, QStringView text);
     // Keeps the first columns, adds empty ones.
     void setColCount(int oldCols, int newCols);
+    // A copy of the row's block, taken on the calling thread's heap.
+    GridPackedRow clone(int cols) const;
 
 private:
     static constexpr quint32 Utf16 = 0x80000000u;
-    static constexpr quint32 EndMask = 0x7fffffffu;
+    static constexpr quint32 Utf8 = 0x40000000u;
+    static constexpr quint32 FormMask = Utf16 | Utf8;
+    static constexpr quint32 EndMask = 0x3fffffffu;
     quint32 end(int col) const { return m_block[col] & EndMask; }
     quint32 start(int col) const { return col == 0 ? 0 : end(col - 1); }
     const char *bytes(int cols) const { return reinterpret_cast<const char *>(m_block.get() + cols); }
@@ -75,14 +80,22 @@ public:
     bool isChecked(int row) const;
     void setChecked(int row, bool checked);
     void clear();
+    // Encodes the rows as the grid keeps them, here rather than when appended: a chunk built on a
+    // helper thread is encoded there too, and appending only copies each row's block. Its cells
+    // can be read but no longer set, nor rows added.
+    void pack();
+    bool isPacked() const { return m_isPacked; }
 
 private:
     friend class GridModel;
     QString &at(int col, int row); // throws std::out_of_range
     const QString &at(int col, int row) const;
+    void checkRow(int row) const;
 
     int m_cols;
     std::vector<GridRowCells> m_rows;
+    std::vector<GridPackedRow> m_packed;
+    bool m_isPacked = false;
     std::vector<quint8> m_ticks;
 };
 

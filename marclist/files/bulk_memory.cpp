@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <new>
 
 namespace mossbank {
 
@@ -35,6 +36,11 @@ void BulkHeapGrowth::advise()
 #endif
 }
 
+void ReturnFreeHeap()
+{
+    malloc_trim(0);
+}
+
 void AdviseHugePages(void *data, long long size)
 {
 #ifdef MADV_HUGEPAGE
@@ -48,6 +54,33 @@ void AdviseHugePages(void *data, long long size)
     (void)data;
     (void)size;
 #endif
+}
+
+BulkBuffer::BulkBuffer(long long size) : m_size(size)
+{
+    m_mapped = size > 0 ? size : 1;
+    void *p = mmap(nullptr, static_cast<std::size_t>(m_mapped), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    m_data = static_cast<char *>(p);
+    AdviseHugePages(m_data, m_mapped);
+}
+
+BulkBuffer::~BulkBuffer()
+{
+    munmap(m_data, static_cast<std::size_t>(m_mapped));
+}
+
+void BulkBuffer::release(long long from, long long to)
+{
+    // Whole huge pages only: a cut one would be split into small pages, which costs more than it saves.
+    from = from < 0 ? 0 : from;
+    to = to > m_size ? m_size : to;
+    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(m_data);
+    const std::uintptr_t begin = (base + static_cast<std::uintptr_t>(from) + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = (base + static_cast<std::uintptr_t>(to)) & ~(kHugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
 }
 
 } // namespace mossbank

@@ -19,31 +19,9 @@ bool HasUtf16Bom(const QString &path)
     return head == QByteArrayLiteral("\xFF\xFE") || head == QByteArrayLiteral("\xFE\xFF");
 }
 
-LoadedMarcFile LoadMarcFile(const QString &path, bool utf8Box)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(path, file.errorString());
-    QByteArray data;
-    const qint64 size = file.size();
-    if (size > 0 && !file.isSequential()) {
-        // Large files go to huge pages where the system allows it (see bulk_memory.h).
-        data = QByteArray(size, Qt::Uninitialized);
-        AdviseHugePages(data.data(), data.size());
-        const qint64 got = file.read(data.data(), size);
-        if (got < 0)
-            throw FileError(path, file.errorString());
-        data.truncate(got);
-    }
-    // A file that grew meanwhile, or one whose size the system does not know.
-    const QByteArray rest = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(path, file.errorString());
-    data += rest;
-    return LoadMarcData(data, utf8Box);
-}
+namespace {
 
-LoadedMarcFile LoadMarcData(const QByteArray &data, bool utf8Box)
+LoadedMarcFile loadData(const QByteArray &data, bool utf8Box, std::shared_ptr<BulkBuffer> storage)
 {
     LoadedMarcFile out;
     const bool le = data.startsWith("\xFF\xFE");
@@ -63,7 +41,14 @@ LoadedMarcFile LoadMarcData(const QByteArray &data, bool utf8Box)
         const bool utf8Bom = data.startsWith("\xEF\xBB\xBF");
         out.unit = MarcFileUnit::Bytes;
         out.encoding = utf8Box || utf8Bom ? MarcEncoding::Utf8 : MarcEncoding::Cp949;
-        out.bytes = utf8Bom ? data.mid(3) : data;
+        if (storage) {
+            // The bytes stay where they were read (a byte-order mark is skipped, not copied away).
+            const qsizetype skip = utf8Bom ? 3 : 0;
+            out.bytes = QByteArray::fromRawData(data.constData() + skip, data.size() - skip);
+            out.storage = std::move(storage);
+        } else {
+            out.bytes = utf8Bom ? data.mid(3) : data;
+        }
         out.spans = MarcRecordSpans(QByteArrayView(out.bytes), nullptr, MarcWalkMode::Recover);
     }
     for (MarcRecordSpan &s : out.spans) {
@@ -81,6 +66,55 @@ LoadedMarcFile LoadMarcData(const QByteArray &data, bool utf8Box)
     return out;
 }
 
+} // namespace
+
+LoadedMarcFile LoadMarcFile(const QString &path, bool utf8Box)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(path, file.errorString());
+    return LoadMarcFile(file, utf8Box);
+}
+
+LoadedMarcFile LoadMarcFile(QFile &file, bool utf8Box)
+{
+    const QString path = file.fileName();
+    std::shared_ptr<BulkBuffer> storage;
+    QByteArray data;
+    const qint64 size = file.size();
+    if (size > 0 && !file.isSequential()) {
+        // Pages of its own (huge ones where the system allows it, see bulk_memory.h): a reader
+        // that is done with a part can give it back.
+        storage = std::make_shared<BulkBuffer>(size);
+        const qint64 got = file.read(storage->data(), size);
+        if (got < 0)
+            throw FileError(path, file.errorString());
+        data = QByteArray::fromRawData(storage->data(), got);
+    }
+    // A file that grew meanwhile, or one whose size the system does not know.
+    const QByteArray rest = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(path, file.errorString());
+    if (!rest.isEmpty()) {
+        data = data + rest; // a copy on the heap
+        storage.reset();
+    }
+    return loadData(data, utf8Box, std::move(storage));
+}
+
+LoadedMarcFile LoadMarcData(const QByteArray &data, bool utf8Box)
+{
+    return loadData(data, utf8Box, nullptr);
+}
+
+void LoadedMarcFile::releaseBytesBefore(qsizetype end)
+{
+    if (!storage || unit != MarcFileUnit::Bytes)
+        return;
+    const long long from = bytes.constData() - storage->data();
+    storage->release(0, from + std::min(end, bytes.size()));
+}
+
 MarcFileRecord ReadMarcRecord(const LoadedMarcFile &file, const MarcRecordSpan &span)
 {
     // The records are read in place: a record object lives no longer than the loaded data.
@@ -96,6 +130,11 @@ void MarcReadReport::addRecord(const MarcRecordSpan &span, const MarcFileRecord 
 {
     const auto [status, replaced] =
         std::visit([](const auto &r) { return std::pair(r.status(), r.substitutions()); }, record);
+    addRecord(span, status, replaced, row);
+}
+
+void MarcReadReport::addRecord(const MarcRecordSpan &span, MarcStatus status, qsizetype replaced, int row)
+{
     m_replaced += replaced;
     if (span.damaged || status != MarcStatus::Ok) {
         ++m_damaged;

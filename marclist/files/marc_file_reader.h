@@ -10,9 +10,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <variant>
 
+class QFile;
+
 namespace mossbank {
+
+class BulkBuffer;
 
 // True when the file's first two bytes are FF FE or FE FF; false for a file that cannot be read
 // or is shorter.
@@ -29,15 +34,23 @@ struct LoadedMarcFile {
     QList<MarcRecordSpan> spans;
     qsizetype count = 0;        // spans that give a row (they start with a record length)
     qsizetype badUnits = 0;     // an odd last byte of a UTF-16 file
+    // Where `bytes` lives when it was read from a file (null for data handed in): shared by copies.
+    std::shared_ptr<BulkBuffer> storage;
 
     bool isEmpty() const { return spans.isEmpty(); }
     void clear() { *this = LoadedMarcFile(); }
+    // Gives back the memory of bytes [0, end) of a file read from disk, for a reader that is done
+    // with them: they read as zeros afterwards, in every copy. Does nothing for data handed in.
+    void releaseBytesBefore(qsizetype end);
 };
 
 // Reads `path` (throws FileError when it cannot be read). A UTF-16 byte-order mark decides UTF-16
 // and its byte order; a UTF-8 byte-order mark means UTF-8; otherwise `utf8Box` decides between
 // UTF-8 and CP949.
 LoadedMarcFile LoadMarcFile(const QString &path, bool utf8Box);
+// The same from a file already open for reading (a caller that must know the file opens before
+// it lets go of what the read replaces).
+LoadedMarcFile LoadMarcFile(QFile &file, bool utf8Box);
 // The same over data already in memory (the file's bytes).
 LoadedMarcFile LoadMarcData(const QByteArray &data, bool utf8Box);
 
@@ -55,6 +68,8 @@ class MarcReadReport {
 public:
     // Counts one record: `row` is its grid row, or 0 when it gave none.
     void addRecord(const MarcRecordSpan &span, const MarcFileRecord &record, int row);
+    // The same from what a record was read as (a record read away from the report).
+    void addRecord(const MarcRecordSpan &span, MarcStatus status, qsizetype substitutions, int row);
     void addDamagedWithoutRow() { ++m_damaged; }
     void addBadUnits(qsizetype n) { m_replaced += n; }
     // The file was read as CP949 while its bytes are whole UTF-8: the box then says to tick

@@ -94,6 +94,16 @@ protected:
     Grid grid;
 };
 
+// A record's MARC text as the list window holds it: lines of ASCII codes and numbers, Hangul
+// values, the visible subfield and field marks.
+QString marcLikeText()
+{
+    return QString::fromUtf8("000nam  k\r\n001KMO000000001▲\r\n020  ▼a9788935623012 :▼c37000▲\r\n"
+                             "24510▼a역론 누소다부 철김이보 파법자 :▼b하각아국 교 Korea Library 종 /▼d모조 지음▲\r\n"
+                             "260  ▼a서울 :▼b원람전과주,▼c1995.▲\r\n300  ▼a670 p. :▼b삽화 ;▼c23 cm▲\r\n"
+                             "950 0▼b\\46000▲\r\n");
+}
+
 TEST_F(GridTest, RowZeroIsTheHeaderAndDataRowsCountFromOne)
 {
     EXPECT_EQ(grid.rowCount(), 1);
@@ -166,6 +176,13 @@ TEST_F(GridTest, CellsComeBackExactlyAsStored)
         {"a lone surrogate", QString(QChar(0xd800)) + "x" + QString(QChar(0xdc00))},
         {"a surrogate pair", QString::fromUtf8("책 \xF0\x9F\x93\x9A")},
         {"a NUL and line breaks", QString("a") + QChar(0) + "b\r\nc"},
+        // Long texts of mostly ASCII with other characters: kept as UTF-8 when that is shorter.
+        {"a record text of mostly ASCII", marcLikeText()},
+        {"a record text with a surrogate pair and two-byte letters",
+         marcLikeText() + QString::fromUtf8("\xF0\x9F\x93\x9A Ωμέγα Жж ") + marcLikeText()},
+        {"a record text with a lone surrogate", marcLikeText() + QChar(0xdc00) + marcLikeText()},
+        {"a record text ending in a high surrogate", marcLikeText() + QChar(0xd83d)},
+        {"just under the long-text size", QString(63, QLatin1Char('a')) + QChar(0x25bc)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,6 +230,62 @@ TEST_F(GridTest, CellsComeBackExactlyAsStored)
     fill({{"1", hangulRun}});
     const QString shown = grid.gridModel()->data(grid.gridModel()->index(0, 3)).toString();
     EXPECT_EQ(shown, hangulRun.left(300));
+}
+
+// A long text of every kind of character cut at every length gives what QString::left gives,
+// whatever form the row keeps it in (a cut through a surrogate pair keeps its first half, as a
+// cut of the UTF-16 does).
+TEST(GridModelCells, EveryCutOfALongTextIsItsStart)
+{
+    const QString texts[] = {
+        marcLikeText(),
+        QString::fromUtf8("\xF0\x9F\x93\x9A") + QString(7, QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x93\x9A") +
+            marcLikeText() + QString::fromUtf8("é\xF0\x9F\x98\x80"),
+        QString::fromUtf8("가나다라마바사아자차카타파하").repeated(10),
+        QString(200, QLatin1Char('q')) + QChar(0xd800),
+    };
+    GridModel model(3);
+    model.setGridRowCount(2);
+    for (const QString &text : texts) {
+        model.setCell(0, 1, QStringLiteral("앞"));
+        model.setCell(1, 1, text);
+        model.setCell(2, 1, QStringLiteral("12000"));
+        ASSERT_EQ(model.cell(1, 1), text);
+        for (qsizetype max = 0; max <= text.size() + 2; ++max)
+            ASSERT_EQ(model.cell(1, 1, max), text.left(max)) << "cut at " << max;
+        EXPECT_EQ(model.cell(0, 1), QStringLiteral("앞"));
+        EXPECT_EQ(model.cell(2, 1), QStringLiteral("12000"));
+    }
+}
+
+// A chunk packed where it was built (a helper thread) arrives as the same cells as one packed on
+// append, into a grid of as many, more or fewer columns, moved in or copied in.
+TEST(GridModelCells, APackedChunkArrivesAsItsCells)
+{
+    const QStringList texts = {QStringLiteral("9788983972187"), marcLikeText(), QString(), QStringLiteral("광장")};
+    for (int gridCols : {4, 6, 3}) {
+        SCOPED_TRACE(gridCols);
+        GridChunk chunk(4);
+        for (int r = 1; r <= 3; ++r) {
+            chunk.addRow();
+            for (int c = 0; c < 4; ++c)
+                chunk.setCell(c, r, texts[(c + r) % 4]);
+        }
+        chunk.setChecked(2, true);
+        chunk.pack();
+        EXPECT_EQ(chunk.cell(1, 1), texts[2]);
+        EXPECT_EQ(chunk.cell(3, 2), texts[1]);
+        EXPECT_THROW(chunk.setCell(0, 1, QStringLiteral("x")), std::logic_error);
+        EXPECT_THROW(chunk.addRow(), std::logic_error);
+        GridModel model(gridCols);
+        model.appendRows(chunk);            // copied
+        model.appendRows(std::move(chunk)); // given up
+        ASSERT_EQ(model.dataRows(), 6);
+        EXPECT_EQ(model.checkedCount(), 2);
+        for (int r = 1; r <= 6; ++r)
+            for (int c = 0; c < gridCols; ++c)
+                EXPECT_EQ(model.cell(c, r), c < 4 ? texts[(c + (r - 1) % 3 + 1) % 4] : QString()) << r << "," << c;
+    }
 }
 
 // A bounded read gives the cell's start without decoding the rest, in both packed forms.
