@@ -5,7 +5,7 @@
 #include "platform/sql_statement.h"
 #include "platform/widgets/grid.h"
 #include "session/data_module.h"
-#include "supply/model/receiving_line.h"
+#include "supply/model/order_line.h"
 #include "supply/model/receiving_matcher.h"
 #include "supply/receiving_grids.h"
 
@@ -32,7 +32,7 @@ public:
     Grid *byListGrid() override { return grids[0]; }
     Grid *supplierGrid() override { return grids[1]; }
     int activePage() override { return page; }
-    const ReceivingLine *lineOf(int p, quint64 rowId) const override
+    const OrderLine *lineOf(int p, quint64 rowId) const override
     {
         auto it = rows[p].constFind(rowId);
         return it == rows[p].constEnd() ? nullptr : &it.value();
@@ -77,14 +77,14 @@ public:
     int rowOfIdx(int p, qint64 idx) const
     {
         for (int r = 1; r < grids[p]->rowCount(); ++r)
-            if (const ReceivingLine *l = lineOf(p, grids[p]->rowId(r)); l && l->idx == idx)
+            if (const OrderLine *l = lineOf(p, grids[p]->rowId(r)); l && l->idx == idx)
                 return r;
         return 0;
     }
 
     Grid *grids[2] = {};
     QLineEdit *scans[2] = {};
-    QHash<quint64, ReceivingLine> rows[2];
+    QHash<quint64, OrderLine> rows[2];
     int page = 0;
     bool reprint = false;
     int orientation = 0;
@@ -122,7 +122,7 @@ private:
                      {ListName, s.text("odlistname")}};
         for (const auto &c : cells)
             g->setCell(c.col, r, c.text);
-        ReceivingLine l;
+        OrderLine l;
         l.idx = s.value(QStringLiteral("idx")).toLongLong();
         l.odkey = s.text("odkey");
         l.officeCode = s.text("odofficecode");
@@ -130,7 +130,16 @@ private:
         l.scanKey = ReceivingMatcher::keyOf(l.isbn);
         l.received = received;
         l.receivedAmount = s.value(QStringLiteral("odipgoamount")).toLongLong();
-        l.urgent = s.text("odemergency") == QStringLiteral("긴급");
+        l.jumuncom = s.text("odjumuncom");
+        l.suseonum = s.text("odsuseonum");
+        l.title = s.text("odtitle");
+        l.author = s.text("odauthor");
+        l.pub = s.text("odpub");
+        l.pubdate = s.text("odpubdate");
+        l.price = s.value(QStringLiteral("odprice")).toLongLong();
+        l.amount = s.value(QStringLiteral("odamount")).toLongLong();
+        l.emergency = s.text("odemergency");
+        l.listName = s.text("odlistname");
         rows[p].insert(g->rowId(r), l);
     }
 };
