@@ -379,7 +379,7 @@ void TfrmBaljuProcessMng::fillLines(const QList<OrderLine> &lines)
         chunk.setCell(Jumuncom, r, l.jumuncom);
         for (int n = 1; n <= 3; ++n) {
             chunk.setCell(supplier(n), r, st.seen(n).supplier);
-            chunk.setCell(date(n), r, dateText(st.seen(n).placed));
+            chunk.setCell(date(n), r, dateTimeCell(st.placed[n - 1]));
             chunk.setCell(cause(n), r, st.cause[n - 1]);
             chunk.setCell(memo(n), r, st.causeMemo[n - 1]);
         }
@@ -391,10 +391,10 @@ void TfrmBaljuProcessMng::fillLines(const QList<OrderLine> &lines)
         chunk.setCell(Price, r, QString::number(l.price));
         chunk.setCell(Amount, r, QString::number(l.amount));
         chunk.setCell(Emergency, r, l.emergency);
-        chunk.setCell(RegDate, r, dateText(l.regDate));
-        chunk.setCell(Ipgo, r, dateText(l.received));
+        chunk.setCell(RegDate, r, dateTimeCell(l.regDate));
+        chunk.setCell(Ipgo, r, dateTimeCell(l.received));
         chunk.setCell(IpgoAmount, r, QString::number(l.receivedAmount));
-        chunk.setCell(Chulgo, r, dateText(l.shipped));
+        chunk.setCell(Chulgo, r, dateTimeCell(l.shipped));
         chunk.setCell(ChulgoAmount, r, QString::number(l.shippedAmount));
         chunk.setCell(Idx, r, QString::number(st.idx));
         chunk.setCell(Key, r, st.odkey);

@@ -44,7 +44,63 @@ int at(LineColumn c)
     return static_cast<int>(c);
 }
 
+bool isMoment(LineColumn c)
+{
+    using enum LineColumn;
+    switch (c) {
+    case RegDate: case Placed1: case Placed2: case Placed3: case Received: case Shipped: case Paid:
+        return true;
+    default:
+        return false;
+    }
+}
+
+LineMoment momentOf(const QVariant &v)
+{
+    return v.isNull() ? LineMoment() : LineMoment::fromText(v.toString());
+}
+
 } // namespace
+
+LineMoment::LineMoment(const QDateTime &at) : m_text(dateTimeCell(at)) {}
+
+LineMoment LineMoment::fromText(const QString &text)
+{
+    LineMoment m;
+    m.m_text = text;
+    return m;
+}
+
+QDateTime LineMoment::at() const
+{
+    if (m_text.isEmpty())
+        return {};
+    // "yyyy-MM-dd HH:mm:ss" read by hand; anything else through the general reader.
+    if (m_text.size() == 19) {
+        const QChar *c = m_text.constData();
+        int v[6] = {};
+        const int starts[6] = {0, 5, 8, 11, 14, 17};
+        const int lengths[6] = {4, 2, 2, 2, 2, 2};
+        bool digits = true;
+        for (int i = 0; i < 6 && digits; ++i) {
+            for (int k = 0; k < lengths[i]; ++k) {
+                const QChar d = c[starts[i] + k];
+                if (d < QLatin1Char('0') || d > QLatin1Char('9')) {
+                    digits = false;
+                    break;
+                }
+                v[i] = v[i] * 10 + (d.unicode() - '0');
+            }
+        }
+        if (digits) {
+            const QDate date(v[0], v[1], v[2]);
+            const QTime time(v[3], v[4], v[5]);
+            if (date.isValid() && time.isValid())
+                return QDateTime(date, time);
+        }
+    }
+    return sqlDateTime(m_text);
+}
 
 AttemptSeen OrderLine::seen(int n) const
 {
@@ -203,64 +259,115 @@ LineColumns orderLineColumns(std::initializer_list<LineGroup> groups)
     return all;
 }
 
+const LineColumns &allLineColumns()
+{
+    static const LineColumns columns = [] {
+        LineColumns all;
+        for (int c = 0; c < kColumnCount; ++c)
+            all.append(LineColumn(c));
+        return all;
+    }();
+    return columns;
+}
+
+const LineColumns &searchLineColumns()
+{
+    using enum LineColumn;
+    static const LineColumns columns{Idx,      Odkey,     ListName,  RegDate,  Isbn,      Jumuncom,   Supplier1,
+                                     Supplier2, Supplier3, Suseonum,  Title,    Author,    Pub,        PubDate,
+                                     Price,    Amount,    Emergency, Placed1,  Placed2,   Placed3,    OrderNumber,
+                                     Received, ReceivedAmount, Shipped, ShippedAmount};
+    return columns;
+}
+
+QString lineSelectOf(const LineColumns &columns)
+{
+    QStringList names;
+    names.reserve(columns.size());
+    for (LineColumn c : columns) {
+        const QString name = columnName(c);
+        // Date-times come as the server's text: thousands of rows are not parsed only to be shown.
+        names.append(isMoment(c) ? QStringLiteral("CAST(%1 AS CHAR) AS %1").arg(name) : name);
+    }
+    return QStringLiteral("select ") + names.join(QStringLiteral(", ")) + QStringLiteral(" from OrderDetailMng");
+}
+
 QString lineSelectAll()
 {
-    static const QString sql = [] {
-        QStringList names;
-        for (const char *name : kColumnNames)
-            names.append(QString::fromLatin1(name));
-        return QStringLiteral("select ") + names.join(QStringLiteral(", ")) + QStringLiteral(" from OrderDetailMng");
-    }();
+    static const QString sql = lineSelectOf(allLineColumns());
     return sql;
+}
+
+namespace {
+
+void readColumn(OrderLine &l, LineColumn column, const QVariant &v)
+{
+    using enum LineColumn;
+    switch (column) {
+    case Idx: l.idx = v.toLongLong(); break;
+    case Odkey: l.odkey = plainText(v); break;
+    case ListName: l.listName = plainText(v); break;
+    case RegDate: l.regDate = momentOf(v); break;
+    case Isbn: l.isbn = plainText(v); break;
+    case Jumuncom: l.jumuncom = plainText(v); break;
+    case Supplier1: l.supplier[0] = nullableText(v); break;
+    case Supplier2: l.supplier[1] = nullableText(v); break;
+    case Supplier3: l.supplier[2] = nullableText(v); break;
+    case Suseonum: l.suseonum = plainText(v); break;
+    case Title: l.title = plainText(v); break;
+    case Author: l.author = plainText(v); break;
+    case Pub: l.pub = plainText(v); break;
+    case PubDate: l.pubdate = plainText(v); break;
+    case Price: l.price = v.toLongLong(); break;
+    case Amount: l.amount = v.toLongLong(); break;
+    case Emergency: l.emergency = plainText(v); break;
+    case Placed1: l.placed[0] = momentOf(v); break;
+    case Placed2: l.placed[1] = momentOf(v); break;
+    case Placed3: l.placed[2] = momentOf(v); break;
+    case OrderNumber: l.orderNumber = nullableText(v); break;
+    case BaljuAmount: l.baljuAmount = v.toLongLong(); break;
+    case Received: l.received = momentOf(v); break;
+    case ReceivedAmount: l.receivedAmount = v.toLongLong(); break;
+    case Shipped: l.shipped = momentOf(v); break;
+    case ShippedAmount: l.shippedAmount = v.toLongLong(); break;
+    case Payment: l.payment = nullableText(v); break;
+    case Paid: l.paid = momentOf(v); break;
+    case Dc: l.dc = plainText(v); break;
+    case SlipNo: l.slipNo = plainText(v); break;
+    case UserId: l.userId = plainText(v); break;
+    case OfficeCode: l.officeCode = plainText(v); break;
+    case Cause1: l.cause[0] = plainText(v); break;
+    case Cause2: l.cause[1] = plainText(v); break;
+    case Cause3: l.cause[2] = plainText(v); break;
+    case CauseMemo1: l.causeMemo[0] = plainText(v); break;
+    case CauseMemo2: l.causeMemo[1] = plainText(v); break;
+    case CauseMemo3: l.causeMemo[2] = plainText(v); break;
+    }
+}
+
+} // namespace
+
+OrderLine readLine(const QSqlQuery &q, const LineColumns &columns)
+{
+    OrderLine l;
+    for (int i = 0; i < columns.size(); ++i)
+        readColumn(l, columns[i], q.value(i));
+    return l;
 }
 
 OrderLine readLine(const QSqlQuery &q)
 {
-    using enum LineColumn;
-    OrderLine l;
-    l.idx = q.value(at(Idx)).toLongLong();
-    l.odkey = plainText(q.value(at(Odkey)));
-    l.listName = plainText(q.value(at(ListName)));
-    l.regDate = sqlDateTime(q.value(at(RegDate)));
-    l.isbn = plainText(q.value(at(Isbn)));
-    l.jumuncom = plainText(q.value(at(Jumuncom)));
-    l.suseonum = plainText(q.value(at(Suseonum)));
-    l.title = plainText(q.value(at(Title)));
-    l.author = plainText(q.value(at(Author)));
-    l.pub = plainText(q.value(at(Pub)));
-    l.pubdate = plainText(q.value(at(PubDate)));
-    l.price = q.value(at(Price)).toLongLong();
-    l.amount = q.value(at(Amount)).toLongLong();
-    l.emergency = plainText(q.value(at(Emergency)));
-    for (int n = 0; n < 3; ++n) {
-        l.supplier[n] = nullableText(q.value(at(Supplier1) + n));
-        l.placed[n] = sqlDateTime(q.value(at(Placed1) + n));
-        l.cause[n] = plainText(q.value(at(Cause1) + n));
-        l.causeMemo[n] = plainText(q.value(at(CauseMemo1) + n));
-    }
-    l.orderNumber = nullableText(q.value(at(OrderNumber)));
-    l.baljuAmount = q.value(at(BaljuAmount)).toLongLong();
-    l.received = sqlDateTime(q.value(at(Received)));
-    l.receivedAmount = q.value(at(ReceivedAmount)).toLongLong();
-    l.shipped = sqlDateTime(q.value(at(Shipped)));
-    l.shippedAmount = q.value(at(ShippedAmount)).toLongLong();
-    l.payment = nullableText(q.value(at(Payment)));
-    l.paid = sqlDateTime(q.value(at(Paid)));
-    l.dc = plainText(q.value(at(Dc)));
-    l.slipNo = plainText(q.value(at(SlipNo)));
-    l.userId = plainText(q.value(at(UserId)));
-    l.officeCode = plainText(q.value(at(OfficeCode)));
-    return l;
+    return readLine(q, allLineColumns());
 }
 
-QList<OrderLine> readLines(SqlStatement &statement)
+QList<OrderLine> readLines(SqlStatement &statement, const LineColumns &columns)
 {
     QList<OrderLine> lines;
     QSqlQuery &q = statement.query();
     if (q.size() > 0)
         lines.reserve(q.size());
     while (q.next())
-        lines.append(readLine(q));
+        lines.append(readLine(q, columns));
     return lines;
 }
 
@@ -275,7 +382,8 @@ SqlStatement LineQuery::statement(const QSqlDatabase &db, const QString &prefix)
 LineQuery lineSelect(bool masterOffice, const QString &officeCode)
 {
     LineQuery q;
-    q.sql = lineSelectAll() + OrderBook::scopeCondition(masterOffice);
+    q.columns = searchLineColumns();
+    q.sql = lineSelectOf(q.columns) + OrderBook::scopeCondition(masterOffice);
     if (!masterOffice)
         q.bind(QStringLiteral(":ODOFFICECODE"), officeCode);
     return q;
@@ -314,7 +422,7 @@ QList<OrderLine> fetchLines(const QSqlDatabase &db, const LineQuery &query, Line
     if (times)
         times->query = clock.nsecsElapsed() / 1e9;
     clock.restart();
-    QList<OrderLine> lines = readLines(s);
+    QList<OrderLine> lines = readLines(s, query.columns);
     if (times) {
         times->fetch = clock.nsecsElapsed() / 1e9;
         times->rows = int(lines.size());

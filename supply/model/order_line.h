@@ -34,24 +34,46 @@ struct AttemptSeen {
     QString orderNumber; // odbaljunum; looked at for attempt 1 only
 };
 
+// A date-time column as the server writes it ("yyyy-MM-dd HH:mm:ss"; empty for NULL): shown as
+// read, made a QDateTime only where a write binds it or a rule compares it (a long list is not
+// parsed and formatted again only to be shown).
+class LineMoment {
+public:
+    LineMoment() = default;
+    LineMoment(const QDateTime &at); // NOLINT: a moment is assigned where a QDateTime is
+    static LineMoment fromText(const QString &text);
+
+    bool isValid() const { return !m_text.isEmpty(); }
+    bool isNull() const { return m_text.isEmpty(); }
+    const QString &text() const { return m_text; }
+    QDateTime at() const;
+    operator QDateTime() const { return at(); } // NOLINT
+
+    friend bool operator==(const LineMoment &a, const LineMoment &b) { return a.m_text == b.m_text; }
+    friend bool operator==(const LineMoment &a, const QDateTime &b) { return a.at() == b; }
+
+private:
+    QString m_text;
+};
+
 struct OrderLine {
     qint64 idx = 0;
     QString odkey, listName;
-    QDateTime regDate;
+    LineMoment regDate;
     QString isbn, jumuncom, suseonum, title, author, pub, pubdate;
     qint64 price = 0, amount = 0;
     QString emergency;
     // The three purchase attempts: supplier (NULL kept apart from ''), date, reason and its memo.
     QString supplier[3];
-    QDateTime placed[3];
+    LineMoment placed[3];
     QString cause[3], causeMemo[3];
     QString orderNumber; // odbaljunum (null: NULL)
     qint64 baljuAmount = 0;
-    QDateTime received; // odipgo (invalid: NULL)
+    LineMoment received; // odipgo (invalid: NULL)
     qint64 receivedAmount = 0;
-    QDateTime shipped; // odchulgo
+    LineMoment shipped; // odchulgo
     qint64 shippedAmount = 0;
-    QDateTime paid;  // odpaymentdate
+    LineMoment paid;  // odpaymentdate
     QString payment; // odpayment (null: NULL; '' stays a non-null empty text)
     QString dc, slipNo, userId, officeCode;
     QString scanKey; // IsbnMatchKey(isbn), made by the receiving window when read or corrected
@@ -92,15 +114,23 @@ enum class LineGroup {
 QStringList orderLineTitles(std::initializer_list<LineGroup> groups);
 LineColumns orderLineColumns(std::initializer_list<LineGroup> groups);
 
-// "select <every column> from OrderDetailMng"; conditions follow.
+// Every column, in the order of LineColumn.
+const LineColumns &allLineColumns();
+// The columns the search windows list and their writes compare (no reasons, payment or owner).
+const LineColumns &searchLineColumns();
+// "select <columns> from OrderDetailMng" (every column by default); conditions follow.
 QString lineSelectAll();
-// The line of the current row of a statement made from lineSelectAll().
+QString lineSelectOf(const LineColumns &columns);
+// The line of the current row of a statement made by lineSelectAll() / lineSelectOf(`columns`);
+// the fields of columns not read keep their defaults.
 OrderLine readLine(const QSqlQuery &query);
-QList<OrderLine> readLines(SqlStatement &statement);
+OrderLine readLine(const QSqlQuery &query, const LineColumns &columns);
+QList<OrderLine> readLines(SqlStatement &statement, const LineColumns &columns = allLineColumns());
 
 // A statement and its values, not yet run.
 struct LineQuery {
     QString sql;
+    LineColumns columns = allLineColumns(); // what the select reads
     QList<QPair<QString, QVariant>> values;
 
     LineQuery &bind(const QString &name, const QVariant &value)
@@ -120,7 +150,7 @@ struct LineFetchTimes {
     int rows = 0;
 };
 
-// lineSelectAll(), then the scope (every company for a master user, else the own office);
+// The search columns' select, then the scope (every company for a master user, else the own office);
 // conditions follow with " and ".
 LineQuery lineSelect(bool masterOffice, const QString &officeCode);
 
@@ -135,6 +165,7 @@ QList<OrderLine> fetchLines(const QSqlDatabase &db, const LineQuery &query, Line
 
 // "yyyy-MM-dd HH:mm:ss"; empty for NULL (an invalid moment).
 QString dateTimeCell(const QDateTime &at);
+inline const QString &dateTimeCell(const LineMoment &at) { return at.text(); }
 // A moment as cells show and statements bind it: cut to seconds.
 QDateTime wholeSeconds(const QDateTime &at);
 // The text of a value read from the server in a cell (date-times as dateTimeCell, NULL empty).

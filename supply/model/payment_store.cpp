@@ -34,6 +34,13 @@ void bindGroup(SqlStatement &s, const PaymentGroup &g)
 
 QVariant nullDateTime() { return QVariant(QMetaType(QMetaType::QDateTime)); }
 
+// The lines grid's columns and what the saves compare.
+const LineColumns &readColumns()
+{
+    static const LineColumns columns = LineColumns(searchLineColumns()) << LineColumn::Payment << LineColumn::Paid;
+    return columns;
+}
+
 } // namespace
 
 const LineColumns &PaymentStore::lineColumns()
@@ -139,9 +146,9 @@ QList<OrderLine> PaymentStore::linesOf(const QString &officeCode, const PaymentG
 {
     if (!group.numbered())
         return linesStoodFor(officeCode, group);
-    SqlStatement find(m_db, lineSelectAll() + QStringLiteral(" where odofficecode = :ODOFFICECODE and odbaljunum = :ODBALJUNUM"));
+    SqlStatement find(m_db, lineSelectOf(readColumns()) + QStringLiteral(" where odofficecode = :ODOFFICECODE and odbaljunum = :ODBALJUNUM"));
     find.bind(QStringLiteral(":ODOFFICECODE"), officeCode).bind(QStringLiteral(":ODBALJUNUM"), group.number).exec();
-    return readLines(find);
+    return readLines(find, readColumns());
 }
 
 QList<OrderLine> PaymentStore::linesStoodFor(const QString &officeCode, const PaymentGroup &group)
@@ -149,13 +156,13 @@ QList<OrderLine> PaymentStore::linesStoodFor(const QString &officeCode, const Pa
     QString rest = QStringLiteral(" where odofficecode = :ODOFFICECODE ");
     rest += group.numbered() ? QStringLiteral(" and odbaljunum = :ODBALJUNUM ") : QString::fromLatin1(kUnnumbered);
     rest += QString::fromLatin1(kSameGroup) + QStringLiteral(" order by idx");
-    SqlStatement find(m_db, lineSelectAll() + rest);
+    SqlStatement find(m_db, lineSelectOf(readColumns()) + rest);
     find.bind(QStringLiteral(":ODOFFICECODE"), officeCode);
     if (group.numbered())
         find.bind(QStringLiteral(":ODBALJUNUM"), group.number);
     bindGroup(find, group);
     find.exec();
-    return readLines(find);
+    return readLines(find, readColumns());
 }
 
 QList<OrderLine> PaymentStore::readNow(const QString &officeCode, const QList<qint64> &idxs)
@@ -166,10 +173,10 @@ QList<OrderLine> PaymentStore::readNow(const QString &officeCode, const QList<qi
     for (qint64 i : idxs)
         numbers.append(QString::number(i));
     // Whole numbers only: written into the text, as a list of integers.
-    SqlStatement find(m_db, lineSelectAll() + (QStringLiteral(" where odofficecode = :ODOFFICECODE and idx in (")
+    SqlStatement find(m_db, lineSelectOf(readColumns()) + (QStringLiteral(" where odofficecode = :ODOFFICECODE and idx in (")
                                                           + numbers.join(QLatin1Char(',')) + QStringLiteral(") order by idx")));
     find.bind(QStringLiteral(":ODOFFICECODE"), officeCode).exec();
-    return readLines(find);
+    return readLines(find, readColumns());
 }
 
 QList<qint64> PaymentStore::pay(const QString &officeCode, const QList<PaymentTarget> &targets,

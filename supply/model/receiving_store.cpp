@@ -57,13 +57,16 @@ const LineColumns &ReceivingStore::gridColumns()
 int ReceivingStore::select(const QString &conditions, const QString &order,
                            const std::function<void(SqlStatement &)> &bind, const RowSink &sink)
 {
-    SqlStatement s(m_db, lineSelectAll() + conditions + order);
+    // What the grid shows and the writes compare, and the owner (a master user's scan ticks the
+    // own company's line first).
+    static const LineColumns columns = LineColumns(searchLineColumns()) << LineColumn::OfficeCode;
+    SqlStatement s(m_db, lineSelectOf(columns) + conditions + order);
     bind(s);
     s.exec();
     QSqlQuery &q = s.query();
     int rows = 0;
     while (q.next()) {
-        OrderLine line = readLine(q);
+        OrderLine line = readLine(q, columns);
         line.scanKey = IsbnMatchKey(line.isbn);
         sink(std::move(line));
         ++rows;

@@ -21,6 +21,13 @@ QString containsPattern(const QString &text)
     return QLatin1Char('%') + likeEscape(text) + QLatin1Char('%');
 }
 
+// The lines grid's columns and what the saves compare.
+const LineColumns &readColumns()
+{
+    static const LineColumns columns = LineColumns(searchLineColumns()) << LineColumn::Payment << LineColumn::Paid;
+    return columns;
+}
+
 } // namespace
 
 const LineColumns &ShippingStore::lineColumns()
@@ -53,18 +60,18 @@ QList<OrderLine> ShippingStore::linesOfList(const QString &odkey, bool withShipp
     if (!withShipped)
         rest += shippingPending();
     rest += QStringLiteral(" order by idx");
-    SqlStatement find(m_db, lineSelectAll() + rest);
+    SqlStatement find(m_db, lineSelectOf(readColumns()) + rest);
     find.bind(QStringLiteral(":Ordercode"), odkey).exec();
-    return readLines(find);
+    return readLines(find, readColumns());
 }
 
 QList<OrderLine> ShippingStore::linesOfLibrary(const ShippingScope &scope, const QString &library)
 {
-    SqlStatement find(m_db, lineSelectAll() + (OrderBook::scopeCondition(scope.master) + shippingPending()
+    SqlStatement find(m_db, lineSelectOf(readColumns()) + (OrderBook::scopeCondition(scope.master) + shippingPending()
                                                           + QStringLiteral(" and odjumuncom like :ODJUMUNCOM order by idx")));
     OrderBook::bindScope(find, scope.master, scope.officeCode);
     find.bind(QStringLiteral(":ODJUMUNCOM"), containsPattern(library.trimmed())).exec();
-    return readLines(find);
+    return readLines(find, readColumns());
 }
 
 QList<OrderLine> ShippingStore::linesOfIsbns(const ShippingScope &scope, const QStringList &isbnLines,
@@ -101,14 +108,14 @@ QList<OrderLine> ShippingStore::linesOfIsbns(const ShippingScope &scope, const Q
     if (!narrowed.isEmpty())
         rest += QStringLiteral(" and odjumuncom like :ODJUMUNCOM ");
     rest += QStringLiteral(" and odisbn in (") + marks.join(QStringLiteral(", ")) + QStringLiteral(") order by idx");
-    SqlStatement find(m_db, lineSelectAll() + rest);
+    SqlStatement find(m_db, lineSelectOf(readColumns()) + rest);
     OrderBook::bindScope(find, scope.master, scope.officeCode);
     if (!narrowed.isEmpty())
         find.bind(QStringLiteral(":ODJUMUNCOM"), containsPattern(narrowed));
     for (int i = 0; i < allForms.size(); ++i)
         find.bind(marks[i], allForms[i]);
     find.exec();
-    const QList<OrderLine> found = readLines(find);
+    const QList<OrderLine> found = readLines(find, readColumns());
 
     // The column compares blind to case and trailing blanks; the grouping does the same.
     QHash<QString, QList<int>> byIsbn;
@@ -164,12 +171,12 @@ int ShippingStore::cancel(qint64 idx, const QString &odkey, const QString &offic
 
 std::optional<OrderLine> ShippingStore::read(qint64 idx, const QString &odkey, const QString &officeCode)
 {
-    SqlStatement find(m_db, lineSelectAll() + QString::fromLatin1(OrderBook::kRowAddress));
+    SqlStatement find(m_db, lineSelectOf(readColumns()) + QString::fromLatin1(OrderBook::kRowAddress));
     find.bind(QStringLiteral(":ODKEY"), odkey)
         .bind(QStringLiteral(":ODOFFICECODE"), officeCode)
         .bind(QStringLiteral(":IDX"), idx)
         .exec();
-    const QList<OrderLine> lines = readLines(find);
+    const QList<OrderLine> lines = readLines(find, readColumns());
     if (lines.isEmpty())
         return std::nullopt;
     return lines.first();
