@@ -93,53 +93,35 @@ public:
     int refreshes = 0;
 
 private:
-    static QString select()
+    // The grid columns the stand-in shows and the line column each holds.
+    static const QList<std::pair<int, LineColumn>> &shown()
     {
-        return QStringLiteral("select idx, odkey, odofficecode, odisbn, odjumuncom, odsuseonum, odipgo, odipgoamount, odtitle, "
-                              "odauthor, odpub, odpubdate, odprice, odamount, odemergency, odlistname from OrderDetailMng");
+        static const QList<std::pair<int, LineColumn>> cols{
+            {Isbn, LineColumn::Isbn},       {Library, LineColumn::Jumuncom}, {Suseonum, LineColumn::Suseonum},
+            {Ipgo, LineColumn::Received},   {IpgoAmount, LineColumn::ReceivedAmount}, {Title, LineColumn::Title},
+            {Author, LineColumn::Author},   {Pub, LineColumn::Pub},          {PubDate, LineColumn::PubDate},
+            {Price, LineColumn::Price},     {Amount, LineColumn::Amount},    {Urgent, LineColumn::Emergency},
+            {Idx, LineColumn::Idx},         {OdKey, LineColumn::Odkey},      {ListName, LineColumn::ListName}};
+        return cols;
     }
+    static const LineColumns &columns()
+    {
+        static const LineColumns cols = [] {
+            LineColumns c{LineColumn::OfficeCode};
+            for (const auto &[grid, line] : shown())
+                c.append(line);
+            return c;
+        }();
+        return cols;
+    }
+    static QString select() { return lineSelectOf(columns()); }
     void fillRow(int p, int r, SqlStatement &s)
     {
         Grid *g = grids[p];
-        const QDateTime received = s.dateTime(QStringLiteral("odipgo"));
-        const struct {
-            int col;
-            QString text;
-        } cells[] = {{Isbn, s.text("odisbn")},
-                     {Library, s.text("odjumuncom")},
-                     {Suseonum, s.text("odsuseonum")},
-                     {Ipgo, received.isValid() ? received.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString()},
-                     {IpgoAmount, s.text("odipgoamount")},
-                     {Title, s.text("odtitle")},
-                     {Author, s.text("odauthor")},
-                     {Pub, s.text("odpub")},
-                     {PubDate, s.text("odpubdate")},
-                     {Price, s.text("odprice")},
-                     {Amount, s.text("odamount")},
-                     {Urgent, s.text("odemergency")},
-                     {Idx, s.text("idx")},
-                     {OdKey, s.text("odkey")},
-                     {ListName, s.text("odlistname")}};
-        for (const auto &c : cells)
-            g->setCell(c.col, r, c.text);
-        OrderLine l;
-        l.idx = s.value(QStringLiteral("idx")).toLongLong();
-        l.odkey = s.text("odkey");
-        l.officeCode = s.text("odofficecode");
-        l.isbn = s.text("odisbn");
+        OrderLine l = readLine(s.query(), columns());
         l.scanKey = ReceivingMatcher::keyOf(l.isbn);
-        l.received = received;
-        l.receivedAmount = s.value(QStringLiteral("odipgoamount")).toLongLong();
-        l.jumuncom = s.text("odjumuncom");
-        l.suseonum = s.text("odsuseonum");
-        l.title = s.text("odtitle");
-        l.author = s.text("odauthor");
-        l.pub = s.text("odpub");
-        l.pubdate = s.text("odpubdate");
-        l.price = s.value(QStringLiteral("odprice")).toLongLong();
-        l.amount = s.value(QStringLiteral("odamount")).toLongLong();
-        l.emergency = s.text("odemergency");
-        l.listName = s.text("odlistname");
+        for (const auto &[col, line] : shown())
+            g->setCell(col, r, cellText(l, line));
         rows[p].insert(g->rowId(r), l);
     }
 };
