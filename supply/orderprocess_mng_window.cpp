@@ -205,8 +205,7 @@ const OrderLine *TfrmOrderprocessMng::lineOfRow(int row) const
 {
     if (row < 1 || row >= AdvColumnGrid2->rowCount())
         return nullptr;
-    auto it = m_lines.constFind(AdvColumnGrid2->gridModel()->rowId(row));
-    return it == m_lines.cend() ? nullptr : &*it;
+    return m_lines.byId(AdvColumnGrid2->gridModel()->rowId(row));
 }
 
 void TfrmOrderprocessMng::showList(int listRow)
@@ -265,13 +264,12 @@ void TfrmOrderprocessMng::showLines(const LineQuery &query)
         dialogs().message(this, QStringLiteral("검색결과가 없습니다. "));
         return;
     }
-    m_lines.reserve(lines.size());
     LineGridFill fill;
     fill.count = Label1;
     fill.cells = [](GridChunk &c, int r, const OrderLine &l) { setLineCells(c, r, Isbn, l, gridColumns()); };
     fill.appended = [&](int first, int from, int count) {
         for (int k = 0; k < count; ++k)
-            m_lines.insert(g.gridModel()->rowId(first + k), lines.at(from + k));
+            m_lines.put(g.gridModel()->rowId(first + k), lines.at(from + k));
     };
     QElapsedTimer filling;
     filling.start();
@@ -284,12 +282,12 @@ void TfrmOrderprocessMng::supplierEdited(int col, int row)
     if (col < Supplier1 || col > Supplier3)
         return; // edits of the other columns stay in the grid
     const quint64 id = AdvColumnGrid2->gridModel()->rowId(row);
-    auto it = m_lines.find(id);
-    if (it == m_lines.end())
+    OrderLine *kept = m_lines.byId(id);
+    if (!kept)
         return; // an empty row: nothing to write
     const int n = col - Supplier1 + 1;
     const int dateCol = Placed1 + n - 1;
-    OrderLine &line = *it;
+    OrderLine &line = *kept;
     const AttemptSeen seen = line.seen(n);
     const QString typed = AdvColumnGrid2->cell(col, row).trimmed();
     if (typed == seen.supplier) {
@@ -374,7 +372,7 @@ void TfrmOrderprocessMng::batchSupplier()
         return;
     }
     for (int row : written) {
-        m_lines[AdvColumnGrid2->gridModel()->rowId(row)].supplier[0] = name;
+        m_lines.byId(AdvColumnGrid2->gridModel()->rowId(row))->supplier[0] = name;
         AdvColumnGrid2->setCell(Supplier1, row, name);
     }
     QString text = kUpdated;

@@ -3,6 +3,7 @@
 // search, and the suppliers of the purchase attempts typed into the grid or given to the ticked
 // lines at once. Every write matches only a line that still holds what this window read.
 #include "supply/model/order_line.h"
+#include "supply/order_line_table.h"
 
 #include <QHash>
 #include <QWidget>
@@ -61,7 +62,7 @@ private:
     QComboBox *cbselectbaljulist = nullptr;
     Grid *AdvColumnGrid2 = nullptr;
     LineFetchTimes m_times;
-    QHash<quint64, OrderLine> m_lines; // by grid row id
+    OrderLineTable m_lines; // by grid row id
 };
 
 } // namespace mossbank
