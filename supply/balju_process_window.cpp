@@ -43,9 +43,9 @@ namespace {
 const QString kNotFound = QStringLiteral("해당 주문도서를 찾을 수 없습니다 (다른 회사 도서 또는 삭제됨).");
 const QString kPlaceFailed = QStringLiteral("발주처리실패.");
 
-AttemptLine addressOf(const AttemptLineState &s)
+AttemptLine addressOf(const OrderLine &s)
 {
-    return {s.idx, s.odkey};
+    return s.line();
 }
 
 } // namespace
@@ -363,7 +363,7 @@ void TfrmBaljuProcessMng::resetLines()
     lblCount->setText(QStringLiteral("0"));
 }
 
-void TfrmBaljuProcessMng::fillLines(const QList<PurchaseOrderLine> &lines)
+void TfrmBaljuProcessMng::fillLines(const QList<OrderLine> &lines)
 {
     Grid &g = *AdvColumnGrid2;
     m_filling = true;
@@ -371,15 +371,15 @@ void TfrmBaljuProcessMng::fillLines(const QList<PurchaseOrderLine> &lines)
     m_lines.clear();
     GridChunk chunk = g.newChunk(int(lines.size()));
     int no = 0;
-    for (const PurchaseOrderLine &l : lines) {
-        const AttemptLineState &st = l.state;
+    for (const OrderLine &l : lines) {
+        const OrderLine &st = l;
         const int r = chunk.addRow();
         chunk.setCell(No, r, QString::number(++no));
         chunk.setCell(Isbn, r, l.isbn);
         chunk.setCell(Jumuncom, r, l.jumuncom);
         for (int n = 1; n <= 3; ++n) {
             chunk.setCell(supplier(n), r, st.seen(n).supplier);
-            chunk.setCell(date(n), r, dateText(st.seen(n).placed));
+            chunk.setCell(date(n), r, dateTimeCell(st.placed[n - 1]));
             chunk.setCell(cause(n), r, st.cause[n - 1]);
             chunk.setCell(memo(n), r, st.causeMemo[n - 1]);
         }
@@ -391,19 +391,17 @@ void TfrmBaljuProcessMng::fillLines(const QList<PurchaseOrderLine> &lines)
         chunk.setCell(Price, r, QString::number(l.price));
         chunk.setCell(Amount, r, QString::number(l.amount));
         chunk.setCell(Emergency, r, l.emergency);
-        chunk.setCell(RegDate, r, dateText(l.regdate));
-        chunk.setCell(Ipgo, r, dateText(l.ipgo));
-        chunk.setCell(IpgoAmount, r, QString::number(l.ipgoAmount));
-        chunk.setCell(Chulgo, r, dateText(l.chulgo));
-        chunk.setCell(ChulgoAmount, r, QString::number(l.chulgoAmount));
+        chunk.setCell(RegDate, r, dateTimeCell(l.regDate));
+        chunk.setCell(Ipgo, r, dateTimeCell(l.received));
+        chunk.setCell(IpgoAmount, r, QString::number(l.receivedAmount));
+        chunk.setCell(Chulgo, r, dateTimeCell(l.shipped));
+        chunk.setCell(ChulgoAmount, r, QString::number(l.shippedAmount));
         chunk.setCell(Idx, r, QString::number(st.idx));
         chunk.setCell(Key, r, st.odkey);
     }
     g.appendRows(std::move(chunk));
     // Keys and last-seen values stay with the row (its id survives sorting), never in a cell.
-    m_lines.reserve(lines.size());
-    for (int row = 1; row < g.rowCount(); ++row)
-        m_lines.insert(g.rowId(row), lines[row - 1].state);
+    m_lines.keepAppended(g, 1, lines);
     m_filling = false;
     lblCount->setText(QString::number(lines.size()));
 }
@@ -419,10 +417,10 @@ void TfrmBaljuProcessMng::listClicked(int row)
 }
 
 void TfrmBaljuProcessMng::loadLines(
-    const std::function<QList<PurchaseOrderLine>(PurchaseOrderStore &, bool, const QString &)> &read)
+    const std::function<QList<OrderLine>(PurchaseOrderStore &, bool, const QString &)> &read)
 {
     resetLines();
-    QList<PurchaseOrderLine> lines;
+    QList<OrderLine> lines;
     try {
         WaitCursor wait;
         const LoginState &login = loginState();
@@ -485,23 +483,20 @@ void TfrmBaljuProcessMng::search()
     });
 }
 
-std::optional<AttemptLineState> TfrmBaljuProcessMng::rowLine(int row) const
+std::optional<OrderLine> TfrmBaljuProcessMng::rowLine(int row) const
 {
-    if (row < 1 || row >= AdvColumnGrid2->rowCount())
+    if (row < 1)
         return std::nullopt;
-    const auto it = m_lines.constFind(AdvColumnGrid2->rowId(row));
-    if (it == m_lines.cend())
+    const OrderLine *line = m_lines.at(*AdvColumnGrid2, row);
+    if (!line)
         return std::nullopt;
-    return *it;
+    return *line;
 }
 
 int TfrmBaljuProcessMng::rowOfLine(qint64 idx) const
 {
-    for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it) {
-        if (it->idx == idx)
-            return AdvColumnGrid2->rowOfId(it.key());
-    }
-    return 0;
+    const quint64 id = m_lines.rowIdOf(idx);
+    return id ? AdvColumnGrid2->rowOfId(id) : 0;
 }
 
 QString TfrmBaljuProcessMng::lineNo(qint64 idx) const
@@ -536,7 +531,7 @@ QString TfrmBaljuProcessMng::unmatchedNote(const QStringList &changed, const QSt
 
 void TfrmBaljuProcessMng::pick(int col, int row)
 {
-    const std::optional<AttemptLineState> line = rowLine(row);
+    const std::optional<OrderLine> line = rowLine(row);
     if (!line)
         return;
     const int n = col - 3;
@@ -570,9 +565,9 @@ void TfrmBaljuProcessMng::pick(int col, int row)
         dialogs().message(this, kPlaceFailed + QStringLiteral("\n\n") + why, Dialogs::Warning);
         return;
     }
-    AttemptLineState &st = m_lines[AdvColumnGrid2->rowId(row)];
-    st.attempt[n - 1].supplier = picked;
-    st.attempt[n - 1].placed = stamp;
+    OrderLine &st = *m_lines.at(*AdvColumnGrid2, row);
+    st.supplier[n - 1] = picked;
+    st.placed[n - 1] = stamp;
     AdvColumnGrid2->setCell(date(n), row, dateText(stamp));
     dialogs().message(this, QStringLiteral("발주처 수정"));
 }
@@ -602,7 +597,7 @@ void TfrmBaljuProcessMng::place()
     QStringList changed, missing;
     PurchaseAttemptStore store(db);
     for (int row : AdvColumnGrid2->checkedRows()) {
-        const std::optional<AttemptLineState> line = rowLine(row);
+        const std::optional<OrderLine> line = rowLine(row);
         if (!line)
             continue;
         const QString supplierText = AdvColumnGrid2->cell(supplier(n), row);
@@ -621,11 +616,11 @@ void TfrmBaljuProcessMng::place()
             (lineChanged(addressOf(*line), false) ? changed : missing).append(AdvColumnGrid2->cell(No, row));
             continue;
         }
-        AttemptLineState &st = m_lines[AdvColumnGrid2->rowId(row)];
-        st.attempt[n - 1].supplier = supplierText;
-        st.attempt[n - 1].placed = stamp;
+        OrderLine &st = *m_lines.at(*AdvColumnGrid2, row);
+        st.supplier[n - 1] = supplierText;
+        st.placed[n - 1] = stamp;
         if (n == 1)
-            st.attempt[0].orderNumber = number;
+            st.orderNumber = number;
         AdvColumnGrid2->setCell(date(n), row, dateText(stamp));
     }
     QString text = QStringLiteral("%1 건 발주 요청건중 .\n\n--------------------------\n\n%2 건 발주처리함.\n\n")
@@ -646,7 +641,7 @@ void TfrmBaljuProcessMng::cancel()
     int requested = 0, affected = 0;
     QStringList changed, missing;
     for (int row : AdvColumnGrid2->checkedRows()) {
-        const std::optional<AttemptLineState> line = rowLine(row);
+        const std::optional<OrderLine> line = rowLine(row);
         if (!line)
             continue;
         int matched = 0;
@@ -663,9 +658,9 @@ void TfrmBaljuProcessMng::cancel()
             (lineChanged(addressOf(*line), anyOffice) ? changed : missing).append(AdvColumnGrid2->cell(No, row));
             continue;
         }
-        AttemptLineState &st = m_lines[AdvColumnGrid2->rowId(row)];
-        st.attempt[n - 1].supplier = QStringLiteral("");
-        st.attempt[n - 1].placed = QDateTime();
+        OrderLine &st = *m_lines.at(*AdvColumnGrid2, row);
+        st.supplier[n - 1] = QStringLiteral("");
+        st.placed[n - 1] = QDateTime();
         m_filling = true;
         AdvColumnGrid2->setCell(supplier(n), row, QString());
         AdvColumnGrid2->setCell(date(n), row, QString());
@@ -702,7 +697,7 @@ void TfrmBaljuProcessMng::batchSupplier()
         inTransaction(db, [&] {
             PurchaseAttemptStore store(db);
             for (int row : AdvColumnGrid2->checkedRows()) {
-                const std::optional<AttemptLineState> line = rowLine(row);
+                const std::optional<OrderLine> line = rowLine(row);
                 if (!line)
                     continue;
                 if (store.setSupplier(n, addressOf(*line), line->seen(n), login.OfficeCode, stamp, name) > 0)
@@ -717,9 +712,9 @@ void TfrmBaljuProcessMng::batchSupplier()
     }
     m_filling = true;
     for (int row : written) {
-        AttemptLineState &st = m_lines[AdvColumnGrid2->rowId(row)];
-        st.attempt[n - 1].supplier = name;
-        st.attempt[n - 1].placed = stamp;
+        OrderLine &st = *m_lines.at(*AdvColumnGrid2, row);
+        st.supplier[n - 1] = name;
+        st.placed[n - 1] = stamp;
         AdvColumnGrid2->setCell(supplier(n), row, name);
         AdvColumnGrid2->setCell(date(n), row, dateText(stamp));
     }
@@ -764,10 +759,10 @@ void TfrmBaljuProcessMng::openReasons()
         return;
     }
     const int row = AdvColumnGrid2->currentRow();
-    const std::optional<AttemptLineState> line = rowLine(row);
+    const std::optional<OrderLine> line = rowLine(row);
     if (!line)
         return;
-    m_reasons = new TfrmPumjulMng(*this, *line, AdvColumnGrid2->cell(Isbn, row), AdvColumnGrid2->cell(Title, row));
+    m_reasons = new TfrmPumjulMng(*this, *line, line->isbn, line->title);
     m_reasons->show();
 }
 
@@ -782,10 +777,10 @@ void TfrmBaljuProcessMng::reasonSaved(qint64 idx, int n, const QString &reason, 
     const int row = rowOfLine(idx);
     if (row < 1)
         return;
-    AttemptLineState &st = m_lines[AdvColumnGrid2->rowId(row)];
+    OrderLine &st = *m_lines.at(*AdvColumnGrid2, row);
     st.cause[n - 1] = reason;
     st.causeMemo[n - 1] = memoText;
-    st.attempt[n - 1].supplier = supplierText;
+    st.supplier[n - 1] = supplierText;
     m_filling = true;
     AdvColumnGrid2->setCell(cause(n), row, reason);
     AdvColumnGrid2->setCell(memo(n), row, memoText);

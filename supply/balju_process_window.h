@@ -6,6 +6,7 @@
 #include "platform/widgets/dialogs.h"
 #include "supply/model/clock_keys.h"
 #include "supply/model/purchase_order_store.h"
+#include "supply/order_line_table.h"
 
 #include <QHash>
 #include <QPointer>
@@ -69,7 +70,7 @@ public:
     void applySearchMode();
 
     // The line a grid row shows, as read or last written (nullopt for an empty row).
-    std::optional<AttemptLineState> rowLine(int row) const;
+    std::optional<OrderLine> rowLine(int row) const;
     // The row now showing line `idx`, or 0.
     int rowOfLine(qint64 idx) const;
     // The "no" cell of the row showing line `idx`, as the window's own notes name lines ("" when
@@ -86,9 +87,9 @@ protected:
 
 private:
     int attempt() const;
-    void fillLines(const QList<PurchaseOrderLine> &lines);
+    void fillLines(const QList<OrderLine> &lines);
     // Reads lines with the signed-in office's view, then shows them or says why not.
-    void loadLines(const std::function<QList<PurchaseOrderLine>(PurchaseOrderStore &, bool, const QString &)> &read);
+    void loadLines(const std::function<QList<OrderLine>(PurchaseOrderStore &, bool, const QString &)> &read);
     void resetLines();
     void setSupplierNames(const QStringList &names);
     QDateTime now() const;
@@ -119,7 +120,7 @@ private:
     QMenu *m_popup = nullptr;
     QPointer<TfrmPumjulMng> m_reasons;
 
-    QHash<quint64, AttemptLineState> m_lines; // by grid row id
+    OrderLineTable m_lines; // by grid row id
     ClockSource m_clock;
     bool m_inOwnBox = false;     // the activation's box is open
     bool m_ownBoxClosed = false; // that box took the activation: its return is no new activation

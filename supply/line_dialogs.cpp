@@ -9,7 +9,7 @@
 #include "session/login_state.h"
 #include "supply/model/order_upload_rules.h"
 #include "supply/model/receipt_store.h"
-#include "supply/model/receiving_line.h"
+#include "supply/model/order_line.h"
 #include "supply/receiving_grids.h"
 
 #include <QEvent>
@@ -113,13 +113,15 @@ void TfrmEditBookInfo::refill()
     Grid *grid = m_page == 0 ? m_grids->byListGrid() : m_grids->supplierGrid();
     const int row = grid->currentRow();
     m_rowId = row > 0 ? grid->rowId(row) : 0;
-    const ReceivingLine *line = m_rowId ? m_grids->lineOf(m_page, m_rowId) : nullptr;
+    const OrderLine *line = m_rowId ? m_grids->lineOf(m_page, m_rowId) : nullptr;
     lblIdx->setText(line ? QString::number(line->idx) : QString());
     lblRow->setText(row > 0 ? QString::number(row) : QString());
-    const QList<std::pair<QLineEdit *, int>> boxes{{Edit1, LTitle}, {Edit2, LAuthor}, {Edit3, LPub},
-                                                   {Edit4, LPubDate}, {Edit5, LPrice}, {Edit6, LIsbn}};
-    for (const auto &[box, col] : boxes)
-        box->setText(row > 0 ? grid->cell(col, row) : QString());
+    const QList<std::pair<QLineEdit *, QString>> boxes{
+        {Edit1, line ? line->title : QString()},   {Edit2, line ? line->author : QString()},
+        {Edit3, line ? line->pub : QString()},     {Edit4, line ? line->pubdate : QString()},
+        {Edit5, line ? QString::number(line->price) : QString()}, {Edit6, line ? line->isbn : QString()}};
+    for (const auto &[box, text] : boxes)
+        box->setText(text);
 }
 
 void TfrmEditBookInfo::setVisible(bool visible)
@@ -146,7 +148,7 @@ void TfrmEditBookInfo::save()
     }
     const QString failed = QStringLiteral("저장실패.\n\n");
     Grid *grid = m_page == 0 ? m_grids->byListGrid() : m_grids->supplierGrid();
-    const ReceivingLine *line = m_rowId ? m_grids->lineOf(m_page, m_rowId) : nullptr;
+    const OrderLine *line = m_rowId ? m_grids->lineOf(m_page, m_rowId) : nullptr;
     const int row = grid->rowOfId(m_rowId);
     if (!line || row == 0) {
         dialogs().message(this, failed + kGone, Dialogs::Warning);
@@ -218,17 +220,17 @@ void TfrmOrderAdd::takeList()
     // list, and the added line is always filed under the own office.
     Grid *grid = m_grids->byListGrid();
     const QString office = loginState().OfficeCode;
-    const ReceivingLine *line = nullptr;
+    const OrderLine *line = nullptr;
     int row = 1;
     for (; row < grid->rowCount(); ++row) {
-        const ReceivingLine *l = m_grids->lineOf(0, grid->rowId(row));
+        const OrderLine *l = m_grids->lineOf(0, grid->rowId(row));
         if (l && l->officeCode == office) {
             line = l;
             break;
         }
     }
     lblOrderKey->setText(line ? line->odkey : QString());
-    lblListName->setText(line ? grid->cell(LListName, row) : QString());
+    lblListName->setText(line ? line->listName : QString());
 }
 
 void TfrmOrderAdd::changeEvent(QEvent *event)
@@ -270,14 +272,14 @@ void TfrmOrderAdd::save()
         *out = v;
         return true;
     };
-    AddedLine l;
+    OrderLine l;
     if (!whole(Edit9, QStringLiteral("가격"), &l.price) || !whole(Edit10, QStringLiteral("수량"), &l.amount))
         return;
     l.odkey = lblOrderKey->text();
     l.listName = lblListName->text();
     l.isbn = Edit1->text();
     l.jumuncom = Edit2->text();
-    l.baljucom = Edit3->text();
+    l.supplier[0] = Edit3->text();
     l.suseonum = Edit4->text();
     l.title = Edit5->text();
     l.author = Edit6->text();

@@ -21,7 +21,7 @@ void ClearLineGrid(Grid &grid, QLabel *count, const QString &countSuffix)
         count->setText(QStringLiteral("0") + countSuffix);
 }
 
-void FillLineGrid(Grid &grid, const QList<OrderLineView> &lines, const LineGridFill &fill)
+void FillLineGrid(Grid &grid, const QList<OrderLine> &lines, const LineGridFill &fill)
 {
     grid.clearRows();
     if (lines.isEmpty()) {
@@ -52,7 +52,7 @@ void FillLineGrid(Grid &grid, const QList<OrderLineView> &lines, const LineGridF
         }
     });
     int done = 0;
-    for (const OrderLineView &line : lines) {
+    for (const OrderLine &line : lines) {
         const int r = chunk.addRow();
         chunk.setCell(1, r, QString::number(done + 1));
         fill.cells(chunk, r, line);

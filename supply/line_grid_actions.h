@@ -1,7 +1,7 @@
 #pragma once
 // What the order-line search windows share: filling a line grid in chunks with its count label
 // repainted as it grows, and the grid saved into a workbook.
-#include "supply/model/line_query.h"
+#include "supply/model/order_line.h"
 
 #include <QList>
 #include <QString>
@@ -19,7 +19,7 @@ class GridChunk;
 
 struct LineGridFill {
     // Puts line `line` into row `r` of the chunk (the check box and column 1 are left to the fill).
-    std::function<void(GridChunk &chunk, int r, const OrderLineView &line)> cells;
+    std::function<void(GridChunk &chunk, int r, const OrderLine &line)> cells;
     // Rows `first`..`first + count - 1` of the grid now hold lines[`from`]... (row data by row id).
     std::function<void(int first, int from, int count)> appended;
     QLabel *count = nullptr;
@@ -28,7 +28,7 @@ struct LineGridFill {
 
 // Empties the grid and adds one row per line, numbered from 1 in column 1, the count label
 // repainted every 100 ms and at the end; clicks wait meanwhile. No lines: one empty row.
-void FillLineGrid(Grid &grid, const QList<OrderLineView> &lines, const LineGridFill &fill);
+void FillLineGrid(Grid &grid, const QList<OrderLine> &lines, const LineGridFill &fill);
 
 // Empties the grid to one empty row and the count label to 0.
 void ClearLineGrid(Grid &grid, QLabel *count, const QString &countSuffix);

@@ -354,7 +354,7 @@ void TfrmOrderMng::prefixSearch()
         chunk.setCell(No, r, QString::number(l.idx));
         chunk.setCell(Isbn, r, l.isbn);
         chunk.setCell(Jumuncom, r, l.jumuncom);
-        chunk.setCell(Baljucom, r, l.baljucom);
+        chunk.setCell(Baljucom, r, l.supplier[0]);
         chunk.setCell(Suseonum, r, l.suseonum);
         chunk.setCell(Title, r, l.title);
         chunk.setCell(Author, r, l.author);

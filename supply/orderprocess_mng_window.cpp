@@ -11,7 +11,8 @@
 #include "session/data_module.h"
 #include "session/login_state.h"
 #include "supply/line_grid_actions.h"
-#include "supply/model/line_cells.h"
+#include "supply/order_line_table.h"
+#include "supply/model/order_line.h"
 #include "supply/model/order_book.h"
 #include "supply/model/order_status_store.h"
 #include "supply/model/purchase_attempt_store.h"
@@ -58,6 +59,19 @@ QStringList TfrmOrderprocessMng::columnTitles()
     return orderLineTitles({Head, Offices, Book, Steps, Received, Shipped})
            << QStringLiteral("idx") << QStringLiteral("주문키");
 }
+
+namespace {
+
+// The line columns from "ISBN" on, in the order of columnTitles().
+const LineColumns &gridColumns()
+{
+    using enum LineGroup;
+    static const LineColumns columns =
+        orderLineColumns({Head, Offices, Book, Steps, Received, Shipped}) << LineColumn::Idx << LineColumn::Odkey;
+    return columns;
+}
+
+} // namespace
 
 TfrmOrderprocessMng::TfrmOrderprocessMng(QWidget *parent) : QWidget(parent)
 {
@@ -187,12 +201,11 @@ void TfrmOrderprocessMng::loadPendingLists()
     g.appendRows(std::move(chunk));
 }
 
-const OrderLineView *TfrmOrderprocessMng::lineOfRow(int row) const
+const OrderLine *TfrmOrderprocessMng::lineOfRow(int row) const
 {
     if (row < 1 || row >= AdvColumnGrid2->rowCount())
         return nullptr;
-    auto it = m_lines.constFind(AdvColumnGrid2->gridModel()->rowId(row));
-    return it == m_lines.cend() ? nullptr : &*it;
+    return m_lines.byId(AdvColumnGrid2->gridModel()->rowId(row));
 }
 
 void TfrmOrderprocessMng::showList(int listRow)
@@ -236,7 +249,7 @@ void TfrmOrderprocessMng::showLines(const LineQuery &query)
     g.commitEdit();
     ClearLineGrid(g, Label1, QString());
     m_lines.clear();
-    QList<OrderLineView> lines;
+    QList<OrderLine> lines;
     m_times = {};
     try {
         lines = OrderStatusStore(mainConnection()).lines(query, &m_times);
@@ -251,37 +264,12 @@ void TfrmOrderprocessMng::showLines(const LineQuery &query)
         dialogs().message(this, QStringLiteral("검색결과가 없습니다. "));
         return;
     }
-    m_lines.reserve(lines.size());
     LineGridFill fill;
     fill.count = Label1;
-    fill.cells = [](GridChunk &c, int r, const OrderLineView &l) {
-        c.setCell(Isbn, r, l.isbn);
-        c.setCell(Library, r, l.jumuncom);
-        c.setCell(Supplier1, r, l.supplier[0]);
-        c.setCell(Supplier2, r, l.supplier[1]);
-        c.setCell(Supplier3, r, l.supplier[2]);
-        c.setCell(Suseonum, r, l.suseonum);
-        c.setCell(Title, r, l.title);
-        c.setCell(Author, r, l.author);
-        c.setCell(Pub, r, l.pub);
-        c.setCell(PubDate, r, l.pubdate);
-        c.setCell(Price, r, QString::number(l.price));
-        c.setCell(Amount, r, QString::number(l.amount));
-        c.setCell(Emergency, r, l.emergency);
-        c.setCell(Ordered, r, l.regDate);
-        c.setCell(Placed1, r, l.placed[0]);
-        c.setCell(Placed2, r, l.placed[1]);
-        c.setCell(Placed3, r, l.placed[2]);
-        c.setCell(Received, r, l.received);
-        c.setCell(ReceivedAmount, r, QString::number(l.receivedAmount));
-        c.setCell(Shipped, r, l.shipped);
-        c.setCell(ShippedAmount, r, QString::number(l.shippedAmount));
-        c.setCell(Idx, r, QString::number(l.idx));
-        c.setCell(Key, r, l.odkey);
-    };
+    fill.cells = [](GridChunk &c, int r, const OrderLine &l) { setLineCells(c, r, Isbn, l, gridColumns()); };
     fill.appended = [&](int first, int from, int count) {
         for (int k = 0; k < count; ++k)
-            m_lines.insert(g.gridModel()->rowId(first + k), lines.at(from + k));
+            m_lines.put(g.gridModel()->rowId(first + k), lines.at(from + k));
     };
     QElapsedTimer filling;
     filling.start();
@@ -294,12 +282,12 @@ void TfrmOrderprocessMng::supplierEdited(int col, int row)
     if (col < Supplier1 || col > Supplier3)
         return; // edits of the other columns stay in the grid
     const quint64 id = AdvColumnGrid2->gridModel()->rowId(row);
-    auto it = m_lines.find(id);
-    if (it == m_lines.end())
+    OrderLine *kept = m_lines.byId(id);
+    if (!kept)
         return; // an empty row: nothing to write
     const int n = col - Supplier1 + 1;
     const int dateCol = Placed1 + n - 1;
-    OrderLineView &line = *it;
+    OrderLine &line = *kept;
     const AttemptSeen seen = line.seen(n);
     const QString typed = AdvColumnGrid2->cell(col, row).trimmed();
     if (typed == seen.supplier) {
@@ -328,9 +316,9 @@ void TfrmOrderprocessMng::supplierEdited(int col, int row)
         return;
     }
     line.supplier[n - 1] = typed.isEmpty() ? QStringLiteral("") : typed;
-    line.placed[n - 1] = typed.isEmpty() ? QString() : dateTimeCell(now);
+    line.placed[n - 1] = typed.isEmpty() ? QDateTime() : now;
     AdvColumnGrid2->setCell(col, row, typed);
-    AdvColumnGrid2->setCell(dateCol, row, line.placed[n - 1]);
+    AdvColumnGrid2->setCell(dateCol, row, dateTimeCell(line.placed[n - 1]));
     dialogs().message(this, kUpdated);
 }
 
@@ -365,7 +353,7 @@ void TfrmOrderprocessMng::batchSupplier()
             PurchaseAttemptStore store(db);
             // No events while the transaction is open: the cells change after the commit.
             for (int row : rows) {
-                const OrderLineView &line = *lineOfRow(row);
+                const OrderLine &line = *lineOfRow(row);
                 if (store.setSupplierOnly(1, line.line(), line.seen(1), office, name) == 1)
                     written.append(row);
                 else
@@ -384,7 +372,7 @@ void TfrmOrderprocessMng::batchSupplier()
         return;
     }
     for (int row : written) {
-        m_lines[AdvColumnGrid2->gridModel()->rowId(row)].supplier[0] = name;
+        m_lines.byId(AdvColumnGrid2->gridModel()->rowId(row))->supplier[0] = name;
         AdvColumnGrid2->setCell(Supplier1, row, name);
     }
     QString text = kUpdated;

@@ -2,7 +2,8 @@
 // "주문현황": which order lists still have lines without a purchase, the lines of a list or of a
 // search, and the suppliers of the purchase attempts typed into the grid or given to the ticked
 // lines at once. Every write matches only a line that still holds what this window read.
-#include "supply/model/line_query.h"
+#include "supply/model/order_line.h"
+#include "supply/order_line_table.h"
 
 #include <QHash>
 #include <QWidget>
@@ -45,7 +46,7 @@ public:
     const LineFetchTimes &lastTimes() const { return m_times; }
 
     // The line a grid row stands for as this window last read or wrote it; nullptr for none.
-    const OrderLineView *lineOfRow(int row) const;
+    const OrderLine *lineOfRow(int row) const;
 
 private:
     void showLines(const LineQuery &query);
@@ -61,7 +62,7 @@ private:
     QComboBox *cbselectbaljulist = nullptr;
     Grid *AdvColumnGrid2 = nullptr;
     LineFetchTimes m_times;
-    QHash<quint64, OrderLineView> m_lines; // by grid row id
+    OrderLineTable m_lines; // by grid row id
 };
 
 } // namespace mossbank

@@ -351,7 +351,7 @@ void TfrmPayment::orderClicked(int row)
     Grid &g = *AdvColumnGrid2;
     g.clearRows();
     g.setRowCount(2);
-    m_lineKeys.clear();
+    m_lines.clear();
     m_linesOf = 0;
     Label5->setText(QStringLiteral("0"));
     const PaymentGroup *group = groupOf(row);
@@ -359,7 +359,7 @@ void TfrmPayment::orderClicked(int row)
         dialogs().message(this, QStringLiteral("검색결과가 없습니다. "));
         return;
     }
-    QList<ShownLine> lines;
+    QList<OrderLine> lines;
     try {
         lines = PaymentStore(mainConnection()).linesOf(loginState().OfficeCode, *group);
     } catch (const SqlError &e) {
@@ -373,14 +373,11 @@ void TfrmPayment::orderClicked(int row)
     }
     g.clearRows();
     GridChunk chunk = g.newChunk(int(lines.size()));
-    for (const ShownLine &line : lines) {
-        const int r = chunk.addRow();
-        for (int i = 0; i < line.cells.size(); ++i)
-            chunk.setCell(LIsbn + i, r, line.cells[i]);
-    }
+    const LineColumns &columns = PaymentStore::lineColumns();
+    for (const OrderLine &line : lines)
+        setLineCells(chunk, chunk.addRow(), LIsbn, line, columns);
     g.appendRows(std::move(chunk));
-    for (int i = 0; i < lines.size(); ++i)
-        m_lineKeys.insert(g.rowId(i + 1), {lines[i].idx, lines[i].odkey});
+    m_lines.keepAppended(g, 1, lines);
     g.renumber(LNo);
     m_lineFilter->apply();
     g.fitColumns();
@@ -416,37 +413,37 @@ void TfrmPayment::save()
     PaymentStore store(mainConnection());
     // The lines grid's "no" of a line, when it shows it.
     QHash<qint64, QString> noOf;
-    QList<LineKey> ticked;
+    QList<const OrderLine *> ticked;
     const bool linesShown = m_linesOf == m_panelRow;
     for (int r = 1; r < AdvColumnGrid2->rowCount(); ++r) {
-        const auto it = m_lineKeys.constFind(AdvColumnGrid2->rowId(r));
-        if (it == m_lineKeys.cend())
+        const OrderLine *line = m_lines.at(*AdvColumnGrid2, r);
+        if (!line)
             continue;
-        noOf.insert(it->idx, AdvColumnGrid2->cell(LNo, r));
+        noOf.insert(line->idx, AdvColumnGrid2->cell(LNo, r));
         if (linesShown && AdvColumnGrid2->isChecked(r) && !AdvColumnGrid2->isRowHidden(r - 1))
-            ticked.append(*it);
+            ticked.append(line);
     }
     QList<PaymentTarget> targets;
     try {
         // The payment dates as stored now: the question and the write's condition both use them.
-        QList<ShownLine> now;
+        QList<OrderLine> now;
         if (ticked.isEmpty()) {
             now = store.linesStoodFor(office, *group);
         } else {
             QList<qint64> idxs;
-            for (const LineKey &k : ticked)
-                idxs.append(k.idx);
+            for (const OrderLine *k : ticked)
+                idxs.append(k->idx);
             now = store.readNow(office, idxs);
             QSet<qint64> found;
-            for (const ShownLine &l : now)
+            for (const OrderLine &l : now)
                 found.insert(l.idx);
             // A ticked line gone since: its write matches nothing and undoes the save.
-            for (const LineKey &k : ticked) {
-                if (!found.contains(k.idx))
-                    targets.append({k.idx, k.odkey, {}, {}});
+            for (const OrderLine *k : ticked) {
+                if (!found.contains(k->idx))
+                    targets.append({k->idx, k->odkey, {}, {}});
             }
         }
-        for (const ShownLine &l : now)
+        for (const OrderLine &l : now)
             targets.append({l.idx, l.odkey, l.paid, l.payment});
     } catch (const SqlError &e) {
         dialogs().message(this, failureText("입금처리실패.", e.message()), Dialogs::Critical);
@@ -458,7 +455,7 @@ void TfrmPayment::save()
     }
     for (const PaymentTarget &t : targets) {
         if (t.seenPaid.isValid()) {
-            const QString question = QStringLiteral("선택한 도서는 이미  ") + dateTimeCellText(t.seenPaid)
+            const QString question = QStringLiteral("선택한 도서는 이미  ") + dateTimeCell(t.seenPaid)
                 + QStringLiteral(" 일자 로 기입금처리 되었습니다.") + QStringLiteral("\n\n") + QStringLiteral("계속진행하시겠습니까?");
             if (dialogs().question(this, question) != Dialogs::Yes)
                 return;

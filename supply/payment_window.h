@@ -2,6 +2,7 @@
 // "입금관리": the own company's order lines by purchase order with each one's total, its lines on a
 // click, and a payment (amount and date) recorded on a double-clicked row's lines.
 #include "supply/model/payment_store.h"
+#include "supply/order_line_table.h"
 
 #include <QFrame>
 #include <QHash>
@@ -81,11 +82,7 @@ private:
     bool m_centred = false;
 
     QHash<quint64, PaymentGroup> m_groups; // by the purchase-order grid's row id
-    struct LineKey {
-        qint64 idx = 0;
-        QString odkey;
-    };
-    QHash<quint64, LineKey> m_lineKeys; // by the lines grid's row id
+    OrderLineTable m_lines; // the lines grid's lines by row id
     std::optional<PaymentFilter> m_lastFilter;
     quint64 m_linesOf = 0;      // row id of the purchase-order row whose lines are shown (0: none)
     quint64 m_panelRow = 0;     // row id of the row the panel was opened on (0: none)

@@ -25,7 +25,7 @@ constexpr int kMemoMax[3] = {1000, 100, 100};
 
 } // namespace
 
-TfrmPumjulMng::TfrmPumjulMng(TfrmBaljuProcessMng &owner, const AttemptLineState &line, const QString &isbn,
+TfrmPumjulMng::TfrmPumjulMng(TfrmBaljuProcessMng &owner, const OrderLine &line, const QString &isbn,
                              const QString &title)
     : QWidget(&owner, Qt::Window), m_owner(owner), m_line(line)
 {
@@ -82,8 +82,8 @@ void TfrmPumjulMng::save(int n)
     }
     // What the window holds for this line now (a pick since this dialog opened), else what it was filled from.
     const int row = m_owner.rowOfLine(m_line.idx);
-    if (const std::optional<AttemptLineState> shown = m_owner.rowLine(row))
-        m_line.attempt[i] = shown->attempt[i];
+    if (const std::optional<OrderLine> shown = m_owner.rowLine(row))
+        m_line.setSeen(n, shown->seen(n));
     const QString reason = m_reason[i]->currentText();
     const QString memo = m_memo[i]->text().trimmed();
     const QString supplier = m_supplier[i]->text().trimmed();
@@ -111,7 +111,7 @@ void TfrmPumjulMng::save(int n)
         dialogs().message(this, failed + QStringLiteral("\n\n") + QString::fromUtf8(e.what()), Dialogs::Critical);
         return;
     }
-    m_line.attempt[i].supplier = supplier;
+    m_line.supplier[i] = supplier;
     m_line.cause[i] = reason;
     m_line.causeMemo[i] = memo;
     m_memo[i]->setText(memo);

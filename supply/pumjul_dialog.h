@@ -18,7 +18,7 @@ class TfrmBaljuProcessMng;
 class TfrmPumjulMng : public QWidget {
     Q_OBJECT
 public:
-    TfrmPumjulMng(TfrmBaljuProcessMng &owner, const AttemptLineState &line, const QString &isbn, const QString &title);
+    TfrmPumjulMng(TfrmBaljuProcessMng &owner, const OrderLine &line, const QString &isbn, const QString &title);
 
     qint64 lineIdx() const { return m_line.idx; }
     // Saves attempt `n` (1-3), as its "저장" button.
@@ -26,7 +26,7 @@ public:
 
 private:
     TfrmBaljuProcessMng &m_owner;
-    AttemptLineState m_line;
+    OrderLine m_line;
     QLineEdit *m_supplier[3] = {};
     QComboBox *m_reason[3] = {};
     QLineEdit *m_memo[3] = {};

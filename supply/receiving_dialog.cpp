@@ -10,7 +10,7 @@
 #include "session/login_state.h"
 #include "supply/interleaf_sheet.h"
 #include "supply/model/receipt_store.h"
-#include "supply/model/receiving_line.h"
+#include "supply/model/order_line.h"
 #include "supply/model/receiving_matcher.h"
 #include "supply/receiving_grids.h"
 
@@ -29,8 +29,7 @@ namespace mossbank {
 namespace {
 
 // Line grid columns of the receiving window.
-enum LineCol { LNo = 1, LIsbn = 2, LLibrary = 3, LSuseonum = 7, LIpgo = 8, LIpgoAmount = 9, LTitle = 10, LPrice = 14,
-               LAmount = 15, LUrgent = 16, LIdx = 23, LOdKey = 24, LListName = 25 };
+enum LineCol { LNo = 1, LIpgo = 8, LIpgoAmount = 9 };
 
 const QString kFailed = QStringLiteral("입고처리실패.\n\n");
 
@@ -173,27 +172,26 @@ void TfrmIpGo::list()
 
     AdvColumnGrid4->clearRows();
     m_lineRowOf.clear();
-    QList<const ReceivingLine *> listed;
+    QList<const OrderLine *> listed;
     for (quint64 id : found) {
         const int r = lines->rowOfId(id);
         AdvColumnGrid4->setRowCount(AdvColumnGrid4->rowCount() + 1);
         const int d = AdvColumnGrid4->rowCount() - 1;
         m_lineRowOf.insert(AdvColumnGrid4->rowId(d), id);
-        listed.append(m_grids->lineOf(m_page, id));
-        const auto copy = [&](int col, int lineCol) { AdvColumnGrid4->setCell(col, d, lines->cell(lineCol, r)); };
-        copy(No, LNo);
-        copy(Library, LLibrary);
-        copy(Isbn, LIsbn);
-        copy(Title, LTitle);
-        bool ok = false;
-        const qint64 price = lines->cell(LPrice, r).trimmed().toLongLong(&ok);
-        AdvColumnGrid4->setCell(Price, d, FormatThousands(QString::number(ok ? price : 0)));
-        copy(Amount, LAmount);
-        copy(Received, LAmount);
-        copy(Urgent, LUrgent);
-        copy(Idx, LIdx);
-        copy(OdKey, LOdKey);
-        copy(ListName, LListName);
+        const OrderLine &line = *m_grids->lineOf(m_page, id);
+        listed.append(&line);
+        const QString amount = QString::number(line.amount);
+        AdvColumnGrid4->setCell(No, d, lines->cell(LNo, r));
+        AdvColumnGrid4->setCell(Library, d, line.jumuncom);
+        AdvColumnGrid4->setCell(Isbn, d, line.isbn);
+        AdvColumnGrid4->setCell(Title, d, line.title);
+        AdvColumnGrid4->setCell(Price, d, FormatThousands(QString::number(line.price)));
+        AdvColumnGrid4->setCell(Amount, d, amount);
+        AdvColumnGrid4->setCell(Received, d, amount);
+        AdvColumnGrid4->setCell(Urgent, d, line.emergency);
+        AdvColumnGrid4->setCell(Idx, d, QString::number(line.idx));
+        AdvColumnGrid4->setCell(OdKey, d, line.odkey);
+        AdvColumnGrid4->setCell(ListName, d, line.listName);
     }
     m_listedRows = int(found.size());
     AdvColumnGrid4->fitColumns(); // the rows arrive after the header: an ISBN is not cut
@@ -251,7 +249,7 @@ void TfrmIpGo::confirm()
     }
     const int d = ticked.first();
     const quint64 lineRow = m_lineRowOf.value(AdvColumnGrid4->rowId(d));
-    const ReceivingLine *line = m_grids->lineOf(m_page, lineRow);
+    const OrderLine *line = m_grids->lineOf(m_page, lineRow);
     if (!line || lineGrid()->rowOfId(lineRow) == 0) {
         // The line left the grid under the dialog (a reload): list what the grid holds now.
         list();
@@ -261,7 +259,7 @@ void TfrmIpGo::confirm()
     }
     if (m_grids->reprintOnly()) {
         try {
-            printSheet(lineRow, lineGrid()->cell(LIpgo, lineGrid()->rowOfId(lineRow)));
+            printSheet(*line, dateTimeCell(line->received));
         } catch (const PrintFailure &e) {
             dialogs().message(this, QStringLiteral("간지 인쇄실패.\n\n") + e.reason(), Dialogs::Warning);
             return;
@@ -272,7 +270,7 @@ void TfrmIpGo::confirm()
     receive(d, lineRow, *line);
 }
 
-void TfrmIpGo::receive(int d, quint64 lineRow, const ReceivingLine &line)
+void TfrmIpGo::receive(int d, quint64 lineRow, const OrderLine &line)
 {
     const QString amountText = AdvColumnGrid4->cell(Received, d);
     const qint64 amount = wholeAmount(amountText);
@@ -306,28 +304,28 @@ void TfrmIpGo::receive(int d, quint64 lineRow, const ReceivingLine &line)
     }
     Grid *lines = lineGrid();
     if (const int r = lines->rowOfId(lineRow)) {
-        lines->setCell(LIpgo, r, receivingCellTime(at));
+        lines->setCell(LIpgo, r, dateTimeCell(at));
         lines->setCell(LIpgoAmount, r, QString::number(amount));
     }
     m_grids->refreshRow(m_page, lineRow);
+    // The line as read back after the receipt; the one listed when the read failed.
+    const OrderLine *readBack = m_grids->lineOf(m_page, lineRow);
     try {
-        printSheet(lineRow, receivingCellTime(at));
+        printSheet(readBack ? *readBack : line, dateTimeCell(at));
     } catch (const PrintFailure &e) {
         dialogs().message(this, QStringLiteral("입고는 저장되었습니다. 간지 인쇄실패.\n\n") + e.reason(), Dialogs::Warning);
     }
     finish();
 }
 
-void TfrmIpGo::printSheet(quint64 lineRow, const QString &receivedAt)
+void TfrmIpGo::printSheet(const OrderLine &line, const QString &receivedAt)
 {
-    Grid *lines = lineGrid();
-    const int r = lines->rowOfId(lineRow);
     InterleafContent c;
-    c.library = lines->cell(LLibrary, r);
-    c.acquisitionNo = lines->cell(LSuseonum, r);
-    c.amount = lines->cell(LAmount, r);
-    c.isbn = lines->cell(LIsbn, r);
-    c.title = lines->cell(LTitle, r);
+    c.library = line.jumuncom;
+    c.acquisitionNo = line.suseonum;
+    c.amount = QString::number(line.amount);
+    c.isbn = line.isbn;
+    c.title = line.title;
     c.receivedAt = receivedAt;
     InterleafSheet::print(c, printChoice(), m_grids->sheetOrientation() == 0);
 }

@@ -16,7 +16,7 @@ namespace mossbank {
 
 class Grid;
 class ReceivingGrids;
-struct ReceivingLine;
+struct OrderLine;
 
 class TfrmIpGo : public QDialog {
     Q_OBJECT
@@ -55,8 +55,8 @@ private:
     void list();
     void finish();
     Grid *lineGrid() const;
-    void receive(int dialogRow, quint64 lineRowId, const ReceivingLine &line);
-    void printSheet(quint64 lineRowId, const QString &receivedAt);
+    void receive(int dialogRow, quint64 lineRowId, const OrderLine &line);
+    void printSheet(const OrderLine &line, const QString &receivedAt);
 
     ReceivingGrids *m_grids;
     int m_page = 0;

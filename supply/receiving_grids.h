@@ -7,7 +7,7 @@ class QLineEdit;
 namespace mossbank {
 
 class Grid;
-struct ReceivingLine;
+struct OrderLine;
 
 // What the receiving dialogs read from and ask of the receiving window: its two grids, the page shown,
 // a line's data by page and stable row id (null when the row is gone after a reload), a row read again
@@ -19,7 +19,7 @@ public:
     virtual Grid *byListGrid() = 0;
     virtual Grid *supplierGrid() = 0;
     virtual int activePage() = 0;
-    virtual const ReceivingLine *lineOf(int page, quint64 rowId) const = 0;
+    virtual const OrderLine *lineOf(int page, quint64 rowId) const = 0;
     // Reads the row's line again from the server into its cells and row data (after a write).
     virtual void refreshRow(int page, quint64 rowId) = 0;
 

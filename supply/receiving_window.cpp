@@ -14,7 +14,7 @@
 #include "platform/widgets/window_opener.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
-#include "supply/model/line_cells.h"
+#include "supply/model/order_line.h"
 #include "supply/model/order_book.h"
 #include "supply/model/supplier_store.h"
 
@@ -514,39 +514,36 @@ QStringList TfrmkumsuList::supplierChoices(int page, int col) const
     return m_pages[page].grid->gridDelegate()->columnItems(col);
 }
 
-const ReceivingLine *TfrmkumsuList::lineOf(int page, quint64 rowId) const
+const OrderLine *TfrmkumsuList::lineOf(int page, quint64 rowId) const
 {
-    auto it = m_pages[page].rows.find(rowId);
-    return it == m_pages[page].rows.end() ? nullptr : &it->second.line;
+    return m_pages[page].rows.byId(rowId);
 }
 
-TfrmkumsuList::LoadedRow *TfrmkumsuList::loaded(int page, int row)
+OrderLine *TfrmkumsuList::loaded(int page, int row)
 {
-    auto it = m_pages[page].rows.find(m_pages[page].grid->rowId(row));
-    return it == m_pages[page].rows.end() ? nullptr : &it->second;
+    return m_pages[page].rows.byId(m_pages[page].grid->rowId(row));
 }
 
-void TfrmkumsuList::putRow(int page, int row, const ReceivingRow &data)
+void TfrmkumsuList::putRow(int page, int row, const OrderLine &line)
 {
     Grid *grid = m_pages[page].grid;
-    for (int i = 0; i < ReceivingRow::kCells; ++i)
-        grid->setCell(ReceivingRow::kFirstColumn + i, row, data.cells[i]);
-    LoadedRow &kept = m_pages[page].rows[grid->rowId(row)];
-    kept.line = data.line;
-    std::copy(std::begin(data.attempt), std::end(data.attempt), std::begin(kept.attempt));
+    const LineColumns &columns = ReceivingStore::gridColumns();
+    for (int i = 0; i < columns.size(); ++i)
+        grid->setCell(ReceivingStore::kFirstColumn + i, row, cellText(line, columns[i]));
+    m_pages[page].rows.put(grid->rowId(row), line);
 }
 
 void TfrmkumsuList::refreshRow(int page, quint64 rowId)
 {
     PageState &state = m_pages[page];
     const int row = state.grid->rowOfId(rowId);
-    auto it = state.rows.find(rowId);
-    if (row <= 0 || it == state.rows.end())
+    const OrderLine *kept = state.rows.byId(rowId);
+    if (row <= 0 || !kept)
         return;
-    const ReceivingLine line = it->second.line;
+    const OrderLine line = *kept;
     try {
         ReceivingStore store(mainConnection());
-        store.byKeys(line, [&](ReceivingRow &&data) { putRow(page, row, data); });
+        store.byKeys(line, [&](OrderLine &&now) { putRow(page, row, now); });
     } catch (const std::exception &e) {
         dialogs().message(this, QString::fromUtf8(e.what()), Dialogs::Critical);
     }
@@ -573,7 +570,8 @@ void TfrmkumsuList::fill(int page, const std::function<int(ReceivingStore &, con
     state.rows.clear();
     state.count->clear();
     QStringList found;
-    QList<ReceivingRow> pending;
+    QList<OrderLine> pending;
+    const LineColumns &columns = ReceivingStore::gridColumns();
     int loadedCount = 0;
     // Rows go to the grid in chunks: the count moves while the lines arrive.
     auto flush = [&] {
@@ -581,18 +579,14 @@ void TfrmkumsuList::fill(int page, const std::function<int(ReceivingStore &, con
             return;
         const int first = grid->rowCount();
         GridChunk chunk = grid->newChunk(int(pending.size()));
-        for (ReceivingRow &r : pending) {
+        for (const OrderLine &line : pending) {
             const int at = chunk.addRow();
             chunk.setCell(No, at, QString::number(++loadedCount));
-            for (int i = 0; i < ReceivingRow::kCells; ++i)
-                chunk.setCell(ReceivingRow::kFirstColumn + i, at, std::move(r.cells[i]));
+            setLineCells(chunk, at, ReceivingStore::kFirstColumn, line, columns);
         }
         grid->appendRows(std::move(chunk));
-        for (int i = 0; i < pending.size(); ++i) {
-            LoadedRow &kept = state.rows[grid->rowId(first + i)];
-            kept.line = pending.at(i).line;
-            std::copy(std::begin(pending.at(i).attempt), std::end(pending.at(i).attempt), std::begin(kept.attempt));
-        }
+        for (int i = 0; i < pending.size(); ++i)
+            state.rows.put(grid->rowId(first + i), std::move(pending[i]));
         pending.clear();
     };
     UiPacer pacer;
@@ -606,10 +600,10 @@ void TfrmkumsuList::fill(int page, const std::function<int(ReceivingStore &, con
     QString failure;
     try {
         ReceivingStore store(mainConnection());
-        rows = query(store, [&](ReceivingRow &&row) {
+        rows = query(store, [&](OrderLine &&line) {
             if (!supplierColumns.isEmpty())
-                found.append(row.cells[Baljucom - ReceivingRow::kFirstColumn]);
-            pending.append(std::move(row));
+                found.append(line.supplier[0]);
+            pending.append(std::move(line));
             (void)pacer.step(loadedCount + int(pending.size()));
         });
     } catch (const std::exception &e) {
@@ -794,7 +788,7 @@ QList<int> TfrmkumsuList::tickedLines(int page) const
     QList<int> rows;
     const PageState &state = m_pages[page];
     for (int row : state.filter->visibleCheckedRows()) {
-        if (state.rows.count(state.grid->rowId(row)))
+        if (state.rows.contains(state.grid->rowId(row)))
             rows.append(row);
     }
     return rows;
@@ -802,7 +796,7 @@ QList<int> TfrmkumsuList::tickedLines(int page) const
 
 void TfrmkumsuList::supplierEdited(int page, int col, int row)
 {
-    LoadedRow *kept = loaded(page, row);
+    OrderLine *kept = loaded(page, row);
     if (!kept)
         return; // the empty row of a search without result
     Grid *grid = m_pages[page].grid;
@@ -812,12 +806,12 @@ void TfrmkumsuList::supplierEdited(int page, int col, int row)
     QString text = freeText ? grid->cell(col, row).trimmed() : grid->cell(col, row);
     if (text.isNull())
         text = QStringLiteral("");
-    AttemptSeen &seen = kept->attempt[n - 1];
+    AttemptSeen seen = kept->seen(n);
     // An edit that ends on the text already stored changes nothing.
     if (freeText && text == supplierOf(seen))
         return;
     const QDateTime chdate = nowToSeconds();
-    const AttemptLine line{kept->line.idx, kept->line.odkey};
+    const AttemptLine line = kept->line();
     const QString office = loginState().OfficeCode;
     QSqlDatabase db = mainConnection();
     int matched = 0;
@@ -851,11 +845,12 @@ void TfrmkumsuList::supplierEdited(int page, int col, int row)
     seen.supplier = text;
     const bool dated = !(freeText && text.isEmpty());
     seen.placed = dated ? chdate : QDateTime();
+    kept->setSeen(n, seen);
     if (freeText)
         grid->setCell(col, row, text);
     // The by-list grid shows the attempt's new time; the supplier grid keeps its date columns.
     if (page == ByListPage)
-        grid->setCell(Balju + n - 1, row, ReceivingStore::cellTime(seen.placed));
+        grid->setCell(Balju + n - 1, row, dateTimeCell(seen.placed));
     dialogs().message(this, QStringLiteral("발주처 변경됨"));
 }
 
@@ -869,13 +864,13 @@ void TfrmkumsuList::cancelReceipts(int page)
     int done = 0;
     QStringList changed, missed;
     for (int row : tickedLines(page)) {
-        LoadedRow *kept = loaded(page, row);
+        OrderLine *kept = loaded(page, row);
         int matched = 0;
         bool stillThere = false;
         try {
-            matched = inTransaction(db, [&] { return store.cancelReceipt(kept->line, kept->attempt, office); });
+            matched = inTransaction(db, [&] { return store.cancelReceipt(*kept, office); });
             if (matched == 0)
-                stillThere = store.exists(kept->line, office);
+                stillThere = store.exists(*kept, office);
         } catch (const std::exception &e) {
             dialogs().message(this, QStringLiteral("입고취소처리실패.") + twoBreaks() + QString::fromUtf8(e.what()),
                               Dialogs::Critical);
@@ -885,8 +880,8 @@ void TfrmkumsuList::cancelReceipts(int page)
             (stillThere ? changed : missed).append(state.grid->cell(No, row));
             continue;
         }
-        kept->line.received = QDateTime();
-        kept->line.receivedAmount = 0;
+        kept->received = QDateTime();
+        kept->receivedAmount = 0;
         state.grid->setCell(Ipgo, row, QString());
         state.grid->setCell(IpgoAmount, row, QStringLiteral("0"));
         ++done;
@@ -912,13 +907,13 @@ void TfrmkumsuList::deleteTicked()
     QStringList changed, missed;
     for (quint64 id : ids) {
         const int row = state.grid->rowOfId(id);
-        const LoadedRow &kept = state.rows.at(id);
+        const OrderLine &kept = *state.rows.byId(id);
         int matched = 0;
         bool stillThere = false;
         try {
-            matched = inTransaction(db, [&] { return store.deleteLine(kept.line, kept.attempt, office); });
+            matched = inTransaction(db, [&] { return store.deleteLine(kept, office); });
             if (matched == 0)
-                stillThere = store.exists(kept.line, office);
+                stillThere = store.exists(kept, office);
         } catch (const std::exception &e) {
             dialogs().message(this, QStringLiteral("삭제실패.") + twoBreaks() + QString::fromUtf8(e.what()),
                               Dialogs::Critical);
@@ -929,7 +924,7 @@ void TfrmkumsuList::deleteTicked()
             continue;
         }
         state.grid->removeRow(row);
-        state.rows.erase(id);
+        state.rows.remove(id);
         ++done;
     }
     QString text = QString::number(done) + QStringLiteral(" 건의 주문목록 삭제처리 완료") + unmatchedNote(changed, missed);

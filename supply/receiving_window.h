@@ -4,6 +4,7 @@
 // lines deleted, the grid printed or saved as a workbook. Every row keeps its line's keys as row
 // data under the grid's row id, so a write never reads a key from a cell the user may have edited.
 #include "supply/model/receiving_store.h"
+#include "supply/order_line_table.h"
 #include "supply/receiving_grids.h"
 
 #include <QHash>
@@ -59,7 +60,7 @@ public:
     Grid *supplierGrid() override { return AdvColumnGrid3; }
     int activePage() override;
     // The line of a row by page and row id; null when the row is gone.
-    const ReceivingLine *lineOf(int page, quint64 rowId) const override;
+    const OrderLine *lineOf(int page, quint64 rowId) const override;
     // Reads the row's line again from the server into its cells and row data (after a write).
     void refreshRow(int page, quint64 rowId) override;
     Grid *lineGrid(int page) const;
@@ -95,15 +96,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    struct LoadedRow {
-        ReceivingLine line;
-        AttemptSeen attempt[3];
-    };
     struct PageState {
         Grid *grid = nullptr;
         GridFilter *filter = nullptr;
         QLabel *count = nullptr;
-        std::unordered_map<quint64, LoadedRow> rows; // by grid row id (nodes stay put while it grows)
+        OrderLineTable rows; // by grid row id
     };
 
     ReceivingScope scope() const;
@@ -114,13 +111,13 @@ private:
     // search rebuilds (also after a failure).
     void fill(int page, const std::function<int(ReceivingStore &, const ReceivingStore::RowSink &)> &query,
               const QList<int> &supplierColumns);
-    void putRow(int page, int row, const ReceivingRow &data);
+    void putRow(int page, int row, const OrderLine &line);
     void applyChoices(int page, const QList<int> &cols, const QStringList &names);
     void supplierEdited(int page, int col, int row);
     QDialog *showDialog(QPointer<QDialog> &slot, const std::function<QDialog *()> &make);
     // Rows ticked (and shown) with a line behind them, in grid order.
     QList<int> tickedLines(int page) const;
-    LoadedRow *loaded(int page, int row);
+    OrderLine *loaded(int page, int row);
 
     QTabWidget *ReceivingPager = nullptr;
     // By-list page.

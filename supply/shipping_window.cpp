@@ -15,7 +15,7 @@
 #include "platform/widgets/form_fields.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
-#include "supply/model/line_cells.h"
+#include "supply/model/order_line.h"
 #include "supply/model/order_book.h"
 #include "supply/model/shipping_store.h"
 #include "supply/model/supplier_store.h"
@@ -288,7 +288,7 @@ void TfrmReleaseMng::clearLines()
     Label1->setText(QStringLiteral("0"));
 }
 
-void TfrmReleaseMng::fillLines(const QList<ShownLine> &lines, bool sayNothingFound)
+void TfrmReleaseMng::fillLines(const QList<OrderLine> &lines, bool sayNothingFound)
 {
     Grid &g = *AdvColumnGrid2;
     if (lines.isEmpty()) {
@@ -300,14 +300,14 @@ void TfrmReleaseMng::fillLines(const QList<ShownLine> &lines, bool sayNothingFou
     m_keys.clear();
     UiPacer pacer;
     GridChunk chunk = g.newChunk();
-    QList<RowKey> chunkKeys;
+    int chunkFirst = 0; // index in `lines` of the chunk's first row
     pacer.setFlush([&] {
         const int first = g.rowCount();
+        const int rows = chunk.size();
         g.appendRows(std::move(chunk));
-        for (int i = 0; i < chunkKeys.size(); ++i)
-            m_keys.insert(g.rowId(first + i), chunkKeys[i]);
+        m_keys.keepAppended(g, first, lines.mid(chunkFirst, rows));
+        chunkFirst += rows;
         chunk = g.newChunk();
-        chunkKeys.clear();
     });
     pacer.setProgress([&](int done, int) {
         Label1->setText(QString::number(done));
@@ -315,11 +315,10 @@ void TfrmReleaseMng::fillLines(const QList<ShownLine> &lines, bool sayNothingFou
     });
     pacer.setEventFlags(QEventLoop::ExcludeUserInputEvents);
     int done = 0;
-    for (const ShownLine &line : lines) {
+    const LineColumns &columns = ShippingStore::lineColumns();
+    for (const OrderLine &line : lines) {
         const int r = chunk.addRow();
-        for (int i = 0; i < line.cells.size(); ++i)
-            chunk.setCell(Isbn + i, r, line.cells[i]);
-        chunkKeys.append({line.idx, line.odkey});
+        setLineCells(chunk, r, Isbn, line, columns);
         ++done;
         (void)pacer.step(done, int(lines.size()));
     }
@@ -329,25 +328,25 @@ void TfrmReleaseMng::fillLines(const QList<ShownLine> &lines, bool sayNothingFou
     g.fitColumns(); // an ISBN, a date or a title is not cut
 }
 
-const TfrmReleaseMng::RowKey *TfrmReleaseMng::keyOf(int row) const
+const OrderLine *TfrmReleaseMng::keyOf(int row) const
 {
-    const auto it = m_keys.constFind(AdvColumnGrid2->rowId(row));
-    return it == m_keys.cend() ? nullptr : &it.value();
+    return m_keys.at(*AdvColumnGrid2, row);
 }
 
 void TfrmReleaseMng::showStoredShipping(int row)
 {
     Grid &g = *AdvColumnGrid2;
-    std::optional<ShownLine> stored;
-    if (const RowKey *key = keyOf(row)) {
+    std::optional<OrderLine> stored;
+    if (const OrderLine *key = keyOf(row)) {
         try {
             stored = ShippingStore(mainConnection()).read(key->idx, key->odkey, loginState().OfficeCode);
         } catch (const std::exception &) {
         }
     }
     if (stored) {
-        g.setCell(Chulgo, row, stored->cells[Chulgo - Isbn]);
-        g.setCell(ChulgoAmount, row, stored->cells[ChulgoAmount - Isbn]);
+        g.setCell(Chulgo, row, dateTimeCell(stored->shipped));
+        g.setCell(ChulgoAmount, row, QString::number(stored->shippedAmount));
+        *m_keys.at(g, row) = *stored;
     } else {
         g.setCell(Chulgo, row, QString());
         g.setCell(ChulgoAmount, row, QStringLiteral("0"));
@@ -355,10 +354,10 @@ void TfrmReleaseMng::showStoredShipping(int row)
 }
 
 bool TfrmReleaseMng::eachTickedLine(QStringList &missing,
-                                    const std::function<bool(int row, const RowKey &key, const QString &no)> &step)
+                                    const std::function<bool(int row, const OrderLine &key, const QString &no)> &step)
 {
     for (int row : m_filter->visibleCheckedRows()) {
-        const RowKey *key = keyOf(row);
+        const OrderLine *key = keyOf(row);
         const QString no = AdvColumnGrid2->cell(No, row);
         if (!key) {
             missing.append(no);
@@ -370,10 +369,10 @@ bool TfrmReleaseMng::eachTickedLine(QStringList &missing,
     return true;
 }
 
-void TfrmReleaseMng::sortUnchanged(ShippingStore &store, int row, const RowKey &key, const QString &no,
+void TfrmReleaseMng::sortUnchanged(ShippingStore &store, int row, const OrderLine &key, const QString &no,
                                    QStringList &skipped, QStringList &missing, QStringList *notReceived)
 {
-    const std::optional<ShownLine> stored = store.read(key.idx, key.odkey, loginState().OfficeCode);
+    const std::optional<OrderLine> stored = store.read(key.idx, key.odkey, loginState().OfficeCode);
     if (stored && notReceived && !stored->shipped.isValid() && !stored->received.isValid())
         notReceived->append(no);
     else
@@ -391,7 +390,7 @@ void TfrmReleaseMng::ship()
     ProgressBar1->setRange(1, std::max(1, g.rowCount() - 1));
     int done = 0;
     QStringList skipped, missing, notReceived;
-    const bool finished = eachTickedLine(missing, [&](int row, const RowKey &key, const QString &no) {
+    const bool finished = eachTickedLine(missing, [&](int row, const OrderLine &key, const QString &no) {
         try {
             bool ok = false;
             const QString typed = g.cell(IpgoAmount, row);
@@ -402,7 +401,7 @@ void TfrmReleaseMng::ship()
                 return store.ship(key.idx, key.odkey, office, at, amount);
             });
             if (matched == 1) {
-                g.setCell(Chulgo, row, dateTimeCellText(at));
+                g.setCell(Chulgo, row, dateTimeCell(at));
                 g.setCell(ChulgoAmount, row, QString::number(amount));
                 ++done;
             } else {
@@ -438,7 +437,7 @@ void TfrmReleaseMng::cancelShipping()
     ShippingStore store(mainConnection());
     int done = 0;
     QStringList skipped, missing;
-    const bool finished = eachTickedLine(missing, [&](int row, const RowKey &key, const QString &no) {
+    const bool finished = eachTickedLine(missing, [&](int row, const OrderLine &key, const QString &no) {
         try {
             const int matched = inTransaction(mainConnection(), [&] { return store.cancel(key.idx, key.odkey, office); });
             if (matched == 1) {

@@ -1,6 +1,8 @@
 #pragma once
 // "출고관리": order lines found by order list, ordering library or scanned ISBNs, shipped to the
 // library that ordered them or their shipping taken back; the lines grid exported and printed.
+#include "supply/order_line_table.h"
+
 #include <QHash>
 #include <QWidget>
 
@@ -19,7 +21,6 @@ class Grid;
 class GridFilter;
 class GridFindBar;
 class ShippingStore;
-struct ShownLine;
 
 class TfrmReleaseMng : public QWidget {
     Q_OBJECT
@@ -52,22 +53,18 @@ public:
 
 private:
     void loadSuppliers();
-    void fillLines(const QList<ShownLine> &lines, bool sayNothingFound);
+    void fillLines(const QList<OrderLine> &lines, bool sayNothingFound);
     void clearLines();
     // The row's cells of the shipping step as stored now (or emptied when the line is gone).
     void showStoredShipping(int row);
-    struct RowKey {
-        qint64 idx = 0;
-        QString odkey;
-    };
-    const RowKey *keyOf(int row) const;
+    const OrderLine *keyOf(int row) const;
     // Runs `step` on each ticked row the filter shows that has its keys (a row without them goes to
     // `missing`); a step returns false to stop the run. False when a step stopped it.
     bool eachTickedLine(QStringList &missing,
-                        const std::function<bool(int row, const RowKey &key, const QString &no)> &step);
+                        const std::function<bool(int row, const OrderLine &key, const QString &no)> &step);
     // A row the statement left alone: still stored (already as wanted), never received (when
     // `notReceived` is given) or gone; it shows what is stored.
-    void sortUnchanged(ShippingStore &store, int row, const RowKey &key, const QString &no, QStringList &skipped,
+    void sortUnchanged(ShippingStore &store, int row, const OrderLine &key, const QString &no, QStringList &skipped,
                        QStringList &missing, QStringList *notReceived = nullptr);
 
     QLineEdit *Edit1 = nullptr;
@@ -87,7 +84,7 @@ private:
     QPushButton *AdvGlassButton6 = nullptr;
     GridFilter *m_filter = nullptr;
     GridFindBar *m_findBar = nullptr;
-    QHash<quint64, RowKey> m_keys; // by the lines grid's row id
+    OrderLineTable m_keys; // the lines grid's lines by row id
 };
 
 } // namespace mossbank

@@ -9,7 +9,8 @@
 #include "session/data_module.h"
 #include "session/login_state.h"
 #include "supply/line_grid_actions.h"
-#include "supply/model/line_cells.h"
+#include "supply/order_line_table.h"
+#include "supply/model/order_line.h"
 #include "supply/model/stock_search_store.h"
 
 #include <QCheckBox>
@@ -38,6 +39,19 @@ QStringList TfrmStockMng::columnTitles()
     return orderLineTitles({Head, Received, Shipped, Offices, Book, Steps})
            << QStringLiteral("idx") << QStringLiteral("주문키");
 }
+
+namespace {
+
+// The line columns from "ISBN" on, in the order of columnTitles().
+const LineColumns &gridColumns()
+{
+    using enum LineGroup;
+    static const LineColumns columns =
+        orderLineColumns({Head, Received, Shipped, Offices, Book, Steps}) << LineColumn::Idx << LineColumn::Odkey;
+    return columns;
+}
+
+} // namespace
 
 TfrmStockMng::TfrmStockMng(QWidget *parent) : QWidget(parent)
 {
@@ -170,7 +184,7 @@ void TfrmStockMng::search()
 
     AdvColumnGrid2->commitEdit();
     ClearLineGrid(*AdvColumnGrid2, Label5, kCountSuffix);
-    QList<OrderLineView> lines;
+    QList<OrderLine> lines;
     m_times = {};
     try {
         const LoginState &login = loginState();
@@ -189,31 +203,7 @@ void TfrmStockMng::search()
     LineGridFill fill;
     fill.count = Label5;
     fill.countSuffix = kCountSuffix;
-    fill.cells = [](GridChunk &g, int r, const OrderLineView &l) {
-        g.setCell(Isbn, r, l.isbn);
-        g.setCell(Received, r, l.received);
-        g.setCell(ReceivedAmount, r, QString::number(l.receivedAmount));
-        g.setCell(Shipped, r, l.shipped);
-        g.setCell(ShippedAmount, r, QString::number(l.shippedAmount));
-        g.setCell(Library, r, l.jumuncom);
-        g.setCell(Supplier1, r, l.supplier[0]);
-        g.setCell(Supplier2, r, l.supplier[1]);
-        g.setCell(Supplier3, r, l.supplier[2]);
-        g.setCell(Suseonum, r, l.suseonum);
-        g.setCell(Title, r, l.title);
-        g.setCell(Author, r, l.author);
-        g.setCell(Pub, r, l.pub);
-        g.setCell(PubDate, r, l.pubdate);
-        g.setCell(Price, r, QString::number(l.price));
-        g.setCell(Amount, r, QString::number(l.amount));
-        g.setCell(Emergency, r, l.emergency);
-        g.setCell(Ordered, r, l.regDate);
-        g.setCell(Placed1, r, l.placed[0]);
-        g.setCell(Placed2, r, l.placed[1]);
-        g.setCell(Placed3, r, l.placed[2]);
-        g.setCell(Idx, r, QString::number(l.idx));
-        g.setCell(Key, r, l.odkey);
-    };
+    fill.cells = [](GridChunk &g, int r, const OrderLine &l) { setLineCells(g, r, Isbn, l, gridColumns()); };
     QElapsedTimer filling;
     filling.start();
     FillLineGrid(*AdvColumnGrid2, lines, fill);

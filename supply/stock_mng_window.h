@@ -2,7 +2,7 @@
 // "재고관리": where a book stands in the supply business. Order lines found by any combination of
 // ISBN (both forms), title, publisher, ordering library and four day ranges, receiving and shipping
 // first; read only, exported as a workbook.
-#include "supply/model/line_query.h"
+#include "supply/model/order_line.h"
 
 #include <QWidget>
 

@@ -1,6 +1,8 @@
 #pragma once
 // Every statement on the order book (OrderDetailMng) but the purchase-attempt writes. Writes run in
 // the caller's transaction and return the rows the server matched.
+#include "supply/model/order_line.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
@@ -9,18 +11,6 @@
 #include <functional>
 
 namespace mossbank {
-
-// One order line as the registration grid and the upload know it.
-struct OrderLine {
-    qint64 idx = 0;
-    QString odkey, listName;
-    QDateTime regDate;
-    QString isbn, jumuncom, baljucom, suseonum, title, author, pub, pubdate;
-    qint64 price = 0, amount = 0;
-    QString emergency;
-    qint64 baljuAmount = 0, ipgoAmount = 0, chulgoAmount = 0;
-    QString userId, officeCode;
-};
 
 class OrderLineStore {
 public:

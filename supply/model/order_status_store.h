@@ -2,7 +2,7 @@
 // The order status window's reads: the order lists with a line not yet placed, the lines of one
 // list, and the line search by ISBN, ordering library and order date. Supplier writes go through
 // PurchaseAttemptStore.
-#include "supply/model/line_query.h"
+#include "supply/model/order_line.h"
 #include "supply/model/stock_search_store.h"
 
 namespace mossbank {
@@ -30,7 +30,7 @@ public:
     // The lines in scope matching the set conditions (none set: all), by idx.
     static LineQuery searchQuery(const OrderStatusConditions &c, bool masterOffice, const QString &officeCode);
 
-    QList<OrderLineView> lines(const LineQuery &query, LineFetchTimes *times = nullptr)
+    QList<OrderLine> lines(const LineQuery &query, LineFetchTimes *times = nullptr)
     {
         return fetchLines(m_db, query, times);
     }

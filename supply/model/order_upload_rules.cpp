@@ -59,7 +59,7 @@ OrderLine orderLineFromRow(const std::function<QString(int)> &cell, int row, con
     OrderLine l;
     l.isbn = fitting(Isbn, 50, orderIsbnText(cell(Isbn)));
     l.jumuncom = StrLeftWhole(cell(Jumuncom), 50);
-    l.baljucom = StrLeftWhole(cell(Baljucom), 50);
+    l.supplier[0] = StrLeftWhole(cell(Baljucom), 50);
     l.suseonum = fitting(Suseonum, 100, cell(Suseonum));
     l.title = StrLeftWhole(cell(Title).trimmed(), 200);
     l.author = StrLeftWhole(cell(Author).trimmed(), 100);

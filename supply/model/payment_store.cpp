@@ -34,13 +34,20 @@ void bindGroup(SqlStatement &s, const PaymentGroup &g)
 
 QVariant nullDateTime() { return QVariant(QMetaType(QMetaType::QDateTime)); }
 
+// The lines grid's columns and what the saves compare.
+const LineColumns &readColumns()
+{
+    static const LineColumns columns = LineColumns(searchLineColumns()) << LineColumn::Payment << LineColumn::Paid;
+    return columns;
+}
+
 } // namespace
 
-const QStringList &PaymentStore::lineColumns()
+const LineColumns &PaymentStore::lineColumns()
 {
     using enum LineGroup;
-    static const QStringList columns = orderLineColumns({Head, Offices, Book, Steps, Received, Shipped})
-                                       << QStringLiteral("idx") << QStringLiteral("odkey");
+    static const LineColumns columns = orderLineColumns({Head, Offices, Book, Steps, Received, Shipped})
+                                        << LineColumn::Idx << LineColumn::Odkey;
     return columns;
 }
 
@@ -135,30 +142,30 @@ QList<PaymentGroup> PaymentStore::search(const QString &officeCode, const Paymen
     return groups;
 }
 
-QList<ShownLine> PaymentStore::linesOf(const QString &officeCode, const PaymentGroup &group)
+QList<OrderLine> PaymentStore::linesOf(const QString &officeCode, const PaymentGroup &group)
 {
     if (!group.numbered())
         return linesStoodFor(officeCode, group);
-    SqlStatement find(m_db, lineSelect(lineColumns(), QStringLiteral(" where odofficecode = :ODOFFICECODE and odbaljunum = :ODBALJUNUM")));
+    SqlStatement find(m_db, lineSelectOf(readColumns()) + QStringLiteral(" where odofficecode = :ODOFFICECODE and odbaljunum = :ODBALJUNUM"));
     find.bind(QStringLiteral(":ODOFFICECODE"), officeCode).bind(QStringLiteral(":ODBALJUNUM"), group.number).exec();
-    return readLines(find, lineColumns());
+    return readLines(find, readColumns());
 }
 
-QList<ShownLine> PaymentStore::linesStoodFor(const QString &officeCode, const PaymentGroup &group)
+QList<OrderLine> PaymentStore::linesStoodFor(const QString &officeCode, const PaymentGroup &group)
 {
     QString rest = QStringLiteral(" where odofficecode = :ODOFFICECODE ");
     rest += group.numbered() ? QStringLiteral(" and odbaljunum = :ODBALJUNUM ") : QString::fromLatin1(kUnnumbered);
     rest += QString::fromLatin1(kSameGroup) + QStringLiteral(" order by idx");
-    SqlStatement find(m_db, lineSelect(lineColumns(), rest));
+    SqlStatement find(m_db, lineSelectOf(readColumns()) + rest);
     find.bind(QStringLiteral(":ODOFFICECODE"), officeCode);
     if (group.numbered())
         find.bind(QStringLiteral(":ODBALJUNUM"), group.number);
     bindGroup(find, group);
     find.exec();
-    return readLines(find, lineColumns());
+    return readLines(find, readColumns());
 }
 
-QList<ShownLine> PaymentStore::readNow(const QString &officeCode, const QList<qint64> &idxs)
+QList<OrderLine> PaymentStore::readNow(const QString &officeCode, const QList<qint64> &idxs)
 {
     if (idxs.isEmpty())
         return {};
@@ -166,10 +173,10 @@ QList<ShownLine> PaymentStore::readNow(const QString &officeCode, const QList<qi
     for (qint64 i : idxs)
         numbers.append(QString::number(i));
     // Whole numbers only: written into the text, as a list of integers.
-    SqlStatement find(m_db, lineSelect(lineColumns(), QStringLiteral(" where odofficecode = :ODOFFICECODE and idx in (")
+    SqlStatement find(m_db, lineSelectOf(readColumns()) + (QStringLiteral(" where odofficecode = :ODOFFICECODE and idx in (")
                                                           + numbers.join(QLatin1Char(',')) + QStringLiteral(") order by idx")));
     find.bind(QStringLiteral(":ODOFFICECODE"), officeCode).exec();
-    return readLines(find, lineColumns());
+    return readLines(find, readColumns());
 }
 
 QList<qint64> PaymentStore::pay(const QString &officeCode, const QList<PaymentTarget> &targets,

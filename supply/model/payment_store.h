@@ -5,7 +5,7 @@
 // group (NULL and '' numbers alike: no purchase order). A payment writes a line only while its
 // payment date is as the caller read it; the caller rolls the whole save back on any miss.
 // Every statement is limited to the own office, for a master user too.
-#include "supply/model/line_cells.h"
+#include "supply/model/order_line.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -45,18 +45,18 @@ public:
     explicit PaymentStore(QSqlDatabase db) : m_db(std::move(db)) {}
 
     // The columns of the lines grid from its "ISBN" column on, in grid order.
-    static const QStringList &lineColumns();
+    static const LineColumns &lineColumns();
 
     // The groups, newest purchase-order number first, each with its total (two grouped statements
     // over the found groups, not one per row).
     QList<PaymentGroup> search(const QString &officeCode, const PaymentFilter &filter);
     // A row's lines: the purchase order's for a numbered row, its own group's otherwise.
-    QList<ShownLine> linesOf(const QString &officeCode, const PaymentGroup &group);
+    QList<OrderLine> linesOf(const QString &officeCode, const PaymentGroup &group);
     // The lines the row stands for: its number (or none), list name, registration date, library,
     // payment and payment date, compared null-safe.
-    QList<ShownLine> linesStoodFor(const QString &officeCode, const PaymentGroup &group);
+    QList<OrderLine> linesStoodFor(const QString &officeCode, const PaymentGroup &group);
     // The own-office lines of these numbers as stored now, in idx order.
-    QList<ShownLine> readNow(const QString &officeCode, const QList<qint64> &idxs);
+    QList<OrderLine> readNow(const QString &officeCode, const QList<qint64> &idxs);
 
     // Writes amount (as text) and date on each target while its payment date and amount are as seen
     // (a payment date is a day at 00:00: a re-payment on the same day changes the amount alone);

@@ -108,35 +108,17 @@ int PurchaseAttemptStore::saveReason(int n, const AttemptLine &line, const Attem
     });
 }
 
-std::optional<AttemptLineState> PurchaseAttemptStore::read(const AttemptLine &line, const QString &officeCode,
-                                                           bool anyOffice)
+std::optional<OrderLine> PurchaseAttemptStore::read(const AttemptLine &line, const QString &officeCode, bool anyOffice)
 {
-    SqlStatement find(m_db,
-                      QStringLiteral("select idx, odkey, odofficecode, odbaljucom, odbalju, odbaljunum, odbaljucom2, "
-                                     "odbalju2, odbaljucom3, odbalju3, odcause1, odcause2, odcause3, odcausememo1, "
-                                     "odcausememo2, odcausememo3 from OrderDetailMng")
-                          + QString::fromLatin1(anyOffice ? OrderBook::kRowAddressAnyOffice : OrderBook::kRowAddress));
+    SqlStatement find(m_db, lineSelectAll()
+                                + QString::fromLatin1(anyOffice ? OrderBook::kRowAddressAnyOffice : OrderBook::kRowAddress));
     find.bind(QStringLiteral(":ODKEY"), line.odkey).bind(QStringLiteral(":IDX"), line.idx);
     if (!anyOffice)
         find.bind(QStringLiteral(":ODOFFICECODE"), officeCode);
     find.exec();
     if (!find.next())
         return std::nullopt;
-    AttemptLineState state;
-    state.idx = find.value(QStringLiteral("idx")).toLongLong();
-    state.odkey = find.text(QStringLiteral("odkey"));
-    state.officeCode = find.text(QStringLiteral("odofficecode"));
-    for (int n = 1; n <= 3; ++n) {
-        AttemptSeen &a = state.attempt[n - 1];
-        const QVariant supplier = find.value(supplierColumn(n));
-        a.supplier = supplier.isNull() ? QString() : supplier.toString();
-        a.placed = find.dateTime(dateColumn(n));
-        state.cause[n - 1] = find.text(reasonColumn(n));
-        state.causeMemo[n - 1] = find.text(memoColumn(n));
-    }
-    const QVariant number = find.value(QStringLiteral("odbaljunum"));
-    state.attempt[0].orderNumber = number.isNull() ? QString() : number.toString();
-    return state;
+    return readLine(find.query());
 }
 
 } // namespace mossbank

@@ -4,6 +4,8 @@
 // requires the attempt's columns to hold what the window last read, so two users (or a stale grid)
 // never write over each other unseen: a write returns the rows it matched (0 or 1) and a 0 is for
 // the caller to report. Writes run in the caller's transaction, if any.
+#include "supply/model/order_line.h"
+
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
@@ -14,29 +16,6 @@
 namespace mossbank {
 
 class SqlStatement;
-
-// A line's address as loaded (row data, never an editable cell).
-struct AttemptLine {
-    qint64 idx = 0;
-    QString odkey;
-};
-
-// One attempt's columns as stored. A NULL column is a null QString / an invalid QDateTime, which
-// is what SqlStatement reads for NULL; the empty text stays an empty, non-null QString.
-struct AttemptSeen {
-    QString supplier;    // odbaljucom / odbaljucom2 / odbaljucom3
-    QDateTime placed;    // odbalju / odbalju2 / odbalju3
-    QString orderNumber; // odbaljunum; looked at for attempt 1 only
-};
-
-// A line's three attempts and reasons as stored, with its owner.
-struct AttemptLineState {
-    qint64 idx = 0;
-    QString odkey, officeCode;
-    AttemptSeen attempt[3];
-    QString cause[3], causeMemo[3];
-    const AttemptSeen &seen(int n) const { return attempt[n - 1]; }
-};
 
 class PurchaseAttemptStore {
 public:
@@ -63,7 +42,7 @@ public:
 
     // The line as stored now (after a write matched nothing: changed, gone or another company's).
     // `anyOffice` reads any company's line. nullopt: no such line.
-    std::optional<AttemptLineState> read(const AttemptLine &line, const QString &officeCode, bool anyOffice = false);
+    std::optional<OrderLine> read(const AttemptLine &line, const QString &officeCode, bool anyOffice = false);
 
     // Column names of attempt `n` (1-3): supplier, date, reason, memo.
     static QString supplierColumn(int n);

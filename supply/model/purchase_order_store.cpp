@@ -25,7 +25,7 @@ void addDayRange(BoundQuery &q, const char *column, const QPair<QDate, QDate> &d
 BoundQuery purchaseOrderSearch(const PurchaseOrderFilter &filter, bool master, const QString &officeCode)
 {
     BoundQuery q;
-    q.sql = QStringLiteral("select ") + PurchaseOrderStore::lineColumns() + QStringLiteral(" from OrderDetailMng")
+    q.sql = lineSelectAll()
         + OrderBook::scopeCondition(master);
     if (!master)
         q.values.append({QStringLiteral(":ODOFFICECODE"), officeCode});
@@ -87,65 +87,13 @@ BoundQuery purchaseOrderSearch(const PurchaseOrderFilter &filter, bool master, c
     return q;
 }
 
-QString PurchaseOrderStore::lineColumns()
-{
-    return QStringLiteral("idx, odkey, odofficecode, odisbn, odjumuncom, odbaljucom, odbaljucom2, odbaljucom3, "
-                          "odsuseonum, odtitle, odauthor, odpub, odpubdate, odprice, odamount, odemergency, odregdate, "
-                          "odbalju, odbalju2, odbalju3, odbaljunum, odipgo, odipgoamount, odchulgo, odchulgoamount, "
-                          "odcause1, odcausememo1, odcause2, odcausememo2, odcause3, odcausememo3");
-}
-
-QList<PurchaseOrderLine> PurchaseOrderStore::readLines(const BoundQuery &query)
+QList<OrderLine> PurchaseOrderStore::readQuery(const BoundQuery &query)
 {
     SqlStatement s(m_db, query.sql);
     for (const auto &[name, value] : query.values)
         s.bind(name, value);
     s.exec();
-    // Columns by position, in the order of lineColumns(): a lookup by name per value costs a
-    // record copy each time.
-    enum {
-        cIdx, cKey, cOffice, cIsbn, cJumun, cSup1, cSup2, cSup3, cSuseo, cTitle, cAuthor, cPub, cPubDate, cPrice,
-        cAmount, cEmergency, cReg, cBalju1, cBalju2, cBalju3, cNumber, cIpgo, cIpgoAmount, cChulgo, cChulgoAmount,
-        cCause1, cMemo1
-    };
-    auto text = [&s](int c) { return s.value(c).toString(); };
-    auto nullable = [&s](int c) {
-        const QVariant v = s.value(c);
-        return v.isNull() ? QString() : v.toString();
-    };
-    auto when = [&s](int c) { return sqlDateTime(s.value(c)); };
-    QList<PurchaseOrderLine> lines;
-    while (s.next()) {
-        PurchaseOrderLine l;
-        AttemptLineState &st = l.state;
-        st.idx = s.value(cIdx).toLongLong();
-        st.odkey = text(cKey);
-        st.officeCode = text(cOffice);
-        for (int n = 1; n <= 3; ++n) {
-            st.attempt[n - 1].supplier = nullable(cSup1 + n - 1);
-            st.attempt[n - 1].placed = when(cBalju1 + n - 1);
-            st.cause[n - 1] = text(cCause1 + 2 * (n - 1));
-            st.causeMemo[n - 1] = text(cMemo1 + 2 * (n - 1));
-        }
-        st.attempt[0].orderNumber = nullable(cNumber);
-        l.isbn = text(cIsbn);
-        l.jumuncom = text(cJumun);
-        l.suseonum = text(cSuseo);
-        l.title = text(cTitle);
-        l.author = text(cAuthor);
-        l.pub = text(cPub);
-        l.pubdate = text(cPubDate);
-        l.emergency = text(cEmergency);
-        l.price = s.value(cPrice).toLongLong();
-        l.amount = s.value(cAmount).toLongLong();
-        l.ipgoAmount = s.value(cIpgoAmount).toLongLong();
-        l.chulgoAmount = s.value(cChulgoAmount).toLongLong();
-        l.regdate = when(cReg);
-        l.ipgo = when(cIpgo);
-        l.chulgo = when(cChulgo);
-        lines.append(std::move(l));
-    }
-    return lines;
+    return readLines(s);
 }
 
 BoundQuery PurchaseOrderStore::notOrderedQuery(bool master, const QString &officeCode)
@@ -162,7 +110,7 @@ BoundQuery PurchaseOrderStore::notOrderedQuery(bool master, const QString &offic
 BoundQuery PurchaseOrderStore::notOrderedLinesQuery(const QString &odkey, bool master, const QString &officeCode)
 {
     BoundQuery q;
-    q.sql = QStringLiteral("select ") + lineColumns() + QStringLiteral(" from OrderDetailMng")
+    q.sql = lineSelectAll()
         + OrderBook::scopeCondition(master) + QStringLiteral(" and odkey = :ODKEY and ")
         + OrderBook::pendingText(QStringLiteral("odbaljunum")) + QStringLiteral(" order by idx");
     if (!master)
@@ -185,15 +133,15 @@ QList<NotOrderedGroup> PurchaseOrderStore::notOrdered(bool master, const QString
     return groups;
 }
 
-QList<PurchaseOrderLine> PurchaseOrderStore::notOrderedLines(const QString &odkey, bool master, const QString &officeCode)
+QList<OrderLine> PurchaseOrderStore::notOrderedLines(const QString &odkey, bool master, const QString &officeCode)
 {
-    return readLines(notOrderedLinesQuery(odkey, master, officeCode));
+    return readQuery(notOrderedLinesQuery(odkey, master, officeCode));
 }
 
-QList<PurchaseOrderLine> PurchaseOrderStore::search(const PurchaseOrderFilter &filter, bool master,
+QList<OrderLine> PurchaseOrderStore::search(const PurchaseOrderFilter &filter, bool master,
                                                     const QString &officeCode)
 {
-    return readLines(purchaseOrderSearch(filter, master, officeCode));
+    return readQuery(purchaseOrderSearch(filter, master, officeCode));
 }
 
 QStringList PurchaseOrderStore::supplierNames(bool master, const QString &officeCode)

@@ -30,14 +30,6 @@ struct BoundQuery {
     QList<QPair<QString, QVariant>> values;
 };
 
-// One line as the window lists it, with its attempt columns as stored.
-struct PurchaseOrderLine {
-    AttemptLineState state;
-    QString isbn, jumuncom, suseonum, title, author, pub, pubdate, emergency;
-    qint64 price = 0, amount = 0, ipgoAmount = 0, chulgoAmount = 0;
-    QDateTime regdate, ipgo, chulgo;
-};
-
 // One row of the not-ordered list.
 struct NotOrderedGroup {
     QString odkey, supplier;
@@ -54,19 +46,17 @@ public:
     // Order key and attempt-1 supplier groups with lines not in a purchase order, newest first.
     QList<NotOrderedGroup> notOrdered(bool master, const QString &officeCode);
     // Every line of the order list `odkey` not in a purchase order, whatever its supplier.
-    QList<PurchaseOrderLine> notOrderedLines(const QString &odkey, bool master, const QString &officeCode);
-    QList<PurchaseOrderLine> search(const PurchaseOrderFilter &filter, bool master, const QString &officeCode);
+    QList<OrderLine> notOrderedLines(const QString &odkey, bool master, const QString &officeCode);
+    QList<OrderLine> search(const PurchaseOrderFilter &filter, bool master, const QString &officeCode);
     // The distinct attempt-1 suppliers of the order book (the empty name too, when lines have none).
     QStringList supplierNames(bool master, const QString &officeCode);
 
-    // The line columns every list reads.
-    static QString lineColumns();
     // The statements of notOrdered() and notOrderedLines().
     static BoundQuery notOrderedQuery(bool master, const QString &officeCode);
     static BoundQuery notOrderedLinesQuery(const QString &odkey, bool master, const QString &officeCode);
 
 private:
-    QList<PurchaseOrderLine> readLines(const BoundQuery &query);
+    QList<OrderLine> readQuery(const BoundQuery &query);
 
     QSqlDatabase m_db;
 };

@@ -3,14 +3,10 @@
 #include "core/string_helpers.h"
 #include "platform/sql_statement.h"
 #include "supply/model/order_book.h"
+#include "supply/model/order_line.h"
 #include "supply/model/order_upload_rules.h"
 
 namespace mossbank {
-
-QString receivingCellTime(const QDateTime &at)
-{
-    return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
-}
 
 int ReceiptStore::receive(qint64 idx, const QString &odkey, const QString &officeCode, const QDateTime &at,
                           qint64 amount)
@@ -26,30 +22,23 @@ int ReceiptStore::receive(qint64 idx, const QString &odkey, const QString &offic
     return update.rowsAffected();
 }
 
-std::optional<ReceiptState> ReceiptStore::read(qint64 idx)
+std::optional<OrderLine> ReceiptStore::read(qint64 idx)
 {
-    SqlStatement find(m_db, QStringLiteral("select idx, odkey, odofficecode, odipgo, odipgoamount from OrderDetailMng")
-                                + QString::fromLatin1(OrderBook::kRowAddressByIdx));
+    SqlStatement find(m_db, lineSelectAll() + QString::fromLatin1(OrderBook::kRowAddressByIdx));
     find.bind(QStringLiteral(":IDX"), idx).exec();
     if (!find.next())
         return std::nullopt;
-    ReceiptState s;
-    s.idx = find.value(0).toLongLong();
-    s.odkey = find.value(1).toString();
-    s.officeCode = find.value(2).toString();
-    s.received = find.dateTime(QStringLiteral("odipgo"));
-    s.amount = find.value(4).toLongLong();
-    return s;
+    return readLine(find.query());
 }
 
-QString ReceiptStore::missReason(const std::optional<ReceiptState> &now, const QString &officeCode)
+QString ReceiptStore::missReason(const std::optional<OrderLine> &now, const QString &officeCode)
 {
     if (!now || now->officeCode != officeCode)
         return QStringLiteral("해당 주문도서를 찾을 수 없습니다 (다른 회사 도서 또는 삭제됨).");
     if (now->received.isValid())
         return QStringLiteral("이미 입고된 도서입니다 (입고 %1, 수량 %2).")
-            .arg(receivingCellTime(now->received))
-            .arg(now->amount);
+            .arg(dateTimeCell(now->received))
+            .arg(now->receivedAmount);
     return {};
 }
 
@@ -70,7 +59,7 @@ int ReceiptStore::correct(qint64 idx, const BookCorrection &book)
     return update.rowsAffected();
 }
 
-qint64 ReceiptStore::add(const AddedLine &l, const QDateTime &at, const QString &userId, const QString &officeCode)
+qint64 ReceiptStore::add(const OrderLine &l, const QDateTime &at, const QString &userId, const QString &officeCode)
 {
     SqlStatement insert(m_db, QStringLiteral(
         "insert into OrderDetailMng (odkey, odlistname, odregdate, odisbn, odjumuncom, odbaljucom, odsuseonum, odtitle, odauthor,"
@@ -82,7 +71,7 @@ qint64 ReceiptStore::add(const AddedLine &l, const QDateTime &at, const QString 
         .bind(QStringLiteral(":ODREGDATE"), at)
         .bind(QStringLiteral(":ODISBN"), orderIsbnText(l.isbn))
         .bind(QStringLiteral(":ODJUMUNCOM"), l.jumuncom.trimmed())
-        .bind(QStringLiteral(":ODBALJUCOM"), l.baljucom.trimmed())
+        .bind(QStringLiteral(":ODBALJUCOM"), l.supplier[0].trimmed())
         .bind(QStringLiteral(":ODSUSEONUM"), l.suseonum.trimmed())
         .bind(QStringLiteral(":ODTITLE"), StrLeftWhole(l.title.trimmed(), 200))
         .bind(QStringLiteral(":ODAUTHOR"), StrLeftWhole(l.author.trimmed(), 100))

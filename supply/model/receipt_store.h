@@ -2,6 +2,8 @@
 // The receiving dialog's and the line dialogs' statements on the order book: the receipt of one
 // line (only while it is still not received), the line as stored now, the book-data correction and
 // the added line. Writes run in the caller's transaction, if any, and return the rows matched.
+#include "supply/model/order_line.h"
+
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
@@ -10,23 +12,9 @@
 
 namespace mossbank {
 
-// A line's receipt as stored now.
-struct ReceiptState {
-    qint64 idx = 0;
-    QString odkey, officeCode;
-    QDateTime received; // invalid: not received
-    qint64 amount = 0;
-};
-
 // The six book columns of a correction, as the boxes hold them (trimmed by the caller).
 struct BookCorrection {
     QString isbn, title, author, pub, pubdate, price;
-};
-
-// A line added to a loaded list.
-struct AddedLine {
-    QString odkey, listName, isbn, jumuncom, baljucom, suseonum, title, author, pub, pubdate;
-    qint64 price = 0, amount = 1;
 };
 
 class ReceiptStore {
@@ -38,24 +26,21 @@ public:
     // another company's (read() tells which).
     int receive(qint64 idx, const QString &odkey, const QString &officeCode, const QDateTime &at, qint64 amount);
     // The line by its number alone, any company's. nullopt: no such line.
-    std::optional<ReceiptState> read(qint64 idx);
+    std::optional<OrderLine> read(qint64 idx);
 
     // The book columns of line `idx`, whatever company it belongs to; the ISBN as the upload stores
     // it, the price bound as the text typed.
     int correct(qint64 idx, const BookCorrection &book);
 
     // Inserts the line (texts cut to their columns) for the user; returns its idx.
-    qint64 add(const AddedLine &line, const QDateTime &at, const QString &userId, const QString &officeCode);
+    qint64 add(const OrderLine &line, const QDateTime &at, const QString &userId, const QString &officeCode);
 
     // The failure line of a receipt that matched nothing, from the line as stored now (nullopt: gone).
     // "" when the line is the own company's and still not received (nothing to say).
-    static QString missReason(const std::optional<ReceiptState> &now, const QString &officeCode);
+    static QString missReason(const std::optional<OrderLine> &now, const QString &officeCode);
 
 private:
     QSqlDatabase m_db;
 };
-
-// "yyyy-MM-dd HH:mm:ss", the receiving grids' date-time cells.
-QString receivingCellTime(const QDateTime &at);
 
 } // namespace mossbank

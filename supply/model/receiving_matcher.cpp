@@ -21,7 +21,7 @@ QString ReceivingMatcher::scanText(const QString &raw)
 }
 
 QList<quint64> ReceivingMatcher::listing(const QString &scan, const QList<quint64> &rowsInOrder,
-                                         const std::function<const ReceivingLine *(quint64)> &lineOf,
+                                         const std::function<const OrderLine *(quint64)> &lineOf,
                                          bool withReceived)
 {
     QList<quint64> out;
@@ -32,7 +32,7 @@ QList<quint64> ReceivingMatcher::listing(const QString &scan, const QList<quint6
     // nearly all lines before a whole comparison.
     const QChar last = key.back();
     for (quint64 id : rowsInOrder) {
-        const ReceivingLine *line = lineOf(id);
+        const OrderLine *line = lineOf(id);
         if (!line || line->scanKey.size() != key.size() || line->scanKey.back() != last || line->scanKey != key)
             continue;
         if (line->isReceived() && !withReceived)
@@ -42,7 +42,7 @@ QList<quint64> ReceivingMatcher::listing(const QString &scan, const QList<quint6
     return out;
 }
 
-int ReceivingMatcher::preTick(const QList<const ReceivingLine *> &listed, bool urgentFirst, const QString &ownOffice)
+int ReceivingMatcher::preTick(const QList<const OrderLine *> &listed, bool urgentFirst, const QString &ownOffice)
 {
     if (listed.isEmpty())
         return -1;
@@ -53,7 +53,7 @@ int ReceivingMatcher::preTick(const QList<const ReceivingLine *> &listed, bool u
     const auto candidate = [&](int i) { return !anyOwn || own(i); };
     if (urgentFirst) {
         for (int i = 0; i < listed.size(); ++i)
-            if (candidate(i) && listed.at(i) && listed.at(i)->urgent)
+            if (candidate(i) && listed.at(i) && listed.at(i)->isUrgent())
                 return i;
     }
     for (int i = 0; i < listed.size(); ++i)

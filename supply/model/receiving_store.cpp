@@ -4,46 +4,11 @@
 #include "platform/sql_statement.h"
 #include "supply/model/order_book.h"
 
-#include <cstdio>
+#include <QSqlQuery>
 
 namespace mossbank {
 
 namespace {
-
-// The columns every line search reads, in this order (odbaljunum last: the first attempt's
-// write compares it).
-constexpr char kLineColumns[] =
-    "select idx, odkey, odlistname, odregdate, odisbn, odjumuncom, odbaljucom, odbaljucom2, odbaljucom3, odsuseonum, "
-    " odtitle, odauthor, odpub, odpubdate, odprice, odamount, odemergency, odbalju, odbaljuamount, odipgo, odipgoamount, "
-    " odchulgo, odchulgoamount, odid, odofficecode, odbalju2, odbalju3, odpayment, odpaymentdate, oddc, odbaljunum "
-    "from OrderDetailMng";
-
-enum Field {
-    FIdx, FKey, FListName, FRegDate, FIsbn, FJumuncom, FBaljucom, FBaljucom2, FBaljucom3, FSuseonum,
-    FTitle, FAuthor, FPub, FPubDate, FPrice, FAmount, FEmergency, FBalju, FBaljuAmount, FIpgo, FIpgoAmount,
-    FChulgo, FChulgoAmount, FId, FOfficeCode, FBalju2, FBalju3, FPayment, FPaymentDate, FDc, FBaljuNum
-};
-
-enum class Kind { Text, Time };
-
-// Grid columns 2 to 25: which field and how it reads.
-struct CellSource {
-    Field field;
-    Kind kind;
-};
-constexpr CellSource kCellSources[ReceivingRow::kCells] = {
-    {FIsbn, Kind::Text},     {FJumuncom, Kind::Text},    {FBaljucom, Kind::Text},  {FBaljucom2, Kind::Text},
-    {FBaljucom3, Kind::Text}, {FSuseonum, Kind::Text},   {FIpgo, Kind::Time},      {FIpgoAmount, Kind::Text},
-    {FTitle, Kind::Text},    {FAuthor, Kind::Text},      {FPub, Kind::Text},       {FPubDate, Kind::Text},
-    {FPrice, Kind::Text},    {FAmount, Kind::Text},      {FEmergency, Kind::Text}, {FRegDate, Kind::Time},
-    {FBalju, Kind::Time},    {FBalju2, Kind::Time},      {FBalju3, Kind::Time},    {FChulgo, Kind::Time},
-    {FChulgoAmount, Kind::Text}, {FIdx, Kind::Text},     {FKey, Kind::Text},       {FListName, Kind::Text},
-};
-
-QString nullableText(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
 
 QString notShippedCondition()
 {
@@ -81,57 +46,29 @@ QString listConditions(const ReceivingScope &scope, const QStringList &keys, boo
 
 } // namespace
 
-QString ReceivingStore::cellTime(const QDateTime &at)
+const LineColumns &ReceivingStore::gridColumns()
 {
-    if (!at.isValid())
-        return QString();
-    // Written by hand: a load formats several hundred thousand of these.
-    const QDate d = at.date();
-    const QTime t = at.time();
-    char buf[32];
-    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
-                                t.minute(), t.second());
-    return QString::fromLatin1(buf, n);
+    using enum LineGroup;
+    static const LineColumns columns = orderLineColumns({Head, Offices, Received, Book, Steps, Shipped})
+                                       << LineColumn::Idx << LineColumn::Odkey << LineColumn::ListName;
+    return columns;
 }
 
 int ReceivingStore::select(const QString &conditions, const QString &order,
                            const std::function<void(SqlStatement &)> &bind, const RowSink &sink)
 {
-    SqlStatement s(m_db, QString::fromUtf8(kLineColumns) + conditions + order);
+    // What the grid shows and the writes compare, and the owner (a master user's scan ticks the
+    // own company's line first).
+    static const LineColumns columns = LineColumns(searchLineColumns()) << LineColumn::OfficeCode;
+    SqlStatement s(m_db, lineSelectOf(columns) + conditions + order);
     bind(s);
     s.exec();
     QSqlQuery &q = s.query();
     int rows = 0;
     while (q.next()) {
-        ReceivingRow row;
-        QDateTime times[FBaljuNum + 1];
-        for (int i = 0; i < ReceivingRow::kCells; ++i) {
-            const CellSource &src = kCellSources[i];
-            const QVariant v = q.value(src.field);
-            if (src.kind == Kind::Time) {
-                times[src.field] = sqlDateTime(v);
-                row.cells[i] = cellTime(times[src.field]);
-            } else {
-                row.cells[i] = v.toString();
-            }
-        }
-        ReceivingLine &line = row.line;
-        line.idx = q.value(FIdx).toLongLong();
-        line.odkey = q.value(FKey).toString();
-        line.officeCode = q.value(FOfficeCode).toString();
-        line.isbn = q.value(FIsbn).toString();
+        OrderLine line = readLine(q, columns);
         line.scanKey = IsbnMatchKey(line.isbn);
-        line.received = times[FIpgo];
-        line.receivedAmount = q.value(FIpgoAmount).toLongLong();
-        line.urgent = q.value(FEmergency).toString() == QStringLiteral("긴급");
-        const Field suppliers[3] = {FBaljucom, FBaljucom2, FBaljucom3};
-        const Field dates[3] = {FBalju, FBalju2, FBalju3};
-        for (int n = 0; n < 3; ++n) {
-            row.attempt[n].supplier = nullableText(q.value(suppliers[n]));
-            row.attempt[n].placed = times[dates[n]];
-        }
-        row.attempt[0].orderNumber = nullableText(q.value(FBaljuNum));
-        sink(std::move(row));
+        sink(std::move(line));
         ++rows;
     }
     return rows;
@@ -220,7 +157,7 @@ int ReceivingStore::bySupplier(const ReceivingScope &scope, const QStringList &n
                   sink);
 }
 
-int ReceivingStore::byKeys(const ReceivingLine &line, const RowSink &sink)
+int ReceivingStore::byKeys(const OrderLine &line, const RowSink &sink)
 {
     return select(QString::fromLatin1(OrderBook::kRowAddressAnyOffice), QString(),
                   [&](SqlStatement &s) {
@@ -282,43 +219,42 @@ QVariant seenTime(const QDateTime &at)
     return at.isValid() ? QVariant(at) : QVariant(QMetaType(QMetaType::QDateTime));
 }
 
-void bindLastSeen(SqlStatement &s, const ReceivingLine &line, const AttemptSeen (&attempt)[3],
-                  const QString &officeCode)
+void bindLastSeen(SqlStatement &s, const OrderLine &line, const QString &officeCode)
 {
     s.bind(QStringLiteral(":ODKEY"), line.odkey)
         .bind(QStringLiteral(":ODOFFICECODE"), officeCode)
         .bind(QStringLiteral(":IDX"), line.idx)
         .bind(QStringLiteral(":SEENIPGO"), seenTime(line.received))
         .bind(QStringLiteral(":SEENIPGOAMOUNT"), line.receivedAmount)
-        .bind(QStringLiteral(":SEENNUM"), seenText(attempt[0].orderNumber));
+        .bind(QStringLiteral(":SEENNUM"), seenText(line.orderNumber));
     for (int n = 1; n <= 3; ++n) {
-        s.bind(QStringLiteral(":SEENCOM%1").arg(n), seenText(attempt[n - 1].supplier));
-        s.bind(QStringLiteral(":SEENDATE%1").arg(n), seenTime(attempt[n - 1].placed));
+        s.bind(QStringLiteral(":SEENCOM%1").arg(n), seenText(line.supplier[n - 1]));
+        s.bind(QStringLiteral(":SEENDATE%1").arg(n), seenTime(line.placed[n - 1]));
     }
 }
 
 } // namespace
 
-int ReceivingStore::cancelReceipt(const ReceivingLine &line, const AttemptSeen (&attempt)[3], const QString &officeCode)
+int ReceivingStore::cancelReceipt(const OrderLine &line, const QString &officeCode)
 {
     SqlStatement s(m_db, QStringLiteral("update OrderDetailMng set odipgo = :ODIPGO , odipgoamount = :ODIPGOAMOUNT")
                              + QString::fromLatin1(OrderBook::kRowAddress) + asLastSeen());
     s.bind(QStringLiteral(":ODIPGO"), QVariant(QMetaType(QMetaType::QString))).bind(QStringLiteral(":ODIPGOAMOUNT"), 0);
-    bindLastSeen(s, line, attempt, officeCode);
+    bindLastSeen(s, line, officeCode);
     s.exec();
     return s.rowsAffected();
 }
 
-int ReceivingStore::deleteLine(const ReceivingLine &line, const AttemptSeen (&attempt)[3], const QString &officeCode)
+int ReceivingStore::deleteLine(const OrderLine &line, const QString &officeCode)
 {
     SqlStatement s(m_db, QStringLiteral("delete from OrderDetailMng ") + QString::fromLatin1(OrderBook::kRowAddress)
                              + asLastSeen());
-    bindLastSeen(s, line, attempt, officeCode);
+    bindLastSeen(s, line, officeCode);
     s.exec();
     return s.rowsAffected();
 }
 
-bool ReceivingStore::exists(const ReceivingLine &line, const QString &officeCode)
+bool ReceivingStore::exists(const OrderLine &line, const QString &officeCode)
 {
     SqlStatement s(m_db, QStringLiteral("select idx from OrderDetailMng ") + QString::fromLatin1(OrderBook::kRowAddress));
     s.bind(QStringLiteral(":ODKEY"), line.odkey)

@@ -3,14 +3,13 @@
 // lists by name, the supplier names and the per-line receipt cancel and delete. Values are always
 // bound; a write addresses its line by the keys it was loaded with and returns the rows it matched.
 #include "supply/model/purchase_attempt_store.h"
-#include "supply/model/receiving_line.h"
+#include "supply/model/order_line.h"
 
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <functional>
 
 namespace mossbank {
@@ -21,16 +20,6 @@ struct ReceivingScope {
     bool master = false;
 };
 
-// One loaded line: its grid texts (grid columns 2 to 25, in grid order), its keys and receipt as
-// row data, and the three purchase attempts as read (for the conditional supplier writes).
-struct ReceivingRow {
-    static constexpr int kFirstColumn = 2;
-    static constexpr int kCells = 24;
-    std::array<QString, kCells> cells;
-    ReceivingLine line;
-    AttemptSeen attempt[3];
-};
-
 // An order list found by the list search.
 struct ReceivingList {
     QString odkey, listName;
@@ -39,9 +28,10 @@ struct ReceivingList {
 
 class ReceivingStore {
 public:
-    using RowSink = std::function<void(ReceivingRow &&row)>;
-    // Date-times as the grid shows them.
-    static QString cellTime(const QDateTime &at);
+    using RowSink = std::function<void(OrderLine &&line)>;
+    // The grid's columns from kFirstColumn on, in grid order.
+    static constexpr int kFirstColumn = 2;
+    static const LineColumns &gridColumns();
 
     explicit ReceivingStore(QSqlDatabase db) : m_db(std::move(db)) {}
 
@@ -61,7 +51,7 @@ public:
                    bool withReceived, const RowSink &sink);
 
     // The one line with these keys, of any company (a row read again after a write).
-    int byKeys(const ReceivingLine &line, const RowSink &sink);
+    int byKeys(const OrderLine &line, const RowSink &sink);
 
     // Order lists with lines not shipped whose list name (or ordering library, `byLibrary`) holds
     // `text`, newest first.
@@ -71,13 +61,13 @@ public:
     QStringList supplierNamesOf(const ReceivingScope &scope);
 
     // The receipt emptied (NULL, amount 0) on the own company's line, only while its receipt and
-    // its three attempts are as `line` and `attempt` last saw them. Returns the rows matched.
-    int cancelReceipt(const ReceivingLine &line, const AttemptSeen (&attempt)[3], const QString &officeCode);
+    // its three attempts are as `line` last saw them. Returns the rows matched.
+    int cancelReceipt(const OrderLine &line, const QString &officeCode);
     // The own company's line deleted, on the same condition. Returns the rows deleted.
-    int deleteLine(const ReceivingLine &line, const AttemptSeen (&attempt)[3], const QString &officeCode);
+    int deleteLine(const OrderLine &line, const QString &officeCode);
     // Whether the own company's line is still stored (after a write matched nothing: changed
     // meanwhile, or gone).
-    bool exists(const ReceivingLine &line, const QString &officeCode);
+    bool exists(const OrderLine &line, const QString &officeCode);
 
 private:
     int select(const QString &conditions, const QString &order, const std::function<void(class SqlStatement &)> &bind,

@@ -21,13 +21,20 @@ QString containsPattern(const QString &text)
     return QLatin1Char('%') + likeEscape(text) + QLatin1Char('%');
 }
 
+// The lines grid's columns and what the saves compare.
+const LineColumns &readColumns()
+{
+    static const LineColumns columns = LineColumns(searchLineColumns()) << LineColumn::Payment << LineColumn::Paid;
+    return columns;
+}
+
 } // namespace
 
-const QStringList &ShippingStore::lineColumns()
+const LineColumns &ShippingStore::lineColumns()
 {
     using enum LineGroup;
-    static const QStringList columns = orderLineColumns({Head, Offices, Received, Shipped, Book, Steps})
-                                       << QStringLiteral("idx") << QStringLiteral("odkey") << QStringLiteral("odlistname");
+    static const LineColumns columns = orderLineColumns({Head, Offices, Received, Shipped, Book, Steps})
+                                        << LineColumn::Idx << LineColumn::Odkey << LineColumn::ListName;
     return columns;
 }
 
@@ -47,27 +54,27 @@ QList<OrderListCount> ShippingStore::findLists(const ShippingScope &scope, const
     return lists;
 }
 
-QList<ShownLine> ShippingStore::linesOfList(const QString &odkey, bool withShipped)
+QList<OrderLine> ShippingStore::linesOfList(const QString &odkey, bool withShipped)
 {
     QString rest = QStringLiteral(" where odkey = :Ordercode ");
     if (!withShipped)
         rest += shippingPending();
     rest += QStringLiteral(" order by idx");
-    SqlStatement find(m_db, lineSelect(lineColumns(), rest));
+    SqlStatement find(m_db, lineSelectOf(readColumns()) + rest);
     find.bind(QStringLiteral(":Ordercode"), odkey).exec();
-    return readLines(find, lineColumns());
+    return readLines(find, readColumns());
 }
 
-QList<ShownLine> ShippingStore::linesOfLibrary(const ShippingScope &scope, const QString &library)
+QList<OrderLine> ShippingStore::linesOfLibrary(const ShippingScope &scope, const QString &library)
 {
-    SqlStatement find(m_db, lineSelect(lineColumns(), OrderBook::scopeCondition(scope.master) + shippingPending()
+    SqlStatement find(m_db, lineSelectOf(readColumns()) + (OrderBook::scopeCondition(scope.master) + shippingPending()
                                                           + QStringLiteral(" and odjumuncom like :ODJUMUNCOM order by idx")));
     OrderBook::bindScope(find, scope.master, scope.officeCode);
     find.bind(QStringLiteral(":ODJUMUNCOM"), containsPattern(library.trimmed())).exec();
-    return readLines(find, lineColumns());
+    return readLines(find, readColumns());
 }
 
-QList<ShownLine> ShippingStore::linesOfIsbns(const ShippingScope &scope, const QStringList &isbnLines,
+QList<OrderLine> ShippingStore::linesOfIsbns(const ShippingScope &scope, const QStringList &isbnLines,
                                              const QString &library, bool withShipped)
 {
     // Each scan's keys, then one statement for all of them; the rows are put in scan order here.
@@ -101,14 +108,14 @@ QList<ShownLine> ShippingStore::linesOfIsbns(const ShippingScope &scope, const Q
     if (!narrowed.isEmpty())
         rest += QStringLiteral(" and odjumuncom like :ODJUMUNCOM ");
     rest += QStringLiteral(" and odisbn in (") + marks.join(QStringLiteral(", ")) + QStringLiteral(") order by idx");
-    SqlStatement find(m_db, lineSelect(lineColumns(), rest));
+    SqlStatement find(m_db, lineSelectOf(readColumns()) + rest);
     OrderBook::bindScope(find, scope.master, scope.officeCode);
     if (!narrowed.isEmpty())
         find.bind(QStringLiteral(":ODJUMUNCOM"), containsPattern(narrowed));
     for (int i = 0; i < allForms.size(); ++i)
         find.bind(marks[i], allForms[i]);
     find.exec();
-    const QList<ShownLine> found = readLines(find, lineColumns());
+    const QList<OrderLine> found = readLines(find, readColumns());
 
     // The column compares blind to case and trailing blanks; the grouping does the same.
     QHash<QString, QList<int>> byIsbn;
@@ -118,7 +125,7 @@ QList<ShownLine> ShippingStore::linesOfIsbns(const ShippingScope &scope, const Q
             key.chop(1);
         byIsbn[key].append(i);
     }
-    QList<ShownLine> ordered;
+    QList<OrderLine> ordered;
     QSet<qint64> listed;
     for (const QStringList &keys : keysPerLine) {
         QList<int> rows;
@@ -162,14 +169,14 @@ int ShippingStore::cancel(qint64 idx, const QString &odkey, const QString &offic
     return update.rowsAffected();
 }
 
-std::optional<ShownLine> ShippingStore::read(qint64 idx, const QString &odkey, const QString &officeCode)
+std::optional<OrderLine> ShippingStore::read(qint64 idx, const QString &odkey, const QString &officeCode)
 {
-    SqlStatement find(m_db, lineSelect(lineColumns(), QString::fromLatin1(OrderBook::kRowAddress)));
+    SqlStatement find(m_db, lineSelectOf(readColumns()) + QString::fromLatin1(OrderBook::kRowAddress));
     find.bind(QStringLiteral(":ODKEY"), odkey)
         .bind(QStringLiteral(":ODOFFICECODE"), officeCode)
         .bind(QStringLiteral(":IDX"), idx)
         .exec();
-    const QList<ShownLine> lines = readLines(find, lineColumns());
+    const QList<OrderLine> lines = readLines(find, readColumns());
     if (lines.isEmpty())
         return std::nullopt;
     return lines.first();

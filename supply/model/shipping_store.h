@@ -4,7 +4,7 @@
 // only while it is unshipped and a cancel only while it is shipped, so a re-ship never re-dates a
 // line and two users never ship one line twice: each write returns the rows it matched (0 or 1).
 // Writes run in the caller's transaction.
-#include "supply/model/line_cells.h"
+#include "supply/model/order_line.h"
 
 #include <QSqlDatabase>
 
@@ -28,19 +28,19 @@ public:
     explicit ShippingStore(QSqlDatabase db) : m_db(std::move(db)) {}
 
     // The columns of the lines grid from its "ISBN" column on, in grid order.
-    static const QStringList &lineColumns();
+    static const LineColumns &lineColumns();
 
     // Lists whose name holds `text` (bound, LIKE-escaped), counting their unshipped lines unless
     // `withShipped`; a list with nothing to count is not listed.
     QList<OrderListCount> findLists(const ShippingScope &scope, const QString &text, bool withShipped);
     // Every line of one list (the key names it: no office condition), by idx.
-    QList<ShownLine> linesOfList(const QString &odkey, bool withShipped);
+    QList<OrderLine> linesOfList(const QString &odkey, bool withShipped);
     // Unshipped lines of ordering libraries whose name holds `library`, by idx.
-    QList<ShownLine> linesOfLibrary(const ShippingScope &scope, const QString &library);
+    QList<OrderLine> linesOfLibrary(const ShippingScope &scope, const QString &library);
     // Lines of scanned ISBNs in the order of `isbnLines`: each line trimmed, blank ones skipped,
     // both forms of an ISBN looked for, a line found by two scans listed once. `library` (when not
     // empty) narrows to ordering libraries holding it.
-    QList<ShownLine> linesOfIsbns(const ShippingScope &scope, const QStringList &isbnLines, const QString &library,
+    QList<OrderLine> linesOfIsbns(const ShippingScope &scope, const QStringList &isbnLines, const QString &library,
                                   bool withShipped);
 
     // Ships one own-company line at `at` (cut to seconds) with `amount`, only while unshipped and
@@ -49,7 +49,7 @@ public:
     // Takes the shipping back (NULL, 0), only while shipped.
     int cancel(qint64 idx, const QString &odkey, const QString &officeCode);
     // The own-company line as stored now; nullopt when there is none (gone, another company's).
-    std::optional<ShownLine> read(qint64 idx, const QString &odkey, const QString &officeCode);
+    std::optional<OrderLine> read(qint64 idx, const QString &odkey, const QString &officeCode);
 
 private:
     QSqlDatabase m_db;

@@ -33,7 +33,7 @@ LineQuery StockSearchStore::query(const StockConditions &c, bool masterOffice, c
     return q;
 }
 
-QList<OrderLineView> StockSearchStore::search(const StockConditions &c, bool masterOffice, const QString &officeCode,
+QList<OrderLine> StockSearchStore::search(const StockConditions &c, bool masterOffice, const QString &officeCode,
                                               LineFetchTimes *times)
 {
     return fetchLines(m_db, query(c, masterOffice, officeCode), times);

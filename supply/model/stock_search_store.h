@@ -1,7 +1,7 @@
 #pragma once
 // The stock search: order lines by any combination of ISBN (both forms), title, publisher,
 // ordering library and four day ranges, in the scope of the user's company, read only.
-#include "supply/model/line_query.h"
+#include "supply/model/order_line.h"
 
 #include <QDate>
 #include <QStringList>
@@ -30,7 +30,7 @@ public:
     // receiving and library, " order by idx".
     static LineQuery query(const StockConditions &c, bool masterOffice, const QString &officeCode);
 
-    QList<OrderLineView> search(const StockConditions &c, bool masterOffice, const QString &officeCode,
+    QList<OrderLine> search(const StockConditions &c, bool masterOffice, const QString &officeCode,
                                 LineFetchTimes *times = nullptr);
 
 private:

@@ -76,7 +76,7 @@
 #include "supply/receiving_window.h"
 #include "supply/receiving_dialog.h"
 #include "supply/receiving_grids.h"
-#include "supply/model/receiving_line.h"
+#include "supply/model/order_line.h"
 #include "core/isbn.h"
 #include <QLineEdit>
 #include "supply/shipping_window.h"
@@ -104,7 +104,7 @@
 #ifdef MOSSBANK_WITH_SUPPLY
 #include "core/isbn.h"
 #include "supply/line_dialogs.h"
-#include "supply/model/receiving_line.h"
+#include "supply/model/order_line.h"
 #include "supply/receiving_dialog.h"
 #include "supply/receiving_grids.h"
 #include <QLineEdit>
@@ -192,7 +192,7 @@ public:
             grids[0]->setCell(23, r, QString::number(r));
             grids[0]->setCell(24, r, QStringLiteral("od26-0105-10000000%1").arg(r));
             grids[0]->setCell(25, r, QStringLiteral("가람초등학교 2026-1차"));
-            mossbank::ReceivingLine line;
+            mossbank::OrderLine line;
             line.idx = r;
             line.odkey = QStringLiteral("od26-0105-10000000%1").arg(r);
             line.officeCode = QStringLiteral("office1");
@@ -200,7 +200,16 @@ public:
             line.scanKey = mossbank::IsbnMatchKey(isbn);
             if (r == 2)
                 line.received = QDateTime(QDate(2026, 1, 10), QTime(10, 0));
-            line.urgent = r == 3;
+            line.jumuncom = cells[3];
+            line.suseonum = cells[7];
+            line.title = cells[10];
+            line.author = cells[11];
+            line.pub = cells[12];
+            line.pubdate = cells[13];
+            line.price = 18000;
+            line.amount = 1;
+            line.emergency = cells[16];
+            line.listName = QStringLiteral("가람초등학교 2026-1차");
             lines.insert(grids[0]->rowId(r), line);
         }
         grids[0]->setCurrentRow(1);
@@ -209,7 +218,7 @@ public:
     mossbank::Grid *byListGrid() override { return grids[0]; }
     mossbank::Grid *supplierGrid() override { return grids[1]; }
     int activePage() override { return 0; }
-    const mossbank::ReceivingLine *lineOf(int page, quint64 rowId) const override
+    const mossbank::OrderLine *lineOf(int page, quint64 rowId) const override
     {
         auto it = lines.constFind(rowId);
         return page == 0 && it != lines.constEnd() ? &it.value() : nullptr;
@@ -224,7 +233,7 @@ public:
     QWidget holder;
     mossbank::Grid *grids[2] = {};
     QLineEdit *scans[2] = {};
-    QHash<quint64, mossbank::ReceivingLine> lines;
+    QHash<quint64, mossbank::OrderLine> lines;
 };
 #endif
 
@@ -575,11 +584,11 @@ int main(int argc, char **argv)
         g->fitColumns();
     });
     shootWindow<mossbank::TfrmBaljuProcessMng>("pumjul", [](mossbank::TfrmBaljuProcessMng &w) {
-        mossbank::AttemptLineState line;
+        mossbank::OrderLine line;
         line.idx = 2;
         line.odkey = QStringLiteral("od26-1212-101500123");
-        line.attempt[0].supplier = QStringLiteral("교보문고");
-        line.attempt[1].supplier = QStringLiteral("예스24");
+        line.supplier[0] = QStringLiteral("교보문고");
+        line.supplier[1] = QStringLiteral("예스24");
         line.cause[0] = QStringLiteral("품절");
         line.causeMemo[0] = QStringLiteral("재입고 미정");
         line.cause[1] = QStringLiteral("절판");
@@ -676,11 +685,17 @@ int main(int argc, char **argv)
                 line.odkey = QStringLiteral("od26-1212-000000001");
                 line.isbn = QStringLiteral("9788983972187");
                 line.scanKey = mossbank::IsbnMatchKey(line.isbn);
+                line.jumuncom = QStringLiteral("서울시립도서관");
+                line.title = QStringLiteral("토지 1부 1권");
+                line.price = 15000;
+                line.amount = 2;
+                line.emergency = QStringLiteral("긴급");
+                line.listName = QStringLiteral("2026 상반기 서울시립도서관");
             }
             mossbank::Grid *byListGrid() override { return grid; }
             mossbank::Grid *supplierGrid() override { return grid; }
             int activePage() override { return 0; }
-            const mossbank::ReceivingLine *lineOf(int, quint64 id) const override
+            const mossbank::OrderLine *lineOf(int, quint64 id) const override
             {
                 return id == grid->rowId(1) ? &line : nullptr;
             }
@@ -692,7 +707,7 @@ int main(int argc, char **argv)
             bool urgentFirst(int) const override { return false; }
             mossbank::Grid *grid;
             QLineEdit *box;
-            mossbank::ReceivingLine line;
+            mossbank::OrderLine line;
         } lines;
         auto *d = new mossbank::TfrmIpGo(&lines, 0, QStringLiteral("9788983972187"));
         d->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -25,7 +25,7 @@ protected:
         l.isbn = isbn;
         l.title = title;
         l.author = QStringLiteral("저자");
-        l.baljucom = QStringLiteral("인터파크");
+        l.supplier[0] = QStringLiteral("인터파크");
         l.price = 12000;
         l.amount = 2;
         return l;

@@ -48,10 +48,10 @@ protected:
             out.append(QStringLiteral("%1/%2/%3/%4").arg(g.number, g.listName.toString(), lineCellText(g.payment)).arg(g.total));
         return out;
     }
-    static QList<qint64> idxs(const QList<ShownLine> &lines)
+    static QList<qint64> idxs(const QList<OrderLine> &lines)
     {
         QList<qint64> out;
-        for (const ShownLine &l : lines)
+        for (const OrderLine &l : lines)
             out.append(l.idx);
         return out;
     }
@@ -177,9 +177,9 @@ TEST_F(PaymentStoreTest, PaymentWritesOnlyWhileThePaymentDateIsAsRead)
 {
     SecondConnection other;
     PaymentStore mine(db), theirs(other.db());
-    const QList<ShownLine> read = mine.linesStoodFor(kA, groupOf(kPo1));
+    const QList<OrderLine> read = mine.linesStoodFor(kA, groupOf(kPo1));
     QList<PaymentTarget> targets;
-    for (const ShownLine &l : read)
+    for (const OrderLine &l : read)
         targets.append({l.idx, l.odkey, l.paid});
     ASSERT_EQ(targets.size(), 2);
     // The other user pays the second line meanwhile.
@@ -199,7 +199,7 @@ TEST_F(PaymentStoreTest, PaymentWritesOnlyWhileThePaymentDateIsAsRead)
 
     // Read afresh, the save goes through; the amount is stored as shown, the date at midnight.
     targets.clear();
-    for (const ShownLine &l : mine.readNow(kA, {l1, l3}))
+    for (const OrderLine &l : mine.readNow(kA, {l1, l3}))
         targets.append({l.idx, l.odkey, l.paid, l.payment});
     EXPECT_TRUE(inTransaction(db, [&] { return mine.pay(kA, targets, QStringLiteral("1,234,000"), at(12)); }).isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("select group_concat(concat(odpayment, ' ', odpaymentdate) order by idx) from OrderDetailMng "
@@ -217,7 +217,7 @@ TEST_F(PaymentStoreTest, SameDayRepaymentByAnotherUserIsNotOverwritten)
 {
     SecondConnection other;
     PaymentStore mine(db), theirs(other.db());
-    const QList<ShownLine> read = mine.readNow(kA, {l2});
+    const QList<OrderLine> read = mine.readNow(kA, {l2});
     ASSERT_EQ(read.size(), 1);
     EXPECT_EQ(read[0].payment, QStringLiteral("1,000"));
     const PaymentTarget seen{read[0].idx, read[0].odkey, read[0].paid, read[0].payment};
@@ -230,7 +230,7 @@ TEST_F(PaymentStoreTest, SameDayRepaymentByAnotherUserIsNotOverwritten)
               QStringLiteral("2,000"));
     // An empty stored amount is not NULL: each is matched as itself.
     exec(QStringLiteral("update OrderDetailMng set odpayment = '' where idx = %1").arg(l2));
-    const QList<ShownLine> empty = mine.readNow(kA, {l2});
+    const QList<OrderLine> empty = mine.readNow(kA, {l2});
     ASSERT_EQ(empty.size(), 1);
     EXPECT_FALSE(empty[0].payment.isNull());
     EXPECT_TRUE(inTransaction(db, [&] {

@@ -31,11 +31,11 @@ protected:
         return {insert.lastInsertId().toLongLong(), QStringLiteral("od26-1212-000000001")};
     }
 
-    AttemptLineState state(const AttemptLine &line)
+    OrderLine state(const AttemptLine &line)
     {
         auto s = PurchaseAttemptStore(db).read(line, QString(), true);
         EXPECT_TRUE(s.has_value());
-        return s.value_or(AttemptLineState{});
+        return s.value_or(OrderLine{});
     }
 
     const QDateTime at{QDate(2026, 12, 12), QTime(10, 0, 5)};
@@ -51,7 +51,7 @@ TEST_F(PurchaseAttemptTest, WritesMatchOnlyWhatWasSeen)
         const AttemptLine line = addLine(kOwn);
         const AttemptSeen fresh = state(line).seen(n);
         EXPECT_EQ(store.place(n, line, fresh, kOwn, at, QStringLiteral("교보문고"), QStringLiteral("bj261212100005000")), 1);
-        const AttemptLineState placed = state(line);
+        const OrderLine placed = state(line);
         EXPECT_EQ(placed.seen(n).supplier, QStringLiteral("교보문고"));
         EXPECT_EQ(placed.seen(n).placed, at);
         EXPECT_EQ(placed.seen(1).orderNumber, n == 1 ? QStringLiteral("bj261212100005000") : QString());
@@ -71,7 +71,7 @@ TEST_F(PurchaseAttemptTest, WritesMatchOnlyWhatWasSeen)
 
         // A cancel keeps the number and the reasons.
         EXPECT_EQ(store.cancel(n, line, state(line).seen(n), kOwn), 1);
-        const AttemptLineState cancelled = state(line);
+        const OrderLine cancelled = state(line);
         EXPECT_FALSE(cancelled.seen(n).placed.isValid());
         EXPECT_EQ(cancelled.seen(n).supplier, QString(""));
         EXPECT_EQ(cancelled.seen(1).orderNumber, n == 1 ? QStringLiteral("bj261212100005000") : QString());

@@ -45,8 +45,8 @@ protected:
     QList<int> found(const PurchaseOrderFilter &filter, bool master = false)
     {
         QList<int> seeds;
-        for (const PurchaseOrderLine &l : PurchaseOrderStore(db).search(filter, master, QStringLiteral("A01")))
-            seeds.append(int(ids.indexOf(l.state.idx)) + 1);
+        for (const OrderLine &l : PurchaseOrderStore(db).search(filter, master, QStringLiteral("A01")))
+            seeds.append(int(ids.indexOf(l.idx)) + 1);
         return seeds;
     }
     QList<qint64> ids;

@@ -420,3 +420,44 @@ TEST_F(ReceivingDialogTest, ANewScanBringingTheDialogForwardListsAgain)
     EXPECT_TRUE(d.isNull());
     EXPECT_EQ(scriptedDialogs().lastText(), QStringLiteral("검색된 결과가 없습니다."));
 }
+
+// Cells of the line grid are editable and never saved: the dialog and the sheet take the line as
+// loaded, not what was typed over its cells.
+TEST_F(ReceivingDialogTest, TypedOverCellsReachNeitherTheListingNorTheSheet)
+{
+    const qint64 a = add({.isbn = "9788936433598", .library = "한빛도서관", .title = "채식주의자", .amount = 2});
+    window->load(0);
+    const int row = window->rowOfIdx(0, a);
+    const struct {
+        int col;
+        const char *typed;
+    } typedOver[] = {{W::Library, "엉뚱한도서관"}, {W::Title, "엉뚱한서명"}, {W::Suseonum, "XX99"},
+                     {W::Price, "99999"},          {W::Amount, "777"},       {W::Urgent, "긴급"},
+                     {W::Idx, "424242"},           {W::OdKey, "od00-0000-000000000"}, {W::ListName, "엉뚱한목록"}};
+    for (const auto &t : typedOver)
+        window->grids[0]->setCell(t.col, row, QString::fromUtf8(t.typed));
+
+    QPointer<TfrmIpGo> d = open(QStringLiteral("9788936433598"));
+    ASSERT_TRUE(d);
+    const struct {
+        int col;
+        QString shown;
+    } listed[] = {{TfrmIpGo::Library, QStringLiteral("한빛도서관")}, {TfrmIpGo::Title, QStringLiteral("채식주의자")},
+                  {TfrmIpGo::Price, QStringLiteral("12,000")},       {TfrmIpGo::Amount, QStringLiteral("2")},
+                  {TfrmIpGo::Received, QStringLiteral("2")},         {TfrmIpGo::Urgent, QString()},
+                  {TfrmIpGo::Idx, n(a)},                             {TfrmIpGo::OdKey, QStringLiteral("od26-1212-000000001")},
+                  {TfrmIpGo::ListName, QStringLiteral("2026 상반기")}};
+    for (const auto &l : listed)
+        EXPECT_EQ(d->AdvColumnGrid4->cell(l.col, 1), l.shown) << l.col;
+    for (int i = 0; i < PrintChoice::kItems; ++i)
+        d->CheckListBox1->item(i)->setCheckState(Qt::Checked);
+    d->confirm();
+    settle();
+    EXPECT_EQ(stored(a, "odipgoamount"), QStringLiteral("2"));
+    ASSERT_EQ(jobs.files.size(), 1);
+    const QString sheet = sheetText(0).remove(QLatin1Char(' '));
+    for (const char *stored : {"[한빛도서관]", "채식주의자", "EM1", "2부"})
+        EXPECT_TRUE(sheet.contains(QString::fromUtf8(stored))) << stored << "\n" << sheet.toStdString();
+    for (const auto &t : typedOver)
+        EXPECT_FALSE(sheet.contains(QString::fromUtf8(t.typed))) << t.typed;
+}

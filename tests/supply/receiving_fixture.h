@@ -5,7 +5,7 @@
 #include "platform/sql_statement.h"
 #include "platform/widgets/grid.h"
 #include "session/data_module.h"
-#include "supply/model/receiving_line.h"
+#include "supply/model/order_line.h"
 #include "supply/model/receiving_matcher.h"
 #include "supply/receiving_grids.h"
 
@@ -32,7 +32,7 @@ public:
     Grid *byListGrid() override { return grids[0]; }
     Grid *supplierGrid() override { return grids[1]; }
     int activePage() override { return page; }
-    const ReceivingLine *lineOf(int p, quint64 rowId) const override
+    const OrderLine *lineOf(int p, quint64 rowId) const override
     {
         auto it = rows[p].constFind(rowId);
         return it == rows[p].constEnd() ? nullptr : &it.value();
@@ -77,14 +77,14 @@ public:
     int rowOfIdx(int p, qint64 idx) const
     {
         for (int r = 1; r < grids[p]->rowCount(); ++r)
-            if (const ReceivingLine *l = lineOf(p, grids[p]->rowId(r)); l && l->idx == idx)
+            if (const OrderLine *l = lineOf(p, grids[p]->rowId(r)); l && l->idx == idx)
                 return r;
         return 0;
     }
 
     Grid *grids[2] = {};
     QLineEdit *scans[2] = {};
-    QHash<quint64, ReceivingLine> rows[2];
+    QHash<quint64, OrderLine> rows[2];
     int page = 0;
     bool reprint = false;
     int orientation = 0;
@@ -93,44 +93,35 @@ public:
     int refreshes = 0;
 
 private:
-    static QString select()
+    // The grid columns the stand-in shows and the line column each holds.
+    static const QList<std::pair<int, LineColumn>> &shown()
     {
-        return QStringLiteral("select idx, odkey, odofficecode, odisbn, odjumuncom, odsuseonum, odipgo, odipgoamount, odtitle, "
-                              "odauthor, odpub, odpubdate, odprice, odamount, odemergency, odlistname from OrderDetailMng");
+        static const QList<std::pair<int, LineColumn>> cols{
+            {Isbn, LineColumn::Isbn},       {Library, LineColumn::Jumuncom}, {Suseonum, LineColumn::Suseonum},
+            {Ipgo, LineColumn::Received},   {IpgoAmount, LineColumn::ReceivedAmount}, {Title, LineColumn::Title},
+            {Author, LineColumn::Author},   {Pub, LineColumn::Pub},          {PubDate, LineColumn::PubDate},
+            {Price, LineColumn::Price},     {Amount, LineColumn::Amount},    {Urgent, LineColumn::Emergency},
+            {Idx, LineColumn::Idx},         {OdKey, LineColumn::Odkey},      {ListName, LineColumn::ListName}};
+        return cols;
     }
+    static const LineColumns &columns()
+    {
+        static const LineColumns cols = [] {
+            LineColumns c{LineColumn::OfficeCode};
+            for (const auto &[grid, line] : shown())
+                c.append(line);
+            return c;
+        }();
+        return cols;
+    }
+    static QString select() { return lineSelectOf(columns()); }
     void fillRow(int p, int r, SqlStatement &s)
     {
         Grid *g = grids[p];
-        const QDateTime received = s.dateTime(QStringLiteral("odipgo"));
-        const struct {
-            int col;
-            QString text;
-        } cells[] = {{Isbn, s.text("odisbn")},
-                     {Library, s.text("odjumuncom")},
-                     {Suseonum, s.text("odsuseonum")},
-                     {Ipgo, received.isValid() ? received.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString()},
-                     {IpgoAmount, s.text("odipgoamount")},
-                     {Title, s.text("odtitle")},
-                     {Author, s.text("odauthor")},
-                     {Pub, s.text("odpub")},
-                     {PubDate, s.text("odpubdate")},
-                     {Price, s.text("odprice")},
-                     {Amount, s.text("odamount")},
-                     {Urgent, s.text("odemergency")},
-                     {Idx, s.text("idx")},
-                     {OdKey, s.text("odkey")},
-                     {ListName, s.text("odlistname")}};
-        for (const auto &c : cells)
-            g->setCell(c.col, r, c.text);
-        ReceivingLine l;
-        l.idx = s.value(QStringLiteral("idx")).toLongLong();
-        l.odkey = s.text("odkey");
-        l.officeCode = s.text("odofficecode");
-        l.isbn = s.text("odisbn");
+        OrderLine l = readLine(s.query(), columns());
         l.scanKey = ReceivingMatcher::keyOf(l.isbn);
-        l.received = received;
-        l.receivedAmount = s.value(QStringLiteral("odipgoamount")).toLongLong();
-        l.urgent = s.text("odemergency") == QStringLiteral("긴급");
+        for (const auto &[col, line] : shown())
+            g->setCell(col, r, cellText(l, line));
         rows[p].insert(g->rowId(r), l);
     }
 };

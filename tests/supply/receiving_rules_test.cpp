@@ -19,18 +19,19 @@ using namespace mossbank;
 
 namespace {
 
-ReceivingLine lineOf(const QString &isbn, bool received = false, bool urgent = false)
+OrderLine lineOf(const QString &isbn, bool received = false, bool urgent = false)
 {
-    ReceivingLine l;
+    OrderLine l;
     l.isbn = isbn;
     l.scanKey = ReceivingMatcher::keyOf(isbn);
     if (received)
         l.received = QDateTime(QDate(2026, 12, 1), QTime(9, 0));
-    l.urgent = urgent;
+    if (urgent)
+        l.emergency = QStringLiteral("긴급");
     return l;
 }
 
-QList<quint64> listed(const QString &scan, const QList<ReceivingLine> &lines, bool withReceived = false)
+QList<quint64> listed(const QString &scan, const QList<OrderLine> &lines, bool withReceived = false)
 {
     QList<quint64> ids;
     for (int i = 0; i < lines.size(); ++i)
@@ -70,14 +71,14 @@ TEST(ReceivingMatcher, ScanFindsEitherFormOfTheStoredIsbn)
         {"9788936433598", "9788936433598\x1d", true},
     };
     for (const auto &c : cases) {
-        const QList<ReceivingLine> lines{lineOf(QString::fromUtf8(c.stored))};
+        const QList<OrderLine> lines{lineOf(QString::fromUtf8(c.stored))};
         EXPECT_EQ(listed(QString::fromUtf8(c.scan), lines).size(), c.found ? 1 : 0) << c.stored << " <- " << c.scan;
     }
 }
 
 TEST(ReceivingMatcher, ListsInGridOrderAndReceivedOnlyWhenAsked)
 {
-    const QList<ReceivingLine> lines{lineOf("9788936433598", true), lineOf("8936433598"), lineOf("9791155810000"),
+    const QList<OrderLine> lines{lineOf("9788936433598", true), lineOf("8936433598"), lineOf("9791155810000"),
                                      lineOf("978-89-364-3359-8")};
     EXPECT_EQ(listed("8936433598", lines), (QList<quint64>{2, 4}));
     EXPECT_EQ(listed("8936433598", lines, true), (QList<quint64>{1, 2, 4}));
@@ -90,12 +91,12 @@ TEST(ReceivingMatcher, ListsInGridOrderAndReceivedOnlyWhenAsked)
 
 TEST(ReceivingMatcher, PreTicksTheFirstOrTheFirstUrgentLineOfTheOwnCompany)
 {
-    ReceivingLine plain = lineOf("1"), urgent = lineOf("1", false, true);
+    OrderLine plain = lineOf("1"), urgent = lineOf("1", false, true);
     plain.officeCode = urgent.officeCode = QStringLiteral("A01");
-    ReceivingLine theirs = plain, theirsUrgent = urgent;
+    OrderLine theirs = plain, theirsUrgent = urgent;
     theirs.officeCode = theirsUrgent.officeCode = QStringLiteral("B02");
     const struct {
-        QList<const ReceivingLine *> listed;
+        QList<const OrderLine *> listed;
         bool urgentFirst;
         int expected;
     } cases[] = {

@@ -36,10 +36,10 @@ protected:
         b = {seedLine(db, {{"odkey", kKeyB}, {"odlistname", "3월 B사"}, {"odofficecode", kB}}),
              seedLine(db, {{"odkey", kKeyB}, {"odlistname", "3월 B사"}, {"odofficecode", kB}, {"odisbn", "8983972181"}})};
     }
-    static QList<qint64> idxs(const QList<ShownLine> &lines)
+    static QList<qint64> idxs(const QList<OrderLine> &lines)
     {
         QList<qint64> out;
-        for (const ShownLine &l : lines)
+        for (const OrderLine &l : lines)
             out.append(l.idx);
         return out;
     }
@@ -103,12 +103,14 @@ TEST_F(ShippingStoreTest, LinesOfAListOrALibrary)
     EXPECT_EQ(idxs(store.linesOfList(kKeyA1, false)), a1Pending);
     EXPECT_EQ(idxs(store.linesOfList(kKeyA1, true)), (a1Pending + a1Shipped));
     EXPECT_EQ(idxs(store.linesOfList(kKeyB, false)), b);
-    const QList<ShownLine> lines = store.linesOfList(kKeyA1, true);
-    const QStringList &cols = ShippingStore::lineColumns();
-    EXPECT_EQ(lines[3].cells[cols.indexOf("odchulgo")], QStringLiteral("2026-12-05 09:00:00"));
-    EXPECT_EQ(lines[0].cells[cols.indexOf("odchulgo")], QString()); // NULL shows empty
-    EXPECT_EQ(lines[0].cells[cols.indexOf("odipgoamount")], QStringLiteral("2"));
-    EXPECT_EQ(lines[0].cells[cols.indexOf("idx")], QString::number(a1Pending[0]));
+    const QList<OrderLine> lines = store.linesOfList(kKeyA1, true);
+    const LineColumns &cols = ShippingStore::lineColumns();
+    ASSERT_EQ(lines.size(), 5);
+    const QStringList shown3 = cellTexts(lines[3], cols), shown0 = cellTexts(lines[0], cols);
+    EXPECT_EQ(shown3[cols.indexOf(LineColumn::Shipped)], QStringLiteral("2026-12-05 09:00:00"));
+    EXPECT_EQ(shown0[cols.indexOf(LineColumn::Shipped)], QString()); // NULL shows empty
+    EXPECT_EQ(shown0[cols.indexOf(LineColumn::ReceivedAmount)], QStringLiteral("2"));
+    EXPECT_EQ(shown0[cols.indexOf(LineColumn::Idx)], QString::number(a1Pending[0]));
 
     // The library search never shows shipped lines, whatever the scope.
     EXPECT_EQ(idxs(store.linesOfLibrary({kA, false}, QStringLiteral(" 서울 "))), (QList<qint64>{a1Pending[0], a1Pending[2]}));

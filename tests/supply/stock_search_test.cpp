@@ -39,10 +39,10 @@ const SeedLine kLines[] = {
 
 QDate day(int y, int m, int d) { return QDate(y, m, d); }
 
-QStringList tags(const QList<OrderLineView> &lines)
+QStringList tags(const QList<OrderLine> &lines)
 {
     QStringList out;
-    for (const OrderLineView &l : lines)
+    for (const OrderLine &l : lines)
         out << l.suseonum;
     return out;
 }
@@ -164,15 +164,15 @@ TEST_F(StockSearchStoreTest, NullDatesAndEmptyAttemptsReadApart)
 {
     StockConditions c;
     c.library = QStringLiteral("도서관");
-    const QList<OrderLineView> lines = StockSearchStore(db).search(c, false, kOwnOffice);
+    const QList<OrderLine> lines = StockSearchStore(db).search(c, false, kOwnOffice);
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(lines[0].received, QStringLiteral("2026-12-02 23:59:59"));
+    EXPECT_EQ(dateTimeCell(lines[0].received), QStringLiteral("2026-12-02 23:59:59"));
     EXPECT_EQ(lines[0].seen(1).placed, QDateTime(QDate(2026, 12, 1), QTime(10, 0, 0)));
     EXPECT_TRUE(lines[1].placed[0].isNull());
     EXPECT_FALSE(lines[1].seen(1).placed.isValid());
     EXPECT_TRUE(lines[1].supplier[0].isNull());
     exec("update OrderDetailMng set odbaljucom = '' where odsuseonum = 'L2'");
-    const QList<OrderLineView> again = StockSearchStore(db).search(c, false, kOwnOffice);
+    const QList<OrderLine> again = StockSearchStore(db).search(c, false, kOwnOffice);
     EXPECT_FALSE(again[1].supplier[0].isNull());
     EXPECT_TRUE(again[1].supplier[0].isEmpty());
 }
