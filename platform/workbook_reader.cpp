@@ -33,6 +33,10 @@ QString WorkbookNumberText(double value)
 
 QString WorkbookDateText(double serial, bool date1904)
 {
+    // Past the last day a workbook can show (9999-12-31), before its first, or not a number at all: a
+    // hostile or damaged cell, shown as the number it holds rather than turned into a day count.
+    if (!(serial >= 0 && serial < 2958466))
+        return WorkbookNumberText(serial);
     double days = std::floor(serial);
     qint64 seconds = std::llround((serial - days) * 86400.0);
     if (seconds >= 86400) {

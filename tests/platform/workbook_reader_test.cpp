@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <cctype>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <gtest/gtest.h>
@@ -303,6 +304,13 @@ TEST(WorkbookReader, NumberAndDateTexts)
     EXPECT_EQ(WorkbookDateText(61, false), QStringLiteral("1900-03-01"));
     EXPECT_EQ(WorkbookDateText(0, true), QStringLiteral("1904-01-01"));
     EXPECT_EQ(WorkbookDateText(45356.999999999, false), QStringLiteral("2024-03-06"));
+    EXPECT_EQ(WorkbookDateText(2958465, false), QStringLiteral("9999-12-31"));
+    // A damaged date cell holds any double: past the calendar it reads as its number, never as a day count.
+    EXPECT_EQ(WorkbookDateText(-5.48612e+303, false), WorkbookNumberText(-5.48612e+303));
+    EXPECT_EQ(WorkbookDateText(1e300, true), WorkbookNumberText(1e300));
+    EXPECT_EQ(WorkbookDateText(-1, false), QStringLiteral("-1"));
+    EXPECT_EQ(WorkbookDateText(2958466, false), QStringLiteral("2958466"));
+    EXPECT_EQ(WorkbookDateText(std::nan(""), false), QStringLiteral("#NUM!"));
 }
 
 // ---- LoadExcelToGrid ----
