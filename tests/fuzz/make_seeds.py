@@ -27,6 +27,18 @@ def copy(target, source):
 
 
 def main():
+    # Exchange files: the record seeds one after another, with a UTF-8 mark, cut inside a record,
+    # and a UTF-16 file of two records.
+    records = {}
+    for name in ["record_ansi.mrc", "record_utf8.mrc", "record_utf16.mrc"]:
+        with open(os.path.join(HERE, "marc_record", name), "rb") as f:
+            records[name] = f.read()
+    ansi, utf8, utf16 = records["record_ansi.mrc"], records["record_utf8.mrc"], records["record_utf16.mrc"]
+    put("marc_file", "ansi_three.mrc", ansi * 3)
+    put("marc_file", "utf8_bom.mrc", b"\xef\xbb\xbf" + utf8 * 2)
+    put("marc_file", "cut.mrc", ansi + utf8[: len(utf8) // 2])
+    put("marc_file", "lines_between.mrc", ansi + b"\r\n" + ansi + b"\n")
+    put("marc_file", "utf16_two.mrc", utf16 + (utf16[2:] if utf16[:2] in (b"\xff\xfe", b"\xfe\xff") else utf16))
     for name in ["book_list.xlsx", "handmade.xlsx", "padded.xlsx", "broken_xml.xlsx", "last_cell.xlsx"]:
         copy("xlsx", os.path.join(WORKBOOKS, name))
     for name in ["old_format.xls", "formulas.xls", "excel_cells.xls", "cell_kinds.xls", "encrypted.xls",
