@@ -206,7 +206,7 @@ CREATE TABLE IF NOT EXISTS DLSMng (
 -- The shared MARC store. NO is "largest + 1" (numbering helper). REGDATE/EDITDATE are digit
 -- texts ("yyyymmdd" or "YYYYMMDDHHMMSS") compared as text. COMPANY is left unset by the record
 -- editor and the batch converter. TITLE/ITITLE and AUTHOR/PUBLISHER are cut to 400/100 characters
--- by every writer. A contains-search on TITLE scans the (TITLE, REGDATE) index, not the records.
+-- by every writer. Contains-searches of TITLE, AUTHOR, PUBLISHER go through MARCTEXT_GRAM below.
 CREATE TABLE IF NOT EXISTS MARCTEXT (
   NO INT NOT NULL PRIMARY KEY,
   GUBUN VARCHAR(2) NULL,
@@ -227,6 +227,58 @@ CREATE TABLE IF NOT EXISTS MARCTEXT (
   KEY idx_MARCTEXT_TITLE_REGDATE (TITLE, REGDATE),
   KEY idx_MARCTEXT_PUBYEAR (PUBYEAR)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- Contains-searches of TITLE, AUTHOR and PUBLISHER: every two neighbouring characters of a row's
+-- value (FLD 1, 2, 3), kept in the columns' own collation, so a GRAM equal to two typed characters
+-- holds every row whose value LIKE '%..%' finds, and no more. A search of a longer word starts from
+-- its rarest pair, probes the others within their own key ranges (which stay in memory), and then
+-- checks LIKE on the rows they name. The triggers write it in the same statement as
+-- the row, whoever writes MARCTEXT (the program, these scripts, a person at the SQL prompt); only
+-- TRUNCATE bypasses them, and the search's LIKE check keeps stale pairs harmless.
+CREATE TABLE IF NOT EXISTS MARCTEXT_GRAM (
+  NO INT NOT NULL,
+  FLD TINYINT NOT NULL,
+  GRAM VARCHAR(2) NOT NULL,
+  PRIMARY KEY (FLD, GRAM, NO),
+  KEY idx_MARCTEXT_GRAM_NO (NO)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- The values a contains-search checks and sorts by, keyed by NO: the candidates the pairs name are
+-- checked here, in an index a tenth of the records' size that stays in memory, not in the records.
+ALTER TABLE MARCTEXT ADD INDEX IF NOT EXISTS idx_MARCTEXT_WORDS (NO, TITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE);
+
+CREATE OR REPLACE TRIGGER MARCTEXT_GRAM_INSERT AFTER INSERT ON MARCTEXT FOR EACH ROW
+  INSERT IGNORE INTO MARCTEXT_GRAM (NO, FLD, GRAM)
+  SELECT NEW.NO, f.FLD, SUBSTRING(f.V, p.seq, 2)
+  FROM (SELECT 1 AS FLD, NEW.TITLE AS V UNION ALL SELECT 2, NEW.AUTHOR UNION ALL SELECT 3, NEW.PUBLISHER) f
+  JOIN seq_1_to_400 p ON p.seq < CHAR_LENGTH(f.V);
+
+-- An update that leaves the three values byte for byte as they were (most edits touch only the
+-- record) keeps its pairs.
+CREATE OR REPLACE TRIGGER MARCTEXT_GRAM_UPDATE_OLD BEFORE UPDATE ON MARCTEXT FOR EACH ROW
+  DELETE FROM MARCTEXT_GRAM WHERE NO = OLD.NO
+    AND (NEW.NO <> OLD.NO OR NOT (BINARY NEW.TITLE <=> BINARY OLD.TITLE)
+         OR NOT (BINARY NEW.AUTHOR <=> BINARY OLD.AUTHOR) OR NOT (BINARY NEW.PUBLISHER <=> BINARY OLD.PUBLISHER));
+
+CREATE OR REPLACE TRIGGER MARCTEXT_GRAM_UPDATE_NEW AFTER UPDATE ON MARCTEXT FOR EACH ROW
+  INSERT IGNORE INTO MARCTEXT_GRAM (NO, FLD, GRAM)
+  SELECT NEW.NO, f.FLD, SUBSTRING(f.V, p.seq, 2)
+  FROM (SELECT 1 AS FLD, NEW.TITLE AS V UNION ALL SELECT 2, NEW.AUTHOR UNION ALL SELECT 3, NEW.PUBLISHER) f
+  JOIN seq_1_to_400 p ON p.seq < CHAR_LENGTH(f.V)
+  WHERE NEW.NO <> OLD.NO OR NOT (BINARY NEW.TITLE <=> BINARY OLD.TITLE)
+     OR NOT (BINARY NEW.AUTHOR <=> BINARY OLD.AUTHOR) OR NOT (BINARY NEW.PUBLISHER <=> BINARY OLD.PUBLISHER);
+
+CREATE OR REPLACE TRIGGER MARCTEXT_GRAM_DELETE AFTER DELETE ON MARCTEXT FOR EACH ROW
+  DELETE FROM MARCTEXT_GRAM WHERE NO = OLD.NO;
+
+-- A store made before the pairs (or rows written while the triggers were away) gets them here;
+-- rows that already have pairs are passed over, so a repeated load costs one read of the keys.
+INSERT IGNORE INTO MARCTEXT_GRAM (NO, FLD, GRAM)
+SELECT m.NO, f.FLD, SUBSTRING(CASE f.FLD WHEN 1 THEN m.TITLE WHEN 2 THEN m.AUTHOR ELSE m.PUBLISHER END, p.seq, 2)
+FROM MARCTEXT m
+JOIN (SELECT 1 AS FLD UNION ALL SELECT 2 UNION ALL SELECT 3) f
+JOIN seq_1_to_400 p ON p.seq < CHAR_LENGTH(CASE f.FLD WHEN 1 THEN m.TITLE WHEN 2 THEN m.AUTHOR ELSE m.PUBLISHER END)
+WHERE NOT EXISTS (SELECT 1 FROM MARCTEXT_GRAM g WHERE g.NO = m.NO);
 
 -- Work lists (OFFICECODE, LISTNUM 1..50, LISTNAME) and per-user scratch copies of the upload
 -- grid (LISTNUM NULL, NO and the FILELEN..TOTTITLE columns). Rows of one list share a number,

@@ -83,6 +83,64 @@ void bindAll(SqlStatement &q, const Conditions &c)
         q.bind(name, value);
 }
 
+// Pairs of one typed value that its candidates must all hold: every pair when few, else the
+// first, the last and some spread between (fewer joins; the LIKE check on the rows stays exact).
+QStringList pairsOf(const QString &value)
+{
+    const QList<uint> chars = value.toUcs4(); // the server counts code points, not UTF-16 units
+    QStringList all;
+    for (qsizetype i = 0; i + 1 < chars.size(); ++i) {
+        const QString pair = QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData() + i), 2);
+        if (!all.contains(pair))
+            all << pair;
+    }
+    constexpr qsizetype kMostPairs = 6;
+    if (all.size() <= kMostPairs)
+        return all;
+    QStringList some;
+    for (qsizetype k = 0; k < kMostPairs; ++k)
+        some << all.at(k * (all.size() - 1) / (kMostPairs - 1));
+    return some;
+}
+
+// The numbers of the rows holding every pair of the contains-fields (a derived table's text and
+// its values), or nothing when no field has two characters or an ISBN narrows the search better.
+// A superset of the matches: the caller's conditions, LIKE included, are checked on each row.
+Conditions pairCandidates(const MarcTextQuery &query)
+{
+    Conditions c;
+    if (!query.isbns.isEmpty())
+        return c;
+    QStringList joins;
+    const auto field = [&](int fld, const QString &value) {
+        for (const QString &pair : pairsOf(value)) {
+            const int k = int(c.values.size());
+            const QString name = QStringLiteral(":pair%1").arg(k);
+            if (k == 0)
+                joins << QStringLiteral("MARCTEXT_GRAM g0");
+            else
+                joins << QStringLiteral("JOIN MARCTEXT_GRAM g%1 ON g%1.NO = g0.NO AND g%1.FLD = %2 AND g%1.GRAM = %3")
+                             .arg(k)
+                             .arg(fld)
+                             .arg(name);
+            if (k == 0)
+                c.sql = QStringLiteral(" where g0.FLD = %1 AND g0.GRAM = %2").arg(fld).arg(name);
+            c.values.append({name, pair});
+        }
+    };
+    field(1, query.title);
+    field(2, query.author);
+    field(3, query.publisher);
+    if (joins.isEmpty())
+        return c;
+    // Kept a derived table (the LIMIT stops a merge) so the server picks the rarest pair to start
+    // from, probes the others by key, and checks each candidate once afterwards in the narrow
+    // (NO, TITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE) index, which holds every column a detail
+    // search without an ISBN tests.
+    c.sql = QStringLiteral("SELECT g0.NO FROM ") + joins.join(u' ') + c.sql + QStringLiteral(" LIMIT 18446744073709551615");
+    return c;
+}
+
 } // namespace
 
 QString marcFileText(const QVariant &value)
@@ -107,8 +165,17 @@ qint64 MarcTextStore::countAll()
 qint64 MarcTextStore::countMatching(const MarcTextQuery &query)
 {
     const Conditions c = conditionsOf(query);
-    SqlStatement q(m_db, QStringLiteral("SELECT count(*) as cnt  FROM MARCTEXT m where 1=1 ") + c.sql);
+    const Conditions pairs = pairCandidates(query);
+    QString sql;
+    if (pairs.sql.isEmpty())
+        sql = QStringLiteral("SELECT count(*) as cnt  FROM MARCTEXT m where 1=1 ") + c.sql;
+    else
+        sql = QStringLiteral("SELECT count(*) as cnt FROM (%1) k STRAIGHT_JOIN MARCTEXT m FORCE INDEX (idx_MARCTEXT_WORDS)"
+                             " ON m.NO = k.NO where 1=1 %2")
+                  .arg(pairs.sql, c.sql);
+    SqlStatement q(m_db, sql);
     bindAll(q, c);
+    bindAll(q, pairs);
     q.exec();
     return q.next() ? q.value(0).toLongLong() : 0;
 }
@@ -116,12 +183,18 @@ qint64 MarcTextStore::countMatching(const MarcTextQuery &query)
 QList<MarcTextRow> MarcTextStore::searchNewest(const MarcTextQuery &query, int limit, std::optional<qint64> matches)
 {
     const Conditions c = conditionsOf(query);
-    // A title search with few matches reads the matching numbers from the (TITLE, REGDATE) index
-    // and sorts only those: walking the REGDATE index in order would read every record when few
-    // or none match. With many matches that walk finds the newest at once, so it is kept.
-    const bool fewTitles = !query.title.isEmpty() && query.isbns.isEmpty() && (!matches || *matches < kManyMatches);
+    // With many matches walking the REGDATE index finds the newest at once; with few, the pair
+    // table names the candidates (or, for a one-letter title, the (TITLE, REGDATE) index does) and
+    // only those are sorted: the walk would read every record when few or none match.
+    const bool few = query.isbns.isEmpty() && (!matches || *matches < kManyMatches);
+    const Conditions pairs = few ? pairCandidates(query) : Conditions{};
+    const bool fewTitles = few && pairs.sql.isEmpty() && !query.title.isEmpty();
     QString numbers;
-    if (fewTitles)
+    if (!pairs.sql.isEmpty())
+        numbers = QStringLiteral("SELECT m.NO FROM (") + pairs.sql
+            + QStringLiteral(") k STRAIGHT_JOIN MARCTEXT m FORCE INDEX (idx_MARCTEXT_WORDS) ON m.NO = k.NO"
+                             " where 1=1 %1 order by m.REGDATE desc, m.NO desc limit %2");
+    else if (fewTitles)
         numbers = QStringLiteral("SELECT k.NO FROM (SELECT m.NO, m.REGDATE FROM MARCTEXT m FORCE INDEX (idx_MARCTEXT_TITLE_REGDATE)"
                                  " where 1=1 %1 LIMIT 18446744073709551615) k order by k.REGDATE desc, k.NO desc limit %2");
     else
@@ -129,6 +202,7 @@ QList<MarcTextRow> MarcTextStore::searchNewest(const MarcTextQuery &query, int l
     SqlStatement q(m_db, QStringLiteral("SELECT %1 FROM MARCTEXT m JOIN (%2) n ON n.NO = m.NO order by m.REGDATE desc, m.NO desc")
                              .arg(kColumns, numbers.arg(c.sql).arg(qMax(0, limit))));
     bindAll(q, c);
+    bindAll(q, pairs);
     q.exec();
     QList<MarcTextRow> rows;
     while (q.next())

@@ -1,0 +1,348 @@
+// The detail search's contains-fields (title, author, publisher) on the test server: for a table
+// of typed words, the store finds exactly the rows a plain LIKE finds, and counts them the same,
+// before and after every kind of write to MARCTEXT; the pair table stays in step with the rows
+// under two writers at once, after a rollback, and when a store made without it is loaded again.
+#include "marclist/model/marc_text_numbering.h"
+#include "marclist/model/marc_text_store.h"
+#include "platform/db_settings.h"
+#include "platform/sql_error.h"
+#include "platform/sql_statement.h"
+#include "platform/sql_transaction.h"
+#include "tests/support/session_fixture.h"
+
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace mossbank;
+
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+struct Stored {
+    int no;
+    const char *isbn, *company, *title, *author, *publisher;
+};
+
+// Values that differ only in letter case, accents, code points beyond the BMP, LIKE's own
+// characters, spaces and digits.
+const Stored kRows[] = {
+    {1, "9788900000011", "A", "바다의 노래", "김바다", "푸른출판"},
+    {2, "9788900000028", "A", "The Sea Wolf", "Jack London", "Macmillan"},
+    {3, "9788900000035", "B", "the SEA and me, a long title of many words", "JACK o'neil", "MACMILLAN & co"},
+    {4, "9788900000042", "B", "100% 한국어", "홍_길동", "50_50 Books"},
+    {5, "9788900000059", "A", "Café Crème", "Émile Zola", "Éditions"},
+    {6, "9788900000066", "", "Cafe creme", "emile", "editions"},
+    {7, "9788900000073", "A", "emoji 😀 title", "😀😁", "X"},
+    {8, "9788900000080", "B", "a\\b path", "A", "1"},
+    {9, "9788900000097", "", "Straße", "ß", "Strasse"},
+    {10, "9788900000103", "A", "바다바다", "바", "다"},
+    {11, "9788900000110", "B", "2024년 보고서", "123", "0123"},
+    {12, "9788900000127", "A", "%_%", "a  b", "a b"},
+};
+
+const char *const kWords[] = {
+    "바다", "바", "다의", "바다의 노래", "바다바", "sea", "SEA", "Sea Wolf", "the", "e", "jack", "JACK O'NEIL", "o'n",
+    "100%", "%", "_", "%_", "_길", "0_5", "50_50", "café", "CAFE", "é", "ème", "Émile", "😀", "😁", "😀 t", "😁😁",
+    "\\", "a\\b", "ss", "ß", "traße", "STRASSE", "없는낱말", "2024", "12", "a b", "a  b", "등대", "등대지기", "lighthouse",
+    "the sea and me, a long title", "long title of many words", "title of few words", "출판", "1",
+};
+
+enum class Field { Title, Author, Publisher };
+
+const char *columnOf(Field f)
+{
+    return f == Field::Title ? "TITLE" : f == Field::Author ? "AUTHOR" : "PUBLISHER";
+}
+
+class StoreWordSearch : public mossbank::test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        clearTables({QStringLiteral("MARCTEXT")});
+        for (const Stored &r : kRows) {
+            mossbank::test::MarcTextInsert row;
+            row.no = r.no;
+            row.isbn = QString::fromLatin1(r.isbn);
+            row.company = *r.company ? QString::fromLatin1(r.company) : QString();
+            row.title = u(r.title);
+            row.author = u(r.author);
+            row.publisher = u(r.publisher);
+            row.regdate = QStringLiteral("202401%1120000").arg(r.no, 2, 10, QLatin1Char('0'));
+            row.pubyear = QStringLiteral("2020");
+            mossbank::test::insertMarcText(db, row);
+        }
+    }
+
+    // The rows a plain LIKE of the column finds, by NO.
+    QList<qint64> likeRows(Field field, const QString &word)
+    {
+        SqlStatement s(db, QStringLiteral("select NO from MARCTEXT where %1 like :p order by NO").arg(QLatin1String(columnOf(field))));
+        s.bind(QStringLiteral(":p"), u'%' + likeEscape(word) + u'%').exec();
+        QList<qint64> out;
+        while (s.next())
+            out << s.value(0).toLongLong();
+        return out;
+    }
+
+    static QList<qint64> numbers(const QList<MarcTextRow> &rows)
+    {
+        QList<qint64> out;
+        for (const MarcTextRow &r : rows)
+            out << r.no;
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    // Every word of the table in every field: the search's rows and count against LIKE's.
+    void expectSameAsLike(const char *after)
+    {
+        MarcTextStore store(db);
+        for (const char *w : kWords) {
+            const QString word = u(w);
+            for (Field field : {Field::Title, Field::Author, Field::Publisher}) {
+                MarcTextQuery query;
+                (field == Field::Title ? query.title : field == Field::Author ? query.author : query.publisher) = word;
+                const QList<qint64> want = likeRows(field, word);
+                SCOPED_TRACE(std::string(after) + ": " + columnOf(field) + " '" + w + "'");
+                EXPECT_EQ(store.countMatching(query), want.size());
+                EXPECT_EQ(numbers(store.searchNewest(query, 1000)), want);
+                EXPECT_EQ(numbers(store.searchNewest(query, 1000, want.size())), want);
+            }
+        }
+    }
+
+    // The pairs every row should have, in the columns' collation: none missing, none left over.
+    void expectPairsInStep(const char *after)
+    {
+        const QString expected = QStringLiteral(
+            "WITH RECURSIVE pos(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM pos WHERE i < 400),"
+            " vals AS (SELECT NO, 1 AS FLD, TITLE AS V FROM MARCTEXT UNION ALL SELECT NO, 2, AUTHOR FROM MARCTEXT"
+            "          UNION ALL SELECT NO, 3, PUBLISHER FROM MARCTEXT),"
+            " e AS (SELECT vals.NO, vals.FLD, SUBSTRING(vals.V, pos.i, 2) AS GRAM FROM vals JOIN pos ON pos.i < CHAR_LENGTH(vals.V))");
+        const QString same = QStringLiteral("g.NO = e.NO AND g.FLD = e.FLD AND g.GRAM = e.GRAM");
+        const QVariant missing = scalar(
+            expected + QStringLiteral(" SELECT count(*) FROM e WHERE NOT EXISTS (SELECT 1 FROM MARCTEXT_GRAM g WHERE %1)").arg(same));
+        const QVariant extra = scalar(
+            expected + QStringLiteral(" SELECT count(*) FROM MARCTEXT_GRAM g WHERE NOT EXISTS (SELECT 1 FROM e WHERE %1)").arg(same));
+        ASSERT_TRUE(missing.isValid() && extra.isValid()) << after;
+        EXPECT_EQ(missing.toInt(), 0) << after << ": pairs missing";
+        EXPECT_EQ(extra.toInt(), 0) << after << ": pairs left over";
+    }
+};
+
+TEST_F(StoreWordSearch, FindsWhatLikeFindsForEveryKindOfWord)
+{
+    expectPairsInStep("load");
+    expectSameAsLike("load");
+    // Two fields at once and with the other conditions of the detail search.
+    MarcTextStore store(db);
+    MarcTextQuery both;
+    both.title = u("sea");
+    both.author = u("jack");
+    EXPECT_EQ(store.countMatching(both), 2);
+    both.publisher = u("& co");
+    EXPECT_EQ(numbers(store.searchNewest(both)), QList<qint64>({3}));
+    MarcTextQuery dated;
+    dated.title = u("바다");
+    dated.fromDate = QStringLiteral("20240110");
+    EXPECT_EQ(numbers(store.searchNewest(dated)), QList<qint64>({10}));
+    EXPECT_EQ(store.countMatching(dated), 1);
+}
+
+// One write through each of the store's writers (the list window, the record editor, the upload,
+// the batch converter) or straight SQL; the search must then agree with LIKE again.
+struct Writer {
+    const char *name;
+    std::function<void(QSqlDatabase &)> write;
+};
+
+MarcTextValues valuesOf(const char *isbn, const char *title, const char *author, const char *publisher)
+{
+    MarcTextValues v;
+    v.isbn = QString::fromLatin1(isbn);
+    v.title = u(title);
+    v.ititle = v.title;
+    v.author = u(author);
+    v.publisher = u(publisher);
+    v.pubYear = QStringLiteral("2021");
+    v.gubun = QStringLiteral("1");
+    v.marc = QStringLiteral("000nam k\r\n");
+    return v;
+}
+
+const QStringList kFormsOf2 = {QStringLiteral("9788900000028"), QStringLiteral("8900000020")};
+
+void PrintTo(const Writer &w, std::ostream *os)
+{
+    *os << w.name;
+}
+
+class StoreWordSearchWriters : public StoreWordSearch, public ::testing::WithParamInterface<Writer> {};
+
+TEST_P(StoreWordSearchWriters, SearchAgreesWithLikeAfterTheWrite)
+{
+    GetParam().write(db);
+    expectPairsInStep(GetParam().name);
+    expectSameAsLike(GetParam().name);
+}
+
+const Writer kWriters[] = {
+    {"list window insert",
+     [](QSqlDatabase &db) { MarcTextStore(db).insert(valuesOf("1", "등대지기 Sea", "Jack", "출판"), u("20250101000000"), u("A")); }},
+    {"list window update", [](QSqlDatabase &db) {
+         EXPECT_EQ(MarcTextStore(db).update(2, valuesOf("2", "Lighthouse 등대", "ß", "_"), u("20250101"), u("A"), {}), 1);
+     }},
+    {"list window delete", [](QSqlDatabase &db) { EXPECT_EQ(MarcTextStore(db).remove(3, u("B")), 1); }},
+    {"editor new record",
+     [](QSqlDatabase &db) { MarcTextStore(db).insertUnowned(valuesOf("3", "😀 등대", "é", "%"), u("20250101000000")); }},
+    {"editor save", [](QSqlDatabase &db) {
+         EXPECT_EQ(MarcTextStore(db).updateEdited(5, valuesOf("", "cafe 등대지기", "EMILE", "x"), u("20250101"), {u("A")}, {}), 1);
+     }},
+    {"editor save by ISBN",
+     [](QSqlDatabase &db) { EXPECT_EQ(MarcTextStore(db).updateIsbnForms(kFormsOf2, valuesOf("", "바다 SEA", "a b", "b"), u("20250101")), 1); }},
+    {"upload new rows", [](QSqlDatabase &db) {
+         MarcTextNumbering::run(db, [&](MarcTextNumbering &n) {
+             MarcTextStore(db).insertRows(n.take(2), {valuesOf("4", "Lighthouse", "바다", "SEA"), valuesOf("5", "등대", "", "")},
+                                          u("20250101000000"), u("B"));
+         });
+     }},
+    {"upload overwrite",
+     [](QSqlDatabase &db) { MarcTextStore(db).updateCompanyIsbnForms(kFormsOf2, u("A"), valuesOf("", "Sea 등대", "jack", "1"), u("20250101")); }},
+    {"upload overwrite joined", [](QSqlDatabase &db) {
+         MarcTextStore(db).updateCompanyIsbnFormsJoined({kFormsOf2, {u("9788900000059")}},
+                                                        {valuesOf("", "lighthouse", "50_50", "%"), valuesOf("", "바다의", "12", "ss")},
+                                                        u("A"), u("20250101"));
+     }},
+    {"batch converter new rows", [](QSqlDatabase &db) {
+         MarcTextNumbering::run(db, [&](MarcTextNumbering &n) {
+             MarcTextStore(db).insertBookDataRows(n.take(1), {valuesOf("6", "100% 등대지기", "😁", "Straße")}, {u("x")},
+                                                  u("20250101000000"));
+         });
+     }},
+    {"batch converter overwrite",
+     [](QSqlDatabase &db) { MarcTextStore(db).overwriteIsbnForms(kFormsOf2, valuesOf("", "a\\b", "", "the"), u("20250102000000")); }},
+    {"batch converter overwrite unowned", [](QSqlDatabase &db) {
+         EXPECT_EQ(MarcTextStore(db).overwriteUnowned(9, valuesOf("", "STRASSE 등대", "o'n", "é"), u("20250102000000")), 1);
+     }},
+    {"SQL renumbering", [](QSqlDatabase &db) { SqlStatement::run(db, u("update MARCTEXT set NO = 99 where NO = 1")); }},
+    {"SQL record-only update", [](QSqlDatabase &db) { SqlStatement::run(db, u("update MARCTEXT set MARCFILE = 'x', COMPANY = 'Z'")); }},
+    {"SQL case-only update", [](QSqlDatabase &db) { SqlStatement::run(db, u("update MARCTEXT set TITLE = upper(TITLE)")); }},
+    {"SQL emptied values",
+     [](QSqlDatabase &db) { SqlStatement::run(db, u("update MARCTEXT set TITLE = NULL, AUTHOR = '', PUBLISHER = 'q' where NO < 6")); }},
+    {"SQL delete", [](QSqlDatabase &db) { SqlStatement::run(db, u("delete from MARCTEXT where NO in (2, 7, 10)")); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryWriter, StoreWordSearchWriters, ::testing::ValuesIn(kWriters),
+                         [](const ::testing::TestParamInfo<Writer> &info) {
+                             QString n = QString::fromLatin1(info.param.name);
+                             n.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+                             return n.toStdString();
+                         });
+
+// A write rolled back takes its pairs with it; the other connection's committed write keeps its own.
+TEST_F(StoreWordSearch, RollbackTakesThePairsBack)
+{
+    QSqlDatabase other = addMysqlConnection(QStringLiteral("word-search-other"), DbSettings::fromEnvironment());
+    ensureOpen(other);
+    {
+        SqlTransaction t(db);
+        EXPECT_EQ(MarcTextStore(db).update(2, valuesOf("2", "등대지기", "x", "y"), u("20250101"), {}, {}), 1);
+        // Plain SQL: this thread's transaction is the first connection's.
+        SqlStatement::run(other, u("insert into MARCTEXT (NO, TITLE, AUTHOR) values (13, '등대지기 둘', 'x')"));
+        t.rollback();
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("word-search-other"));
+    expectPairsInStep("rollback");
+    MarcTextQuery q;
+    q.title = u("등대지기");
+    EXPECT_EQ(MarcTextStore(db).countMatching(q), 1);
+    q.title = u("Sea Wolf");
+    EXPECT_EQ(numbers(MarcTextStore(db).searchNewest(q)), QList<qint64>({2}));
+}
+
+// Two writers changing the same rows at once, each on its own connection: whichever write lands
+// last, the pairs are those of the rows as they end up.
+TEST_F(StoreWordSearch, TwoWritersAtOnceLeaveThePairsInStep)
+{
+    const auto writer = [](int id) {
+        const QString name = QStringLiteral("word-search-writer-%1").arg(id);
+        {
+            QSqlDatabase c = addMysqlConnection(name, DbSettings::fromEnvironment());
+            ensureOpen(c);
+            MarcTextStore store(c);
+            for (int i = 0; i < 40; ++i) {
+                const int no = 1 + (i + id) % 3;
+                const QString title = QStringLiteral("%1 writer%2 pass%3 %4").arg(id ? u("등대") : u("Sea"), QString::number(id)).arg(i).arg(no);
+                for (int attempt = 1;; ++attempt) {
+                    try {
+                        store.update(no, valuesOf("x", "", id ? "바다" : "jack", "p"), u("20250101"), {}, {});
+                        SqlStatement(c, u("update MARCTEXT set TITLE = :t where NO = :n")).bind(u(":t"), title).bind(u(":n"), no).exec();
+                        break;
+                    } catch (const SqlError &e) {
+                        if (!MarcTextNumbering::redo(e, attempt))
+                            throw;
+                    }
+                }
+                if (i % 10 == 0)
+                    MarcTextStore(c).insert(valuesOf("y", "새 등대", "a", "b"), u("20250101000000"), u("A"));
+            }
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    std::exception_ptr failed[2];
+    QThread *threads[2];
+    for (int id = 0; id < 2; ++id) {
+        threads[id] = QThread::create([&, id] {
+            try {
+                writer(id);
+            } catch (...) {
+                failed[id] = std::current_exception();
+            }
+        });
+        threads[id]->start();
+    }
+    for (QThread *t : threads) {
+        t->wait();
+        delete t;
+    }
+    for (const std::exception_ptr &e : failed)
+        EXPECT_FALSE(e);
+    EXPECT_EQ(scalar(u("select count(*) from MARCTEXT")).toInt(), int(std::size(kRows)) + 8);
+    expectPairsInStep("two writers");
+    expectSameAsLike("two writers");
+}
+
+// A store made before the pair table: loading the schema again makes the table and fills it.
+TEST_F(StoreWordSearch, LoadingTheSchemaFillsAStoreMadeWithoutPairs)
+{
+    exec(u("DROP TRIGGER IF EXISTS MARCTEXT_GRAM_INSERT"));
+    exec(u("DROP TRIGGER IF EXISTS MARCTEXT_GRAM_UPDATE_OLD"));
+    exec(u("DROP TRIGGER IF EXISTS MARCTEXT_GRAM_UPDATE_NEW"));
+    exec(u("DROP TRIGGER IF EXISTS MARCTEXT_GRAM_DELETE"));
+    exec(u("DROP TABLE MARCTEXT_GRAM"));
+    exec(u("ALTER TABLE MARCTEXT DROP INDEX idx_MARCTEXT_WORDS"));
+    exec(u("insert into MARCTEXT (NO, TITLE, AUTHOR) values (50, '등대지기', 'Jack')"));
+    runSqlFile(QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"));
+    expectPairsInStep("schema loaded");
+    expectSameAsLike("schema loaded");
+    // Loaded once more: nothing doubles, and the triggers are back.
+    runSqlFile(QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"));
+    exec(u("update MARCTEXT set TITLE = 'Lighthouse' where NO = 50"));
+    expectPairsInStep("schema loaded twice");
+    expectSameAsLike("schema loaded twice");
+}
+
+} // namespace
