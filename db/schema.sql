@@ -229,27 +229,29 @@ CREATE TABLE IF NOT EXISTS MARCTEXT (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Contains-searches of TITLE, AUTHOR and PUBLISHER: every two neighbouring characters of a row's
--- value (FLD 1, 2, 3), kept in the columns' own collation, so a GRAM equal to two typed characters
--- holds every row whose value LIKE '%..%' finds, and no more. A search of a longer word starts from
--- its rarest pair, probes the others within their own key ranges (which stay in memory), and then
--- checks LIKE on the rows they name. The triggers write it in the same statement as
--- the row, whoever writes MARCTEXT (the program, these scripts, a person at the SQL prompt); only
--- TRUNCATE bypasses them, and the search's LIKE check keeps stale pairs harmless.
+-- value (FLD 1, 2, 3) with the position of the first (POS, from 1), kept in the columns' own
+-- collation. A typed value of two or more characters is found where its pairs stand at the right
+-- distances from each other, which under this collation is exactly where LIKE '%value%' finds it:
+-- the search starts from the rarest pair and probes the others within their own key ranges, all
+-- small and in memory, without reading a record. The triggers write the pairs in the same
+-- statement as the row, whoever writes MARCTEXT (the program, these scripts, a person at the SQL
+-- prompt); TRUNCATE bypasses them, so empty the two tables together.
 CREATE TABLE IF NOT EXISTS MARCTEXT_GRAM (
-  NO INT NOT NULL,
   FLD TINYINT NOT NULL,
   GRAM VARCHAR(2) NOT NULL,
-  PRIMARY KEY (FLD, GRAM, NO),
+  NO INT NOT NULL,
+  POS SMALLINT NOT NULL,
+  PRIMARY KEY (FLD, GRAM, NO, POS),
   KEY idx_MARCTEXT_GRAM_NO (NO)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
--- The values a contains-search checks and sorts by, keyed by NO: the candidates the pairs name are
--- checked here, in an index a tenth of the records' size that stays in memory, not in the records.
+-- The values a search with further conditions checks and sorts by, keyed by NO: its candidates are
+-- read here, in an index a twentieth of the records' size, not in the records.
 ALTER TABLE MARCTEXT ADD INDEX IF NOT EXISTS idx_MARCTEXT_WORDS (NO, TITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE);
 
 CREATE OR REPLACE TRIGGER MARCTEXT_GRAM_INSERT AFTER INSERT ON MARCTEXT FOR EACH ROW
-  INSERT IGNORE INTO MARCTEXT_GRAM (NO, FLD, GRAM)
-  SELECT NEW.NO, f.FLD, SUBSTRING(f.V, p.seq, 2)
+  INSERT IGNORE INTO MARCTEXT_GRAM (FLD, GRAM, NO, POS)
+  SELECT f.FLD, SUBSTRING(f.V, p.seq, 2), NEW.NO, p.seq
   FROM (SELECT 1 AS FLD, NEW.TITLE AS V UNION ALL SELECT 2, NEW.AUTHOR UNION ALL SELECT 3, NEW.PUBLISHER) f
   JOIN seq_1_to_400 p ON p.seq < CHAR_LENGTH(f.V);
 
@@ -261,8 +263,8 @@ CREATE OR REPLACE TRIGGER MARCTEXT_GRAM_UPDATE_OLD BEFORE UPDATE ON MARCTEXT FOR
          OR NOT (BINARY NEW.AUTHOR <=> BINARY OLD.AUTHOR) OR NOT (BINARY NEW.PUBLISHER <=> BINARY OLD.PUBLISHER));
 
 CREATE OR REPLACE TRIGGER MARCTEXT_GRAM_UPDATE_NEW AFTER UPDATE ON MARCTEXT FOR EACH ROW
-  INSERT IGNORE INTO MARCTEXT_GRAM (NO, FLD, GRAM)
-  SELECT NEW.NO, f.FLD, SUBSTRING(f.V, p.seq, 2)
+  INSERT IGNORE INTO MARCTEXT_GRAM (FLD, GRAM, NO, POS)
+  SELECT f.FLD, SUBSTRING(f.V, p.seq, 2), NEW.NO, p.seq
   FROM (SELECT 1 AS FLD, NEW.TITLE AS V UNION ALL SELECT 2, NEW.AUTHOR UNION ALL SELECT 3, NEW.PUBLISHER) f
   JOIN seq_1_to_400 p ON p.seq < CHAR_LENGTH(f.V)
   WHERE NEW.NO <> OLD.NO OR NOT (BINARY NEW.TITLE <=> BINARY OLD.TITLE)
@@ -273,8 +275,8 @@ CREATE OR REPLACE TRIGGER MARCTEXT_GRAM_DELETE AFTER DELETE ON MARCTEXT FOR EACH
 
 -- A store made before the pairs (or rows written while the triggers were away) gets them here;
 -- rows that already have pairs are passed over, so a repeated load costs one read of the keys.
-INSERT IGNORE INTO MARCTEXT_GRAM (NO, FLD, GRAM)
-SELECT m.NO, f.FLD, SUBSTRING(CASE f.FLD WHEN 1 THEN m.TITLE WHEN 2 THEN m.AUTHOR ELSE m.PUBLISHER END, p.seq, 2)
+INSERT IGNORE INTO MARCTEXT_GRAM (FLD, GRAM, NO, POS)
+SELECT f.FLD, SUBSTRING(CASE f.FLD WHEN 1 THEN m.TITLE WHEN 2 THEN m.AUTHOR ELSE m.PUBLISHER END, p.seq, 2), m.NO, p.seq
 FROM MARCTEXT m
 JOIN (SELECT 1 AS FLD UNION ALL SELECT 2 UNION ALL SELECT 3) f
 JOIN seq_1_to_400 p ON p.seq < CHAR_LENGTH(CASE f.FLD WHEN 1 THEN m.TITLE WHEN 2 THEN m.AUTHOR ELSE m.PUBLISHER END)

@@ -83,62 +83,94 @@ void bindAll(SqlStatement &q, const Conditions &c)
         q.bind(name, value);
 }
 
-// Pairs of one typed value that its candidates must all hold: every pair when few, else the
-// first, the last and some spread between (fewer joins; the LIKE check on the rows stays exact).
-QStringList pairsOf(const QString &value)
+// One contains-field's pairs, each at its offset in the typed value. Every pair when few; else
+// pairs every second character (and the last), which still cover each character, so matching
+// them at their offsets is matching the whole value.
+struct FieldPairs {
+    QList<std::pair<int, QString>> pairs; // (offset, pair)
+};
+
+FieldPairs pairsOf(const QString &value)
 {
     const QList<uint> chars = value.toUcs4(); // the server counts code points, not UTF-16 units
-    QStringList all;
-    for (qsizetype i = 0; i + 1 < chars.size(); ++i) {
-        const QString pair = QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData() + i), 2);
-        if (!all.contains(pair))
-            all << pair;
-    }
-    constexpr qsizetype kMostPairs = 6;
-    if (all.size() <= kMostPairs)
-        return all;
-    QStringList some;
-    for (qsizetype k = 0; k < kMostPairs; ++k)
-        some << all.at(k * (all.size() - 1) / (kMostPairs - 1));
-    return some;
+    FieldPairs f;
+    const qsizetype last = chars.size() - 2; // offset of the last pair
+    if (last < 0)
+        return f;
+    constexpr qsizetype kAllPairsUpTo = 8;
+    const int step = last + 1 <= kAllPairsUpTo ? 1 : 2;
+    for (qsizetype i = 0; i <= last; i += step)
+        f.pairs.append({int(i), QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData() + i), 2)});
+    if (f.pairs.last().first != last)
+        f.pairs.append({int(last), QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData() + last), 2)});
+    return f;
 }
 
-// The numbers of the rows holding every pair of the contains-fields (a derived table's text and
-// its values), or nothing when no field has two characters or an ISBN narrows the search better.
-// A superset of the matches: the caller's conditions, LIKE included, are checked on each row.
-Conditions pairCandidates(const MarcTextQuery &query)
+// The rows whose contains-fields hold the typed values, from the pair table alone: a join of each
+// field's pairs at their positions (a derived table's text and its values). `exact` when the
+// pairs decide every contains-field by themselves; else (a one-letter field, a value too long to
+// join) the caller's LIKE conditions finish the work on the candidates. Empty when no field has
+// two characters or an ISBN narrows the search better.
+struct PairJoin {
+    QString from; // "MARCTEXT_GRAM p0 JOIN ..." and its where clause; p0.NO is a match
+    QList<std::pair<QString, QString>> values;
+    bool exact = true;
+    bool isEmpty() const { return from.isEmpty(); }
+};
+
+PairJoin pairJoin(const MarcTextQuery &query)
 {
-    Conditions c;
+    PairJoin j;
     if (!query.isbns.isEmpty())
-        return c;
-    QStringList joins;
+        return j;
+    constexpr int kMostJoins = 40;
+    QStringList joins, where;
+    int fieldFirst = -1;
     const auto field = [&](int fld, const QString &value) {
-        for (const QString &pair : pairsOf(value)) {
-            const int k = int(c.values.size());
+        if (value.isEmpty())
+            return;
+        const FieldPairs f = pairsOf(value);
+        if (f.pairs.isEmpty() || joins.size() + f.pairs.size() > kMostJoins) {
+            j.exact = false;
+            return;
+        }
+        for (const auto &[offset, pair] : f.pairs) {
+            const int k = int(joins.size());
             const QString name = QStringLiteral(":pair%1").arg(k);
-            if (k == 0)
-                joins << QStringLiteral("MARCTEXT_GRAM g0");
-            else
-                joins << QStringLiteral("JOIN MARCTEXT_GRAM g%1 ON g%1.NO = g0.NO AND g%1.FLD = %2 AND g%1.GRAM = %3")
+            j.values.append({name, pair});
+            const QString key = QStringLiteral("p%1.FLD = %2 AND p%1.GRAM = %3").arg(k).arg(fld).arg(name);
+            if (k == 0) {
+                joins << QStringLiteral("MARCTEXT_GRAM p0");
+                where << key;
+                fieldFirst = 0;
+            } else if (offset == 0) {
+                // The first pair of a further field: the same row, anywhere in that field.
+                fieldFirst = k;
+                joins << QStringLiteral("JOIN MARCTEXT_GRAM p%1 ON %2 AND p%1.NO = p0.NO").arg(k).arg(key);
+            } else {
+                // Both ways round, so the server may start from whichever pair is rarest.
+                joins << QStringLiteral("JOIN MARCTEXT_GRAM p%1 ON %2 AND p%1.NO = p%3.NO AND p%1.POS = p%3.POS + %4"
+                                        " AND p%3.POS = p%1.POS - %4")
                              .arg(k)
-                             .arg(fld)
-                             .arg(name);
-            if (k == 0)
-                c.sql = QStringLiteral(" where g0.FLD = %1 AND g0.GRAM = %2").arg(fld).arg(name);
-            c.values.append({name, pair});
+                             .arg(key)
+                             .arg(fieldFirst)
+                             .arg(offset);
+            }
         }
     };
     field(1, query.title);
     field(2, query.author);
     field(3, query.publisher);
     if (joins.isEmpty())
-        return c;
-    // Kept a derived table (the LIMIT stops a merge) so the server picks the rarest pair to start
-    // from, probes the others by key, and checks each candidate once afterwards in the narrow
-    // (NO, TITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE) index, which holds every column a detail
-    // search without an ISBN tests.
-    c.sql = QStringLiteral("SELECT g0.NO FROM ") + joins.join(u' ') + c.sql + QStringLiteral(" LIMIT 18446744073709551615");
-    return c;
+        return PairJoin{};
+    j.from = joins.join(u' ') + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    return j;
+}
+
+// Whether the query is contains-fields only (no year, no dates), so the pair table answers it.
+bool containsOnly(const MarcTextQuery &query)
+{
+    return query.isbns.isEmpty() && query.pubYear.isEmpty() && query.fromDate.isEmpty() && query.toDate.isEmpty();
 }
 
 } // namespace
@@ -165,44 +197,65 @@ qint64 MarcTextStore::countAll()
 qint64 MarcTextStore::countMatching(const MarcTextQuery &query)
 {
     const Conditions c = conditionsOf(query);
-    const Conditions pairs = pairCandidates(query);
+    const PairJoin pairs = pairJoin(query);
     QString sql;
-    if (pairs.sql.isEmpty())
+    if (pairs.isEmpty())
         sql = QStringLiteral("SELECT count(*) as cnt  FROM MARCTEXT m where 1=1 ") + c.sql;
+    else if (pairs.exact && containsOnly(query))
+        // The pairs at their positions are the matches: no record is read.
+        sql = QStringLiteral("SELECT count(DISTINCT p0.NO) as cnt FROM ") + pairs.from;
     else
-        sql = QStringLiteral("SELECT count(*) as cnt FROM (%1) k STRAIGHT_JOIN MARCTEXT m FORCE INDEX (idx_MARCTEXT_WORDS)"
-                             " ON m.NO = k.NO where 1=1 %2")
-                  .arg(pairs.sql, c.sql);
+        sql = QStringLiteral("SELECT count(*) as cnt FROM (SELECT DISTINCT p0.NO FROM %1 LIMIT 18446744073709551615) k"
+                             " STRAIGHT_JOIN MARCTEXT m FORCE INDEX (idx_MARCTEXT_WORDS) ON m.NO = k.NO where 1=1 %2")
+                  .arg(pairs.from, c.sql);
     SqlStatement q(m_db, sql);
-    bindAll(q, c);
-    bindAll(q, pairs);
+    if (!pairs.isEmpty() && pairs.exact && containsOnly(query)) {
+        for (const auto &[name, value] : pairs.values)
+            q.bind(name, value);
+    } else {
+        bindAll(q, c);
+        for (const auto &[name, value] : pairs.values)
+            q.bind(name, value);
+    }
     q.exec();
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
 QList<MarcTextRow> MarcTextStore::searchNewest(const MarcTextQuery &query, int limit, std::optional<qint64> matches)
 {
+    if (matches && *matches == 0)
+        return {};
     const Conditions c = conditionsOf(query);
-    // With many matches walking the REGDATE index finds the newest at once; with few, the pair
-    // table names the candidates (or, for a one-letter title, the (TITLE, REGDATE) index does) and
-    // only those are sorted: the walk would read every record when few or none match.
-    const bool few = query.isbns.isEmpty() && (!matches || *matches < kManyMatches);
-    const Conditions pairs = few ? pairCandidates(query) : Conditions{};
-    const bool fewTitles = few && pairs.sql.isEmpty() && !query.title.isEmpty();
+    const PairJoin pairs = pairJoin(query);
+    // Few matches: their numbers come from the pair table and only they are sorted (walking the
+    // REGDATE index would read nearly every record). Many: the REGDATE index is walked from the
+    // newest, each entry tested against the pairs, which stops after `limit` finds.
+    constexpr qint64 kSortUpTo = 5000;
+    const bool few = !matches || *matches <= kSortUpTo;
+    const bool fewTitles = pairs.isEmpty() && query.isbns.isEmpty() && !query.title.isEmpty()
+        && (!matches || *matches < kManyMatches);
     QString numbers;
-    if (!pairs.sql.isEmpty())
-        numbers = QStringLiteral("SELECT m.NO FROM (") + pairs.sql
-            + QStringLiteral(") k STRAIGHT_JOIN MARCTEXT m FORCE INDEX (idx_MARCTEXT_WORDS) ON m.NO = k.NO"
-                             " where 1=1 %1 order by m.REGDATE desc, m.NO desc limit %2");
+    if (!pairs.isEmpty() && few)
+        numbers = QStringLiteral("SELECT m.NO FROM (SELECT DISTINCT p0.NO FROM ") + pairs.from
+            + QStringLiteral(" LIMIT 18446744073709551615) k STRAIGHT_JOIN MARCTEXT m FORCE INDEX (idx_MARCTEXT_WORDS)"
+                             " ON m.NO = k.NO where 1=1 %1 order by m.REGDATE desc, m.NO desc limit %2");
+    else if (!pairs.isEmpty() && pairs.exact && containsOnly(query))
+        numbers = QStringLiteral("SELECT m.NO FROM MARCTEXT m FORCE INDEX (idx_MARCTEXT_REGDATE) where EXISTS (SELECT 1 FROM ")
+            + pairs.from + QStringLiteral(" AND p0.NO = m.NO) %1 order by m.REGDATE desc, m.NO desc limit %2");
     else if (fewTitles)
         numbers = QStringLiteral("SELECT k.NO FROM (SELECT m.NO, m.REGDATE FROM MARCTEXT m FORCE INDEX (idx_MARCTEXT_TITLE_REGDATE)"
                                  " where 1=1 %1 LIMIT 18446744073709551615) k order by k.REGDATE desc, k.NO desc limit %2");
     else
         numbers = QStringLiteral("SELECT m.NO FROM MARCTEXT m where 1=1 %1 order by m.REGDATE desc, m.NO desc limit %2");
+    const bool walk = !pairs.isEmpty() && !few && pairs.exact && containsOnly(query);
+    const bool usesPairs = !pairs.isEmpty() && (few || walk);
     SqlStatement q(m_db, QStringLiteral("SELECT %1 FROM MARCTEXT m JOIN (%2) n ON n.NO = m.NO order by m.REGDATE desc, m.NO desc")
-                             .arg(kColumns, numbers.arg(c.sql).arg(qMax(0, limit))));
-    bindAll(q, c);
-    bindAll(q, pairs);
+                             .arg(kColumns, numbers.arg(walk ? QString() : c.sql).arg(qMax(0, limit))));
+    if (!walk)
+        bindAll(q, c);
+    if (usesPairs)
+        for (const auto &[name, value] : pairs.values)
+            q.bind(name, value);
     q.exec();
     QList<MarcTextRow> rows;
     while (q.next())

@@ -51,7 +51,10 @@ const char *const kWords[] = {
     "바다", "바", "다의", "바다의 노래", "바다바", "sea", "SEA", "Sea Wolf", "the", "e", "jack", "JACK O'NEIL", "o'n",
     "100%", "%", "_", "%_", "_길", "0_5", "50_50", "café", "CAFE", "é", "ème", "Émile", "😀", "😁", "😀 t", "😁😁",
     "\\", "a\\b", "ss", "ß", "traße", "STRASSE", "없는낱말", "2024", "12", "a b", "a  b", "등대", "등대지기", "lighthouse",
-    "the sea and me, a long title", "long title of many words", "title of few words", "출판", "1",
+    "the sea and me, a long title", "the sea and mX, a long title", "the sea and me! a long title",
+    "long title of many words", "title of few words", "출판", "1",
+    // Longer than the pair join takes: LIKE alone decides.
+    "the SEA and me, a long title of many words, the SEA and me, a long title of many words, again",
 };
 
 enum class Field { Title, Author, Publisher };
@@ -128,8 +131,9 @@ protected:
             "WITH RECURSIVE pos(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM pos WHERE i < 400),"
             " vals AS (SELECT NO, 1 AS FLD, TITLE AS V FROM MARCTEXT UNION ALL SELECT NO, 2, AUTHOR FROM MARCTEXT"
             "          UNION ALL SELECT NO, 3, PUBLISHER FROM MARCTEXT),"
-            " e AS (SELECT vals.NO, vals.FLD, SUBSTRING(vals.V, pos.i, 2) AS GRAM FROM vals JOIN pos ON pos.i < CHAR_LENGTH(vals.V))");
-        const QString same = QStringLiteral("g.NO = e.NO AND g.FLD = e.FLD AND g.GRAM = e.GRAM");
+            " e AS (SELECT vals.NO, vals.FLD, SUBSTRING(vals.V, pos.i, 2) AS GRAM, pos.i AS POS FROM vals"
+            "       JOIN pos ON pos.i < CHAR_LENGTH(vals.V))");
+        const QString same = QStringLiteral("g.NO = e.NO AND g.FLD = e.FLD AND g.GRAM = e.GRAM AND g.POS = e.POS");
         const QVariant missing = scalar(
             expected + QStringLiteral(" SELECT count(*) FROM e WHERE NOT EXISTS (SELECT 1 FROM MARCTEXT_GRAM g WHERE %1)").arg(same));
         const QVariant extra = scalar(
