@@ -273,6 +273,21 @@ CREATE OR REPLACE TRIGGER MARCTEXT_GRAM_UPDATE_NEW AFTER UPDATE ON MARCTEXT FOR 
 CREATE OR REPLACE TRIGGER MARCTEXT_GRAM_DELETE AFTER DELETE ON MARCTEXT FOR EACH ROW
   DELETE FROM MARCTEXT_GRAM WHERE NO = OLD.NO;
 
+-- The store's row count, which every detail search shows: counting a million rows reads a whole
+-- index each time. The triggers keep it with the rows; loading the schema counts afresh.
+CREATE TABLE IF NOT EXISTS MARCTEXT_ROWS (
+  ID TINYINT NOT NULL PRIMARY KEY,
+  N BIGINT NOT NULL
+) ENGINE=InnoDB;
+
+CREATE OR REPLACE TRIGGER MARCTEXT_ROWS_INSERT AFTER INSERT ON MARCTEXT FOR EACH ROW
+  UPDATE MARCTEXT_ROWS SET N = N + 1 WHERE ID = 1;
+
+CREATE OR REPLACE TRIGGER MARCTEXT_ROWS_DELETE AFTER DELETE ON MARCTEXT FOR EACH ROW
+  UPDATE MARCTEXT_ROWS SET N = N - 1 WHERE ID = 1;
+
+INSERT INTO MARCTEXT_ROWS (ID, N) SELECT 1, count(*) FROM MARCTEXT ON DUPLICATE KEY UPDATE N = VALUES(N);
+
 -- A store made before the pairs (or rows written while the triggers were away) gets them here;
 -- rows that already have pairs are passed over, so a repeated load costs one read of the keys.
 INSERT IGNORE INTO MARCTEXT_GRAM (FLD, GRAM, NO, POS)

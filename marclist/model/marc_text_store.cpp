@@ -83,9 +83,9 @@ void bindAll(SqlStatement &q, const Conditions &c)
         q.bind(name, value);
 }
 
-// One contains-field's pairs, each at its offset in the typed value. Every pair when few; else
-// pairs every second character (and the last), which still cover each character, so matching
-// them at their offsets is matching the whole value.
+// One contains-field's pairs, each at its offset in the typed value: every second one and the
+// last, which cover each character, so matching them at their offsets is matching the whole value
+// with half the probes.
 struct FieldPairs {
     QList<std::pair<int, QString>> pairs; // (offset, pair)
 };
@@ -97,9 +97,7 @@ FieldPairs pairsOf(const QString &value)
     const qsizetype last = chars.size() - 2; // offset of the last pair
     if (last < 0)
         return f;
-    constexpr qsizetype kAllPairsUpTo = 8;
-    const int step = last + 1 <= kAllPairsUpTo ? 1 : 2;
-    for (qsizetype i = 0; i <= last; i += step)
+    for (qsizetype i = 0; i <= last; i += 2)
         f.pairs.append({int(i), QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData() + i), 2)});
     if (f.pairs.last().first != last)
         f.pairs.append({int(last), QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData() + last), 2)});
@@ -190,7 +188,8 @@ bool MarcTextQuery::isEmpty() const
 
 qint64 MarcTextStore::countAll()
 {
-    SqlStatement q = SqlStatement::run(m_db, QStringLiteral("SELECT count(*) as cnt  FROM MARCTEXT "));
+    // Kept by the store's triggers (db/schema.sql), read in one row.
+    SqlStatement q = SqlStatement::run(m_db, QStringLiteral("SELECT N as cnt FROM MARCTEXT_ROWS WHERE ID = 1"));
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 

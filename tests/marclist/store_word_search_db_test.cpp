@@ -1,7 +1,8 @@
 // The detail search's contains-fields (title, author, publisher) on the test server: for a table
 // of typed words, the store finds exactly the rows a plain LIKE finds, and counts them the same,
-// before and after every kind of write to MARCTEXT; the pair table stays in step with the rows
-// under two writers at once, after a rollback, and when a store made without it is loaded again.
+// before and after every kind of write to MARCTEXT; the pair table and the kept row count stay in
+// step with the rows under two writers at once, after a rollback, and when a store made without
+// them is loaded again.
 #include "marclist/model/marc_text_numbering.h"
 #include "marclist/model/marc_text_store.h"
 #include "platform/db_settings.h"
@@ -141,6 +142,8 @@ protected:
         ASSERT_TRUE(missing.isValid() && extra.isValid()) << after;
         EXPECT_EQ(missing.toInt(), 0) << after << ": pairs missing";
         EXPECT_EQ(extra.toInt(), 0) << after << ": pairs left over";
+        // The kept row count as well.
+        EXPECT_EQ(MarcTextStore(db).countAll(), scalar(u("select count(*) from MARCTEXT")).toLongLong()) << after;
     }
 };
 
