@@ -248,8 +248,11 @@ QList<MarcTextRow> MarcTextStore::searchNewest(const MarcTextQuery &query, int l
         numbers = QStringLiteral("SELECT m.NO FROM MARCTEXT m where 1=1 %1 order by m.REGDATE desc, m.NO desc limit %2");
     const bool walk = !pairs.isEmpty() && !few && pairs.exact && containsOnly(query);
     const bool usesPairs = !pairs.isEmpty() && (few || walk);
-    SqlStatement q(m_db, QStringLiteral("SELECT %1 FROM MARCTEXT m JOIN (%2) n ON n.NO = m.NO order by m.REGDATE desc, m.NO desc")
-                             .arg(kColumns, numbers.arg(walk ? QString() : c.sql).arg(qMax(0, limit))));
+    // The walk must test each entry as it goes: turned into a semi-join, the server would first
+    // gather every match of the pairs and so lose the early stop.
+    const QString prefix = walk ? QStringLiteral("SET STATEMENT optimizer_switch='exists_to_in=off' FOR ") : QString();
+    SqlStatement q(m_db, prefix + QStringLiteral("SELECT %1 FROM MARCTEXT m JOIN (%2) n ON n.NO = m.NO order by m.REGDATE desc, m.NO desc")
+                                      .arg(kColumns, numbers.arg(walk ? QString() : c.sql).arg(qMax(0, limit))));
     if (!walk)
         bindAll(q, c);
     if (usesPairs)
