@@ -206,7 +206,7 @@ CREATE TABLE IF NOT EXISTS DLSMng (
 -- The shared MARC store. NO is "largest + 1" (numbering helper). REGDATE/EDITDATE are digit
 -- texts ("yyyymmdd" or "YYYYMMDDHHMMSS") compared as text. COMPANY is left unset by the record
 -- editor and the batch converter. TITLE/ITITLE and AUTHOR/PUBLISHER are cut to 400/100 characters
--- by every writer. Contains-searches of TITLE, AUTHOR, PUBLISHER go through MARCTEXT_GRAM below.
+-- by every writer. Contains-searches of TITLE, AUTHOR, PUBLISHER scan their (column, REGDATE) index.
 CREATE TABLE IF NOT EXISTS MARCTEXT (
   NO INT NOT NULL PRIMARY KEY,
   GUBUN VARCHAR(2) NULL,
@@ -228,74 +228,11 @@ CREATE TABLE IF NOT EXISTS MARCTEXT (
   KEY idx_MARCTEXT_PUBYEAR (PUBYEAR)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
--- Contains-searches of TITLE, AUTHOR and PUBLISHER: every two neighbouring characters of a row's
--- value (FLD 1, 2, 3) with the position of the first (POS, from 1), kept in the columns' own
--- collation. A typed value of two or more characters is found where its pairs stand at the right
--- distances from each other, which under this collation is exactly where LIKE '%value%' finds it:
--- the search starts from the rarest pair and probes the others within their own key ranges, all
--- small and in memory, without reading a record. The triggers write the pairs in the same
--- statement as the row, whoever writes MARCTEXT (the program, these scripts, a person at the SQL
--- prompt); TRUNCATE bypasses them, so empty the two tables together.
-CREATE TABLE IF NOT EXISTS MARCTEXT_GRAM (
-  FLD TINYINT NOT NULL,
-  GRAM VARCHAR(2) NOT NULL,
-  NO INT NOT NULL,
-  POS SMALLINT NOT NULL,
-  PRIMARY KEY (FLD, GRAM, NO, POS),
-  KEY idx_MARCTEXT_GRAM_NO (NO)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
-
--- The values a search with further conditions checks and sorts by, keyed by NO: its candidates are
--- read here, in an index a twentieth of the records' size, not in the records.
-ALTER TABLE MARCTEXT ADD INDEX IF NOT EXISTS idx_MARCTEXT_WORDS (NO, TITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE);
-
-CREATE OR REPLACE TRIGGER MARCTEXT_GRAM_INSERT AFTER INSERT ON MARCTEXT FOR EACH ROW
-  INSERT IGNORE INTO MARCTEXT_GRAM (FLD, GRAM, NO, POS)
-  SELECT f.FLD, SUBSTRING(f.V, p.seq, 2), NEW.NO, p.seq
-  FROM (SELECT 1 AS FLD, NEW.TITLE AS V UNION ALL SELECT 2, NEW.AUTHOR UNION ALL SELECT 3, NEW.PUBLISHER) f
-  JOIN seq_1_to_400 p ON p.seq < CHAR_LENGTH(f.V);
-
--- An update that leaves the three values byte for byte as they were (most edits touch only the
--- record) keeps its pairs.
-CREATE OR REPLACE TRIGGER MARCTEXT_GRAM_UPDATE_OLD BEFORE UPDATE ON MARCTEXT FOR EACH ROW
-  DELETE FROM MARCTEXT_GRAM WHERE NO = OLD.NO
-    AND (NEW.NO <> OLD.NO OR NOT (BINARY NEW.TITLE <=> BINARY OLD.TITLE)
-         OR NOT (BINARY NEW.AUTHOR <=> BINARY OLD.AUTHOR) OR NOT (BINARY NEW.PUBLISHER <=> BINARY OLD.PUBLISHER));
-
-CREATE OR REPLACE TRIGGER MARCTEXT_GRAM_UPDATE_NEW AFTER UPDATE ON MARCTEXT FOR EACH ROW
-  INSERT IGNORE INTO MARCTEXT_GRAM (FLD, GRAM, NO, POS)
-  SELECT f.FLD, SUBSTRING(f.V, p.seq, 2), NEW.NO, p.seq
-  FROM (SELECT 1 AS FLD, NEW.TITLE AS V UNION ALL SELECT 2, NEW.AUTHOR UNION ALL SELECT 3, NEW.PUBLISHER) f
-  JOIN seq_1_to_400 p ON p.seq < CHAR_LENGTH(f.V)
-  WHERE NEW.NO <> OLD.NO OR NOT (BINARY NEW.TITLE <=> BINARY OLD.TITLE)
-     OR NOT (BINARY NEW.AUTHOR <=> BINARY OLD.AUTHOR) OR NOT (BINARY NEW.PUBLISHER <=> BINARY OLD.PUBLISHER);
-
-CREATE OR REPLACE TRIGGER MARCTEXT_GRAM_DELETE AFTER DELETE ON MARCTEXT FOR EACH ROW
-  DELETE FROM MARCTEXT_GRAM WHERE NO = OLD.NO;
-
--- The store's row count, which every detail search shows: counting a million rows reads a whole
--- index each time. The triggers keep it with the rows; loading the schema counts afresh.
-CREATE TABLE IF NOT EXISTS MARCTEXT_ROWS (
-  ID TINYINT NOT NULL PRIMARY KEY,
-  N BIGINT NOT NULL
-) ENGINE=InnoDB;
-
-CREATE OR REPLACE TRIGGER MARCTEXT_ROWS_INSERT AFTER INSERT ON MARCTEXT FOR EACH ROW
-  UPDATE MARCTEXT_ROWS SET N = N + 1 WHERE ID = 1;
-
-CREATE OR REPLACE TRIGGER MARCTEXT_ROWS_DELETE AFTER DELETE ON MARCTEXT FOR EACH ROW
-  UPDATE MARCTEXT_ROWS SET N = N - 1 WHERE ID = 1;
-
-INSERT INTO MARCTEXT_ROWS (ID, N) SELECT 1, count(*) FROM MARCTEXT ON DUPLICATE KEY UPDATE N = VALUES(N);
-
--- A store made before the pairs (or rows written while the triggers were away) gets them here;
--- rows that already have pairs are passed over, so a repeated load costs one read of the keys.
-INSERT IGNORE INTO MARCTEXT_GRAM (FLD, GRAM, NO, POS)
-SELECT f.FLD, SUBSTRING(CASE f.FLD WHEN 1 THEN m.TITLE WHEN 2 THEN m.AUTHOR ELSE m.PUBLISHER END, p.seq, 2), m.NO, p.seq
-FROM MARCTEXT m
-JOIN (SELECT 1 AS FLD UNION ALL SELECT 2 UNION ALL SELECT 3) f
-JOIN seq_1_to_400 p ON p.seq < CHAR_LENGTH(CASE f.FLD WHEN 1 THEN m.TITLE WHEN 2 THEN m.AUTHOR ELSE m.PUBLISHER END)
-WHERE NOT EXISTS (SELECT 1 FROM MARCTEXT_GRAM g WHERE g.NO = m.NO);
+-- A contains-search (LIKE '%word%') of TITLE, AUTHOR or PUBLISHER scans one of these narrow
+-- indexes alone: the matches' NO and REGDATE are in it, so one pass counts them and picks the newest
+-- page, and only the rows shown are read. A store made before these indexes gets them here.
+ALTER TABLE MARCTEXT ADD INDEX IF NOT EXISTS idx_MARCTEXT_AUTHOR_REGDATE (AUTHOR, REGDATE);
+ALTER TABLE MARCTEXT ADD INDEX IF NOT EXISTS idx_MARCTEXT_PUBLISHER_REGDATE (PUBLISHER, REGDATE);
 
 -- Work lists (OFFICECODE, LISTNUM 1..50, LISTNAME) and per-user scratch copies of the upload
 -- grid (LISTNUM NULL, NO and the FILELEN..TOTTITLE columns). Rows of one list share a number,

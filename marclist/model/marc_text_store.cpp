@@ -83,94 +83,6 @@ void bindAll(SqlStatement &q, const Conditions &c)
         q.bind(name, value);
 }
 
-// One contains-field's pairs, each at its offset in the typed value: every second one and the
-// last, which cover each character, so matching them at their offsets is matching the whole value
-// with half the probes.
-struct FieldPairs {
-    QList<std::pair<int, QString>> pairs; // (offset, pair)
-};
-
-FieldPairs pairsOf(const QString &value)
-{
-    const QList<uint> chars = value.toUcs4(); // the server counts code points, not UTF-16 units
-    FieldPairs f;
-    const qsizetype last = chars.size() - 2; // offset of the last pair
-    if (last < 0)
-        return f;
-    for (qsizetype i = 0; i <= last; i += 2)
-        f.pairs.append({int(i), QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData() + i), 2)});
-    if (f.pairs.last().first != last)
-        f.pairs.append({int(last), QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData() + last), 2)});
-    return f;
-}
-
-// The rows whose contains-fields hold the typed values, from the pair table alone: a join of each
-// field's pairs at their positions (a derived table's text and its values). `exact` when the
-// pairs decide every contains-field by themselves; else (a one-letter field, a value too long to
-// join) the caller's LIKE conditions finish the work on the candidates. Empty when no field has
-// two characters or an ISBN narrows the search better.
-struct PairJoin {
-    QString from; // "MARCTEXT_GRAM p0 JOIN ..." and its where clause; p0.NO is a match
-    QList<std::pair<QString, QString>> values;
-    bool exact = true;
-    bool isEmpty() const { return from.isEmpty(); }
-};
-
-PairJoin pairJoin(const MarcTextQuery &query)
-{
-    PairJoin j;
-    if (!query.isbns.isEmpty())
-        return j;
-    constexpr int kMostJoins = 40;
-    QStringList joins, where;
-    int fieldFirst = -1;
-    const auto field = [&](int fld, const QString &value) {
-        if (value.isEmpty())
-            return;
-        const FieldPairs f = pairsOf(value);
-        if (f.pairs.isEmpty() || joins.size() + f.pairs.size() > kMostJoins) {
-            j.exact = false;
-            return;
-        }
-        for (const auto &[offset, pair] : f.pairs) {
-            const int k = int(joins.size());
-            const QString name = QStringLiteral(":pair%1").arg(k);
-            j.values.append({name, pair});
-            const QString key = QStringLiteral("p%1.FLD = %2 AND p%1.GRAM = %3").arg(k).arg(fld).arg(name);
-            if (k == 0) {
-                joins << QStringLiteral("MARCTEXT_GRAM p0");
-                where << key;
-                fieldFirst = 0;
-            } else if (offset == 0) {
-                // The first pair of a further field: the same row, anywhere in that field.
-                fieldFirst = k;
-                joins << QStringLiteral("JOIN MARCTEXT_GRAM p%1 ON %2 AND p%1.NO = p0.NO").arg(k).arg(key);
-            } else {
-                // Both ways round, so the server may start from whichever pair is rarest.
-                joins << QStringLiteral("JOIN MARCTEXT_GRAM p%1 ON %2 AND p%1.NO = p%3.NO AND p%1.POS = p%3.POS + %4"
-                                        " AND p%3.POS = p%1.POS - %4")
-                             .arg(k)
-                             .arg(key)
-                             .arg(fieldFirst)
-                             .arg(offset);
-            }
-        }
-    };
-    field(1, query.title);
-    field(2, query.author);
-    field(3, query.publisher);
-    if (joins.isEmpty())
-        return PairJoin{};
-    j.from = joins.join(u' ') + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    return j;
-}
-
-// Whether the query is contains-fields only (no year, no dates), so the pair table answers it.
-bool containsOnly(const MarcTextQuery &query)
-{
-    return query.isbns.isEmpty() && query.pubYear.isEmpty() && query.fromDate.isEmpty() && query.toDate.isEmpty();
-}
-
 } // namespace
 
 QString marcFileText(const QVariant &value)
@@ -188,81 +100,79 @@ bool MarcTextQuery::isEmpty() const
 
 qint64 MarcTextStore::countAll()
 {
-    // Kept by the store's triggers (db/schema.sql), read in one row.
-    SqlStatement q = SqlStatement::run(m_db, QStringLiteral("SELECT N as cnt FROM MARCTEXT_ROWS WHERE ID = 1"));
+    SqlStatement q = SqlStatement::run(m_db, QStringLiteral("SELECT count(*) as cnt  FROM MARCTEXT "));
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
 qint64 MarcTextStore::countMatching(const MarcTextQuery &query)
 {
     const Conditions c = conditionsOf(query);
-    const PairJoin pairs = pairJoin(query);
-    QString sql;
-    if (pairs.isEmpty())
-        sql = QStringLiteral("SELECT count(*) as cnt  FROM MARCTEXT m where 1=1 ") + c.sql;
-    else if (pairs.exact && containsOnly(query))
-        // The pairs at their positions are the matches: no record is read.
-        sql = QStringLiteral("SELECT count(DISTINCT p0.NO) as cnt FROM ") + pairs.from;
-    else
-        sql = QStringLiteral("SELECT count(*) as cnt FROM (SELECT DISTINCT p0.NO FROM %1 LIMIT 18446744073709551615) k"
-                             " STRAIGHT_JOIN MARCTEXT m FORCE INDEX (idx_MARCTEXT_WORDS) ON m.NO = k.NO where 1=1 %2")
-                  .arg(pairs.from, c.sql);
-    SqlStatement q(m_db, sql);
-    if (!pairs.isEmpty() && pairs.exact && containsOnly(query)) {
-        for (const auto &[name, value] : pairs.values)
-            q.bind(name, value);
-    } else {
-        bindAll(q, c);
-        for (const auto &[name, value] : pairs.values)
-            q.bind(name, value);
-    }
+    SqlStatement q(m_db, QStringLiteral("SELECT count(*) as cnt  FROM MARCTEXT m where 1=1 ") + c.sql);
+    bindAll(q, c);
     q.exec();
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
 QList<MarcTextRow> MarcTextStore::searchNewest(const MarcTextQuery &query, int limit, std::optional<qint64> matches)
 {
-    if (matches && *matches == 0)
-        return {};
     const Conditions c = conditionsOf(query);
-    const PairJoin pairs = pairJoin(query);
-    // Few matches: their numbers come from the pair table and only they are sorted (walking the
-    // REGDATE index would read nearly every record). Many: the REGDATE index is walked from the
-    // newest, each entry tested against the pairs, which stops after `limit` finds.
-    constexpr qint64 kSortUpTo = 5000;
-    const bool few = !matches || *matches <= kSortUpTo;
-    const bool fewTitles = pairs.isEmpty() && query.isbns.isEmpty() && !query.title.isEmpty()
-        && (!matches || *matches < kManyMatches);
+    // A title search with few matches reads the matching numbers from the (TITLE, REGDATE) index
+    // and sorts only those: walking the REGDATE index in order would read every record when few
+    // or none match. With many matches that walk finds the newest at once, so it is kept.
+    const bool fewTitles = !query.title.isEmpty() && query.isbns.isEmpty() && (!matches || *matches < kManyMatches);
     QString numbers;
-    if (!pairs.isEmpty() && few)
-        numbers = QStringLiteral("SELECT m.NO FROM (SELECT DISTINCT p0.NO FROM ") + pairs.from
-            + QStringLiteral(" LIMIT 18446744073709551615) k STRAIGHT_JOIN MARCTEXT m FORCE INDEX (idx_MARCTEXT_WORDS)"
-                             " ON m.NO = k.NO where 1=1 %1 order by m.REGDATE desc, m.NO desc limit %2");
-    else if (!pairs.isEmpty() && pairs.exact && containsOnly(query))
-        numbers = QStringLiteral("SELECT m.NO FROM MARCTEXT m FORCE INDEX (idx_MARCTEXT_REGDATE) where EXISTS (SELECT 1 FROM ")
-            + pairs.from + QStringLiteral(" AND p0.NO = m.NO) %1 order by m.REGDATE desc, m.NO desc limit %2");
-    else if (fewTitles)
+    if (fewTitles)
         numbers = QStringLiteral("SELECT k.NO FROM (SELECT m.NO, m.REGDATE FROM MARCTEXT m FORCE INDEX (idx_MARCTEXT_TITLE_REGDATE)"
                                  " where 1=1 %1 LIMIT 18446744073709551615) k order by k.REGDATE desc, k.NO desc limit %2");
     else
         numbers = QStringLiteral("SELECT m.NO FROM MARCTEXT m where 1=1 %1 order by m.REGDATE desc, m.NO desc limit %2");
-    const bool walk = !pairs.isEmpty() && !few && pairs.exact && containsOnly(query);
-    const bool usesPairs = !pairs.isEmpty() && (few || walk);
-    // The walk must test each entry as it goes: turned into a semi-join, the server would first
-    // gather every match of the pairs and so lose the early stop.
-    const QString prefix = walk ? QStringLiteral("SET STATEMENT optimizer_switch='exists_to_in=off' FOR ") : QString();
-    SqlStatement q(m_db, prefix + QStringLiteral("SELECT %1 FROM MARCTEXT m JOIN (%2) n ON n.NO = m.NO order by m.REGDATE desc, m.NO desc")
-                                      .arg(kColumns, numbers.arg(walk ? QString() : c.sql).arg(qMax(0, limit))));
-    if (!walk)
-        bindAll(q, c);
-    if (usesPairs)
-        for (const auto &[name, value] : pairs.values)
-            q.bind(name, value);
+    SqlStatement q(m_db, QStringLiteral("SELECT %1 FROM MARCTEXT m JOIN (%2) n ON n.NO = m.NO order by m.REGDATE desc, m.NO desc")
+                             .arg(kColumns, numbers.arg(c.sql).arg(qMax(0, limit))));
+    bindAll(q, c);
     q.exec();
     QList<MarcTextRow> rows;
     while (q.next())
         rows << readRow(q);
     return rows;
+}
+
+MarcTextStore::Page MarcTextStore::searchPage(const MarcTextQuery &query, int limit)
+{
+    const Conditions c = conditionsOf(query);
+    // The index holding everything the conditions and the order read: one contains-field, no
+    // ISBN, no year. Other searches leave the choice to the server.
+    const QString fields[] = {query.title, query.author, query.publisher};
+    const char *const indexes[] = {"idx_MARCTEXT_TITLE_REGDATE", "idx_MARCTEXT_AUTHOR_REGDATE", "idx_MARCTEXT_PUBLISHER_REGDATE"};
+    QString index;
+    int contains = 0;
+    for (int i = 0; i < 3; ++i)
+        if (!fields[i].isEmpty()) {
+            ++contains;
+            index = QString::fromLatin1(indexes[i]);
+        }
+    const bool covered = contains == 1 && query.isbns.isEmpty() && query.pubYear.isEmpty();
+    // The matches' (NO, REGDATE) gathered first, then sorted keeping only the newest `limit` (a
+    // bounded queue) while SQL_CALC_FOUND_ROWS counts them all: one pass, no second scan for the
+    // count. Sorted in the table itself instead, the server reads the records, not the index.
+    SqlStatement n(m_db, QStringLiteral("SELECT SQL_CALC_FOUND_ROWS k.NO FROM (SELECT m.NO, m.REGDATE FROM MARCTEXT m %1"
+                                        " where 1=1 %2 LIMIT 18446744073709551615) k order by k.REGDATE desc, k.NO desc limit %3")
+                             .arg(covered ? QStringLiteral("FORCE INDEX (%1)").arg(index) : QString(), c.sql)
+                             .arg(qMax(0, limit)));
+    bindAll(n, c);
+    n.exec();
+    QStringList numbers;
+    while (n.next())
+        numbers << QString::number(n.value(0).toLongLong());
+    Page page;
+    SqlStatement found = SqlStatement::run(m_db, QStringLiteral("SELECT FOUND_ROWS()"));
+    page.matches = found.next() ? found.value(0).toLongLong() : 0;
+    if (numbers.isEmpty())
+        return page;
+    SqlStatement q = SqlStatement::run(m_db, QStringLiteral("SELECT %1 FROM MARCTEXT m where m.NO in (%2) order by m.REGDATE desc, m.NO desc")
+                                                 .arg(kColumns, numbers.join(u',')));
+    while (q.next())
+        page.rows << readRow(q);
+    return page;
 }
 
 void MarcTextStore::searchIsbnForms(const QList<QStringList> &forms, const QString &company,

@@ -1,8 +1,7 @@
 // The detail search's contains-fields (title, author, publisher) on the test server: for a table
-// of typed words, the store finds exactly the rows a plain LIKE finds, and counts them the same,
-// before and after every kind of write to MARCTEXT; the pair table and the kept row count stay in
-// step with the rows under two writers at once, after a rollback, and when a store made without
-// them is loaded again.
+// of typed words, the store finds exactly the rows a plain LIKE finds, counts them the same and
+// shows the newest first, before and after every kind of write to MARCTEXT, under two writers at
+// once, and when a store made without the field indexes is loaded again.
 #include "marclist/model/marc_text_numbering.h"
 #include "marclist/model/marc_text_store.h"
 #include "platform/db_settings.h"
@@ -121,35 +120,23 @@ protected:
                 EXPECT_EQ(store.countMatching(query), want.size());
                 EXPECT_EQ(numbers(store.searchNewest(query, 1000)), want);
                 EXPECT_EQ(numbers(store.searchNewest(query, 1000, want.size())), want);
+                const MarcTextStore::Page page = store.searchPage(query, 1000);
+                EXPECT_EQ(page.matches, want.size());
+                EXPECT_EQ(numbers(page.rows), want);
             }
         }
     }
 
-    // The pairs every row should have, in the columns' collation: none missing, none left over.
-    void expectPairsInStep(const char *after)
+    // The whole store's count, which every detail search shows.
+    void expectCountInStep(const char *after)
     {
-        const QString expected = QStringLiteral(
-            "WITH RECURSIVE pos(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM pos WHERE i < 400),"
-            " vals AS (SELECT NO, 1 AS FLD, TITLE AS V FROM MARCTEXT UNION ALL SELECT NO, 2, AUTHOR FROM MARCTEXT"
-            "          UNION ALL SELECT NO, 3, PUBLISHER FROM MARCTEXT),"
-            " e AS (SELECT vals.NO, vals.FLD, SUBSTRING(vals.V, pos.i, 2) AS GRAM, pos.i AS POS FROM vals"
-            "       JOIN pos ON pos.i < CHAR_LENGTH(vals.V))");
-        const QString same = QStringLiteral("g.NO = e.NO AND g.FLD = e.FLD AND g.GRAM = e.GRAM AND g.POS = e.POS");
-        const QVariant missing = scalar(
-            expected + QStringLiteral(" SELECT count(*) FROM e WHERE NOT EXISTS (SELECT 1 FROM MARCTEXT_GRAM g WHERE %1)").arg(same));
-        const QVariant extra = scalar(
-            expected + QStringLiteral(" SELECT count(*) FROM MARCTEXT_GRAM g WHERE NOT EXISTS (SELECT 1 FROM e WHERE %1)").arg(same));
-        ASSERT_TRUE(missing.isValid() && extra.isValid()) << after;
-        EXPECT_EQ(missing.toInt(), 0) << after << ": pairs missing";
-        EXPECT_EQ(extra.toInt(), 0) << after << ": pairs left over";
-        // The kept row count as well.
         EXPECT_EQ(MarcTextStore(db).countAll(), scalar(u("select count(*) from MARCTEXT")).toLongLong()) << after;
     }
 };
 
 TEST_F(StoreWordSearch, FindsWhatLikeFindsForEveryKindOfWord)
 {
-    expectPairsInStep("load");
+    expectCountInStep("load");
     expectSameAsLike("load");
     // Two fields at once and with the other conditions of the detail search.
     MarcTextStore store(db);
@@ -164,6 +151,57 @@ TEST_F(StoreWordSearch, FindsWhatLikeFindsForEveryKindOfWord)
     dated.fromDate = QStringLiteral("20240110");
     EXPECT_EQ(numbers(store.searchNewest(dated)), QList<qint64>({10}));
     EXPECT_EQ(store.countMatching(dated), 1);
+    for (const MarcTextQuery &q : {both, dated}) {
+        const MarcTextStore::Page page = store.searchPage(q);
+        EXPECT_EQ(page.matches, store.countMatching(q));
+        EXPECT_EQ(numbers(page.rows), numbers(store.searchNewest(q)));
+    }
+}
+
+// The page holds the newest `limit` matches (REGDATE, then NO, descending) in that order, and the
+// count is of every match, however few are shown.
+TEST_F(StoreWordSearch, PageIsTheNewestMatchesAndCountsThemAll)
+{
+    // Ties on REGDATE (rows 2, 3, 5, 6) and a row with none (it sorts last).
+    exec(u("update MARCTEXT set REGDATE = '20240105120000' where NO in (2, 3, 5, 6)"));
+    exec(u("update MARCTEXT set REGDATE = NULL where NO = 9"));
+    struct Case {
+        const char *name;
+        MarcTextQuery query;
+        int limit;
+        QList<qint64> shown;
+        qint64 matches;
+    };
+    MarcTextQuery e, sea, seaDated, isbn, none, two;
+    e.title = u("e");
+    sea.title = u("sea");
+    seaDated.title = u("sea");
+    seaDated.toDate = QStringLiteral("20240104");
+    isbn.isbns = QStringList{u("9788900000066"), u("8900000063")};
+    none.author = u("없는낱말");
+    two.title = u("e");
+    two.publisher = u("macmillan");
+    const Case cases[] = {
+        {"title, page of 3 of 6", e, 3, {7, 6, 5}, 6},
+        {"title, whole page", e, 50, {7, 6, 5, 3, 2, 9}, 6},
+        {"ties on REGDATE go by NO", sea, 1, {3}, 2},
+        {"date limits the matches", seaDated, 50, {}, 0},
+        {"ISBN", isbn, 50, {6}, 1},
+        {"no match", none, 50, {}, 0},
+        {"two fields", two, 1, {3}, 2},
+        {"empty page still counts", e, 0, {}, 6},
+    };
+    MarcTextStore store(db);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const MarcTextStore::Page page = store.searchPage(c.query, c.limit);
+        QList<qint64> shown;
+        for (const MarcTextRow &r : page.rows)
+            shown << r.no;
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(page.matches, c.matches);
+        EXPECT_EQ(page.matches, store.countMatching(c.query));
+    }
 }
 
 // One write through each of the store's writers (the list window, the record editor, the upload,
@@ -199,7 +237,7 @@ class StoreWordSearchWriters : public StoreWordSearch, public ::testing::WithPar
 TEST_P(StoreWordSearchWriters, SearchAgreesWithLikeAfterTheWrite)
 {
     GetParam().write(db);
-    expectPairsInStep(GetParam().name);
+    expectCountInStep(GetParam().name);
     expectSameAsLike(GetParam().name);
 }
 
@@ -256,8 +294,8 @@ INSTANTIATE_TEST_SUITE_P(EveryWriter, StoreWordSearchWriters, ::testing::ValuesI
                              return n.toStdString();
                          });
 
-// A write rolled back takes its pairs with it; the other connection's committed write keeps its own.
-TEST_F(StoreWordSearch, RollbackTakesThePairsBack)
+// A write rolled back is not found; the other connection's committed write is.
+TEST_F(StoreWordSearch, RollbackIsNotFound)
 {
     QSqlDatabase other = addMysqlConnection(QStringLiteral("word-search-other"), DbSettings::fromEnvironment());
     ensureOpen(other);
@@ -271,7 +309,7 @@ TEST_F(StoreWordSearch, RollbackTakesThePairsBack)
     other.close();
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("word-search-other"));
-    expectPairsInStep("rollback");
+    expectCountInStep("rollback");
     MarcTextQuery q;
     q.title = u("등대지기");
     EXPECT_EQ(MarcTextStore(db).countMatching(q), 1);
@@ -280,8 +318,8 @@ TEST_F(StoreWordSearch, RollbackTakesThePairsBack)
 }
 
 // Two writers changing the same rows at once, each on its own connection: whichever write lands
-// last, the pairs are those of the rows as they end up.
-TEST_F(StoreWordSearch, TwoWritersAtOnceLeaveThePairsInStep)
+// last, the search finds the rows as they end up.
+TEST_F(StoreWordSearch, TwoWritersAtOnceLeaveTheSearchInStep)
 {
     const auto writer = [](int id) {
         const QString name = QStringLiteral("word-search-writer-%1").arg(id);
@@ -328,28 +366,31 @@ TEST_F(StoreWordSearch, TwoWritersAtOnceLeaveThePairsInStep)
     for (const std::exception_ptr &e : failed)
         EXPECT_FALSE(e);
     EXPECT_EQ(scalar(u("select count(*) from MARCTEXT")).toInt(), int(std::size(kRows)) + 8);
-    expectPairsInStep("two writers");
+    expectCountInStep("two writers");
     expectSameAsLike("two writers");
 }
 
-// A store made before the pair table: loading the schema again makes the table and fills it.
-TEST_F(StoreWordSearch, LoadingTheSchemaFillsAStoreMadeWithoutPairs)
+// A store made before the field indexes: loading the schema adds them (twice does no harm), and
+// the single-field searches read those indexes alone.
+TEST_F(StoreWordSearch, LoadingTheSchemaAddsTheFieldIndexes)
 {
-    exec(u("DROP TRIGGER IF EXISTS MARCTEXT_GRAM_INSERT"));
-    exec(u("DROP TRIGGER IF EXISTS MARCTEXT_GRAM_UPDATE_OLD"));
-    exec(u("DROP TRIGGER IF EXISTS MARCTEXT_GRAM_UPDATE_NEW"));
-    exec(u("DROP TRIGGER IF EXISTS MARCTEXT_GRAM_DELETE"));
-    exec(u("DROP TABLE MARCTEXT_GRAM"));
-    exec(u("ALTER TABLE MARCTEXT DROP INDEX idx_MARCTEXT_WORDS"));
+    exec(u("ALTER TABLE MARCTEXT DROP INDEX idx_MARCTEXT_AUTHOR_REGDATE, DROP INDEX idx_MARCTEXT_PUBLISHER_REGDATE"));
     exec(u("insert into MARCTEXT (NO, TITLE, AUTHOR) values (50, '등대지기', 'Jack')"));
-    runSqlFile(QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"));
-    expectPairsInStep("schema loaded");
-    expectSameAsLike("schema loaded");
-    // Loaded once more: nothing doubles, and the triggers are back.
-    runSqlFile(QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"));
-    exec(u("update MARCTEXT set TITLE = 'Lighthouse' where NO = 50"));
-    expectPairsInStep("schema loaded twice");
-    expectSameAsLike("schema loaded twice");
+    for (const char *load : {"schema loaded", "schema loaded twice"}) {
+        runSqlFile(QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"));
+        for (const char *column : {"TITLE", "AUTHOR", "PUBLISHER"}) {
+            SCOPED_TRACE(std::string(load) + ": " + column);
+            const QString sql = QStringLiteral("select NO from MARCTEXT m FORCE INDEX (idx_MARCTEXT_%1_REGDATE)"
+                                               " where m.%1 like '%a%' order by m.REGDATE desc, m.NO desc limit 50")
+                                    .arg(QLatin1String(column));
+            SqlStatement plan = SqlStatement::run(db, u("EXPLAIN ") + sql);
+            ASSERT_TRUE(plan.next());
+            EXPECT_EQ(plan.text(u("key")), QStringLiteral("idx_MARCTEXT_%1_REGDATE").arg(QLatin1String(column)));
+            EXPECT_TRUE(plan.text(u("Extra")).contains(u("Using index"))) << "reads the rows";
+        }
+        expectCountInStep(load);
+        expectSameAsLike(load);
+    }
 }
 
 } // namespace
