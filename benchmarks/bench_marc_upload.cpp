@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -28,14 +29,19 @@ const QString kCompany = QStringLiteral("BENCHCO");
 QSqlDatabase g_db;
 QList<UploadRow> g_rows;
 
-QString marctextSchema()
+QStringList marctextSchema()
 {
     QFile f(QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"));
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("db/schema.sql not readable");
     const QString sql = QString::fromUtf8(f.readAll());
     const qsizetype from = sql.indexOf(QStringLiteral("CREATE TABLE IF NOT EXISTS MARCTEXT ("));
-    return sql.mid(from, sql.indexOf(u';', from) - from);
+    QStringList statements{sql.mid(from, sql.indexOf(u';', from) - from)};
+    // The indexes the schema adds to the table after it, so every write pays for them.
+    static const QRegularExpression alter(QStringLiteral("^ALTER TABLE MARCTEXT [^;]*"), QRegularExpression::MultilineOption);
+    for (auto it = alter.globalMatch(sql); it.hasNext();)
+        statements << it.next().captured(0);
+    return statements;
 }
 
 void prepare()
@@ -44,7 +50,8 @@ void prepare()
     g_db = addMysqlConnection(QStringLiteral("bench"), s);
     ensureOpen(g_db);
     SqlStatement::run(g_db, QStringLiteral("DROP TABLE IF EXISTS MARCTEXT"));
-    SqlStatement::run(g_db, marctextSchema());
+    for (const QString &st : marctextSchema())
+        SqlStatement::run(g_db, st);
     // Other companies' rows, made by the server: some share the generated file's ISBN pattern.
     const QString digits = QStringLiteral("(select 0 d union all select 1 union all select 2 union all select 3 union all "
                                           "select 4 union all select 5 union all select 6 union all select 7 union all "

@@ -1,10 +1,15 @@
 // Store searches over 1,000,000 MARCTEXT rows (about 1 KB each, twenty companies) on a database
 // of its own on the test server ("mossbank_bench"; loaded once by the server itself, skipped when
-// loaded): a batch search of 1,000 ISBNs (half present, some typed in the other form) and title
-// searches (a word in 1 % of titles, one in none), each through the store class, the record parse
-// and the grid-model fill the list window uses. Connection settings: MOSSBANK_DB_* (host, port,
-// user, password of the test server); MOSSBANK_BENCH_DB names the database (made when the account
-// may, else made beforehand and granted).
+// loaded): batch searches of 1,000 and 10,000 ISBNs (half present, some typed in the other form)
+// and the detail search's contains-fields (a title word in 1 % of titles, one in none, one in every
+// seventh; an author word in 1.1 % of authors and one in none; a publisher in 2 % and one in none),
+// each through the store class, the record parse and the grid-model fill the list window uses.
+// Before Google Benchmark's warm runs each case runs once and prints its time as "cold": the first
+// run after the server starts, when the server was started just before (its uptime is printed;
+// BENCH_NO_COLD set leaves them out). BM_StoreCount is the whole-store count every detail search
+// runs first.
+// Connection settings: MOSSBANK_DB_* (host, port, user, password of the test server);
+// MOSSBANK_BENCH_DB names the database (made when the account may, else made beforehand and granted).
 #include "benchmarks/bench_database.h"
 #include "core/isbn.h"
 #include "marclist/marc_batch_fill.h"
@@ -18,6 +23,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -31,16 +37,22 @@ constexpr int kRows = 1000000;
 const QString kBenchDb = QStringLiteral("mossbank_bench");
 QSqlDatabase g_db;
 
-// The MARCTEXT statement of the schema, so the benchmark runs on the real indexes.
-QString marctextSchema()
+// The schema's statements for MARCTEXT: the table and the indexes added after it, so the
+// benchmark runs on the real indexes.
+QStringList marctextSchema()
 {
     QFile f(QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"));
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("db/schema.sql not readable");
     const QString sql = QString::fromUtf8(f.readAll());
     const qsizetype from = sql.indexOf(QStringLiteral("CREATE TABLE IF NOT EXISTS MARCTEXT ("));
-    const qsizetype to = sql.indexOf(u';', from);
-    return sql.mid(from, to - from);
+    if (from < 0)
+        throw std::runtime_error("MARCTEXT not found in db/schema.sql");
+    QStringList statements{sql.mid(from, sql.indexOf(u';', from) - from)};
+    static const QRegularExpression alter(QStringLiteral("^ALTER TABLE MARCTEXT [^;]*"), QRegularExpression::MultilineOption);
+    for (auto it = alter.globalMatch(sql); it.hasNext();)
+        statements << it.next().captured(0);
+    return statements;
 }
 
 // ISBN of generated row n: "97889" + n in seven digits + check; every tenth row stored in its
@@ -60,8 +72,11 @@ void load()
     DbSettings s = benchDatabaseSettings("MOSSBANK_BENCH_DB", kBenchDb);
     g_db = addMysqlConnection(QStringLiteral("bench"), s);
     ensureOpen(g_db);
-    SqlStatement::run(g_db, marctextSchema());
-    SqlStatement c = SqlStatement::run(g_db, QStringLiteral("select count(*) from MARCTEXT"));
+    for (const QString &st : marctextSchema())
+        SqlStatement::run(g_db, st);
+    // Loaded when the last row is there (a point read: a count would warm the cache before the
+    // cold runs).
+    SqlStatement c = SqlStatement::run(g_db, QStringLiteral("select max(NO) from MARCTEXT"));
     if (c.next() && c.value(0).toInt() == kRows)
         return;
     std::fprintf(stderr, "loading %d rows into %s.MARCTEXT ...\n", kRows, qPrintable(s.name));
@@ -111,74 +126,120 @@ int fillRows(GridModel &model, const QStringList &isbns)
     return model.dataRows();
 }
 
-void BM_BatchSearch1000(benchmark::State &state)
+// `count` ISBNs: half present (every fifth of them typed in the form the row is not stored in),
+// half absent.
+QStringList batchIsbns(int count)
 {
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> pick(1, kRows);
     QStringList isbns;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (i % 2 == 0) {
             const int n = pick(rng);
-            // Every fifth present ISBN typed in the form the row is not stored in.
             const bool storedTen = n % 10 == 0;
             isbns << isbnOf(n, i % 10 == 0 ? !storedTen : storedTen);
         } else {
             isbns << isbnOf(kRows + 1 + pick(rng), false).replace(0, 5, QStringLiteral("97911"));
         }
     }
-    int rows = 0;
-    for (auto _ : state) {
-        GridModel model(kMarcGridColCount);
-        rows = fillRows(model, isbns);
-        benchmark::DoNotOptimize(rows);
+    return isbns;
+}
+
+int batchSearch(const QStringList &isbns)
+{
+    GridModel model(kMarcGridColCount);
+    return fillRows(model, isbns);
+}
+
+// The detail search as the list window runs it: the store's size, the count, the newest 50
+// parsed into grid rows.
+qint64 detailSearch(const MarcTextQuery &q)
+{
+    MarcTextStore store(g_db);
+    const qint64 all = store.countAll();
+    const MarcTextStore::Page page = store.searchPage(q, 50);
+    GridChunk chunk(kMarcGridColCount, 50);
+    int r = 0;
+    for (const MarcTextRow &row : page.rows) {
+        MarcGridSource s;
+        s.sno = QString::number(row.no);
+        s.title = row.title;
+        FillMarcGridRow(chunk, ++r, row.marc, s);
     }
-    state.counters["grid_rows"] = rows;
+    GridModel model(kMarcGridColCount);
+    model.appendRows(std::move(chunk));
+    benchmark::DoNotOptimize(all);
+    return page.matches;
 }
 
-void titleSearch(benchmark::State &state, const QString &word)
+enum class Field { Title, Author, Publisher };
+
+MarcTextQuery queryOf(Field field, const QString &word)
 {
-    qint64 matches = 0;
+    MarcTextQuery q;
+    (field == Field::Title ? q.title : field == Field::Author ? q.author : q.publisher) = word;
+    return q;
+}
+
+struct SearchCase {
+    const char *name;
+    Field field;
+    const char *word; // UTF-8; null for the ISBN batches and the store's count
+    int isbns;        // ISBNs of a batch; -1: the store's count alone, which every detail search runs first
+};
+
+// Authors are "저자" + n % 997: "저자12" is in 11 of them (12, 120-129). Publishers are "출판사" +
+// n % 50: "출판사7" is one of them.
+const SearchCase kCases[] = {
+    {"BM_BatchSearch1000", Field::Title, nullptr, 1000},
+    {"BM_BatchSearch10000", Field::Title, nullptr, 10000},
+    {"BM_StoreCount", Field::Title, nullptr, -1},
+    {"BM_TitleSearchOnePercent", Field::Title, "등대지기", 0},
+    {"BM_TitleSearchNone", Field::Title, "없는낱말", 0},
+    {"BM_TitleSearchCommon", Field::Title, "바다", 0},
+    {"BM_AuthorSearchOnePercent", Field::Author, "저자12", 0},
+    {"BM_AuthorSearchNone", Field::Author, "없는저자", 0},
+    {"BM_PublisherSearchTwoPercent", Field::Publisher, "출판사7", 0},
+    {"BM_PublisherSearchNone", Field::Publisher, "없는출판사", 0},
+};
+
+qint64 runOnce(const SearchCase &c, const QStringList &isbns, const MarcTextQuery &q)
+{
+    if (c.isbns > 0)
+        return batchSearch(isbns);
+    if (c.isbns < 0)
+        return MarcTextStore(g_db).countAll();
+    return detailSearch(q);
+}
+
+void runCase(benchmark::State &state, const SearchCase &c)
+{
+    const QStringList isbns = c.isbns > 0 ? batchIsbns(c.isbns) : QStringList();
+    const MarcTextQuery q = c.word ? queryOf(c.field, QString::fromUtf8(c.word)) : MarcTextQuery();
+    qint64 found = 0;
     for (auto _ : state) {
-        MarcTextStore store(g_db);
-        MarcTextQuery q;
-        q.title = word;
-        const qint64 all = store.countAll();
-        matches = store.countMatching(q);
-        GridChunk chunk(kMarcGridColCount, 50);
-        int r = 0;
-        for (const MarcTextRow &row : store.searchNewest(q, 50, matches)) {
-            MarcGridSource s;
-            s.sno = QString::number(row.no);
-            s.title = row.title;
-            FillMarcGridRow(chunk, ++r, row.marc, s);
-        }
-        GridModel model(kMarcGridColCount);
-        model.appendRows(std::move(chunk));
-        benchmark::DoNotOptimize(all);
+        found = runOnce(c, isbns, q);
+        benchmark::DoNotOptimize(found);
     }
-    state.counters["matches"] = double(matches);
+    state.counters[c.isbns > 0 ? "grid_rows" : c.isbns < 0 ? "rows" : "matches"] = double(found);
 }
 
-void BM_TitleSearchOnePercent(benchmark::State &state)
+// Each case once, before anything else has read the store in this run.
+void coldRuns()
 {
-    titleSearch(state, QStringLiteral("등대지기"));
+    SqlStatement up = SqlStatement::run(g_db, QStringLiteral("SHOW GLOBAL STATUS LIKE 'Uptime'"));
+    const QString uptime = up.next() ? up.value(1).toString() : QStringLiteral("?");
+    std::printf("cold runs (server up %s s; cold only when it was started just before):\n", qPrintable(uptime));
+    for (const SearchCase &c : kCases) {
+        QElapsedTimer t;
+        t.start();
+        const qint64 found = runOnce(c, c.isbns > 0 ? batchIsbns(c.isbns) : QStringList(),
+                                     c.word ? queryOf(c.field, QString::fromUtf8(c.word)) : MarcTextQuery());
+        std::printf("  cold %-30s %9.1f ms  (%lld %s)\n", c.name, t.nsecsElapsed() / 1e6, static_cast<long long>(found),
+                    c.isbns > 0 ? "grid rows" : c.isbns < 0 ? "rows" : "matches");
+    }
+    std::fflush(stdout);
 }
-
-void BM_TitleSearchNone(benchmark::State &state)
-{
-    titleSearch(state, QStringLiteral("없는낱말"));
-}
-
-// A word in every seventh title: the newest come from the REGDATE index.
-void BM_TitleSearchCommon(benchmark::State &state)
-{
-    titleSearch(state, QStringLiteral("바다"));
-}
-
-BENCHMARK(BM_BatchSearch1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_TitleSearchOnePercent)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_TitleSearchNone)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_TitleSearchCommon)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 } // namespace
 
@@ -192,6 +253,13 @@ int main(int argc, char **argv)
         return 1;
     }
     benchmark::Initialize(&argc, argv);
+    if (!qEnvironmentVariableIsSet("BENCH_NO_COLD"))
+        coldRuns();
+    for (const SearchCase &c : kCases)
+        benchmark::RegisterBenchmark(c.name, [&c](benchmark::State &state) { runCase(state, c); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(2.0);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

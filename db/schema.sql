@@ -206,7 +206,7 @@ CREATE TABLE IF NOT EXISTS DLSMng (
 -- The shared MARC store. NO is "largest + 1" (numbering helper). REGDATE/EDITDATE are digit
 -- texts ("yyyymmdd" or "YYYYMMDDHHMMSS") compared as text. COMPANY is left unset by the record
 -- editor and the batch converter. TITLE/ITITLE and AUTHOR/PUBLISHER are cut to 400/100 characters
--- by every writer. A contains-search on TITLE scans the (TITLE, REGDATE) index, not the records.
+-- by every writer. Contains-searches of TITLE, AUTHOR, PUBLISHER scan their (column, REGDATE) index.
 CREATE TABLE IF NOT EXISTS MARCTEXT (
   NO INT NOT NULL PRIMARY KEY,
   GUBUN VARCHAR(2) NULL,
@@ -227,6 +227,12 @@ CREATE TABLE IF NOT EXISTS MARCTEXT (
   KEY idx_MARCTEXT_TITLE_REGDATE (TITLE, REGDATE),
   KEY idx_MARCTEXT_PUBYEAR (PUBYEAR)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- A contains-search (LIKE '%word%') of TITLE, AUTHOR or PUBLISHER scans one of these narrow
+-- indexes alone: the matches' NO and REGDATE are in it, so one pass counts them and picks the newest
+-- page, and only the rows shown are read. A store made before these indexes gets them here.
+ALTER TABLE MARCTEXT ADD INDEX IF NOT EXISTS idx_MARCTEXT_AUTHOR_REGDATE (AUTHOR, REGDATE);
+ALTER TABLE MARCTEXT ADD INDEX IF NOT EXISTS idx_MARCTEXT_PUBLISHER_REGDATE (PUBLISHER, REGDATE);
 
 -- Work lists (OFFICECODE, LISTNUM 1..50, LISTNAME) and per-user scratch copies of the upload
 -- grid (LISTNUM NULL, NO and the FILELEN..TOTTITLE columns). Rows of one list share a number,

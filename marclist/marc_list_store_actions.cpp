@@ -205,9 +205,9 @@ void MarcListStoreActions::AdvSearch2EXEClick()
     MarcListBusy busy(m_window);
     MarcTextStore store(db());
     m_totalLabel->setText(QStringLiteral("총건수: ") + FormatThousands(QString::number(store.countAll())));
-    const qint64 matches = store.countMatching(query);
-    m_resultLabel->setText(QStringLiteral("검색결과:") + detailResultText(fields, matches));
-    const QList<MarcTextRow> rows = store.searchNewest(query, 50, matches);
+    const MarcTextStore::Page page = store.searchPage(query, 50);
+    m_resultLabel->setText(QStringLiteral("검색결과:") + detailResultText(fields, page.matches));
+    const QList<MarcTextRow> &rows = page.rows;
     const QString searched = fields.isbn.trimmed();
     GridChunk chunk = grid->newChunk(int(rows.size()));
     QStringList marcs;

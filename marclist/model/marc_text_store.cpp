@@ -136,6 +136,45 @@ QList<MarcTextRow> MarcTextStore::searchNewest(const MarcTextQuery &query, int l
     return rows;
 }
 
+MarcTextStore::Page MarcTextStore::searchPage(const MarcTextQuery &query, int limit)
+{
+    const Conditions c = conditionsOf(query);
+    // The index holding everything the conditions and the order read: one contains-field, no
+    // ISBN, no year. Other searches leave the choice to the server.
+    const QString fields[] = {query.title, query.author, query.publisher};
+    const char *const indexes[] = {"idx_MARCTEXT_TITLE_REGDATE", "idx_MARCTEXT_AUTHOR_REGDATE", "idx_MARCTEXT_PUBLISHER_REGDATE"};
+    QString index;
+    int contains = 0;
+    for (int i = 0; i < 3; ++i)
+        if (!fields[i].isEmpty()) {
+            ++contains;
+            index = QString::fromLatin1(indexes[i]);
+        }
+    const bool covered = contains == 1 && query.isbns.isEmpty() && query.pubYear.isEmpty();
+    // The matches' (NO, REGDATE) gathered first, then sorted keeping only the newest `limit` (a
+    // bounded queue) while SQL_CALC_FOUND_ROWS counts them all: one pass, no second scan for the
+    // count. Sorted in the table itself instead, the server reads the records, not the index.
+    SqlStatement n(m_db, QStringLiteral("SELECT SQL_CALC_FOUND_ROWS k.NO FROM (SELECT m.NO, m.REGDATE FROM MARCTEXT m %1"
+                                        " where 1=1 %2 LIMIT 18446744073709551615) k order by k.REGDATE desc, k.NO desc limit %3")
+                             .arg(covered ? QStringLiteral("FORCE INDEX (%1)").arg(index) : QString(), c.sql)
+                             .arg(qMax(0, limit)));
+    bindAll(n, c);
+    n.exec();
+    QStringList numbers;
+    while (n.next())
+        numbers << QString::number(n.value(0).toLongLong());
+    Page page;
+    SqlStatement found = SqlStatement::run(m_db, QStringLiteral("SELECT FOUND_ROWS()"));
+    page.matches = found.next() ? found.value(0).toLongLong() : 0;
+    if (numbers.isEmpty())
+        return page;
+    SqlStatement q = SqlStatement::run(m_db, QStringLiteral("SELECT %1 FROM MARCTEXT m where m.NO in (%2) order by m.REGDATE desc, m.NO desc")
+                                                 .arg(kColumns, numbers.join(u',')));
+    while (q.next())
+        page.rows << readRow(q);
+    return page;
+}
+
 void MarcTextStore::searchIsbnForms(const QList<QStringList> &forms, const QString &company,
                                     const std::function<void(int, MarcTextRow &&)> &row, int batchSize)
 {

@@ -38,6 +38,14 @@ public:
     // The newest matches (REGDATE, then NO, descending), at most `limit`. `matches`, when the
     // caller counted them, lets the search choose the faster way.
     QList<MarcTextRow> searchNewest(const MarcTextQuery &query, int limit = 50, std::optional<qint64> matches = {});
+    // countMatching and searchNewest together, from one pass over the matches: a search on one
+    // contains-field (with or without dates) reads only that field's (column, REGDATE) index and
+    // then the rows shown.
+    struct Page {
+        qint64 matches = 0;
+        QList<MarcTextRow> rows;
+    };
+    Page searchPage(const MarcTextQuery &query, int limit = 50);
 
     // The rows stored under any of the forms of each listed entry (forms[i] are entry i's forms),
     // entry by entry in list order and by NO within an entry; `company` empty means every company.
