@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <cmath>
 
@@ -39,6 +41,27 @@ bool isNullValue(const QVariant &v)
     case QMetaType::QByteArray: return v.value<QByteArray>().isNull();
     default: return false;
     }
+}
+
+// Values up to this many units go as literals when a whole statement holds no longer one.
+constexpr qsizetype kShortValue = 256;
+
+// The row as literals, or a null text when one of its values is long.
+QString shortRowLiterals(const QVariantList &values)
+{
+    QString row;
+    row += QLatin1Char('(');
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant &v = values.at(i);
+        if ((v.typeId() == QMetaType::QString && v.value<QString>().size() > kShortValue)
+            || (v.typeId() == QMetaType::QByteArray && v.value<QByteArray>().size() > kShortValue))
+            return QString();
+        if (i)
+            row += QLatin1Char(',');
+        row += sqlLiteral(v);
+    }
+    row += QLatin1Char(')');
+    return row;
 }
 
 QString dateText(QDate d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
@@ -158,6 +181,7 @@ void BulkInsert::add(const QVariantList &values)
         }
         m_values.append(std::move(sent));
     }
+    const QString rowLiterals = shortRowLiterals(values);
     if (rowBytes + m_head.size() > m_limit) {
         m_values.resize(first);
         throw SqlError(QStringLiteral("A row of %1 bytes is larger than the server takes in one statement (%2)")
@@ -171,6 +195,14 @@ void BulkInsert::add(const QVariantList &values)
         m_values.resize(first);
         flush();
         m_values = std::move(row);
+    }
+    if (rowLiterals.isNull()) {
+        m_literalsOk = false;
+        m_literals.clear();
+    } else if (m_literalsOk) {
+        if (!m_literals.isEmpty())
+            m_literals += QLatin1Char(',');
+        m_literals += rowLiterals;
     }
     m_pendingBytes += rowBytes;
     ++m_pending;
@@ -187,6 +219,23 @@ void BulkInsert::flush()
     m_values.clear();
     m_pending = 0;
     m_pendingBytes = 0;
+    const bool asText = m_literalsOk && (m_head.size() + m_literals.size()) * kBytesPerUnit <= m_limit;
+    const QString literals = std::move(m_literals);
+    m_literals.clear();
+    m_literalsOk = true;
+
+    if (asText) {
+        // The values are literals already: the statement runs as text, without a parse for names.
+        QSqlQuery q(m_db);
+        if (!q.exec(m_head + literals)) {
+            const QSqlError error = q.lastError();
+            forgetLostConnection(m_db, error);
+            throw SqlError(error);
+        }
+        m_sent += rows;
+        ++m_statements;
+        return;
+    }
 
     if (rows == m_rowsPerStatement) {
         if (!m_full)

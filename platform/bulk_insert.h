@@ -50,6 +50,10 @@ private:
     int m_rowsPerStatement;
     qint64 m_limit;
     QVariantList m_values; // the pending rows' values, row after row
+    // The same rows as literals, while every value is short: many narrow rows (order lines) run
+    // faster as one text statement than through tens of thousands of bound values.
+    QString m_literals;
+    bool m_literalsOk = true;
     qint64 m_pendingBytes = 0;
     int m_pending = 0;
     qint64 m_sent = 0;
