@@ -32,17 +32,6 @@ qint64 packetLimit(const QSqlDatabase &db)
     return packet > 0 ? packet / 2 : 512 * 1024;
 }
 
-bool isNullValue(const QVariant &v)
-{
-    if (v.isNull())
-        return true;
-    switch (v.typeId()) {
-    case QMetaType::QString: return v.value<QString>().isNull();
-    case QMetaType::QByteArray: return v.value<QByteArray>().isNull();
-    default: return false;
-    }
-}
-
 // Values up to this many units go as literals when a whole statement holds no longer one.
 constexpr qsizetype kShortValue = 256;
 
@@ -64,8 +53,6 @@ QString shortRowLiterals(const QVariantList &values)
     return row;
 }
 
-QString dateText(QDate d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-QString timeText(QTime t) { return t.toString(QStringLiteral("hh:mm:ss.zzz")); }
 
 } // namespace
 
@@ -106,7 +93,7 @@ void BulkInsert::add(const QVariantList &values)
     qint64 rowBytes = m_rowMarks.size() + 1;
     for (const QVariant &v : values) {
         QVariant sent;
-        if (!isNullValue(v)) {
+        if (!isNullSqlValue(v)) {
             switch (v.typeId()) {
             case QMetaType::Bool:
                 sent = qint64(v.toBool() ? 1 : 0);
@@ -137,10 +124,10 @@ void BulkInsert::add(const QVariantList &values)
                 break;
             }
             case QMetaType::QDate:
-                sent = dateText(v.value<QDate>());
+                sent = sqlDateText(v.value<QDate>());
                 break;
             case QMetaType::QTime:
-                sent = timeText(v.value<QTime>());
+                sent = sqlTimeText(v.value<QTime>());
                 break;
             case QMetaType::QDateTime: {
                 const QDateTime dt = v.value<QDateTime>();
@@ -148,7 +135,7 @@ void BulkInsert::add(const QVariantList &values)
                     break; // NULL
                 if (dt != m_lastMoment || m_lastMomentText.isEmpty()) {
                     m_lastMoment = dt;
-                    m_lastMomentText = dateText(dt.date()) + QLatin1Char(' ') + timeText(dt.time());
+                    m_lastMomentText = sqlDateText(dt.date()) + QLatin1Char(' ') + sqlTimeText(dt.time());
                 }
                 sent = m_lastMomentText;
                 break;

@@ -140,20 +140,6 @@ SqlStatement SqlStatement::run(const QSqlDatabase &db, const QString &sql)
 }
 
 namespace {
-bool isNullValue(const QVariant &v)
-{
-    if (v.isNull())
-        return true;
-    switch (v.typeId()) {
-    case QMetaType::QString: return v.value<QString>().isNull();
-    case QMetaType::QByteArray: return v.value<QByteArray>().isNull();
-    case QMetaType::QDate: return v.value<QDate>().isNull();
-    case QMetaType::QTime: return v.value<QTime>().isNull();
-    case QMetaType::QDateTime: return v.value<QDateTime>().isNull();
-    default: return false;
-    }
-}
-
 QString hexOf(const QByteArray &bytes)
 {
     // In one pass: record texts go this way (they hold line breaks), several kilobytes a row.
@@ -168,19 +154,35 @@ QString hexOf(const QByteArray &bytes)
     return out;
 }
 
-QString dateText(QDate d)
+} // namespace
+
+bool isNullSqlValue(const QVariant &v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return v.value<QString>().isNull();
+    case QMetaType::QByteArray: return v.value<QByteArray>().isNull();
+    case QMetaType::QDate: return v.value<QDate>().isNull();
+    case QMetaType::QTime: return v.value<QTime>().isNull();
+    case QMetaType::QDateTime: return v.value<QDateTime>().isNull();
+    default: return false;
+    }
+}
+
+QString sqlDateText(QDate d)
 {
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
-QString timeText(QTime t)
+
+QString sqlTimeText(QTime t)
 {
     return t.toString(QStringLiteral("hh:mm:ss.zzz"));
 }
-} // namespace
 
 QString sqlLiteral(const QVariant &value)
 {
-    if (isNullValue(value))
+    if (isNullSqlValue(value))
         return QStringLiteral("NULL");
     switch (value.typeId()) {
     case QMetaType::Bool:
@@ -206,14 +208,14 @@ QString sqlLiteral(const QVariant &value)
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     case QMetaType::QDate:
-        return QLatin1Char('\'') + dateText(value.value<QDate>()) + QLatin1Char('\'');
+        return QLatin1Char('\'') + sqlDateText(value.value<QDate>()) + QLatin1Char('\'');
     case QMetaType::QTime:
-        return QLatin1Char('\'') + timeText(value.value<QTime>()) + QLatin1Char('\'');
+        return QLatin1Char('\'') + sqlTimeText(value.value<QTime>()) + QLatin1Char('\'');
     case QMetaType::QDateTime: {
         const QDateTime dt = value.value<QDateTime>();
         if (!dt.isValid())
             return QStringLiteral("NULL");
-        return QLatin1Char('\'') + dateText(dt.date()) + QLatin1Char(' ') + timeText(dt.time()) + QLatin1Char('\'');
+        return QLatin1Char('\'') + sqlDateText(dt.date()) + QLatin1Char(' ') + sqlTimeText(dt.time()) + QLatin1Char('\'');
     }
     case QMetaType::QByteArray:
         return QStringLiteral("X'") + hexOf(value.value<QByteArray>()) + QLatin1Char('\'');
@@ -246,7 +248,7 @@ QString sqlLiteral(const QVariant &value)
 
 QDateTime sqlDateTime(const QVariant &value)
 {
-    if (isNullValue(value))
+    if (isNullSqlValue(value))
         return {};
     if (value.typeId() == QMetaType::QDateTime)
         return value.value<QDateTime>();

@@ -74,6 +74,13 @@ QString likeEscape(const QString &text, QChar escape = QLatin1Char('\\'));
 // not finite.
 QString sqlLiteral(const QVariant &value);
 
+// True for what sqlLiteral writes as NULL: a null variant, or a null text, byte array, date, time
+// or date-time inside one.
+bool isNullSqlValue(const QVariant &value);
+// A date and a time as the literals write them ("yyyy-MM-dd", "hh:mm:ss.zzz").
+QString sqlDateText(QDate d);
+QString sqlTimeText(QTime t);
+
 // Reads a date-time the driver handed over, as a QDateTime or as text ("yyyy-MM-dd hh:mm:ss[.fff]").
 QDateTime sqlDateTime(const QVariant &value);
 
