@@ -35,24 +35,15 @@ qint64 packetLimit(const QSqlDatabase &db)
 // Values up to this many units go as literals when a whole statement holds no longer one.
 constexpr qsizetype kShortValue = 256;
 
-// The row as literals, or a null text when one of its values is long.
-QString shortRowLiterals(const QVariantList &values)
+bool isShortRow(const QVariantList &values)
 {
-    QString row;
-    row += QLatin1Char('(');
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const QVariant &v = values.at(i);
+    for (const QVariant &v : values) {
         if ((v.typeId() == QMetaType::QString && v.value<QString>().size() > kShortValue)
             || (v.typeId() == QMetaType::QByteArray && v.value<QByteArray>().size() > kShortValue))
-            return QString();
-        if (i)
-            row += QLatin1Char(',');
-        row += sqlLiteral(v);
+            return false;
     }
-    row += QLatin1Char(')');
-    return row;
+    return true;
 }
-
 
 } // namespace
 
@@ -88,6 +79,58 @@ void BulkInsert::add(const QVariantList &values)
 {
     if (values.size() != m_columns)
         throw SqlUsageError(QStringLiteral("%1 values for %2 columns: %3").arg(values.size()).arg(m_columns).arg(m_head));
+    // From the first long value on, every row goes prepared: one instance carries one kind of row.
+    if (m_literalsOk && !isShortRow(values))
+        m_literalsOk = false;
+    if (m_literalsOk) {
+        if (m_pending == 0 || m_asText) {
+            addLiterals(values);
+            return;
+        }
+    } else if (m_pending > 0 && m_asText) {
+        flush(); // the short rows so far go as text, this one and the rest prepared
+    }
+    addPrepared(values);
+}
+
+void BulkInsert::addLiterals(const QVariantList &values)
+{
+    const qsizetype before = m_literals.size();
+    if (m_pending == 0) {
+        m_literals.clear();
+        m_literals.reserve(m_head.size() + 16 * m_columns * qMin(m_rowsPerStatement, 1000));
+        m_literals += m_head;
+    } else {
+        m_literals += QLatin1Char(',');
+    }
+    const qsizetype rowStart = m_literals.size();
+    try {
+        m_literals += QLatin1Char('(');
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (i)
+                m_literals += QLatin1Char(',');
+            m_literals += sqlLiteral(values.at(i));
+        }
+        m_literals += QLatin1Char(')');
+    } catch (...) {
+        m_literals.truncate(before);
+        throw;
+    }
+    if (m_pending > 0 && m_literals.size() * kBytesPerUnit > m_limit) {
+        // The statement so far goes without this row.
+        const QString row = m_literals.mid(rowStart);
+        m_literals.truncate(before);
+        flush();
+        m_literals = m_head + row;
+    }
+    m_asText = true;
+    ++m_pending;
+    if (m_pending >= m_rowsPerStatement)
+        flush();
+}
+
+void BulkInsert::addPrepared(const QVariantList &values)
+{
     // Each value as the literal SqlStatement writes would give it to the server.
     const qsizetype first = m_values.size();
     qint64 rowBytes = m_rowMarks.size() + 1;
@@ -168,7 +211,6 @@ void BulkInsert::add(const QVariantList &values)
         }
         m_values.append(std::move(sent));
     }
-    const QString rowLiterals = shortRowLiterals(values);
     if (rowBytes + m_head.size() > m_limit) {
         m_values.resize(first);
         throw SqlError(QStringLiteral("A row of %1 bytes is larger than the server takes in one statement (%2)")
@@ -183,14 +225,7 @@ void BulkInsert::add(const QVariantList &values)
         flush();
         m_values = std::move(row);
     }
-    if (rowLiterals.isNull()) {
-        m_literalsOk = false;
-        m_literals.clear();
-    } else if (m_literalsOk) {
-        if (!m_literals.isEmpty())
-            m_literals += QLatin1Char(',');
-        m_literals += rowLiterals;
-    }
+    m_asText = false;
     m_pendingBytes += rowBytes;
     ++m_pending;
     if (m_pending >= m_rowsPerStatement)
@@ -202,19 +237,15 @@ void BulkInsert::flush()
     if (m_pending == 0)
         return;
     const int rows = m_pending;
-    const QVariantList values = std::move(m_values);
-    m_values.clear();
     m_pending = 0;
     m_pendingBytes = 0;
-    const bool asText = m_literalsOk && (m_head.size() + m_literals.size()) * kBytesPerUnit <= m_limit;
-    const QString literals = std::move(m_literals);
-    m_literals.clear();
-    m_literalsOk = true;
 
-    if (asText) {
+    if (m_asText) {
         // The values are literals already: the statement runs as text, without a parse for names.
+        const QString sql = std::move(m_literals);
+        m_literals.clear();
         QSqlQuery q(m_db);
-        if (!q.exec(m_head + literals)) {
+        if (!q.exec(sql)) {
             const QSqlError error = q.lastError();
             forgetLostConnection(m_db, error);
             throw SqlError(error);
@@ -224,6 +255,8 @@ void BulkInsert::flush()
         return;
     }
 
+    const QVariantList values = std::move(m_values);
+    m_values.clear();
     if (rows == m_rowsPerStatement) {
         if (!m_full)
             m_full = std::make_unique<SqlPreparedWrite>(m_db, statementFor(rows));

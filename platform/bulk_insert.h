@@ -42,6 +42,8 @@ public:
 
 private:
     QString statementFor(int rows) const;
+    void addLiterals(const QVariantList &values);
+    void addPrepared(const QVariantList &values);
 
     QSqlDatabase m_db;
     QString m_head;
@@ -49,11 +51,13 @@ private:
     int m_columns;
     int m_rowsPerStatement;
     qint64 m_limit;
-    QVariantList m_values; // the pending rows' values, row after row
-    // The same rows as literals, while every value is short: many narrow rows (order lines) run
-    // faster as one text statement than through tens of thousands of bound values.
-    QString m_literals;
-    bool m_literalsOk = true;
+    // The pending rows go one of two ways. Rows of short values only (order lines) run faster as
+    // one text statement of literals than through tens of thousands of bound values; rows holding
+    // a long value (MARC texts) go prepared, their values bound, which the server never lexes.
+    bool m_asText = false;
+    QString m_literals;     // the text statement so far
+    QVariantList m_values;  // or the prepared statement's values, row after row
+    bool m_literalsOk = true; // false from the first long value on
     qint64 m_pendingBytes = 0;
     int m_pending = 0;
     qint64 m_sent = 0;

@@ -308,34 +308,44 @@ TEST_F(WorkListStoreTest, BulkInsertStoresEveryKindOfValueAsABoundStatementDoes)
         {"sql look-alikes", {QStringLiteral("'); drop table t_kinds; --"), QStringLiteral("?"), QDate(2026, 12, 13), QTime(1, 2, 3),
                              moment, false, 1u, 1e300, 999999999.9994, QByteArray("?", 1)}},
     };
-    // The same rows through BulkInsert (ids from 1) and through bound statements (ids from 101).
-    BulkInsert bulk(db, QStringLiteral("t_kinds"), columns, 2);
-    int id = 0;
-    for (const auto &c : cases) {
-        ++id;
-        QVariantList row{id};
-        row += c.values;
-        bulk.add(row);
-        SqlStatement one(db, QStringLiteral("insert into t_kinds (id, v, s, d, t, m, n, u, f, x, b) values"
-                                            " (:id, :v, :s, :d, :t, :m, :n, :u, :f, :x, :b)"));
-        one.bind(QStringLiteral(":id"), 100 + id);
-        for (int k = 1; k < columns.size(); ++k)
-            one.bind(u':' + columns[k], c.values[k - 1]);
-        one.exec();
-    }
-    bulk.flush();
-    id = 0;
-    for (const auto &c : cases) {
-        ++id;
-        SCOPED_TRACE(c.name);
-        for (const QString &col : columns.mid(1))
-            EXPECT_EQ(scalar(QStringLiteral("select count(*) from t_kinds a join t_kinds b on b.id = a.id + 100 where a.id = %1"
-                                            " and a.%2 <=> b.%2 and (a.%2 is null or binary a.%2 = binary b.%2)")
-                                 .arg(id)
-                                 .arg(col))
-                          .toInt(),
-                      1)
-                << col.toStdString();
+    // The same rows through BulkInsert (ids from 1) and through bound statements (ids from 101); short
+    // rows travel as literals until a long value (the 300 bytes) turns the statement prepared, so
+    // the rows go in both orders and at two statement sizes, the turn falling mid-statement.
+    const int caseCount = int(std::size(cases));
+    const struct {
+        int perStatement;
+        bool reversed;
+    } passes[] = {{2, false}, {300, false}, {2, true}, {300, true}};
+    for (const auto &pass : passes) {
+        SCOPED_TRACE(testing::Message() << pass.perStatement << (pass.reversed ? " reversed" : ""));
+        clearTables({QStringLiteral("t_kinds")});
+        BulkInsert bulk(db, QStringLiteral("t_kinds"), columns, pass.perStatement);
+        for (int k = 0; k < caseCount; ++k) {
+            const int id = pass.reversed ? caseCount - k : k + 1;
+            const auto &c = cases[id - 1];
+            QVariantList row{id};
+            row += c.values;
+            bulk.add(row);
+            SqlStatement one(db, QStringLiteral("insert into t_kinds (id, v, s, d, t, m, n, u, f, x, b) values"
+                                                " (:id, :v, :s, :d, :t, :m, :n, :u, :f, :x, :b)"));
+            one.bind(QStringLiteral(":id"), 100 + id);
+            for (int col = 1; col < columns.size(); ++col)
+                one.bind(u':' + columns[col], c.values[col - 1]);
+            one.exec();
+        }
+        bulk.flush();
+        EXPECT_EQ(bulk.rowsSent(), caseCount);
+        for (int id = 1; id <= caseCount; ++id) {
+            SCOPED_TRACE(cases[id - 1].name);
+            for (const QString &col : columns.mid(1))
+                EXPECT_EQ(scalar(QStringLiteral("select count(*) from t_kinds a join t_kinds b on b.id = a.id + 100 where a.id = %1"
+                                                " and a.%2 <=> b.%2 and (a.%2 is null or binary a.%2 = binary b.%2)")
+                                     .arg(id)
+                                     .arg(col))
+                              .toInt(),
+                          1)
+                    << col.toStdString();
+        }
     }
     exec(QStringLiteral("DROP TABLE t_kinds"));
 }
