@@ -1,15 +1,24 @@
 #include "platform/sql_numbering.h"
 
 #include "platform/sql_error.h"
+#include "platform/sql_named_lock.h"
 #include "platform/sql_statement.h"
+#include "platform/sql_transaction.h"
 
 #include <QThread>
 
 namespace mossbank {
 
+QString numberingLockName(const QString &table)
+{
+    return QStringLiteral("mossbank.number.") + table;
+}
+
 qint64 insertNumbered(const QSqlDatabase &db, const QString &table, const QString &column,
                       const std::function<void(qint64)> &insert, int attempts)
 {
+    // Taken again by a caller holding it already: the server counts the holds.
+    SqlNamedLock lock(db, numberingLockName(table));
     // Table and column are the caller's constants, never typed text.
     const QString sql = QStringLiteral("SELECT COALESCE(MAX(%1),0)+1 FROM %2").arg(column, table);
     for (int attempt = 1;; ++attempt) {
@@ -20,9 +29,11 @@ qint64 insertNumbered(const QSqlDatabase &db, const QString &table, const QStrin
             insert(number);
             return number;
         } catch (const SqlError &e) {
-            // Two inserts of the same number can also end in a deadlock (1213): the server rolled
-            // the statement back, so trying afresh is as safe as after a duplicate key.
-            if (!(e.isDuplicateKey() || e.code() == 1213) || attempt >= attempts)
+            // Two inserts of the same number can also end in a deadlock (1213). Outside a
+            // transaction only the statement was rolled back and trying afresh is safe; inside one
+            // the server rolled back the whole transaction, which the caller must hear.
+            const bool deadlock = e.code() == 1213;
+            if (!(e.isDuplicateKey() || deadlock) || (deadlock && SqlTransaction::active()) || attempt >= attempts)
                 throw;
         }
     }

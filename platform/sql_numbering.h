@@ -1,14 +1,20 @@
 #pragma once
-// New rows numbered "largest number + 1". The number is the table's key, so two users who read
-// the same largest number cannot both insert it: the loser reads afresh and tries again.
+// New rows numbered "largest number + 1". Every writer numbering a table through here takes the
+// table's server-wide lock first, so they take turns instead of reading one largest number; a
+// writer outside the routine can still take a number first, which costs the loser a fresh try.
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
 
 namespace mossbank {
 
-// Reads max(column) + 1 of the table (1 when empty) and calls `insert` with it; on a duplicate key
-// reads again, up to `attempts` times. Returns the number that was inserted. Other errors propagate.
+// The lock's name for `table`. A caller that numbers inside a transaction of its own takes it
+// (SqlNamedLock) before the transaction, so no other writer reads the largest number until it commits.
+QString numberingLockName(const QString &table);
+
+// Under the table's lock, reads max(column) + 1 (1 when empty) and calls `insert` with it; on a
+// duplicate key reads again, up to `attempts` times. Returns the number that was inserted. Other
+// errors propagate, and so does a deadlock inside a transaction: the server has ended all of it.
 qint64 insertNumbered(const QSqlDatabase &db, const QString &table, const QString &column,
                       const std::function<void(qint64 number)> &insert, int attempts = 50);
 

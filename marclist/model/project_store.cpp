@@ -4,6 +4,7 @@
 #include "marclist/model/store_values.h"
 #include "platform/bulk_insert.h"
 #include "platform/sql_error.h"
+#include "platform/sql_named_lock.h"
 #include "platform/sql_numbering.h"
 #include "platform/sql_statement.h"
 #include "platform/sql_transaction.h"
@@ -78,6 +79,8 @@ qint64 ProjectStore::registerProject(const QString &code, const QString &name, c
         lineNumbers << number(QStringLiteral("no"), i + 1, lines.at(i).no, false);
     const QList<std::pair<qint64, qint64>> numbers = recordNumbers(records);
 
+    // Held to the commit: the next registration reads the largest number after this one is in.
+    SqlNamedLock numbering(m_db, numberingLockName(QStringLiteral("projectMng")));
     SqlTransaction t(m_db);
     const qint64 no = insertNumbered(m_db, QStringLiteral("projectMng"), QStringLiteral("no"), [&](qint64 n) {
         SqlStatement q(m_db, QStringLiteral("insert into projectMng (no, projectCode, ProjectName, regManager, regdate,"

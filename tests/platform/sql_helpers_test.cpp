@@ -1,5 +1,7 @@
 // The SQL helpers against the real test server.
+#include "platform/db_settings.h"
 #include "platform/sql_error.h"
+#include "platform/sql_named_lock.h"
 #include "platform/sql_numbering.h"
 #include "platform/sql_statement.h"
 #include "platform/sql_transaction.h"
@@ -356,6 +358,73 @@ TEST_F(SqlHelpersTest, NumberingNeverGivesTwoUsersOneNumber)
     EXPECT_EQ(all.size(), kThreads * kPerThread);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM t_helpers")).toInt(), kThreads * kPerThread);
     EXPECT_EQ(scalar(QStringLiteral("SELECT MAX(NO) FROM t_helpers")).toInt(), kThreads * kPerThread);
+}
+
+// A writer holding the table's numbering lock (a registration between its largest-number read and
+// its commit) is waited for: the second writer's number comes after it, at the first try.
+TEST_F(SqlHelpersTest, NumberingWaitsForTheWriterHoldingTheTablesLock)
+{
+    QSqlDatabase holder = threadConnection(QStringLiteral("numbering-holder"), DbSettings::fromEnvironment());
+    auto lock = std::make_unique<SqlNamedLock>(holder, numberingLockName(QStringLiteral("t_helpers")));
+    std::atomic<int> tries{0};
+    std::atomic<qint64> got{0};
+    std::atomic<bool> failed{false};
+    std::thread second([&] {
+        QSqlDatabase own = threadConnection(QStringLiteral("numbering-second"), DbSettings::fromEnvironment());
+        try {
+            got = insertNumbered(own, QStringLiteral("t_helpers"), QStringLiteral("NO"), [&](qint64 no) {
+                ++tries;
+                SqlStatement(own, QStringLiteral("INSERT INTO t_helpers (NO, NAME) VALUES (:NO, 'second')")).bind(":NO", no).exec();
+            });
+        } catch (const std::exception &) {
+            failed = true;
+        }
+        own.close();
+    });
+    // The second writer is seen waiting on the lock before the holder writes its row.
+    bool waiting = false;
+    for (int i = 0; i < 500 && !waiting && tries == 0; ++i) {
+        SqlStatement seen = SqlStatement::run(holder, QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST"
+                                                                     " WHERE INFO LIKE 'SELECT GET_LOCK(%mossbank.number.t_helpers%'"));
+        waiting = seen.next() && seen.value(0).toInt() > 0;
+        if (!waiting)
+            QThread::msleep(10);
+    }
+    EXPECT_TRUE(waiting);
+    EXPECT_NO_THROW(
+        SqlStatement(holder, QStringLiteral("INSERT INTO t_helpers (NO, NAME) VALUES (1, 'holder')")).exec());
+    lock.reset();
+    second.join();
+    holder.close();
+    EXPECT_FALSE(failed.load());
+    EXPECT_EQ(got.load(), 2);
+    EXPECT_EQ(tries.load(), 1);
+}
+
+// A deadlock inside a transaction ended all of it on the server: numbering must not carry on as if
+// only the insert had failed. Outside a transaction the insert is simply tried again.
+TEST_F(SqlHelpersTest, NumberingRetriesADeadlockOnlyOutsideATransaction)
+{
+    for (const bool inside : {false, true}) {
+        SCOPED_TRACE(inside ? "inside a transaction" : "alone");
+        clearTables({QStringLiteral("t_helpers")});
+        int tries = 0;
+        const auto numberOne = [&] {
+            return insertNumbered(db, QStringLiteral("t_helpers"), QStringLiteral("NO"), [&](qint64 no) {
+                if (++tries == 1)
+                    throw SqlError(QStringLiteral("Deadlock found when trying to get lock"), 1213);
+                insert(no, QStringLiteral("numbered"));
+            });
+        };
+        if (inside) {
+            EXPECT_THROW(inTransaction(db, numberOne), SqlError);
+            EXPECT_EQ(tries, 1);
+            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM t_helpers")).toInt(), 0);
+        } else {
+            EXPECT_EQ(numberOne(), 1);
+            EXPECT_EQ(tries, 2);
+        }
+    }
 }
 
 } // namespace
