@@ -712,10 +712,14 @@ void TfrmAdminMng::loadRequests()
     AdminRows rows;
     if (!mossbank::loadOrShow(this, [&] { rows = mossbank::UserRequestStore(mainConnection().connectionName()).list(); }))
         return;
-    if (rows.isEmpty())
+    m_requests.clear();
+    if (rows.isEmpty()) {
         blankGrid(grdRequests);
-    else
-        mossbank::fillGridByName(grdRequests, rows, requestColumns());
+        return;
+    }
+    mossbank::fillGridByName(grdRequests, rows, requestColumns());
+    for (int r = 1; r <= int(rows.size()); ++r)
+        m_requests.insert(grdRequests->rowId(r), rows[r - 1]);
 }
 
 void TfrmAdminMng::requestRowClick(int row)
@@ -729,12 +733,29 @@ void TfrmAdminMng::completeActivated(int index)
     const std::optional<qint64> no = row > 0 ? mossbank::positiveNumber(grdRequests->cell(0, row)) : std::nullopt;
     if (!no || index < 0)
         return; // no request row: nothing to mark
-    if (!mossbank::changeRows(mossbank::errorReporter(this), kNoRow, [&] {
-            return mossbank::UserRequestStore(mainConnection().connectionName()).setComplete(*no, cbComplete->itemText(index));
+    // Marked only over the mark as listed: another administrator's mark in between is shown, never undone.
+    const QString seen = m_requests.value(grdRequests->rowId(row)).value(QStringLiteral("Complete"));
+    int matched = 0;
+    AdminRow now;
+    if (!mossbank::runAction(mossbank::errorReporter(this), [&] {
+            mossbank::UserRequestStore store(mainConnection().connectionName());
+            matched = store.setComplete(*no, cbComplete->itemText(index), seen);
+            if (matched == 0)
+                now = store.byNo(*no);
         }))
         return;
-    dialogs().message(this, QStringLiteral("update ok!"));
+    if (matched == 0 && now.isEmpty()) {
+        report(kNoRow);
+        return;
+    }
+    if (matched > 0) {
+        dialogs().message(this, QStringLiteral("update ok!"));
+        loadRequests();
+        return;
+    }
     loadRequests();
+    mossbank::selectItem(cbComplete, now.value(QStringLiteral("Complete")));
+    dialogs().message(this, kChangedMeanwhile);
 }
 
 void TfrmAdminMng::openSalesNotes()

@@ -47,6 +47,9 @@ protected:
             "insert into DLSMng (idx, school, tel, jiyuek, dls_id, dls_pass, gauraegubun, use_program, officecode) values "
             "(7, '가람초', NULL, '서울', 'garam', 'pw1', '초등학교', 'D  L  S', 'office1'),"
             "(9, '다온고', NULL, '충북', 'daon', 'pw4', '고등학교', 'D  L  S', 'office1')"));
+        clearTables({QStringLiteral("MOSSBANK_Req_User")});
+        exec(QStringLiteral("insert into MOSSBANK_Req_User (no, Request, Regdate, Complete) values "
+                            "(1, '라벨 문의', '2024-05-01 09:00:00', 'N')"));
         exec(QStringLiteral(
             "insert into USER_INFO_C (NO, ID, NAME, PASSWORD, OFFICEDEPT, OFFICECODE, GRADE, ADMIN_LEVEL, REGDATE) values "
             "(1, 'alpha', '김하나', 'pa', '하나서점', 'x100', 'G', '2', '20200101')"));
@@ -69,6 +72,14 @@ protected:
         w->companyRowClick(rowWith(w->grdCompany, 1, QStringLiteral("c100")));
         w->userRowClick(rowWith(w->grdUsers, 1, QStringLiteral("kim")));
         return w;
+    }
+    // A's choice in the requests box for request 1, picked in the list as it is now.
+    static void markRequest(TfrmAdminMng *w, const QString &mark)
+    {
+        w->grdRequests->setCurrentRow(rowWith(w->grdRequests, 0, QStringLiteral("1")));
+        const int index = w->cbComplete->findText(mark);
+        w->cbComplete->setCurrentIndex(index);
+        emit w->cbComplete->activated(index);
     }
     // The notes window listing every note, note 2 picked.
     static TfrmYoungUpMng *notesWindow()
@@ -133,6 +144,17 @@ TEST_F(AnotherUserFirstTest, AWriteOverAnotherUsersChangeIsRefusedShownAndThenGo
          "select count(*) from MOSSBANK_USER_PRG where NO = 1", QStringLiteral("1"),
          [&](QWidget *w) { return company(w)->edUserPassword->text(); }, QStringLiteral("PW1"),
          QStringLiteral("delete ok!"), QStringLiteral("0")},
+        {"request reopened over another administrator's done mark",
+         [] {
+             TfrmAdminMng *w = companyWindow();
+             w->loadRequests();
+             return w;
+         },
+         "update MOSSBANK_Req_User set Complete = 'Y' where no = 1",
+         [&](QWidget *w) { markRequest(company(w), QStringLiteral("N")); }, kSaveRefused,
+         "select Complete from MOSSBANK_Req_User where no = 1", QStringLiteral("Y"),
+         [&](QWidget *w) { return company(w)->cbComplete->currentText(); }, QStringLiteral("Y"),
+         QStringLiteral("update ok!"), QStringLiteral("N")},
         {"sales note change", [] { return notesWindow(); },
          "update MOSSBANK_USER_HISTORY set HISTORY = '재계약 확정' where NO = 2",
          [&](QWidget *w) {
