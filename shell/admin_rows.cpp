@@ -34,19 +34,12 @@ AdminRow readAdminRow(SqlStatement &s)
 int updateWhileSeen(const QSqlDatabase &db, const QString &table, qint64 no, const ColumnValues &values,
                     const ColumnValues &seen)
 {
-    QStringList sets, unchanged;
-    for (const auto &cv : values)
-        sets << QStringLiteral("%1 = :u%1").arg(cv.first);
-    for (const auto &cv : seen)
-        unchanged << QStringLiteral("coalesce(%1, '') = :s%1 collate utf8mb4_bin").arg(cv.first);
-    SqlStatement s(db, QStringLiteral("update %1 set %2 where NO = :uNO and %3")
-                           .arg(table, sets.join(QStringLiteral(", ")), unchanged.join(QStringLiteral(" and "))));
-    for (const auto &cv : values)
-        s.bind(QStringLiteral("u") + cv.first, textParam(cv.second));
-    for (const auto &cv : seen)
-        s.bind(QStringLiteral("s") + cv.first, textParam(cv.second));
-    s.bind(QStringLiteral("uNO"), no).exec();
-    return s.rowsAffected();
+    return updateWhileSeen(db, table, RowKey{{QStringLiteral("NO"), no}}, values, seen);
+}
+
+int deleteWhileSeen(const QSqlDatabase &db, const QString &table, qint64 no, const ColumnValues &seen)
+{
+    return deleteWhileSeen(db, table, RowKey{{QStringLiteral("NO"), no}}, seen);
 }
 
 AdminRows readAdminRows(SqlStatement &statement)

@@ -2,6 +2,8 @@
 // Rows of the administration tables as column name -> text, NULL read as empty and date-times as
 // "yyyy-MM-dd hh:mm:ss". The windows fill their cells by column name, since what a statement
 // selects and the order a list shows differ.
+#include "platform/write_while_seen.h"
+
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
@@ -27,14 +29,13 @@ QSqlDatabase adminConnection(const QString &connectionName);
 // A text parameter: an empty text is stored as empty text, never as NULL.
 QVariant textParam(const QString &text);
 
-// Column names with their texts, in the order a statement lists them.
-using ColumnValues = QList<QPair<QString, QString>>;
-
 // Rows matched by "update table set C = value, ... where NO = no" run only while every C is as
 // `seen` holds it (NULL read as empty, as the windows show it; letter case counts): 0 when the row
 // is gone or another user changed one of the columns since it was read.
 int updateWhileSeen(const QSqlDatabase &db, const QString &table, qint64 no, const ColumnValues &values,
                     const ColumnValues &seen);
+// Rows matched by "delete from table where NO = no" run only while every column of `seen` is as held.
+int deleteWhileSeen(const QSqlDatabase &db, const QString &table, qint64 no, const ColumnValues &seen);
 
 // Today as "yyyyMMdd", the registration stamp of companies and accounts.
 QString todayStamp();

@@ -41,8 +41,8 @@ const QStringList kRightCaptions = {
     QStringLiteral("업데이트내역"), QStringLiteral("DLS"), QStringLiteral("관리자모드")};
 
 const QString kNoTarget = QStringLiteral("수정할 대상이 없습니다.");
-const QString kChangedMeanwhile = QStringLiteral(
-    "다른 사용자가 먼저 수정한 자료입니다. 저장하지 않았습니다.\n서버의 현재 내용을 다시 읽었으니 확인 후 다시 수정하세요.");
+using mossbank::kChangedBeforeDelete;
+using mossbank::kChangedMeanwhile;
 
 QComboBox *comboBox(QWidget *parent, const char *name, const QStringList &items)
 {
@@ -605,10 +605,24 @@ void TfrmAdminMng::companyDeleteClick()
         report(kNoRow);
         return;
     }
-    if (mossbank::changeRows(mossbank::errorReporter(this), kNoRow, [&] {
-            return qint64(mossbank::CompanyStore(mainConnection().connectionName()).removeWithAccounts(*no));
+    // Deleted only as shown: a company another administrator changed meanwhile is shown again instead.
+    bool removed = false;
+    AdminRow now;
+    if (!mossbank::runAction(mossbank::errorReporter(this), [&] {
+            mossbank::CompanyStore store(mainConnection().connectionName());
+            removed = store.removeWithAccounts(*no, mossbank::CompanyStore::valuesOf(m_shownCompany));
+            if (!removed)
+                now = store.byNo(*no);
         }))
+        return;
+    if (removed) {
         dialogs().message(this, QStringLiteral("delete ok!"));
+    } else if (now.isEmpty()) {
+        report(kNoRow);
+    } else {
+        showCompany(now);
+        dialogs().message(this, kChangedBeforeDelete);
+    }
 }
 
 void TfrmAdminMng::userUpdateClick()
@@ -672,9 +686,24 @@ void TfrmAdminMng::userDeleteClick()
         report(kNoRow);
         return;
     }
-    if (mossbank::changeRows(mossbank::errorReporter(this), kNoRow,
-                             [&] { return mossbank::ProgramUserStore(mainConnection().connectionName()).remove(*no); }))
-        dialogs().message(this, QStringLiteral("delete ok!"));
+    int matched = 0;
+    AdminRow now;
+    if (mossbank::runAction(mossbank::errorReporter(this), [&] {
+            mossbank::ProgramUserStore store(mainConnection().connectionName());
+            matched = store.remove(*no, mossbank::ProgramUserStore::valuesOf(m_shownUser));
+            if (matched == 0)
+                now = store.byNo(*no);
+        })) {
+        if (matched > 0) {
+            dialogs().message(this, QStringLiteral("delete ok!"));
+        } else if (now.isEmpty()) {
+            report(kNoRow);
+        } else {
+            m_shownUser = now;
+            programFields.show(now);
+            dialogs().message(this, kChangedBeforeDelete);
+        }
+    }
     loadUsers(selectedCompanyCode());
 }
 
@@ -683,10 +712,14 @@ void TfrmAdminMng::loadRequests()
     AdminRows rows;
     if (!mossbank::loadOrShow(this, [&] { rows = mossbank::UserRequestStore(mainConnection().connectionName()).list(); }))
         return;
-    if (rows.isEmpty())
+    m_requests.clear();
+    if (rows.isEmpty()) {
         blankGrid(grdRequests);
-    else
-        mossbank::fillGridByName(grdRequests, rows, requestColumns());
+        return;
+    }
+    mossbank::fillGridByName(grdRequests, rows, requestColumns());
+    for (int r = 1; r <= int(rows.size()); ++r)
+        m_requests.insert(grdRequests->rowId(r), rows[r - 1]);
 }
 
 void TfrmAdminMng::requestRowClick(int row)
@@ -700,12 +733,29 @@ void TfrmAdminMng::completeActivated(int index)
     const std::optional<qint64> no = row > 0 ? mossbank::positiveNumber(grdRequests->cell(0, row)) : std::nullopt;
     if (!no || index < 0)
         return; // no request row: nothing to mark
-    if (!mossbank::changeRows(mossbank::errorReporter(this), kNoRow, [&] {
-            return mossbank::UserRequestStore(mainConnection().connectionName()).setComplete(*no, cbComplete->itemText(index));
+    // Marked only over the mark as listed: another administrator's mark in between is shown, never undone.
+    const QString seen = m_requests.value(grdRequests->rowId(row)).value(QStringLiteral("Complete"));
+    int matched = 0;
+    AdminRow now;
+    if (!mossbank::runAction(mossbank::errorReporter(this), [&] {
+            mossbank::UserRequestStore store(mainConnection().connectionName());
+            matched = store.setComplete(*no, cbComplete->itemText(index), seen);
+            if (matched == 0)
+                now = store.byNo(*no);
         }))
         return;
-    dialogs().message(this, QStringLiteral("update ok!"));
+    if (matched == 0 && now.isEmpty()) {
+        report(kNoRow);
+        return;
+    }
+    if (matched > 0) {
+        dialogs().message(this, QStringLiteral("update ok!"));
+        loadRequests();
+        return;
+    }
     loadRequests();
+    mossbank::selectItem(cbComplete, now.value(QStringLiteral("Complete")));
+    dialogs().message(this, kChangedMeanwhile);
 }
 
 void TfrmAdminMng::openSalesNotes()

@@ -100,6 +100,8 @@ private:
     // The rows last clicked into the panels (empty when a panel shows none).
     mossbank::AdminRow m_shownCompany;
     mossbank::AdminRow m_shownUser;
+    // The requests as listed, by grid row id: the mark a choice expects to find stored.
+    QHash<quint64, mossbank::AdminRow> m_requests;
 };
 
 namespace mossbank {

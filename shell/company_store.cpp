@@ -109,13 +109,18 @@ qint64 CompanyStore::insert(const CompanyValues &values)
     });
 }
 
-bool CompanyStore::removeWithAccounts(qint64 no)
+bool CompanyStore::removeWithAccounts(qint64 no, const CompanyValues &seen)
 {
     QSqlDatabase db = adminConnection(m_connection);
     return inTransaction(db, [&] {
-        // The code as stored, not as the panel shows it: the panel's box may have been edited.
-        SqlStatement read(db, QStringLiteral("select OFFICECODE from MOSSBANK_USER where NO = :uNO for update"));
-        read.bind(QStringLiteral("uNO"), no).exec();
+        // The code as stored, not as the panel shows it: the panel's box may have been edited. The
+        // row stays locked, so it cannot change between this read and the deletes.
+        const RowKey key{{QStringLiteral("NO"), no}};
+        const ColumnValues seenColumns = columnValues(seen);
+        SqlStatement read(db, QStringLiteral("select OFFICECODE from MOSSBANK_USER where ") +
+                                  whileSeenCondition(key, seenColumns) + QStringLiteral(" for update"));
+        bindWhileSeen(read, key, seenColumns);
+        read.exec();
         if (!read.next())
             return false;
         const QString code = adminText(read.value(0));

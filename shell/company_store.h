@@ -37,8 +37,9 @@ public:
     // The company's new NO ("largest + 1", retried when another user took it).
     qint64 insert(const CompanyValues &values);
     // Deletes the company of that NO and every program account (all tools) of the code stored in
-    // that row, in one transaction. False when the row is gone.
-    bool removeWithAccounts(qint64 no);
+    // that row, in one transaction, only while the columns the panel shows are as `seen`. False
+    // (nothing deleted) when the row is gone or another user changed it.
+    bool removeWithAccounts(qint64 no, const CompanyValues &seen);
 
     // Sum of the whole-number fees; a fee that is not one adds nothing.
     static qint64 feeTotal(const AdminRows &companies);

@@ -197,6 +197,9 @@ void TfrmDlsMng::Button5Click()
         return;
     }
     AdvColumnGrid1->clearRows();
+    m_seen.clear();
+    for (const DlsSchool &s : schools)
+        m_seen.insert(s.idx.toLongLong(), s);
     mossbank::GridChunk chunk = AdvColumnGrid1->newChunk(int(schools.size()));
     for (const DlsSchool &s : schools) {
         const int r = chunk.addRow();
@@ -215,8 +218,37 @@ void TfrmDlsMng::AdvColumnGrid1DblClick()
     if (row < 1 || AdvColumnGrid1->cell(colIdx, row).trimmed().isEmpty())
         return;
     const std::optional<qint64> idx = currentIdx();
-    mossbank::loadOrShow(this,
-                         [&] { showSchool(idx ? store().find(mossbank::loginState().OfficeCode, *idx) : std::nullopt); });
+    mossbank::loadOrShow(this, [&] {
+        const std::optional<DlsSchool> school = idx ? store().find(mossbank::loginState().OfficeCode, *idx) : std::nullopt;
+        if (school)
+            m_seen.insert(*idx, *school);
+        showSchool(school);
+    });
+}
+
+void TfrmDlsMng::rememberStored(qint64 idx, const DlsSchool &stored)
+{
+    m_seen.insert(idx, stored);
+    for (int r = 1; r < AdvColumnGrid1->rowCount(); ++r) {
+        if (AdvColumnGrid1->cell(colIdx, r).trimmed() != stored.idx)
+            continue;
+        const QString cells[] = {stored.school, stored.tel, stored.damdangja, stored.damdang_tel,
+                                 stored.kyuljae_damdangja, stored.yonggikansu, stored.tirabel, stored.gauraegubun,
+                                 stored.use_program, stored.jiyuek, stored.dls_id, stored.dls_pass};
+        for (int c = colSchool; c < colIdx; ++c)
+            AdvColumnGrid1->setCell(c, r, cells[c - colSchool]);
+    }
+}
+
+void TfrmDlsMng::showStoredAfterMiss(qint64 idx, const std::optional<DlsSchool> &now, const QString &changedText)
+{
+    if (!now) {
+        dialogs().message(this, failureText(kNoRow));
+        return;
+    }
+    rememberStored(idx, *now);
+    showSchool(now);
+    dialogs().message(this, changedText);
 }
 
 void TfrmDlsMng::showSchool(const std::optional<DlsSchool> &school)
@@ -271,9 +303,22 @@ void TfrmDlsMng::Button2Click()
         dialogs().message(this, failureText(failure));
         return;
     }
-    if (mossbank::changeRows(failureReporter(this), kNoRow,
-                             [&] { return store().update(*school, mossbank::loginState().OfficeCode, *idx); }))
+    // Written only over the school as this window last read it: another user's change is shown, never undone.
+    const QString office = mossbank::loginState().OfficeCode;
+    int matched = 0;
+    std::optional<DlsSchool> now;
+    if (!mossbank::runAction(failureReporter(this), [&] {
+            mossbank::DlsStore schools = store();
+            matched = schools.update(*school, office, *idx, m_seen.value(*idx));
+            now = schools.find(office, *idx);
+        }))
+        return;
+    if (matched > 0 && now) {
+        rememberStored(*idx, *now);
         dialogs().message(this, QStringLiteral("수정 완료"));
+    } else {
+        showStoredAfterMiss(*idx, now, mossbank::kChangedMeanwhile);
+    }
 }
 
 void TfrmDlsMng::Button3Click()
@@ -285,9 +330,22 @@ void TfrmDlsMng::Button3Click()
         dialogs().message(this, failureText(kNoRow));
         return;
     }
-    if (mossbank::changeRows(failureReporter(this), kNoRow,
-                             [&] { return store().remove(mossbank::loginState().OfficeCode, *idx); }))
+    const QString office = mossbank::loginState().OfficeCode;
+    int matched = 0;
+    std::optional<DlsSchool> now;
+    if (!mossbank::runAction(failureReporter(this), [&] {
+            mossbank::DlsStore schools = store();
+            matched = schools.remove(office, *idx, m_seen.value(*idx));
+            if (matched == 0)
+                now = schools.find(office, *idx);
+        }))
+        return;
+    if (matched > 0) {
+        m_seen.remove(*idx);
         dialogs().message(this, QStringLiteral("수정 완료"));
+    } else {
+        showStoredAfterMiss(*idx, now, mossbank::kChangedBeforeDelete);
+    }
 }
 
 void TfrmDlsMng::Button4Click()

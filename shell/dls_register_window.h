@@ -3,6 +3,7 @@
 // portal id and password, and the button that logs the chosen school into the portal.
 #include "shell/dls_store.h"
 
+#include <QHash>
 #include <QWidget>
 
 class QCheckBox;
@@ -54,4 +55,12 @@ private:
     void showSchool(const std::optional<mossbank::DlsSchool> &school);
     // idx of the current list row, or nothing.
     std::optional<qint64> currentIdx() const;
+    // After a write matched nothing: the school as stored now into the boxes and its list row, or
+    // the report that it is gone.
+    void showStoredAfterMiss(qint64 idx, const std::optional<mossbank::DlsSchool> &now, const QString &changedText);
+    // The school as stored, into the list row of that idx and as last seen.
+    void rememberStored(qint64 idx, const mossbank::DlsSchool &stored);
+
+    // The schools as last read (list, double-click, save), by idx: what a write expects to find stored.
+    QHash<qint64, mossbank::DlsSchool> m_seen;
 };

@@ -34,6 +34,33 @@ DlsSchool schoolOf(SqlStatement &s)
     return d;
 }
 
+// The columns a school's boxes show and write, in the statements' order.
+ColumnValues columnsOf(const DlsSchool &d)
+{
+    return {{QStringLiteral("dls_id"), d.dls_id},
+            {QStringLiteral("dls_pass"), d.dls_pass},
+            {QStringLiteral("school"), d.school},
+            {QStringLiteral("tel"), d.tel},
+            {QStringLiteral("fax"), d.fax},
+            {QStringLiteral("damdangja"), d.damdangja},
+            {QStringLiteral("damdang_tel"), d.damdang_tel},
+            {QStringLiteral("kyuljae_damdangja"), d.kyuljae_damdangja},
+            {QStringLiteral("yonggikansu"), d.yonggikansu},
+            {QStringLiteral("tirabel"), d.tirabel},
+            {QStringLiteral("regnumprint"), d.regnumprint},
+            {QStringLiteral("gauraegubun"), d.gauraegubun},
+            {QStringLiteral("use_program"), d.use_program},
+            {QStringLiteral("jiyuek"), d.jiyuek},
+            {QStringLiteral("zipcode"), d.zipcode},
+            {QStringLiteral("juso"), d.juso},
+            {QStringLiteral("bigo"), d.bigo}};
+}
+
+RowKey schoolKey(const QString &officeCode, qint64 idx)
+{
+    return {{QStringLiteral("officecode"), textParam(officeCode)}, {QStringLiteral("idx"), idx}};
+}
+
 void bindSchool(SqlStatement &s, const DlsSchool &d)
 {
     s.bind(QStringLiteral("dls_id"), textParam(d.dls_id))
@@ -88,23 +115,16 @@ qint64 DlsStore::add(const DlsSchool &school, const QString &officeCode)
     return s.lastInsertId().toLongLong();
 }
 
-int DlsStore::update(const DlsSchool &school, const QString &officeCode, qint64 idx)
+int DlsStore::update(const DlsSchool &school, const QString &officeCode, qint64 idx, const DlsSchool &seen)
 {
-    SqlStatement s(adminConnection(m_connection),
-                   QStringLiteral("update DLSMng set dls_id=:dls_id, dls_pass=:dls_pass, school=:school, tel=:tel, fax=:fax, damdangja=:damdangja, damdang_tel=:damdang_tel, kyuljae_damdangja=:kyuljae_damdangja, "
-                                  "yonggikansu=:yonggikansu, tirabel=:tirabel, regnumprint=:regnumprint, gauraegubun=:gauraegubun, use_program=:use_program, jiyuek=:jiyuek, zipcode=:zipcode, juso=:juso, bigo=:bigo "
-                                  " where officecode=:officecode and idx = :idx"));
-    bindSchool(s, school);
-    s.bind(QStringLiteral("officecode"), textParam(officeCode)).bind(QStringLiteral("idx"), idx).exec();
-    return s.rowsAffected();
+    return updateWhileSeen(adminConnection(m_connection), QStringLiteral("DLSMng"), schoolKey(officeCode, idx),
+                           columnsOf(school), columnsOf(seen));
 }
 
-int DlsStore::remove(const QString &officeCode, qint64 idx)
+int DlsStore::remove(const QString &officeCode, qint64 idx, const DlsSchool &seen)
 {
-    SqlStatement s(adminConnection(m_connection),
-                   QStringLiteral("delete from DLSMng  where officecode=:officecode and idx = :idx"));
-    s.bind(QStringLiteral("officecode"), textParam(officeCode)).bind(QStringLiteral("idx"), idx).exec();
-    return s.rowsAffected();
+    return deleteWhileSeen(adminConnection(m_connection), QStringLiteral("DLSMng"), schoolKey(officeCode, idx),
+                           columnsOf(seen));
 }
 
 } // namespace mossbank

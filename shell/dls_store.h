@@ -24,9 +24,10 @@ public:
     std::optional<DlsSchool> find(const QString &officeCode, qint64 idx);
     // Inserts the school for the company; returns the new idx.
     qint64 add(const DlsSchool &school, const QString &officeCode);
-    // Both return the rows matched (0: the school is gone or belongs to another company).
-    int update(const DlsSchool &school, const QString &officeCode, qint64 idx);
-    int remove(const QString &officeCode, qint64 idx);
+    // Both return the rows matched, and write only while every column of the school is as `seen`
+    // (0: the school is gone, belongs to another company, or another user changed it since it was read).
+    int update(const DlsSchool &school, const QString &officeCode, qint64 idx, const DlsSchool &seen);
+    int remove(const QString &officeCode, qint64 idx, const DlsSchool &seen);
 
 private:
     QString m_connection;

@@ -21,6 +21,15 @@ QList<QString> valuesOf(const OlderAccountValues &v)
     return out;
 }
 
+ColumnValues columnValues(const OlderAccountValues &v)
+{
+    const QList<QString> values = valuesOf(v);
+    ColumnValues out;
+    for (int i = 0; i < values.size(); ++i)
+        out.append({QLatin1String(kColumns[i]), values[i]});
+    return out;
+}
+
 void bindValues(SqlStatement &s, const OlderAccountValues &v)
 {
     const QList<QString> values = valuesOf(v);
@@ -48,17 +57,24 @@ std::optional<AdminRow> OlderAccountStore::find(qint64 no)
     return readAdminRow(s);
 }
 
-int OlderAccountStore::update(qint64 no, const OlderAccountValues &values)
+int OlderAccountStore::update(qint64 no, const OlderAccountValues &values, const OlderAccountValues &seen)
 {
-    QStringList sets;
-    for (const char *c : kColumns)
-        sets << QStringLiteral("%1 = :u%1").arg(QLatin1String(c));
-    SqlStatement s(adminConnection(m_connection),
-                   QStringLiteral("update USER_INFO_C set ") + sets.join(QStringLiteral(", ")) +
-                       QStringLiteral(" where NO = :uNO"));
-    bindValues(s, values);
-    s.bind(QStringLiteral("uNO"), no).exec();
-    return s.rowsAffected();
+    return updateWhileSeen(adminConnection(m_connection), QStringLiteral("USER_INFO_C"), no, columnValues(values),
+                           columnValues(seen));
+}
+
+OlderAccountValues OlderAccountStore::valuesOf(const AdminRow &row)
+{
+    OlderAccountValues v;
+    QString *fields[] = {&v.ID, &v.NAME, &v.PASSWORD, &v.EMAIL, &v.OFFICEDEPT, &v.OFFICECODE, &v.GRADE,
+                         &v.ADMIN_LEVEL, &v.REGDATE, &v.MONTHLY_PAY, &v.PHONE, &v.HANDPHONE, &v.ZIP,
+                         &v.ADDRESS1, &v.ADDRESS2, &v.REMARK, &v.REGDATE_D};
+    int i = 0;
+    for (QString *field : fields)
+        *field = row.value(QLatin1String(kColumns[i++]));
+    for (QString &menu : v.MENU)
+        menu = row.value(QLatin1String(kColumns[i++]));
+    return v;
 }
 
 qint64 OlderAccountStore::insert(const OlderAccountValues &values)

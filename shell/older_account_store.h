@@ -22,8 +22,11 @@ public:
     // Contains-match of the keyword on the item's column, by OFFICECODE, newest REGDATE first.
     AdminRows search(OlderAccountSearchItem item, const QString &keyword);
     std::optional<AdminRow> find(qint64 no);
-    // Rows matched.
-    int update(qint64 no, const OlderAccountValues &values);
+    // Rows matched: 0 when the row is gone or another user changed one of the columns it writes
+    // since `seen` was read.
+    int update(qint64 no, const OlderAccountValues &values, const OlderAccountValues &seen);
+    // The written columns of a row as find read it.
+    static OlderAccountValues valuesOf(const AdminRow &row);
     qint64 insert(const OlderAccountValues &values);
 
 private:

@@ -227,8 +227,13 @@ void TfrmAdmin::cellClick(int row)
     std::optional<AdminRow> found;
     if (no && !mossbank::loadOrShow(this, [&] { found = mossbank::OlderAccountStore(mainConnection().connectionName()).find(*no); }))
         return;
-    const AdminRow r = found.value_or(AdminRow{});
     m_no = found ? *no : 0;
+    showRow(found.value_or(AdminRow{}));
+}
+
+void TfrmAdmin::showRow(const AdminRow &r)
+{
+    m_shown = r;
     fields.show(r);
     for (int i = 0; i < 9; ++i)
         cbSelectServiceMng->item(i)->setCheckState(r.value(QStringLiteral("MENU%1").arg(i + 1)) == QLatin1String("y")
@@ -291,9 +296,25 @@ void TfrmAdmin::updateClick()
         report(missing);
         return;
     }
-    if (mossbank::changeRows(mossbank::errorReporter(this), kNoRow,
-                             [&] { return mossbank::OlderAccountStore(mainConnection().connectionName()).update(m_no, *values); }))
+    // Written only over the row this panel read: another administrator's save in between is
+    // re-read and shown, never undone.
+    int matched = 0;
+    std::optional<AdminRow> now;
+    if (!mossbank::runAction(mossbank::errorReporter(this), [&] {
+            mossbank::OlderAccountStore store(mainConnection().connectionName());
+            matched = store.update(m_no, *values, mossbank::OlderAccountStore::valuesOf(m_shown));
+            now = store.find(m_no);
+        }))
+        return;
+    if (!now) {
+        report(kNoRow);
+    } else if (matched > 0) {
+        m_shown = *now; // the next save is checked against what this one stored
         dialogs().message(this, QStringLiteral("update ok!"));
+    } else {
+        showRow(*now);
+        dialogs().message(this, mossbank::kChangedMeanwhile);
+    }
 }
 
 void TfrmAdmin::insertClick()

@@ -1,6 +1,7 @@
 #pragma once
 // The older account table: one row per company with its one login account and its rights.
 #include "platform/widgets/form_fields.h"
+#include "shell/admin_rows.h"
 
 #include <QWidget>
 
@@ -51,5 +52,8 @@ public:
 private:
     bool checkBoxes();
     void report(const QString &inner);
+    // The panel (boxes and service rights) and its last-seen row.
+    void showRow(const mossbank::AdminRow &row);
     qint64 m_no = 0;
+    mossbank::AdminRow m_shown; // what an update expects to find stored
 };

@@ -79,11 +79,9 @@ qint64 ProgramUserStore::insert(const ProgramUserValues &values)
     });
 }
 
-int ProgramUserStore::remove(qint64 no)
+int ProgramUserStore::remove(qint64 no, const ProgramUserValues &seen)
 {
-    SqlStatement s(adminConnection(m_connection), QStringLiteral("delete from MOSSBANK_USER_PRG where NO = :uNO"));
-    s.bind(QStringLiteral("uNO"), no).exec();
-    return s.rowsAffected();
+    return deleteWhileSeen(adminConnection(m_connection), QStringLiteral("MOSSBANK_USER_PRG"), no, columnValues(seen));
 }
 
 } // namespace mossbank

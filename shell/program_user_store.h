@@ -23,8 +23,9 @@ public:
     static ProgramUserValues valuesOf(const AdminRow &row);
     // The new account's NO; PRG_REGDATE is today.
     qint64 insert(const ProgramUserValues &values);
-    // Rows matched.
-    int remove(qint64 no);
+    // Rows matched: 0 when the account is gone or another user changed one of the columns the
+    // panel shows since `seen` was read.
+    int remove(qint64 no, const ProgramUserValues &seen);
 
 private:
     QString m_connection;

@@ -52,23 +52,33 @@ qint64 SalesNoteStore::add(const QString &officeDept, const QString &officeCode,
     return s.lastInsertId().toLongLong();
 }
 
-int SalesNoteStore::change(qint64 no, const QString &history)
+int SalesNoteStore::change(qint64 no, const QString &history, const QString &seenHistory)
 {
+    const RowKey key{{QStringLiteral("NO"), no}};
+    const ColumnValues seen{{QStringLiteral("HISTORY"), seenHistory}};
     SqlStatement s(adminConnection(m_connection),
                    QStringLiteral("update MOSSBANK_USER_HISTORY Set HISTORY = :uHISTORY , EDITDATE = :uEDITDATE "
-                                  "where NO = :uNO"));
-    s.bind(QStringLiteral("uHISTORY"), textParam(history))
-        .bind(QStringLiteral("uEDITDATE"), QDateTime::currentDateTime())
-        .bind(QStringLiteral("uNO"), no)
-        .exec();
+                                  "where ") +
+                       whileSeenCondition(key, seen));
+    s.bind(QStringLiteral("uHISTORY"), textParam(history)).bind(QStringLiteral("uEDITDATE"), QDateTime::currentDateTime());
+    bindWhileSeen(s, key, seen);
+    s.exec();
     return s.rowsAffected();
 }
 
-int SalesNoteStore::remove(qint64 no)
+int SalesNoteStore::remove(qint64 no, const AdminRow &seen)
 {
-    SqlStatement s(adminConnection(m_connection), QStringLiteral("delete from MOSSBANK_USER_HISTORY where NO = :uNO"));
+    ColumnValues shown;
+    for (const char *column : {"OFFICEDEPT", "OFFICECODE", "HISTORY"})
+        shown.append({QLatin1String(column), seen.value(QLatin1String(column))});
+    return deleteWhileSeen(adminConnection(m_connection), QStringLiteral("MOSSBANK_USER_HISTORY"), no, shown);
+}
+
+AdminRow SalesNoteStore::byNo(qint64 no)
+{
+    SqlStatement s(adminConnection(m_connection), QStringLiteral("select * from MOSSBANK_USER_HISTORY where NO = :uNO"));
     s.bind(QStringLiteral("uNO"), no).exec();
-    return s.rowsAffected();
+    return s.next() ? readAdminRow(s) : AdminRow{};
 }
 
 } // namespace mossbank

@@ -17,9 +17,14 @@ public:
     AdminRows search(SalesNoteField field, const QString &keyword, SalesNoteOrder order);
     // The new note's NO; INSDATE is now, EDITDATE stays empty.
     qint64 add(const QString &officeDept, const QString &officeCode, const QString &history);
-    // Rows matched; sets EDITDATE to now.
-    int change(qint64 no, const QString &history);
-    int remove(qint64 no);
+    // Rows matched; sets EDITDATE to now. Written only while the stored text is `seenHistory`: 0
+    // when the note is gone or another user changed its text since it was read.
+    int change(qint64 no, const QString &history, const QString &seenHistory);
+    // Rows matched: 0 when the note is gone or another user changed what the list shows of it
+    // (company name, code, text) since `seen` was read.
+    int remove(qint64 no, const AdminRow &seen);
+    // The note of that NO, every column; empty when it is gone.
+    AdminRow byNo(qint64 no);
 
 private:
     QString m_connection;

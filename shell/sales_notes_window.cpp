@@ -178,11 +178,24 @@ void TfrmYoungUpMng::searchClick()
 
 void TfrmYoungUpMng::showNotes(const AdminRows &rows)
 {
+    m_seen.clear();
     if (rows.isEmpty()) {
         message(kEmpty);
         return;
     }
     mossbank::fillGridByName(grdNotes, rows, noteColumns());
+    for (int r = 1; r <= int(rows.size()); ++r)
+        m_seen.insert(grdNotes->rowId(r), rows[r - 1]);
+}
+
+void TfrmYoungUpMng::showStoredRow(int row, const mossbank::AdminRow &stored, bool toMemo)
+{
+    m_seen.insert(grdNotes->rowId(row), stored);
+    const QStringList &columns = noteColumns();
+    for (int c = 0; c < columns.size(); ++c)
+        grdNotes->setCell(c, row, stored.value(columns[c]));
+    if (toMemo)
+        mmHistory->setPlainText(stored.value(QStringLiteral("HISTORY")));
 }
 
 void TfrmYoungUpMng::rowClick(int row)
@@ -226,10 +239,26 @@ void TfrmYoungUpMng::changeClick()
         message(mossbank::errorReport(kNoRow));
         return;
     }
-    if (mossbank::changeRows(reporter(), kNoRow, [&] {
-            return mossbank::SalesNoteStore(mainConnection().connectionName()).change(*no, mmHistory->toPlainText());
+    // Written only over the text this list read: another user's change in between is shown, never undone.
+    const int row = grdNotes->currentRow();
+    const QString seen = m_seen.value(grdNotes->rowId(row)).value(QStringLiteral("HISTORY"));
+    int matched = 0;
+    mossbank::AdminRow now;
+    if (!mossbank::runAction(reporter(), [&] {
+            mossbank::SalesNoteStore store(mainConnection().connectionName());
+            matched = store.change(*no, mmHistory->toPlainText(), seen);
+            now = store.byNo(*no);
         }))
+        return;
+    if (now.isEmpty()) {
+        message(mossbank::errorReport(kNoRow));
+    } else if (matched > 0) {
+        showStoredRow(row, now, false); // the next save is checked against what this one stored
         message(QStringLiteral("update ok!"));
+    } else {
+        showStoredRow(row, now, true);
+        message(mossbank::kChangedMeanwhile);
+    }
 }
 
 void TfrmYoungUpMng::deleteClick()
@@ -239,6 +268,22 @@ void TfrmYoungUpMng::deleteClick()
         message(mossbank::errorReport(kNoRow));
         return;
     }
-    if (mossbank::changeRows(reporter(), kNoRow, [&] { return mossbank::SalesNoteStore(mainConnection().connectionName()).remove(*no); }))
+    const int row = grdNotes->currentRow();
+    int matched = 0;
+    mossbank::AdminRow now;
+    if (!mossbank::runAction(reporter(), [&] {
+            mossbank::SalesNoteStore store(mainConnection().connectionName());
+            matched = store.remove(*no, m_seen.value(grdNotes->rowId(row)));
+            if (matched == 0)
+                now = store.byNo(*no);
+        }))
+        return;
+    if (matched > 0) {
         message(QStringLiteral("Delete ok!"));
+    } else if (now.isEmpty()) {
+        message(mossbank::errorReport(kNoRow));
+    } else {
+        showStoredRow(row, now, true);
+        message(mossbank::kChangedBeforeDelete);
+    }
 }

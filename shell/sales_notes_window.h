@@ -4,6 +4,7 @@
 #include "shell/admin_actions.h"
 #include "shell/admin_rows.h"
 
+#include <QHash>
 #include <QWidget>
 
 class QComboBox;
@@ -51,9 +52,13 @@ private:
     // count as a new activation.
     void message(const QString &text);
     std::optional<qint64> selectedNo() const;
+    // The list row as stored now, in its cells and as last seen; the memo too when `toMemo`.
+    void showStoredRow(int row, const mossbank::AdminRow &stored, bool toMemo);
     // A failure told through message() as the failure report.
     mossbank::ActionReport reporter();
 
+    // The notes as read, by grid row id: what a change or delete expects to find stored.
+    QHash<quint64, mossbank::AdminRow> m_seen;
     bool m_inMessage = false;
     bool m_deactivatedByOwnBox = false;
 };

@@ -11,12 +11,18 @@ AdminRows UserRequestStore::list()
     return readAdminRows(s);
 }
 
-int UserRequestStore::setComplete(qint64 no, const QString &complete)
+int UserRequestStore::setComplete(qint64 no, const QString &complete, const QString &seen)
 {
-    SqlStatement s(adminConnection(m_connection),
-                   QStringLiteral("update  MOSSBANK_Req_User set  Complete = :uComplete where no = :uno"));
-    s.bind(QStringLiteral("uComplete"), textParam(complete)).bind(QStringLiteral("uno"), no).exec();
-    return s.rowsAffected();
+    return updateWhileSeen(adminConnection(m_connection), QStringLiteral("MOSSBANK_Req_User"),
+                           RowKey{{QStringLiteral("no"), no}}, {{QStringLiteral("Complete"), complete}},
+                           {{QStringLiteral("Complete"), seen}});
+}
+
+AdminRow UserRequestStore::byNo(qint64 no)
+{
+    SqlStatement s(adminConnection(m_connection), QStringLiteral("select * from MOSSBANK_Req_User where no = :uno"));
+    s.bind(QStringLiteral("uno"), no).exec();
+    return s.next() ? readAdminRow(s) : AdminRow{};
 }
 
 } // namespace mossbank

@@ -10,8 +10,10 @@ public:
 
     // Open requests first, newest first within each.
     AdminRows list();
-    // Rows matched.
-    int setComplete(qint64 no, const QString &complete);
+    // Rows matched: 0 when the request is gone or another user marked it since it read `seen`.
+    int setComplete(qint64 no, const QString &complete, const QString &seen);
+    // The request of that no, every column; empty when it is gone.
+    AdminRow byNo(qint64 no);
 
 private:
     QString m_connection;

@@ -1,21 +1,28 @@
 #include "shell/version_store.h"
 
 #include "platform/sql_statement.h"
+#include "platform/write_while_seen.h"
 
 namespace mossbank {
 
 QString VersionStore::read(const QString &target)
 {
-    SqlStatement q(m_db, QStringLiteral("select * from VERSION where TARGET = :TARGET"));
-    q.bind(QStringLiteral("TARGET"), target).exec();
-    return q.next() ? q.text(QStringLiteral("version")) : QString();
+    return find(target).value_or(QString());
 }
 
-int VersionStore::update(const QString &target, const QString &version)
+std::optional<QString> VersionStore::find(const QString &target)
 {
-    SqlStatement q(m_db, QStringLiteral("update VERSION set version=:ver where TARGET = :TARGET"));
-    q.bind(QStringLiteral("ver"), version).bind(QStringLiteral("TARGET"), target).exec();
-    return q.rowsAffected();
+    SqlStatement q(m_db, QStringLiteral("select * from VERSION where TARGET = :TARGET"));
+    q.bind(QStringLiteral("TARGET"), target).exec();
+    if (!q.next())
+        return std::nullopt;
+    return q.text(QStringLiteral("version"));
+}
+
+int VersionStore::update(const QString &target, const QString &version, const QString &seen)
+{
+    return updateWhileSeen(m_db, QStringLiteral("VERSION"), RowKey{{QStringLiteral("TARGET"), target}},
+                           {{QStringLiteral("version"), version}}, {{QStringLiteral("version"), seen}});
 }
 
 } // namespace mossbank

@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
+
 namespace mossbank {
 
 class VersionStore {
@@ -10,8 +12,11 @@ public:
     explicit VersionStore(QSqlDatabase db) : m_db(std::move(db)) {}
     // The tool's version text, empty when it has no row. Throws SqlError.
     QString read(const QString &target);
-    // Sets the tool's version; returns the rows matched (0: the tool has no row). Throws SqlError.
-    int update(const QString &target, const QString &version);
+    // The tool's version text; none when it has no row. Throws SqlError.
+    std::optional<QString> find(const QString &target);
+    // Sets the tool's version while the stored text is still `seen`; returns the rows matched (0: the
+    // tool has no row, or another user set its version since it was read). Throws SqlError.
+    int update(const QString &target, const QString &version, const QString &seen);
 
 private:
     QSqlDatabase m_db;

@@ -5,6 +5,7 @@
 #include "platform/widgets/application.h"
 #include "platform/widgets/dialogs.h"
 #include "session/data_module.h"
+#include "shell/admin_actions.h"
 #include "shell/version_store.h"
 
 #include <QLabel>
@@ -61,6 +62,7 @@ TfrmVersion::TfrmVersion(QWidget *parent) : QWidget(parent, Qt::Window)
     Edit1->setText(marc);
     Edit2->setText(dupchk);
     Edit3->setText(stockmng);
+    m_seen = {{kMarc, marc}, {kDupChk, dupchk}, {kStockMng, stockmng}};
 }
 
 void TfrmVersion::Button1Click()
@@ -93,9 +95,21 @@ void TfrmVersion::save(QLineEdit *edit, const QString &target, const QString &em
     }
     try {
         mossbank::VersionStore store(DataModule2->SQLConnection1());
-        // An update that matched no row changed nothing: never report it as done.
-        const int matched = store.update(target, version);
-        mossbank::dialogs().message(this, matched > 0 ? kUpdateOk : kNoRow);
+        // An update that matched no row changed nothing: never report it as done. Another user's
+        // version set since this window read it is shown, never overwritten unseen.
+        const int matched = store.update(target, version, m_seen.value(target));
+        const std::optional<QString> now = matched > 0 ? std::optional<QString>(version) : store.find(target);
+        if (!now) {
+            mossbank::dialogs().message(this, kNoRow);
+            return;
+        }
+        m_seen.insert(target, *now);
+        if (matched > 0) {
+            mossbank::dialogs().message(this, kUpdateOk);
+            return;
+        }
+        edit->setText(*now);
+        mossbank::dialogs().message(this, mossbank::kChangedMeanwhile);
     } catch (...) {
         mossbank::dialogs().message(this, QLatin1Char('"') + mossbank::exceptionMessage(std::current_exception()) +
                                               QStringLiteral("\" 오류 발생"));

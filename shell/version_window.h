@@ -1,5 +1,6 @@
 #pragma once
 // The version editor: the version text the server holds for each of the maker's three tools.
+#include <QHash>
 #include <QWidget>
 
 class QLineEdit;
@@ -32,4 +33,7 @@ public:
 
 private:
     void save(QLineEdit *edit, const QString &target, const QString &emptyMessage);
+
+    // Each tool's version as last read or stored here: a save expects to find it stored.
+    QHash<QString, QString> m_seen;
 };

@@ -22,6 +22,8 @@ namespace mossbank {
 namespace {
 
 const QString kCashPrefix = QStringLiteral("현매_");
+const QString kChangedMeanwhile = QStringLiteral(
+    "다른 사용자가 먼저 수정한 자료입니다. 저장하지 않았습니다.\n서버의 현재 내용을 다시 읽었으니 확인 후 다시 수정하세요.");
 
 // A box's text as typed; an empty box is the empty text, never NULL.
 QString typed(const QLineEdit *box)
@@ -139,7 +141,7 @@ void SupplierRegisterForm::CallData()
                           Dialogs::Warning);
     }
     SupplierGrid->clearRows();
-    m_keys.clear();
+    m_loaded.clear();
     SupplierGrid->setRowCount(qMax(2, int(rows.size()) + 1));
     int row = 1;
     for (const SupplierEntry &e : rows) {
@@ -147,7 +149,7 @@ void SupplierRegisterForm::CallData()
                                          e.fax, e.email, e.banknumber, e.comment, e.discountpercent};
         for (int col = 0; col < ColCount; ++col)
             SupplierGrid->setCell(col, row, cells[col]);
-        m_keys.insert(SupplierGrid->rowId(row), e.no);
+        m_loaded.insert(SupplierGrid->rowId(row), e);
         ++row;
     }
 }
@@ -158,7 +160,7 @@ void SupplierRegisterForm::pickRow(int row)
         return;
     edBaljucom->setText(SupplierGrid->cell(Baljucom, row));
     chkCashBuy->setChecked(SupplierGrid->cell(CashBuy, row) == QLatin1String("y"));
-    const qint64 key = m_keys.value(SupplierGrid->rowId(row), 0);
+    const qint64 key = m_loaded.value(SupplierGrid->rowId(row)).no;
     lblNo->setText(key > 0 ? QString::number(key) : QString());
     edOperator->setText(SupplierGrid->cell(Operator, row));
     edTel->setText(SupplierGrid->cell(Tel, row));
@@ -167,6 +169,17 @@ void SupplierRegisterForm::pickRow(int row)
     edBank->setText(SupplierGrid->cell(Bank, row));
     edComment->setText(SupplierGrid->cell(Comment, row));
     edDiscount->setText(SupplierGrid->cell(Discount, row));
+}
+
+void SupplierRegisterForm::pickNo(qint64 no)
+{
+    for (int row = 1; row < SupplierGrid->rowCount(); ++row) {
+        if (m_loaded.value(SupplierGrid->rowId(row)).no == no) {
+            SupplierGrid->setCurrentRow(row);
+            pickRow(row);
+            return;
+        }
+    }
 }
 
 void SupplierRegisterForm::clearForNew()
@@ -231,14 +244,32 @@ void SupplierRegisterForm::updateSupplier()
     }
     const SupplierEntry entry = entryFromBoxes(false);
     const LoginState &login = loginState();
+    // Written only over the row as this grid loaded it: another user's change in between is
+    // re-read and shown, never undone.
+    SupplierEntry seen;
+    for (const SupplierEntry &loaded : std::as_const(m_loaded))
+        if (loaded.no == entry.no)
+            seen = loaded;
     int matched = 0;
-    if (!save([&] { matched = SupplierStore(mainConnection()).update(entry, login.OfficeCode, login.isMasterOffice()); }))
+    std::optional<SupplierEntry> now;
+    if (!save([&] {
+            SupplierStore store(mainConnection());
+            matched = store.update(entry, login.OfficeCode, login.isMasterOffice(), seen);
+            if (matched == 0)
+                now = store.find(entry.no, login.OfficeCode, login.isMasterOffice());
+        }))
         return;
-    if (matched == 0) {
+    if (matched == 0 && !now) {
         // Gone, or another company's: nothing was written.
         lblNo->clear();
         dialogs().message(this, QStringLiteral("처리실패.\n\n해당 거래처가 없습니다."), Dialogs::Warning);
         CallData();
+        return;
+    }
+    if (matched == 0) {
+        CallData();
+        pickNo(entry.no);
+        dialogs().message(this, kChangedMeanwhile, Dialogs::Warning);
         return;
     }
     updated();

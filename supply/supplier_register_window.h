@@ -54,7 +54,10 @@ private:
     // Runs one save; false (said in a box) when the database refused it.
     bool save(const std::function<void()> &work);
 
-    QHash<quint64, qint64> m_keys; // grid row id -> `no` as loaded
+    // Shows the row of that `no` in the boxes, as the reloaded grid holds it.
+    void pickNo(qint64 no);
+
+    QHash<quint64, SupplierEntry> m_loaded; // grid row id -> the row as loaded (its key, what a save expects stored)
     QHBoxLayout *m_buttons = nullptr;
 };
 

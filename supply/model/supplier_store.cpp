@@ -1,6 +1,7 @@
 #include "supply/model/supplier_store.h"
 
 #include "platform/sql_statement.h"
+#include "platform/write_while_seen.h"
 
 namespace mossbank {
 
@@ -25,6 +26,43 @@ QStringList SupplierStore::names()
 
 namespace {
 
+const QString kEntryColumns = QStringLiteral("select no, baljucom, checkcachebuy, tel, fax, operator, email, banknumber, "
+                                             "comment,discountpercent from BALJUCOM  ");
+
+SupplierEntry entryOf(const SqlStatement &find)
+{
+    SupplierEntry e;
+    e.no = find.value(0).toLongLong();
+    e.baljucom = find.value(1).toString();
+    e.checkcachebuy = find.value(2).toString();
+    e.tel = find.value(3).toString();
+    e.fax = find.value(4).toString();
+    e.operatorName = find.value(5).toString();
+    e.email = find.value(6).toString();
+    e.banknumber = find.value(7).toString();
+    e.comment = find.value(8).toString();
+    e.discountpercent = find.value(9).toString();
+    return e;
+}
+
+// The columns the register writes, with the entry's texts.
+ColumnValues columnsOf(const SupplierEntry &e)
+{
+    return {{QStringLiteral("baljucom"), e.baljucom},     {QStringLiteral("checkcachebuy"), e.checkcachebuy},
+            {QStringLiteral("tel"), e.tel},               {QStringLiteral("fax"), e.fax},
+            {QStringLiteral("operator"), e.operatorName}, {QStringLiteral("email"), e.email},
+            {QStringLiteral("banknumber"), e.banknumber}, {QStringLiteral("comment"), e.comment},
+            {QStringLiteral("discountpercent"), e.discountpercent}};
+}
+
+RowKey entryKey(qint64 no, const QString &officeCode, bool anyOffice)
+{
+    RowKey key{{QStringLiteral("no"), no}};
+    if (!anyOffice)
+        key.append({QStringLiteral("officecode"), officeCode});
+    return key;
+}
+
 void bindValues(SqlStatement &s, const SupplierEntry &e)
 {
     s.bind(QStringLiteral("BALJUCOM"), e.baljucom)
@@ -42,8 +80,7 @@ void bindValues(SqlStatement &s, const SupplierEntry &e)
 
 QList<SupplierEntry> SupplierStore::registerRows(const QString &officeCode, bool anyOffice)
 {
-    QString sql = QStringLiteral("select no, baljucom, checkcachebuy, tel, fax, operator, email, banknumber, "
-                                 "comment,discountpercent from BALJUCOM  ");
+    QString sql = kEntryColumns;
     if (!anyOffice)
         sql += QStringLiteral(" where officecode = :OFFICECODE");
     sql += QStringLiteral(" order by no");
@@ -52,38 +89,27 @@ QList<SupplierEntry> SupplierStore::registerRows(const QString &officeCode, bool
         find.bind(QStringLiteral("OFFICECODE"), officeCode);
     find.exec();
     QList<SupplierEntry> rows;
-    while (find.next()) {
-        SupplierEntry e;
-        e.no = find.value(0).toLongLong();
-        e.baljucom = find.value(1).toString();
-        e.checkcachebuy = find.value(2).toString();
-        e.tel = find.value(3).toString();
-        e.fax = find.value(4).toString();
-        e.operatorName = find.value(5).toString();
-        e.email = find.value(6).toString();
-        e.banknumber = find.value(7).toString();
-        e.comment = find.value(8).toString();
-        e.discountpercent = find.value(9).toString();
-        rows.append(e);
-    }
+    while (find.next())
+        rows.append(entryOf(find));
     return rows;
 }
 
-int SupplierStore::update(const SupplierEntry &entry, const QString &officeCode, bool anyOffice)
+std::optional<SupplierEntry> SupplierStore::find(qint64 no, const QString &officeCode, bool anyOffice)
 {
-    QString sql = QStringLiteral("update BALJUCOM set baljucom=:BALJUCOM, checkcachebuy=:CHECKCACHEBUY, tel=:TEL,"
-                                 " fax=:FAX, operator=:OPERATOR, email=:EMAIL, banknumber=:BANKNUMBER, comment=:COMMENT,"
-                                 " discountpercent=:DISCOUNTPERCENT"
-                                 " where no = :NO ");
-    if (!anyOffice)
-        sql += QStringLiteral(" and officecode = :OFFICECODE");
-    SqlStatement s(m_db, sql);
-    bindValues(s, entry);
-    s.bind(QStringLiteral("NO"), entry.no);
-    if (!anyOffice)
-        s.bind(QStringLiteral("OFFICECODE"), officeCode);
-    s.exec();
-    return s.rowsAffected();
+    const RowKey key = entryKey(no, officeCode, anyOffice);
+    SqlStatement find(m_db, kEntryColumns + QStringLiteral("where ") + whileSeenCondition(key, {}));
+    bindWhileSeen(find, key, {});
+    find.exec();
+    if (!find.next())
+        return std::nullopt;
+    return entryOf(find);
+}
+
+int SupplierStore::update(const SupplierEntry &entry, const QString &officeCode, bool anyOffice,
+                          const SupplierEntry &seen)
+{
+    return updateWhileSeen(m_db, QStringLiteral("BALJUCOM"), entryKey(entry.no, officeCode, anyOffice),
+                           columnsOf(entry), columnsOf(seen));
 }
 
 qint64 SupplierStore::insert(const SupplierEntry &entry, const QString &officeCode)

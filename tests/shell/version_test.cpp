@@ -87,6 +87,30 @@ TEST_F(VersionEditor, ButtonsStoreTrimmedTextAndTellAMissingRow)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from VERSION")).toInt(), 2);
 }
 
+TEST_F(VersionEditor, AVersionSetByAnotherUserMeanwhileIsShownNotOverwritten)
+{
+    TfrmVersion w;
+    // Another user publishes 1005 after this window read 1001.
+    exec(QStringLiteral("update VERSION set VERSION = '1005' where TARGET = 'marc'"));
+    w.Edit1->setText(QStringLiteral("1002"));
+    scriptedDialogs().reset();
+    w.Button1->click();
+    EXPECT_EQ(scriptedDialogs().messages(),
+              QStringList{QStringLiteral("다른 사용자가 먼저 수정한 자료입니다. 저장하지 않았습니다.\n"
+                                         "서버의 현재 내용을 다시 읽었으니 확인 후 다시 수정하세요.")});
+    EXPECT_EQ(stored("marc"), QStringLiteral("1005"));
+    EXPECT_EQ(w.Edit1->text(), QStringLiteral("1005"));
+    // From what it shows, saves go through, each checked against the one before.
+    for (const QString &version : {QStringLiteral("1006"), QStringLiteral("1007")}) {
+        w.Edit1->setText(version);
+        scriptedDialogs().reset();
+        w.Button1->click();
+        EXPECT_EQ(scriptedDialogs().messages(), QStringList{TfrmVersion::kUpdateOk});
+        EXPECT_EQ(stored("marc"), version);
+    }
+    EXPECT_EQ(stored("stockmng"), QStringLiteral("2000"));
+}
+
 TEST_F(VersionEditor, ServerDownAtCreationOpensNoWindowAndLaterIsReportedInQuotes)
 {
     TfrmVersion *w = new TfrmVersion();

@@ -343,3 +343,46 @@ TEST_F(RegisterTest, TheMenuItemAndTheOrderWindowsButtonBringTheOneRegister)
     delete opened;
     delete orders;
 }
+
+TEST_F(RegisterTest, AnUpdateOverAnotherUsersChangeIsRefusedShowsTheStoredRowAndGoesThroughFromThere)
+{
+    const QString refused = QStringLiteral(
+        "다른 사용자가 먼저 수정한 자료입니다. 저장하지 않았습니다.\n서버의 현재 내용을 다시 읽었으니 확인 후 다시 수정하세요.");
+    const char *row1 = "select concat_ws('|', baljucom, tel, operator) from BALJUCOM where no = 1";
+    window->pickRow(rowOf(QStringLiteral("1")));
+    // Another user changes the phone and the operator's name.
+    exec("update BALJUCOM set tel = '02-999', operator = 'Kim' where no = 1");
+    box("edBaljucom")->setText(QStringLiteral("인터파크 본점"));
+    dialogs().reset();
+    dialogs().answerYes();
+    button("btnUpdate")->click();
+    EXPECT_EQ(boxes(), QStringList{refused});
+    EXPECT_EQ(stored(row1), QStringLiteral("인터파크|02-999|Kim"));
+    // The boxes show the row as stored now, still picked.
+    EXPECT_EQ(picked(), QStringLiteral("1"));
+    EXPECT_EQ(box("edBaljucom")->text(), QStringLiteral("인터파크"));
+    EXPECT_EQ(box("edTel")->text(), QStringLiteral("02-999"));
+    EXPECT_EQ(box("edOperator")->text(), QStringLiteral("Kim"));
+
+    // From there a save goes through, and the next one is checked against what it stored.
+    exec("update BALJUCOM set operator = 'KIM' where no = 1");
+    window->CallData();
+    window->pickRow(rowOf(QStringLiteral("1")));
+    for (const QString &name : {QStringLiteral("인터파크 본점"), QStringLiteral("인터파크 2호점")}) {
+        box("edBaljucom")->setText(name);
+        dialogs().reset();
+        dialogs().answerYes();
+        button("btnUpdate")->click();
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('/')).toStdString();
+        EXPECT_EQ(stored(row1), name + QStringLiteral("|02-999|KIM"));
+        window->pickRow(rowOf(QStringLiteral("1")));
+    }
+    // A change of letter case alone is another user's change too.
+    exec("update BALJUCOM set operator = 'kim' where no = 1");
+    box("edBaljucom")->setText(QStringLiteral("덮어쓰기"));
+    dialogs().reset();
+    dialogs().answerYes();
+    button("btnUpdate")->click();
+    EXPECT_EQ(boxes(), QStringList{refused});
+    EXPECT_EQ(stored(row1), QStringLiteral("인터파크 2호점|02-999|kim"));
+}

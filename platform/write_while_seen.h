@@ -1,0 +1,33 @@
+#pragma once
+// Writes to a shared row a user loaded, run only while the row is as that user last saw it: each
+// condition column compares its stored text (NULL read as empty, letter case counting) with the
+// seen text. The matched count tells the caller whether it wrote; 0 means the row is gone or
+// another user changed one of those columns since it was read, and the caller re-reads to say which.
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+namespace mossbank {
+
+class SqlStatement;
+
+// Column names with their texts, in the order a statement lists them.
+using ColumnValues = QList<QPair<QString, QString>>;
+// The columns that address the row (its key, a company scope) with their values, compared as bound.
+using RowKey = QList<QPair<QString, QVariant>>;
+
+// "where K = :k and ... and coalesce(C, '') = :s collate utf8mb4_bin and ..." for the key and the seen
+// columns, and its binding; shared by statements that need the condition inside a larger one.
+QString whileSeenCondition(const RowKey &key, const ColumnValues &seen);
+void bindWhileSeen(SqlStatement &statement, const RowKey &key, const ColumnValues &seen);
+
+// Rows matched by "update table set C = value, ... where <key> and <seen>". An empty text is
+// written as empty text, never NULL.
+int updateWhileSeen(const QSqlDatabase &db, const QString &table, const RowKey &key, const ColumnValues &values,
+                    const ColumnValues &seen);
+// Rows matched by "delete from table where <key> and <seen>".
+int deleteWhileSeen(const QSqlDatabase &db, const QString &table, const RowKey &key, const ColumnValues &seen);
+
+} // namespace mossbank
