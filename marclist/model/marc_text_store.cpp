@@ -300,10 +300,14 @@ std::optional<MarcTextRow> MarcTextStore::read(qint64 no, QString *company)
     return readRow(q);
 }
 
-int MarcTextStore::remove(qint64 no, const QString &company)
+int MarcTextStore::remove(qint64 no, const QString &company, const std::optional<QString> &seen)
 {
-    SqlStatement q(m_db, QStringLiteral("delete from MARCTEXT where NO = :SNO and COMPANY = :COMPANY"));
-    q.bind(QStringLiteral(":SNO"), no).bind(QStringLiteral(":COMPANY"), company).exec();
+    SqlStatement q(m_db, QStringLiteral("delete from MARCTEXT where NO = :SNO and COMPANY = :COMPANY")
+                             + (seen ? QStringLiteral(" and MARCFILE = :SEEN") : QString()));
+    q.bind(QStringLiteral(":SNO"), no).bind(QStringLiteral(":COMPANY"), company);
+    if (seen)
+        q.bind(QStringLiteral(":SEEN"), *seen);
+    q.exec();
     return q.rowsAffected();
 }
 

@@ -513,6 +513,33 @@ TEST_F(StoreWindow, DeleteFromTheStoreCountsWhatStayed)
     EXPECT_EQ(g->cell(mgcNo, 1), QStringLiteral("3"));
 }
 
+// A record another user saved after the search is not deleted over their change: it stays in the
+// store and on the page, and the box names its row; the others go as before.
+TEST_F(StoreWindow, DeleteLeavesARecordAnotherUserChangedSinceTheSearch)
+{
+    add(1, kIsbnA, QStringLiteral("A"));
+    add(2, kIsbnB, QStringLiteral("A"));
+    add(3, QStringLiteral("9788937460883"), QStringLiteral("A"));
+    batchSearch(kIsbnA + QStringLiteral("\n") + kIsbnB + QStringLiteral("\n9788937460883"));
+    Grid *g = grid(1);
+    ASSERT_EQ(g->rowCount(), 4);
+    QSqlDatabase other = addMysqlConnection(QStringLiteral("second-user"), DbSettings::fromEnvironment());
+    ensureOpen(other);
+    SqlStatement::run(other, QStringLiteral("update MARCTEXT set MARCFILE = 'theirs' where NO = 2"));
+    other.close();
+
+    auto &d = scriptedDialogs();
+    g->checkAll(true);
+    d.answerYes();
+    child<QPushButton>("AdvGlassButton49")->click();
+    EXPECT_EQ(d.lastText(), q("삭제완료\n1건은 읽어 온 뒤 다른 사용자가 수정한 마크여서 삭제하지 않았습니다 (행: 1)."
+                              " 다시 조회한 뒤 확인하세요."));
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(stored(2), QStringLiteral("theirs"));
+    ASSERT_EQ(g->rowCount(), 2);
+    EXPECT_EQ(g->cell(mgcSno, 1), QStringLiteral("2"));
+}
+
 TEST_F(StoreWindow, TagSortMakesTheLastTickedRowCurrent)
 {
     setPage(0);
