@@ -16,6 +16,12 @@ QString text(const QString &value)
     return notNullText(value);
 }
 
+// UTF-8 texts go to the server as the bytes of a bound text; '' stays '', never NULL.
+QByteArray text(const QByteArray &value)
+{
+    return value.isNull() ? QByteArray("", 0) : value;
+}
+
 qint64 numberCell(const QString &text, int row, const QString &column, bool emptyIsZero)
 {
     if (const std::optional<qint64> n = intColumnValue(text, emptyIsZero))
@@ -41,6 +47,16 @@ bool WorkListStore::nameTaken(const QString &office, const QString &name)
 
 WorkListStore::SaveResult WorkListStore::save(const QString &office, const QString &userId, const QString &name,
                                               QDate date, const QList<WorkListRecord> &records)
+{
+    QList<WorkListRecordUtf8> utf8;
+    utf8.reserve(records.size());
+    for (const WorkListRecord &r : records)
+        utf8.append({r.num, r.sno, r.isbn.toUtf8(), r.srhIsbn.toUtf8(), r.marc.toUtf8()});
+    return saveUtf8(office, userId, name, date, utf8);
+}
+
+WorkListStore::SaveResult WorkListStore::saveUtf8(const QString &office, const QString &userId, const QString &name,
+                                                  QDate date, const QList<WorkListRecordUtf8> &records)
 {
     // Every number checked first: a bad cell stops the save before anything is written.
     QList<std::pair<qint64, qint64>> numbers;
@@ -73,7 +89,7 @@ WorkListStore::SaveResult WorkListStore::save(const QString &office, const QStri
                        QStringLiteral("MARCFILE"), QStringLiteral("REGDATE"), QStringLiteral("USERID"),
                        QStringLiteral("OFFICECODE"), QStringLiteral("LISTNAME"), QStringLiteral("LISTNUM")});
     for (int i = 0; i < records.size(); ++i) {
-        const WorkListRecord &r = records.at(i);
+        const WorkListRecordUtf8 &r = records.at(i);
         insert.add({numbers.at(i).first, numbers.at(i).second, text(r.isbn), text(r.srhIsbn), text(r.marc), regDate, text(userId), office, name,
                     listNum});
     }
