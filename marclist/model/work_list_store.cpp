@@ -83,15 +83,20 @@ WorkListStore::SaveResult WorkListStore::saveUtf8(const QString &office, const Q
         listNum = kMaxLists;
     }
 
-    const QString regDate = date.toString(QStringLiteral("yyyyMMdd"));
+    // The MARC text leads each row: a row is tried as literals only until its first long value,
+    // and the texts every row shares are made UTF-8 once (a null office stays NULL).
+    const QVariant regDate = date.toString(QStringLiteral("yyyyMMdd")).toUtf8();
+    const QVariant user = text(userId).toUtf8();
+    const QVariant officeCode = office.toUtf8();
+    const QVariant listName = name.toUtf8();
     BulkInsert insert(m_db, QStringLiteral("MARCTEMP"),
-                      {QStringLiteral("NUM"), QStringLiteral("SNO"), QStringLiteral("ISBN"), QStringLiteral("SRH_ISBN"),
-                       QStringLiteral("MARCFILE"), QStringLiteral("REGDATE"), QStringLiteral("USERID"),
+                      {QStringLiteral("MARCFILE"), QStringLiteral("NUM"), QStringLiteral("SNO"), QStringLiteral("ISBN"),
+                       QStringLiteral("SRH_ISBN"), QStringLiteral("REGDATE"), QStringLiteral("USERID"),
                        QStringLiteral("OFFICECODE"), QStringLiteral("LISTNAME"), QStringLiteral("LISTNUM")});
     for (int i = 0; i < records.size(); ++i) {
         const WorkListRecordUtf8 &r = records.at(i);
-        insert.add({numbers.at(i).first, numbers.at(i).second, text(r.isbn), text(r.srhIsbn), text(r.marc), regDate, text(userId), office, name,
-                    listNum});
+        insert.add({text(r.marc), numbers.at(i).first, numbers.at(i).second, text(r.isbn), text(r.srhIsbn), regDate, user,
+                    officeCode, listName, listNum});
     }
     insert.flush();
     t.commit();
