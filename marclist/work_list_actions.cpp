@@ -174,15 +174,16 @@ void WorkListActions::AdvGlassButton48Click()
         dialogs().message(m_window, kNothingTicked);
         return;
     }
-    QList<WorkListRecord> records;
+    // The texts as UTF-8 straight from the grid: the MARC cells are most of 100,000 records' bytes.
+    QList<WorkListRecordUtf8> records;
     records.reserve(ticked.size());
     for (int row : ticked)
-        records.append({grid->cell(mgcNo, row), grid->cell(mgcSno, row), grid->cell(mgcIsbn, row),
-                        grid->cell(mgcSearchIsbn, row), grid->cell(mgcMarc, row)});
+        records.append({grid->cell(mgcNo, row), grid->cell(mgcSno, row), grid->cellUtf8(mgcIsbn, row),
+                        grid->cellUtf8(mgcSearchIsbn, row), grid->cellUtf8(mgcMarc, row)});
     WorkListStore::SaveResult result;
     try {
         MarcListBusy busy(m_window);
-        result = store.save(login.OfficeCode, login.UserID.trimmed(), name, QDate::currentDate(), records);
+        result = store.saveUtf8(login.OfficeCode, login.UserID.trimmed(), name, QDate::currentDate(), records);
     } catch (const SqlLockTimeout &) {
         dialogs().message(m_window, kLockBusy, Dialogs::Warning);
         return;

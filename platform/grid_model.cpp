@@ -250,6 +250,22 @@ QString GridPackedRow::cell(int cols, int col, qsizetype maxChars) const
     return text;
 }
 
+QByteArray GridPackedRow::cellUtf8(int cols, int col) const
+{
+    if (!m_block)
+        return {};
+    const quint32 from = start(col);
+    const qsizetype size = qsizetype(end(col) - from);
+    if (size == 0)
+        return {};
+    const char *data = bytes(cols) + from;
+    if (m_block[col] & Utf8)
+        return QByteArray(data, size);
+    if (m_block[col] & Utf16)
+        return QStringView(reinterpret_cast<const char16_t *>(data), size / qsizetype(sizeof(char16_t))).toUtf8();
+    return QLatin1String(data, size).toString().toUtf8();
+}
+
 void GridPackedRow::setCell(int cols, int col, QStringView text)
 {
     const quint32 oldFrom = m_block ? start(col) : 0;
@@ -567,6 +583,15 @@ QString GridModel::cell(int col, int row, qsizetype maxChars) const
     if (row == 0)
         return maxChars >= 0 ? m_headers[col].left(maxChars) : m_headers[col];
     return at(col, row, maxChars);
+}
+
+QByteArray GridModel::cellUtf8(int col, int row) const
+{
+    if (col < 0 || col >= m_cols || row < 0 || row > dataRows())
+        return {};
+    if (row == 0)
+        return m_headers[col].toUtf8();
+    return m_rows[row - 1].cellUtf8(m_cols, col);
 }
 
 void GridModel::setCell(int col, int row, const QString &text)

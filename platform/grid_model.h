@@ -35,6 +35,9 @@ public:
     // At most `maxChars` characters of the cell when it is not negative (a long cell is then not
     // decoded whole to show or measure its start).
     QString cell(int cols, int col, qsizetype maxChars = -1) const;
+    // The cell as UTF-8, what cell(...).toUtf8() gives: a cell kept as UTF-8 is copied, not decoded
+    // and encoded again (a save of many records' MARC texts).
+    QByteArray cellUtf8(int cols, int col) const;
     // Rewrites the cell in place when its new text takes the same room, else rebuilds the block.
     void setCell(int cols, int col, QStringView text);
     // Keeps the first columns, adds empty ones.
@@ -124,6 +127,8 @@ public:
     // Row 0 reads and writes the header texts. Reading outside the grid gives an empty text;
     // writing outside it throws std::out_of_range.
     QString cell(int col, int row, qsizetype maxChars = -1) const;
+    // cell(col, row).toUtf8(), without the round trip through UTF-16 where the cell is kept as UTF-8.
+    QByteArray cellUtf8(int col, int row) const;
     void setCell(int col, int row, const QString &text);
     // Many data cells at once (a batch edit's results): one dataChanged over the rows and columns
     // they span instead of one per cell. Every address is checked before any cell is written.

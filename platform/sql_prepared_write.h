@@ -20,6 +20,7 @@ public:
 private:
     QSqlDatabase m_db;
     QSqlQuery m_query;
+    qsizetype m_bound = 0; // marks bound one by one so far (the later runs replace the list whole)
 };
 
 } // namespace mossbank

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 
 #include <cmath>
 
@@ -290,10 +291,45 @@ SqlPreparedWrite::SqlPreparedWrite(const QSqlDatabase &db, const QString &sql) :
     }
 }
 
+namespace {
+
+// QSqlQuery::bindValue files every value under a name made for its position, a text formatted and
+// hashed per value: on a statement of thousands of marks that costs the client more than sending
+// the values. The driver reads the values from the result's one list, so once every mark has
+// been bound the way Qt binds them, a later run of the statement can hand over its values as a
+// whole list. Qt 6.4's result lends that list out; where the accessor differs (later releases)
+// the values are bound one by one as before.
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+struct ResultValues : QSqlResult {
+    static QVariantList &of(const QSqlResult *result) { return (result->*&ResultValues::boundValues)(); }
+};
+
+bool replaceBound(const QSqlQuery &query, const QVariantList &values)
+{
+    if (!query.result())
+        return false;
+    QVariantList &bound = ResultValues::of(query.result());
+    if (bound.size() != values.size())
+        return false;
+    bound = values;
+    return true;
+}
+#else
+bool replaceBound(const QSqlQuery &, const QVariantList &)
+{
+    return false;
+}
+#endif
+
+} // namespace
+
 void SqlPreparedWrite::exec(const QVariantList &values)
 {
-    for (qsizetype i = 0; i < values.size(); ++i)
-        m_query.bindValue(int(i), values.at(i));
+    if (m_bound == 0 || values.size() != m_bound || !replaceBound(m_query, values)) {
+        for (qsizetype i = 0; i < values.size(); ++i)
+            m_query.bindValue(int(i), values.at(i));
+        m_bound = values.size();
+    }
     if (!m_query.exec()) {
         const QSqlError error = m_query.lastError();
         forgetLostConnection(m_db, error);

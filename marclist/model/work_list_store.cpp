@@ -16,6 +16,12 @@ QString text(const QString &value)
     return notNullText(value);
 }
 
+// UTF-8 texts go to the server as the bytes of a bound text; '' stays '', never NULL.
+QByteArray text(const QByteArray &value)
+{
+    return value.isNull() ? QByteArray("", 0) : value;
+}
+
 qint64 numberCell(const QString &text, int row, const QString &column, bool emptyIsZero)
 {
     if (const std::optional<qint64> n = intColumnValue(text, emptyIsZero))
@@ -42,6 +48,16 @@ bool WorkListStore::nameTaken(const QString &office, const QString &name)
 WorkListStore::SaveResult WorkListStore::save(const QString &office, const QString &userId, const QString &name,
                                               QDate date, const QList<WorkListRecord> &records)
 {
+    QList<WorkListRecordUtf8> utf8;
+    utf8.reserve(records.size());
+    for (const WorkListRecord &r : records)
+        utf8.append({r.num, r.sno, r.isbn.toUtf8(), r.srhIsbn.toUtf8(), r.marc.toUtf8()});
+    return saveUtf8(office, userId, name, date, utf8);
+}
+
+WorkListStore::SaveResult WorkListStore::saveUtf8(const QString &office, const QString &userId, const QString &name,
+                                                  QDate date, const QList<WorkListRecordUtf8> &records)
+{
     // Every number checked first: a bad cell stops the save before anything is written.
     QList<std::pair<qint64, qint64>> numbers;
     numbers.reserve(records.size());
@@ -67,15 +83,20 @@ WorkListStore::SaveResult WorkListStore::save(const QString &office, const QStri
         listNum = kMaxLists;
     }
 
-    const QString regDate = date.toString(QStringLiteral("yyyyMMdd"));
+    // The MARC text leads each row: a row is tried as literals only until its first long value,
+    // and the texts every row shares are made UTF-8 once (a null office stays NULL).
+    const QVariant regDate = date.toString(QStringLiteral("yyyyMMdd")).toUtf8();
+    const QVariant user = text(userId).toUtf8();
+    const QVariant officeCode = office.toUtf8();
+    const QVariant listName = name.toUtf8();
     BulkInsert insert(m_db, QStringLiteral("MARCTEMP"),
-                      {QStringLiteral("NUM"), QStringLiteral("SNO"), QStringLiteral("ISBN"), QStringLiteral("SRH_ISBN"),
-                       QStringLiteral("MARCFILE"), QStringLiteral("REGDATE"), QStringLiteral("USERID"),
+                      {QStringLiteral("MARCFILE"), QStringLiteral("NUM"), QStringLiteral("SNO"), QStringLiteral("ISBN"),
+                       QStringLiteral("SRH_ISBN"), QStringLiteral("REGDATE"), QStringLiteral("USERID"),
                        QStringLiteral("OFFICECODE"), QStringLiteral("LISTNAME"), QStringLiteral("LISTNUM")});
     for (int i = 0; i < records.size(); ++i) {
-        const WorkListRecord &r = records.at(i);
-        insert.add({numbers.at(i).first, numbers.at(i).second, text(r.isbn), text(r.srhIsbn), text(r.marc), regDate, text(userId), office, name,
-                    listNum});
+        const WorkListRecordUtf8 &r = records.at(i);
+        insert.add({text(r.marc), numbers.at(i).first, numbers.at(i).second, text(r.isbn), text(r.srhIsbn), regDate, user,
+                    officeCode, listName, listNum});
     }
     insert.flush();
     t.commit();

@@ -21,6 +21,16 @@ struct WorkListRecord {
     QString marc;    // mgcMarc
 };
 
+// The same record with its texts as UTF-8, as the grid hands them out without a round trip
+// through UTF-16 (the bulk of a 100,000-record save). A null text is stored as ''.
+struct WorkListRecordUtf8 {
+    QString num;
+    QString sno;
+    QByteArray isbn;
+    QByteArray srhIsbn;
+    QByteArray marc;
+};
+
 // One saved list as the saved-lists grid shows it.
 struct WorkListInfo {
     int listNum = 0;
@@ -65,6 +75,9 @@ public:
     // WorkListBadNumber before anything runs, SqlLockTimeout when another save holds the office.
     SaveResult save(const QString &office, const QString &userId, const QString &name, QDate date,
                     const QList<WorkListRecord> &records);
+    // The same with the texts as UTF-8 (what the list window's grid hands out).
+    SaveResult saveUtf8(const QString &office, const QString &userId, const QString &name, QDate date,
+                        const QList<WorkListRecordUtf8> &records);
 
     // The office's lists, or every office's (`allOffices`), newest number first.
     QList<WorkListInfo> lists(const QString &office, bool allOffices);

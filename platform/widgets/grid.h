@@ -33,6 +33,7 @@ public:
 
     // Row 0 is the header. Reading outside the grid gives ""; writing there throws.
     QString cell(int col, int row) const { return m_model->cell(col, row); }
+    QByteArray cellUtf8(int col, int row) const { return m_model->cellUtf8(col, row); }
     void setCell(int col, int row, const QString &text) { m_model->setCell(col, row, text); }
     QStringList headerTexts() const { return m_model->headerTexts(); }
     void setHeaderTexts(const QStringList &texts);

@@ -152,6 +152,68 @@ TEST_F(WorkListWindow, AListSavedFromTickedRowsOpensAsSaved)
     EXPECT_FALSE(window->hasUnsavedChanges());
 }
 
+// The save takes the grid's texts as UTF-8 straight from its cells: every row stores what the
+// record-by-record save of the same cells' texts stores, byte for byte, whichever form a cell is
+// kept in (one byte a character, UTF-16, UTF-8), and an empty cell is '', never NULL.
+TEST_F(WorkListWindow, ASavedListStoresEachCellAsItsTextWouldBeStored)
+{
+    const QString asciiRun = QStringLiteral("=650  \\0$aLibraries$xAutomation. ").repeated(8);
+    const struct {
+        const char *name;
+        QString marc;
+        QString searchIsbn;
+    } cases[] = {
+        {"Hangul and ASCII, long (kept as UTF-8)", sampleMarc(kIsbnA, QStringLiteral("한국 현대 문학의 이해 ").repeated(3)) + asciiRun, kIsbnA},
+        {"Hangul only (kept as UTF-16)", QStringLiteral("가나다라마바사").repeated(30), QString()},
+        {"Latin-1 only (one byte a character)", QString::fromUtf8("000nam k\r\n24510$aCafé naïve ÿ%\r\n") + asciiRun, QStringLiteral("8912345672")},
+        {"a character beyond the BMP", asciiRun + QString::fromUtf8("\xF0\x9F\x93\x9A 책") + asciiRun, kIsbnB},
+        {"short", QStringLiteral("000nam k"), QString()},
+        {"empty", QString(), QString()},
+    };
+    Grid *g = grid(1);
+    QList<WorkListRecord> asTexts;
+    int row = 0;
+    for (const auto &c : cases) {
+        ++row;
+        MarcGridSource s;
+        s.no = QString::number(100 + row);
+        s.sno = row % 2 ? QString::number(row) : QString();
+        s.searchIsbn = c.searchIsbn;
+        FillMarcGridRow(*g, row, c.marc, s);
+        g->setChecked(row, true);
+        asTexts.append({g->cell(mgcNo, row), g->cell(mgcSno, row), g->cell(mgcIsbn, row), g->cell(mgcSearchIsbn, row),
+                        g->cell(mgcMarc, row)});
+    }
+    child<QLineEdit>("WorkListNameEdit")->setText(QStringLiteral("셀 그대로"));
+    click("AdvGlassButton48");
+    ASSERT_EQ(scriptedDialogs().lastText(), QStringLiteral("임시저장 완료"));
+    WorkListStore(db).save(QStringLiteral("A"), QStringLiteral("kim"), QStringLiteral("텍스트로"), QDate::currentDate(), asTexts);
+
+    SqlStatement q(db, QStringLiteral(
+        "select a.NUM, a.SNO, hex(a.ISBN), hex(b.ISBN), hex(a.SRH_ISBN), hex(b.SRH_ISBN), hex(a.MARCFILE), hex(b.MARCFILE),"
+        " a.ISBN is null or a.SRH_ISBN is null or a.MARCFILE is null, b.NUM, b.SNO"
+        " from MARCTEMP a join MARCTEMP b on b.LISTNAME = '텍스트로' and b.NUM = a.NUM"
+        " where a.LISTNAME = '셀 그대로' order by a.id"));
+    q.exec();
+    row = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++row;
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 100 + row);
+        EXPECT_EQ(q.value(1).toInt(), row % 2 ? row : 0);
+        EXPECT_EQ(q.value(2).toString(), q.value(3).toString());
+        EXPECT_EQ(q.value(4).toString(), q.value(5).toString());
+        EXPECT_EQ(q.value(6).toString(), q.value(7).toString());
+        EXPECT_EQ(QByteArray::fromHex(q.value(6).toString().toLatin1()), c.marc.toUtf8());
+        EXPECT_EQ(QByteArray::fromHex(q.value(4).toString().toLatin1()), c.searchIsbn.toUtf8());
+        EXPECT_EQ(q.value(8).toInt(), 0);
+        EXPECT_EQ(q.value(9).toInt(), 100 + row);
+        EXPECT_EQ(q.value(10).toInt(), row % 2 ? row : 0);
+    }
+    EXPECT_FALSE(q.next());
+}
+
 TEST_F(WorkListWindow, AListChangedByAnotherUserIsNeitherOpenedNorDeleted)
 {
     WorkListStore store(db);

@@ -199,6 +199,10 @@ TEST_F(GridTest, CellsComeBackExactlyAsStored)
             EXPECT_EQ(grid.cell(3, row), c.text);
             EXPECT_EQ(grid.cell(2, row), "앞");
             EXPECT_EQ(grid.cell(4, row), "12000");
+            // As UTF-8, whatever form the row keeps it in: the bytes toUtf8 gives, null for empty.
+            EXPECT_EQ(grid.cellUtf8(3, row), c.text.toUtf8());
+            EXPECT_EQ(grid.cellUtf8(3, row).isNull(), c.text.isEmpty());
+            EXPECT_EQ(grid.cellUtf8(2, row), QString::fromUtf8("앞").toUtf8());
         }
         // Set on a row holding other texts: a longer, a same-sized and a shorter one around it.
         for (const QString &before : {QString("x"), QString(c.text.size(), QLatin1Char('z')),
@@ -206,6 +210,7 @@ TEST_F(GridTest, CellsComeBackExactlyAsStored)
             grid.setCell(3, 1, before);
             grid.setCell(3, 1, c.text);
             EXPECT_EQ(grid.cell(3, 1), c.text);
+            EXPECT_EQ(grid.cellUtf8(3, 1), c.text.toUtf8());
             EXPECT_EQ(grid.cell(2, 1), "앞");
             EXPECT_EQ(grid.cell(4, 1), "12000");
         }
@@ -217,13 +222,23 @@ TEST_F(GridTest, CellsComeBackExactlyAsStored)
         grid.setCell(6, 2, c.text);
         EXPECT_EQ(grid.cell(3, 2), c.text);
         EXPECT_EQ(grid.cell(6, 2), c.text);
+        EXPECT_EQ(grid.cellUtf8(6, 2), c.text.toUtf8());
         grid.setColCount(4);
         EXPECT_EQ(grid.cell(3, 2), c.text);
+        EXPECT_EQ(grid.cellUtf8(3, 2), c.text.toUtf8());
         EXPECT_EQ(grid.cell(4, 2), "");
+        EXPECT_TRUE(grid.cellUtf8(4, 2).isNull());
         grid.setColCount(5);
         EXPECT_EQ(grid.cell(4, 2), "");
         EXPECT_EQ(grid.cell(3, 1), c.text);
     }
+
+    // The header row and cells outside the grid, as cell() gives them.
+    grid.setHeaderTexts({"", "번호", QString::fromUtf8("제목 Ω"), "", ""});
+    EXPECT_EQ(grid.cellUtf8(2, 0), QString::fromUtf8("제목 Ω").toUtf8());
+    EXPECT_TRUE(grid.cellUtf8(9, 1).isNull());
+    EXPECT_TRUE(grid.cellUtf8(3, 99).isNull());
+    EXPECT_TRUE(grid.cellUtf8(-1, 1).isNull());
 
     // A long text is shown cut, on one line.
     grid.clearRows();

@@ -3,6 +3,7 @@
 #include "platform/sql_error.h"
 #include "platform/sql_named_lock.h"
 #include "platform/sql_numbering.h"
+#include "platform/sql_prepared_write.h"
 #include "platform/sql_statement.h"
 #include "platform/sql_transaction.h"
 #include "tests/support/test_database.h"
@@ -228,6 +229,60 @@ TEST_F(SqlHelpersTest, BoundValuesOfEveryKindRoundTrip)
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM t_helpers")).toInt(), 1);
     }
     EXPECT_THROW(SqlStatement(db, QStringLiteral("SELECT :V")).bind(":V", qInf()).exec(), SqlUsageError);
+}
+
+// A prepared write run many times (the bulk inserts' full statements): each run stores its own
+// values, never the previous run's, whatever kind each value is and after a refused run.
+TEST_F(SqlHelpersTest, APreparedWriteRunAgainStoresEachRunsValues)
+{
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t_values (NO INT NOT NULL PRIMARY KEY, TXT MEDIUMTEXT "
+                        "COLLATE utf8mb4_bin NULL, BIN BLOB NULL, NUM BIGINT NULL, DBL DOUBLE NULL, "
+                        "DT DATETIME(3) NULL, D DATE NULL) DEFAULT CHARSET=utf8mb4"));
+    clearTables({QStringLiteral("t_values")});
+    const QVariant nullText{QString()};
+    const QVariant nullBytes{QByteArray()};
+    const QVariant nullNumber{QMetaType(QMetaType::LongLong)};
+    // NO, TXT, BIN, NUM, DBL, DT, D; the text column takes a QString or its UTF-8 bytes.
+    const QList<QVariantList> rows = {
+        {1, QStringLiteral("첫 줄 \U0001F600"), QByteArray("\x00\x01", 2), qint64(7), 0.5,
+         QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 6)), QDate(2024, 1, 2)},
+        {2, nullText, nullBytes, nullNumber, nullNumber, QVariant(QDateTime()), QVariant(QDate())},
+        {3, QString::fromUtf8("둘째 줄").toUtf8(), QByteArray("\xff", 1), qint64(-1), -2.25,
+         QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999)), QDate(1999, 12, 31)},
+        {4, QStringLiteral(""), QByteArray("", 0), qint64(0), 0.0, QDateTime(QDate(2000, 2, 29), QTime(0, 0)),
+         QDate(2000, 2, 29)},
+        {5, QStringLiteral("it's \"x\""), nullBytes, true, 1e300, QVariant(QDateTime()), QDate(2026, 12, 13)},
+        {6, QString::fromUtf8("마지막").repeated(2000), QByteArray(60000, 'b'), qint64(1) << 40, 3.0,
+         QDateTime(QDate(2026, 12, 13), QTime(11, 0)), QVariant(QDate())},
+    };
+    SqlPreparedWrite write(db, QStringLiteral("INSERT INTO t_values (NO, TXT, BIN, NUM, DBL, DT, D) VALUES "
+                                              "(?,?,?,?,?,?,?),(?,?,?,?,?,?,?)"));
+    // Rows 1+2, then 3+4, a run refused (row 1 again), then 5+6.
+    write.exec(rows[0] + rows[1]);
+    write.exec(rows[2] + rows[3]);
+    EXPECT_THROW(write.exec(rows[0] + rows[4]), SqlError);
+    write.exec(rows[4] + rows[5]);
+
+    SqlStatement read(db, QStringLiteral("SELECT NO, TXT, BIN, NUM, DBL, DT, D FROM t_values ORDER BY NO"));
+    read.exec();
+    for (const QVariantList &want : rows) {
+        SCOPED_TRACE(want[0].toInt());
+        ASSERT_TRUE(read.next());
+        EXPECT_EQ(read.value(0).toInt(), want[0].toInt());
+        const QString text = want[1].typeId() == QMetaType::QByteArray ? QString::fromUtf8(want[1].toByteArray())
+                                                                         : want[1].toString();
+        EXPECT_EQ(read.value(1).isNull(), text.isNull());
+        EXPECT_EQ(read.value(1).toString(), text);
+        EXPECT_EQ(read.value(2).isNull(), want[2].toByteArray().isNull());
+        EXPECT_EQ(read.value(2).toByteArray(), want[2].toByteArray());
+        EXPECT_EQ(read.value(3).isNull(), want[3].isNull());
+        EXPECT_EQ(read.value(3).toLongLong(), want[3].toLongLong());
+        EXPECT_EQ(read.value(4).isNull(), want[4].isNull());
+        EXPECT_EQ(read.value(4).toDouble(), want[4].toDouble());
+        EXPECT_EQ(read.dateTime(QStringLiteral("DT")), want[5].toDateTime());
+        EXPECT_EQ(read.value(6).toDate(), want[6].toDate());
+    }
+    EXPECT_FALSE(read.next());
 }
 
 // A date-time read from a statement with parameters: some point releases of the client library
