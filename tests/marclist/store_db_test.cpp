@@ -105,7 +105,7 @@ TEST_F(StoreDb, A979IsbnNeverFindsTheBookOfItsDigits)
               (QStringList{QStringLiteral("0:2"), QStringLiteral("1:1"), QStringLiteral("2:3")}));
     DetailSearchFields fields;
     fields.isbn = QStringLiteral("9791155000007");
-    const QList<MarcTextRow> rows = MarcTextStore(db).searchNewest(detailQuery(fields));
+    const QList<MarcTextRow> rows = MarcTextStore(db).searchPage(detailQuery(fields)).rows;
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().no, 2);
 }
@@ -132,8 +132,9 @@ TEST_F(StoreDb, DetailSearchCountsAllAndShowsTheNewestFifty)
     MarcTextQuery query;
     query.title = q("대량");
     EXPECT_EQ(store.countAll(), 121);
-    EXPECT_EQ(store.countMatching(query), 120);
-    const QList<MarcTextRow> rows = store.searchNewest(query);
+    const MarcTextStore::Page page = store.searchPage(query);
+    EXPECT_EQ(page.matches, 120);
+    const QList<MarcTextRow> &rows = page.rows;
     ASSERT_EQ(rows.size(), 50);
     // Newest REGDATE first, then the higher NO.
     EXPECT_EQ(rows.first().no, 111); // day 28: i % 28 == 27
@@ -154,7 +155,7 @@ TEST_F(StoreDb, DetailSearchConditions)
     add(14, QStringLiteral("x5"), QStringLiteral("A"), q("back\\slash"), QStringLiteral("20240104000000"));
     const auto nos = [&](const DetailSearchFields &f) {
         QList<qint64> out;
-        for (const MarcTextRow &r : MarcTextStore(db).searchNewest(detailQuery(f)))
+        for (const MarcTextRow &r : MarcTextStore(db).searchPage(detailQuery(f)).rows)
             out << r.no;
         std::sort(out.begin(), out.end());
         return out;
