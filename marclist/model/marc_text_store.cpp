@@ -323,47 +323,101 @@ MarcTextStore::Page MarcTextStore::searchPage(const MarcTextQuery &query, int li
     return page;
 }
 
+namespace {
+
+// Connections the batch ISBN search reads its statements on at once.
+constexpr int kIsbnReaders = 4;
+
+// One statement of the batch ISBN search: the rows stored under the forms of entries first..last-1,
+// by entry, then NO.
+void readIsbnBatch(const QSqlDatabase &db, const QList<QStringList> &forms, int first, int last, const QString &company,
+                   const std::function<void(int, MarcTextRow &&)> &row)
+{
+    // A derived table of (position, form) rows joined to the store: one statement per batch,
+    // every typed form bound, each matched through the ISBN index as its own query would be.
+    QStringList parts;
+    QList<std::pair<QString, QVariant>> values;
+    for (int i = first; i < last; ++i) {
+        for (const QString &form : forms.at(i)) {
+            if (form.size() > kIsbnLength)
+                continue; // longer than any stored ISBN
+            // Typed explicitly: a derived column would take the type of its first row's value.
+            const int k = int(values.size());
+            parts << QStringLiteral("SELECT CAST(%1 AS SIGNED) AS pos, CAST(:f%2 AS CHAR(%3)) COLLATE utf8mb4_general_ci AS isbn")
+                         .arg(i)
+                         .arg(k)
+                         .arg(kIsbnLength);
+            values.append({QStringLiteral(":f%1").arg(k), form});
+        }
+    }
+    if (parts.isEmpty())
+        return;
+    QString sql = QStringLiteral("SELECT %1, q.pos FROM (%2) q JOIN MARCTEXT m ON m.ISBN = q.isbn")
+                      .arg(kColumns, parts.join(QStringLiteral(" UNION ALL ")));
+    if (!company.isEmpty())
+        sql += QStringLiteral(" WHERE m.COMPANY = :company");
+    sql += QStringLiteral(" ORDER BY q.pos, m.NO");
+    SqlStatement q(db, sql);
+    for (const auto &[name, value] : values)
+        q.bind(name, value);
+    if (!company.isEmpty())
+        q.bind(QStringLiteral(":company"), company);
+    q.exec();
+    while (q.next()) {
+        const int pos = q.value(8).toInt();
+        row(pos, readRow(q));
+    }
+}
+
+} // namespace
+
 void MarcTextStore::searchIsbnForms(const QList<QStringList> &forms, const QString &company,
                                     const std::function<void(int, MarcTextRow &&)> &row, int batchSize)
 {
     batchSize = qMax(1, batchSize);
-    for (int first = 0; first < forms.size(); first += batchSize) {
-        const int last = qMin<int>(forms.size(), first + batchSize);
-        // A derived table of (position, form) rows joined to the store: one statement per batch,
-        // every typed form bound, each matched through the ISBN index as its own query would be.
-        QStringList parts;
-        QList<std::pair<QString, QVariant>> values;
-        for (int i = first; i < last; ++i) {
-            for (const QString &form : forms.at(i)) {
-                if (form.size() > kIsbnLength)
-                    continue; // longer than any stored ISBN
-                // Typed explicitly: a derived column would take the type of its first row's value.
-                const int k = int(values.size());
-                parts << QStringLiteral("SELECT CAST(%1 AS SIGNED) AS pos, CAST(:f%2 AS CHAR(%3)) COLLATE utf8mb4_general_ci AS isbn")
-                             .arg(i)
-                             .arg(k)
-                             .arg(kIsbnLength);
-                values.append({QStringLiteral(":f%1").arg(k), form});
-            }
-        }
-        if (parts.isEmpty())
-            continue;
-        QString sql = QStringLiteral("SELECT %1, q.pos FROM (%2) q JOIN MARCTEXT m ON m.ISBN = q.isbn")
-                          .arg(kColumns, parts.join(QStringLiteral(" UNION ALL ")));
-        if (!company.isEmpty())
-            sql += QStringLiteral(" WHERE m.COMPANY = :company");
-        sql += QStringLiteral(" ORDER BY q.pos, m.NO");
-        SqlStatement q(m_db, sql);
-        for (const auto &[name, value] : values)
-            q.bind(name, value);
-        if (!company.isEmpty())
-            q.bind(QStringLiteral(":company"), company);
-        q.exec();
-        while (q.next()) {
-            const int pos = q.value(8).toInt();
-            row(pos, readRow(q));
-        }
+    const int batches = int((forms.size() + batchSize - 1) / batchSize);
+    const auto range = [&](int b) { return std::pair<int, int>(b * batchSize, qMin<int>(int(forms.size()), (b + 1) * batchSize)); };
+    // Other connections do not see this one's open transaction.
+    if (batches < 2 || !isMysqlFamily(m_db) || SqlTransaction::active()) {
+        for (int b = 0; b < batches; ++b)
+            readIsbnBatch(m_db, forms, range(b).first, range(b).second, company, row);
+        return;
     }
+    // Most of a long list's time is the server finding each batch's rows one after another: the
+    // statements run on several connections at once, the rows then handed over in list order.
+    struct Batch {
+        QList<std::pair<int, MarcTextRow>> rows;
+        bool done = false;
+    };
+    std::vector<Batch> read(static_cast<std::size_t>(batches));
+    std::vector<SqlWorkerPool::Job> jobs;
+    for (int r = 0; r < qMin(kIsbnReaders, batches); ++r)
+        jobs.push_back([&, r](QSqlDatabase &db) {
+            for (int b = r; b < batches; b += kIsbnReaders) {
+                Batch &batch = read[std::size_t(b)];
+                if (batch.done)
+                    continue; // read before the connection was lost
+                batch.rows.clear(); // a read the lost connection cut short
+                readIsbnBatch(db, forms, range(b).first, range(b).second, company,
+                              [&](int entry, MarcTextRow &&found) { batch.rows.append({entry, std::move(found)}); });
+                batch.done = true;
+            }
+        });
+    std::exception_ptr failed;
+    try {
+        SqlWorkerPool::forDatabase(m_db).run(jobs, m_db);
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    // The rows of the batches read before the first one that failed, as one connection gives them.
+    for (Batch &batch : read) {
+        if (!batch.done)
+            break;
+        for (auto &[entry, found] : batch.rows)
+            row(entry, std::move(found));
+    }
+    if (failed)
+        std::rethrow_exception(failed);
 }
 
 int MarcTextStore::update(qint64 no, const MarcTextValues &v, const QString &editDate,
