@@ -4,17 +4,17 @@
 
 #include "platform/bulk_insert.h"
 #include "platform/db_settings.h"
+#include "platform/sql_statement.h"
 #include "platform/sql_transaction.h"
 #include "platform/sql_worker_pool.h"
-#include "platform/sql_statement.h"
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QMetaType>
 #include <QMutex>
 
 #include <numeric>
 #include <random>
-#include <QMetaType>
 
 namespace mossbank {
 
@@ -135,8 +135,8 @@ struct KeptBounds {
 QMutex boundsMutex;
 QHash<QString, KeptBounds> keptBounds; // by server, database and column
 
-// Values of the column at even steps through a sample of the rows, sorted by the server in the
-// column's own collation.
+// Values of the column at even steps through a sample of the rows sorted by the server in the
+// column's own collation: cuts that leave about as many index entries in each range.
 QStringList readBounds(const QSqlDatabase &db, const QString &column)
 {
     SqlStatement span = SqlStatement::run(db, QStringLiteral("SELECT min(NO), max(NO) FROM MARCTEXT"));
