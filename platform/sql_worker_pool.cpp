@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QMutex>
 
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -23,6 +24,9 @@ std::map<QString, std::unique_ptr<SqlWorkerPool>> &pools()
     return *all;
 }
 bool stopRegistered = false;
+
+// A worker's connection is closed after this long without a job, and opened again by the next.
+constexpr std::chrono::seconds kIdleClose{120};
 
 bool isLostCode(int code)
 {
@@ -125,12 +129,20 @@ SqlWorkerPool::Worker &SqlWorkerPool::worker(std::size_t i)
                 };
                 for (;;) {
                     const Job *job = nullptr;
+                    bool idle = false;
                     {
                         std::unique_lock lock(self->mutex);
-                        self->wake.wait(lock, [&] { return self->quit || self->job; });
+                        idle = !self->wake.wait_for(lock, kIdleClose, [&] { return self->quit || self->job; });
                         if (self->quit)
                             break;
                         job = self->job;
+                        if (idle)
+                            self->connectionId = 0;
+                    }
+                    if (idle) {
+                        // The shared server's connections are few: an idle worker gives its own back.
+                        db.close();
+                        continue;
                     }
                     std::exception_ptr error;
                     bool unconnected = false;

@@ -2,8 +2,8 @@
 // Read-only statements run at the same time on connections of their own: one server thread scans
 // one index at a time, so a long scan cut into ranges finishes sooner on several connections.
 // A Qt Sql connection belongs to the thread that opened it, so each worker thread holds its own,
-// opened on first use with the settings of the connection the pool was asked for, and reopened
-// when the server dropped it.
+// opened on first use with the settings of the connection the pool was asked for, reopened when
+// the server dropped it, and closed after two minutes without work.
 #include <QSqlDatabase>
 #include <QString>
 
