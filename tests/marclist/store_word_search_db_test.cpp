@@ -566,4 +566,21 @@ TEST_F(StoreSplitSearch, AnswersAfterTheServerDropsItsConnections)
     }
 }
 
+// Inside a transaction the search reads on the caller's connection alone: the other connections
+// would not see the transaction's own writes.
+TEST_F(StoreSplitSearch, InsideATransactionTheSearchSeesItsOwnWrites)
+{
+    MarcTextQuery q;
+    q.title = u("공통");
+    expectAsPlain(q, "before");
+    SqlTransaction t(db);
+    exec(u("update MARCTEXT set TITLE = '안 보이는 글' where NO between 1 and 150"));
+    exec(u("update MARCTEXT set TITLE = '공통 새 글', REGDATE = '20991231000000' where NO = 299"));
+    expectAsPlain(q, "inside the transaction");
+    const MarcTextStore::Page page = MarcTextStore(db).searchPage(q, 1, true);
+    ASSERT_EQ(page.rows.size(), 1);
+    EXPECT_EQ(page.rows.first().no, 299);
+    t.rollback();
+}
+
 } // namespace
