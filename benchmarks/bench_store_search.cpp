@@ -6,8 +6,8 @@
 // each through the store class, the record parse and the grid-model fill the list window uses.
 // Before Google Benchmark's warm runs each case runs once and prints its time as "cold": the first
 // run after the server starts, when the server was started just before (its uptime is printed;
-// BENCH_NO_COLD set leaves them out). BM_StoreCount is the whole-store count every detail search
-// runs first.
+// BENCH_NO_COLD set leaves them out). BM_StoreCount is the whole-store count alone, as one
+// statement; the detail search runs it beside the search, cut into ranges.
 // Connection settings: MOSSBANK_DB_* (host, port, user, password of the test server);
 // MOSSBANK_BENCH_DB names the database (made when the account may, else made beforehand and granted).
 #include "benchmarks/bench_database.h"
@@ -156,8 +156,8 @@ int batchSearch(const QStringList &isbns)
 qint64 detailSearch(const MarcTextQuery &q)
 {
     MarcTextStore store(g_db);
-    const qint64 all = store.countAll();
-    const MarcTextStore::Page page = store.searchPage(q, 50);
+    const MarcTextStore::Page page = store.searchPage(q, 50, true);
+    const qint64 all = page.storeRows.value_or(-1);
     GridChunk chunk(kMarcGridColCount, 50);
     int r = 0;
     for (const MarcTextRow &row : page.rows) {

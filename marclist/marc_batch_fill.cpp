@@ -3,6 +3,12 @@
 #include "core/isbn.h"
 #include "marclist/model/store_search.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
 namespace mossbank {
 
 MarcGridSource MarcStoreRowSource(const MarcTextRow &r, int no, const QString &searched)
@@ -20,56 +26,164 @@ MarcGridSource MarcStoreRowSource(const MarcTextRow &r, int no, const QString &s
     return s;
 }
 
+namespace {
+
+// One grid row to make: a stored record an entry found, or an entry found nowhere (no record).
+struct BatchItem {
+    int entry = 0;
+    std::optional<MarcTextRow> row;
+};
+
+// The rows of items [from, to), numbered from `no`, as the window shows them.
+MarcBatchChunk makeChunk(const QStringList &isbns, std::vector<BatchItem> &items, int from, int to, int no, int colCount,
+                         int chunkRows)
+{
+    MarcBatchChunk chunk(colCount, chunkRows);
+    for (int i = from; i < to; ++i) {
+        BatchItem &item = items[std::size_t(i)];
+        if (item.row) {
+            FillMarcGridRow(chunk.rows, chunk.rows.size() + 1, item.row->marc, MarcStoreRowSource(*item.row, no++, isbns.at(item.entry)));
+            chunk.marcs << item.row->marc;
+            item.row.reset(); // its memory goes back as the rows are made
+        } else {
+            const int r = chunk.rows.addRow();
+            chunk.rows.setCell(mgcNo, r, QString::number(no++));
+            chunk.rows.setCell(mgcSearchIsbn, r, isbns.at(item.entry));
+            chunk.marcs << QString();
+            chunk.notFound << isbns.at(item.entry);
+        }
+    }
+    chunk.rows.pack(); // the caller then only copies the rows
+    return chunk;
+}
+
+} // namespace
+
 void FillMarcBatchSearch(MarcTextStore &store, const QStringList &isbns, const QString &company, int colCount,
                          int firstNo, int chunkRows, const std::function<void(MarcBatchChunk &&)> &take)
 {
+    chunkRows = qMax(1, chunkRows);
     QList<QStringList> forms;
     forms.reserve(isbns.size());
     for (const QString &t : isbns)
         forms << isbnForms(t);
 
-    MarcBatchChunk chunk(colCount, chunkRows);
-    int no = firstNo;   // the next row's running number
+    // The rows in list order first, with the found and filled counts after each; cutting the
+    // records into cells, most of the time, is then done block by block on helper threads.
+    std::vector<BatchItem> items;
+    std::vector<std::pair<int, int>> counts; // found, filled after each item
     int next = 0;       // the next list entry not yet given a row
     int lastFound = -1; // the entry of the last found row
     int found = 0, filled = 0;
-    const auto flush = [&] {
-        chunk.found = found;
-        chunk.filled = filled;
-        take(std::move(chunk));
-        chunk = MarcBatchChunk(colCount, chunkRows);
+    const auto add = [&](int entry, std::optional<MarcTextRow> row) {
+        if (row)
+            ++filled;
+        items.push_back({entry, std::move(row)});
+        counts.emplace_back(found, filled);
     };
-    const auto notFoundRow = [&](int entry) {
-        const int r = chunk.rows.addRow();
-        chunk.rows.setCell(mgcNo, r, QString::number(no++));
-        chunk.rows.setCell(mgcSearchIsbn, r, isbns.at(entry));
-        chunk.marcs << QString();
-        chunk.notFound << isbns.at(entry);
-        if (chunk.rows.size() >= chunkRows)
-            flush();
-    };
+    std::exception_ptr failed;
     try {
         store.searchIsbnForms(forms, company, [&](int entry, MarcTextRow &&row) {
             while (next < entry)
-                notFoundRow(next++);
+                add(next++, std::nullopt);
             if (entry != lastFound) {
                 ++found;
                 lastFound = entry;
                 next = entry + 1;
             }
-            FillMarcGridRow(chunk.rows, chunk.rows.size() + 1, row.marc, MarcStoreRowSource(row, no++, isbns.at(entry)));
-            chunk.marcs << row.marc;
-            ++filled;
-            if (chunk.rows.size() >= chunkRows)
-                flush();
+            add(entry, std::move(row));
         });
         while (next < isbns.size())
-            notFoundRow(next++);
-        flush();
+            add(next++, std::nullopt);
     } catch (...) {
-        flush(); // the rows found so far stay
-        throw;
+        failed = std::current_exception(); // the rows found so far are still handed over
     }
+
+    // A chunk every `chunkRows` rows and one more after them (empty when they fill the last).
+    const int total = int(items.size());
+    const int chunks = total / chunkRows + 1;
+    const auto finish = [&](MarcBatchChunk &chunk, int c) {
+        const int last = qMin(total, (c + 1) * chunkRows) - 1;
+        chunk.found = last >= 0 ? counts[std::size_t(last)].first : 0;
+        chunk.filled = last >= 0 ? counts[std::size_t(last)].second : 0;
+    };
+    const auto make = [&](int c) {
+        const int from = c * chunkRows, to = qMin(total, from + chunkRows);
+        MarcBatchChunk chunk = makeChunk(isbns, items, from, to, firstNo + from, colCount, chunkRows);
+        finish(chunk, c);
+        return chunk;
+    };
+    const int helpers = qBound(0, int(std::thread::hardware_concurrency()) - 1, qMin(3, chunks - 1));
+    if (helpers == 0) {
+        for (int c = 0; c < chunks; ++c)
+            take(make(c));
+    } else {
+        std::vector<std::optional<MarcBatchChunk>> made(static_cast<std::size_t>(chunks));
+        std::vector<std::exception_ptr> errors(static_cast<std::size_t>(chunks));
+        std::mutex mutex;
+        std::condition_variable ready;
+        int claimed = 0;
+        const auto work = [&] {
+            for (;;) {
+                int c;
+                {
+                    std::lock_guard lock(mutex);
+                    if (claimed >= chunks)
+                        return;
+                    c = claimed++;
+                }
+                std::optional<MarcBatchChunk> chunk;
+                std::exception_ptr error;
+                try {
+                    chunk.emplace(make(c));
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                {
+                    std::lock_guard lock(mutex);
+                    made[std::size_t(c)] = std::move(chunk);
+                    errors[std::size_t(c)] = error;
+                    if (!made[std::size_t(c)])
+                        made[std::size_t(c)].emplace(colCount, 0); // marks it done
+                }
+                ready.notify_all();
+            }
+        };
+        std::vector<std::thread> threads;
+        for (int t = 0; t < helpers; ++t)
+            threads.emplace_back(work);
+        std::exception_ptr thrown;
+        for (int c = 0; c < chunks; ++c) {
+            std::optional<MarcBatchChunk> chunk;
+            std::exception_ptr error;
+            {
+                std::unique_lock lock(mutex);
+                ready.wait(lock, [&] { return made[std::size_t(c)].has_value(); });
+                chunk = std::move(made[std::size_t(c)]);
+                error = errors[std::size_t(c)];
+            }
+            if (error) {
+                thrown = error;
+                break;
+            }
+            try {
+                take(std::move(*chunk));
+            } catch (...) {
+                thrown = std::current_exception();
+                break;
+            }
+        }
+        {
+            std::lock_guard lock(mutex);
+            claimed = chunks; // no more blocks once the caller stopped
+        }
+        for (std::thread &t : threads)
+            t.join();
+        if (thrown)
+            std::rethrow_exception(thrown);
+    }
+    if (failed)
+        std::rethrow_exception(failed);
 }
 
 } // namespace mossbank

@@ -24,8 +24,9 @@ struct MarcBatchChunk {
 };
 
 // Searches every entry of `isbns` (in all its forms) and calls `take` with each chunk of at most
-// `chunkRows` rows; the rows are numbered (mgcNo) from `firstNo`. Rows made before a store error
-// are still handed over; the error then goes on to the caller.
+// `chunkRows` rows, in list order, on the calling thread (the records are cut into cells on helper
+// threads); the rows are numbered (mgcNo) from `firstNo`. Rows made before a store error are
+// still handed over; the error then goes on to the caller.
 void FillMarcBatchSearch(MarcTextStore &store, const QStringList &isbns, const QString &company, int colCount,
                          int firstNo, int chunkRows, const std::function<void(MarcBatchChunk &&)> &take);
 

@@ -207,8 +207,8 @@ void MarcListStoreActions::AdvSearch2EXEClick()
     seen(0).clear();
     MarcListBusy busy(m_window);
     MarcTextStore store(db());
-    m_totalLabel->setText(QStringLiteral("총건수: ") + FormatThousands(QString::number(store.countAll())));
-    const MarcTextStore::Page page = store.searchPage(query, 50);
+    const MarcTextStore::Page page = store.searchPage(query, 50, true);
+    m_totalLabel->setText(QStringLiteral("총건수: ") + FormatThousands(QString::number(page.storeRows.value_or(0))));
     m_resultLabel->setText(QStringLiteral("검색결과:") + detailResultText(fields, page.matches));
     const QList<MarcTextRow> &rows = page.rows;
     const QString searched = fields.isbn.trimmed();

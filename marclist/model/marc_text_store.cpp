@@ -3,18 +3,22 @@
 #include "marclist/model/marc_text_numbering.h"
 
 #include "platform/bulk_insert.h"
+#include "platform/db_settings.h"
 #include "platform/sql_statement.h"
+#include "platform/sql_transaction.h"
+#include "platform/sql_worker_pool.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMetaType>
+#include <QMutex>
+
+#include <numeric>
+#include <random>
 
 namespace mossbank {
 
 namespace {
-
-// Matches from which walking the REGDATE index finds the newest title matches sooner than the
-// title index does.
-constexpr qint64 kManyMatches = 50000;
 
 // The ISBN column's length.
 constexpr int kIsbnLength = 100;
@@ -98,124 +102,322 @@ bool MarcTextQuery::isEmpty() const
         && fromDate.isEmpty() && toDate.isEmpty();
 }
 
+namespace {
+
+// Key ranges a contains-search's index is cut into, each scanned on a connection of its own.
+constexpr int kRanges = 4;
+// Rows read to place the cuts, and how long the cuts are kept.
+constexpr int kBoundSamples = 512;
+constexpr qint64 kBoundsLifeMs = 10 * 60 * 1000;
+
+struct FieldIndex {
+    const char *column;
+    const char *index;
+};
+
+FieldIndex fieldIndex(MarcTextStore::SearchField field)
+{
+    switch (field) {
+    case MarcTextStore::SearchField::Author:
+        return {"AUTHOR", "idx_MARCTEXT_AUTHOR_REGDATE"};
+    case MarcTextStore::SearchField::Publisher:
+        return {"PUBLISHER", "idx_MARCTEXT_PUBLISHER_REGDATE"};
+    case MarcTextStore::SearchField::Title:
+        break;
+    }
+    return {"TITLE", "idx_MARCTEXT_TITLE_REGDATE"};
+}
+
+struct KeptBounds {
+    QStringList values;
+    QElapsedTimer age;
+};
+QMutex boundsMutex;
+QHash<QString, KeptBounds> keptBounds; // by server, database and column
+
+// Values of the column at even steps through a sample of the rows sorted by the server in the
+// column's own collation: cuts that leave about as many index entries in each range.
+QStringList readBounds(const QSqlDatabase &db, const QString &column)
+{
+    SqlStatement span = SqlStatement::run(db, QStringLiteral("SELECT min(NO), max(NO) FROM MARCTEXT"));
+    if (!span.next() || span.value(0).isNull())
+        return {};
+    const qint64 lo = span.value(0).toLongLong(), hi = span.value(1).toLongLong();
+    // Numbers drawn at random, not at even steps: a store's values may repeat with the numbers
+    // (every seventh row alike), and even steps would then see one value only.
+    std::mt19937_64 draw(0x5eed);
+    std::uniform_int_distribution<qint64> pick(lo, hi);
+    QStringList numbers;
+    for (int i = 0; i < kBoundSamples; ++i)
+        numbers << QString::number(pick(draw));
+    SqlStatement q = SqlStatement::run(db, QStringLiteral("SELECT m.%1 FROM MARCTEXT m WHERE m.NO in (%2) and m.%1 is not null ORDER BY m.%1")
+                                               .arg(column, numbers.join(u',')));
+    QStringList values;
+    while (q.next())
+        values << q.value(0).toString();
+    if (values.size() < kRanges)
+        return {};
+    QStringList bounds;
+    for (int i = 1; i < kRanges; ++i)
+        bounds << values.at(values.size() * i / kRanges);
+    return bounds;
+}
+
+// One range's matches: how many, and the newest `limit` of them by NO.
+struct RangeResult {
+    qint64 matches = 0;
+    QStringList numbers;
+};
+
+// The matches' (NO, REGDATE) gathered from the index first, then sorted keeping only the newest
+// `limit` (a bounded queue) while SQL_CALC_FOUND_ROWS counts them all: one pass, no second scan for
+// the count. Sorted in the table itself instead, the server reads the records, not the index.
+RangeResult scanMatches(const QSqlDatabase &db, const Conditions &c, const QString &index, const QString &range,
+                        const QList<std::pair<QString, QString>> &rangeValues, int limit)
+{
+    SqlStatement n(db, QStringLiteral("SELECT SQL_CALC_FOUND_ROWS k.NO FROM (SELECT m.NO, m.REGDATE FROM MARCTEXT m %1"
+                                      " where 1=1 %2 %3 LIMIT 18446744073709551615) k order by k.REGDATE desc, k.NO desc limit %4")
+                           .arg(index.isEmpty() ? QString() : QStringLiteral("FORCE INDEX (%1)").arg(index), range, c.sql)
+                           .arg(qMax(0, limit)));
+    bindAll(n, c);
+    for (const auto &[name, value] : rangeValues)
+        n.bind(name, value);
+    n.exec();
+    RangeResult r;
+    while (n.next())
+        r.numbers << QString::number(n.value(0).toLongLong());
+    SqlStatement found = SqlStatement::run(db, QStringLiteral("SELECT FOUND_ROWS()"));
+    r.matches = found.next() ? found.value(0).toLongLong() : 0;
+    return r;
+}
+
+qint64 countRows(const QSqlDatabase &db)
+{
+    SqlStatement q = SqlStatement::run(db, QStringLiteral("SELECT count(*) as cnt  FROM MARCTEXT "));
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+// Key ranges of a column cut at `bounds` ("" conditions when there are none): every non-null
+// value falls in exactly one; NULL falls in the first when `withNull`.
+struct Range {
+    QString sql;
+    QList<std::pair<QString, QString>> values;
+};
+QList<Range> rangesOf(const QString &column, const QStringList &bounds, bool withNull)
+{
+    QList<Range> ranges;
+    for (int i = 0; i <= bounds.size(); ++i) {
+        Range r;
+        if (i > 0) {
+            r.sql += QStringLiteral(" and %1 >= :rangelo").arg(column);
+            r.values.append({QStringLiteral(":rangelo"), bounds.at(i - 1)});
+        }
+        if (i < bounds.size()) {
+            r.sql += withNull && i == 0 ? QStringLiteral(" and (%1 < :rangehi or %1 is null)").arg(column)
+                                        : QStringLiteral(" and %1 < :rangehi").arg(column);
+            r.values.append({QStringLiteral(":rangehi"), bounds.at(i)});
+        }
+        ranges.append(r);
+    }
+    return ranges;
+}
+
+qint64 countRange(const QSqlDatabase &db, const Range &range)
+{
+    SqlStatement q(db, QStringLiteral("SELECT count(*) FROM MARCTEXT m FORCE INDEX (idx_MARCTEXT_REGDATE) where 1=1 ") + range.sql);
+    for (const auto &[name, value] : range.values)
+        q.bind(name, value);
+    q.exec();
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+} // namespace
+
 qint64 MarcTextStore::countAll()
 {
-    SqlStatement q = SqlStatement::run(m_db, QStringLiteral("SELECT count(*) as cnt  FROM MARCTEXT "));
-    return q.next() ? q.value(0).toLongLong() : 0;
+    return countRows(m_db);
 }
 
-qint64 MarcTextStore::countMatching(const MarcTextQuery &query)
+QStringList MarcTextStore::searchBounds(SearchField field)
 {
-    const Conditions c = conditionsOf(query);
-    SqlStatement q(m_db, QStringLiteral("SELECT count(*) as cnt  FROM MARCTEXT m where 1=1 ") + c.sql);
-    bindAll(q, c);
-    q.exec();
-    return q.next() ? q.value(0).toLongLong() : 0;
+    return boundsOf(QString::fromLatin1(fieldIndex(field).column));
 }
 
-QList<MarcTextRow> MarcTextStore::searchNewest(const MarcTextQuery &query, int limit, std::optional<qint64> matches)
+QStringList MarcTextStore::boundsOf(const QString &column)
 {
-    const Conditions c = conditionsOf(query);
-    // A title search with few matches reads the matching numbers from the (TITLE, REGDATE) index
-    // and sorts only those: walking the REGDATE index in order would read every record when few
-    // or none match. With many matches that walk finds the newest at once, so it is kept.
-    const bool fewTitles = !query.title.isEmpty() && query.isbns.isEmpty() && (!matches || *matches < kManyMatches);
-    QString numbers;
-    if (fewTitles)
-        numbers = QStringLiteral("SELECT k.NO FROM (SELECT m.NO, m.REGDATE FROM MARCTEXT m FORCE INDEX (idx_MARCTEXT_TITLE_REGDATE)"
-                                 " where 1=1 %1 LIMIT 18446744073709551615) k order by k.REGDATE desc, k.NO desc limit %2");
-    else
-        numbers = QStringLiteral("SELECT m.NO FROM MARCTEXT m where 1=1 %1 order by m.REGDATE desc, m.NO desc limit %2");
-    SqlStatement q(m_db, QStringLiteral("SELECT %1 FROM MARCTEXT m JOIN (%2) n ON n.NO = m.NO order by m.REGDATE desc, m.NO desc")
-                             .arg(kColumns, numbers.arg(c.sql).arg(qMax(0, limit))));
-    bindAll(q, c);
-    q.exec();
-    QList<MarcTextRow> rows;
-    while (q.next())
-        rows << readRow(q);
-    return rows;
+    const QString key = QStringList{m_db.hostName(), QString::number(m_db.port()), m_db.databaseName(), column}.join(QChar(0));
+    {
+        QMutexLocker lock(&boundsMutex);
+        const auto it = keptBounds.constFind(key);
+        if (it != keptBounds.cend() && it->age.isValid() && it->age.elapsed() < kBoundsLifeMs)
+            return it->values;
+    }
+    KeptBounds kept;
+    kept.values = readBounds(m_db, column);
+    kept.age.start();
+    QMutexLocker lock(&boundsMutex);
+    keptBounds.insert(key, kept);
+    return kept.values;
 }
 
-MarcTextStore::Page MarcTextStore::searchPage(const MarcTextQuery &query, int limit)
+MarcTextStore::Page MarcTextStore::searchPage(const MarcTextQuery &query, int limit, bool countStore)
 {
     const Conditions c = conditionsOf(query);
-    // The index holding everything the conditions and the order read: one contains-field, no
-    // ISBN, no year. Other searches leave the choice to the server.
+    // The first contains-field's index holds everything its condition, the dates and the order
+    // read; the other fields are tested on the rows it matches. An ISBN or a year leaves the
+    // choice to the server.
     const QString fields[] = {query.title, query.author, query.publisher};
-    const char *const indexes[] = {"idx_MARCTEXT_TITLE_REGDATE", "idx_MARCTEXT_AUTHOR_REGDATE", "idx_MARCTEXT_PUBLISHER_REGDATE"};
-    QString index;
-    int contains = 0;
-    for (int i = 0; i < 3; ++i)
-        if (!fields[i].isEmpty()) {
-            ++contains;
-            index = QString::fromLatin1(indexes[i]);
-        }
-    const bool covered = contains == 1 && query.isbns.isEmpty() && query.pubYear.isEmpty();
-    // The matches' (NO, REGDATE) gathered first, then sorted keeping only the newest `limit` (a
-    // bounded queue) while SQL_CALC_FOUND_ROWS counts them all: one pass, no second scan for the
-    // count. Sorted in the table itself instead, the server reads the records, not the index.
-    SqlStatement n(m_db, QStringLiteral("SELECT SQL_CALC_FOUND_ROWS k.NO FROM (SELECT m.NO, m.REGDATE FROM MARCTEXT m %1"
-                                        " where 1=1 %2 LIMIT 18446744073709551615) k order by k.REGDATE desc, k.NO desc limit %3")
-                             .arg(covered ? QStringLiteral("FORCE INDEX (%1)").arg(index) : QString(), c.sql)
-                             .arg(qMax(0, limit)));
-    bindAll(n, c);
-    n.exec();
-    QStringList numbers;
-    while (n.next())
-        numbers << QString::number(n.value(0).toLongLong());
+    const SearchField kinds[] = {SearchField::Title, SearchField::Author, SearchField::Publisher};
+    std::optional<SearchField> field;
+    for (int i = 2; i >= 0; --i)
+        if (!fields[i].isEmpty())
+            field = kinds[i];
+    const bool onIndex = field && query.isbns.isEmpty() && query.pubYear.isEmpty();
+    const QString index = onIndex ? QString::fromLatin1(fieldIndex(*field).index) : QString();
+    // Other connections do not see this one's open transaction.
+    const bool beside = isMysqlFamily(m_db) && !SqlTransaction::active();
+
     Page page;
-    SqlStatement found = SqlStatement::run(m_db, QStringLiteral("SELECT FOUND_ROWS()"));
-    page.matches = found.next() ? found.value(0).toLongLong() : 0;
-    if (numbers.isEmpty())
+    QStringList numbers;
+    if (!beside) {
+        if (countStore)
+            page.storeRows = countRows(m_db);
+        const RangeResult r = scanMatches(m_db, c, index, QString(), {}, limit);
+        page.matches = r.matches;
+        numbers = r.numbers;
+    } else {
+        // Cut into key ranges of the index (NULL never matches LIKE): one server thread scans each.
+        const QList<Range> ranges = onIndex ? rangesOf(QStringLiteral("m.") + QString::fromLatin1(fieldIndex(*field).column),
+                                                       searchBounds(*field), false)
+                                            : QList<Range>{Range{}};
+        std::vector<RangeResult> results(std::size_t(ranges.size()));
+        std::vector<SqlWorkerPool::Job> jobs;
+        for (qsizetype i = 0; i < ranges.size(); ++i)
+            jobs.push_back([&, i](QSqlDatabase &db) {
+                results[std::size_t(i)] = scanMatches(db, c, index, ranges.at(i).sql, ranges.at(i).values, limit);
+            });
+        // The store's count, as long as one search range alone, is cut the same way on the REGDATE index.
+        const QList<Range> countRanges = countStore ? rangesOf(QStringLiteral("m.REGDATE"), boundsOf(QStringLiteral("REGDATE")), true)
+                                                    : QList<Range>();
+        std::vector<qint64> counts(std::size_t(countRanges.size()));
+        for (qsizetype i = 0; i < countRanges.size(); ++i)
+            jobs.push_back([&, i](QSqlDatabase &db) { counts[std::size_t(i)] = countRange(db, countRanges.at(i)); });
+        SqlWorkerPool::forDatabase(m_db).run(jobs, m_db);
+        if (countStore)
+            page.storeRows = std::accumulate(counts.begin(), counts.end(), qint64(0));
+        for (const RangeResult &r : results) {
+            page.matches += r.matches;
+            numbers += r.numbers;
+        }
+    }
+    if (numbers.isEmpty() || limit <= 0)
         return page;
-    SqlStatement q = SqlStatement::run(m_db, QStringLiteral("SELECT %1 FROM MARCTEXT m where m.NO in (%2) order by m.REGDATE desc, m.NO desc")
-                                                 .arg(kColumns, numbers.join(u',')));
+    // Each range's newest; the newest of those in the same order, and only the shown rows read whole.
+    SqlStatement q = SqlStatement::run(
+        m_db, QStringLiteral("SELECT %1 FROM MARCTEXT m JOIN (SELECT NO FROM MARCTEXT FORCE INDEX (PRIMARY) WHERE NO in (%2)"
+                             " ORDER BY REGDATE desc, NO desc LIMIT %3) n ON n.NO = m.NO order by m.REGDATE desc, m.NO desc")
+                  .arg(kColumns, numbers.join(u','))
+                  .arg(limit));
     while (q.next())
         page.rows << readRow(q);
     return page;
 }
 
+namespace {
+
+// Connections the batch ISBN search reads its statements on at once.
+constexpr int kIsbnReaders = 4;
+
+// One statement of the batch ISBN search: the rows stored under the forms of entries first..last-1,
+// by entry, then NO.
+void readIsbnBatch(const QSqlDatabase &db, const QList<QStringList> &forms, int first, int last, const QString &company,
+                   const std::function<void(int, MarcTextRow &&)> &row)
+{
+    // A derived table of (position, form) rows joined to the store: one statement per batch,
+    // every typed form bound, each matched through the ISBN index as its own query would be.
+    QStringList parts;
+    QList<std::pair<QString, QVariant>> values;
+    for (int i = first; i < last; ++i) {
+        for (const QString &form : forms.at(i)) {
+            if (form.size() > kIsbnLength)
+                continue; // longer than any stored ISBN
+            // Typed explicitly: a derived column would take the type of its first row's value.
+            const int k = int(values.size());
+            parts << QStringLiteral("SELECT CAST(%1 AS SIGNED) AS pos, CAST(:f%2 AS CHAR(%3)) COLLATE utf8mb4_general_ci AS isbn")
+                         .arg(i)
+                         .arg(k)
+                         .arg(kIsbnLength);
+            values.append({QStringLiteral(":f%1").arg(k), form});
+        }
+    }
+    if (parts.isEmpty())
+        return;
+    QString sql = QStringLiteral("SELECT %1, q.pos FROM (%2) q JOIN MARCTEXT m ON m.ISBN = q.isbn")
+                      .arg(kColumns, parts.join(QStringLiteral(" UNION ALL ")));
+    if (!company.isEmpty())
+        sql += QStringLiteral(" WHERE m.COMPANY = :company");
+    sql += QStringLiteral(" ORDER BY q.pos, m.NO");
+    SqlStatement q(db, sql);
+    for (const auto &[name, value] : values)
+        q.bind(name, value);
+    if (!company.isEmpty())
+        q.bind(QStringLiteral(":company"), company);
+    q.exec();
+    while (q.next()) {
+        const int pos = q.value(8).toInt();
+        row(pos, readRow(q));
+    }
+}
+
+} // namespace
+
 void MarcTextStore::searchIsbnForms(const QList<QStringList> &forms, const QString &company,
                                     const std::function<void(int, MarcTextRow &&)> &row, int batchSize)
 {
     batchSize = qMax(1, batchSize);
-    for (int first = 0; first < forms.size(); first += batchSize) {
-        const int last = qMin<int>(forms.size(), first + batchSize);
-        // A derived table of (position, form) rows joined to the store: one statement per batch,
-        // every typed form bound, each matched through the ISBN index as its own query would be.
-        QStringList parts;
-        QList<std::pair<QString, QVariant>> values;
-        for (int i = first; i < last; ++i) {
-            for (const QString &form : forms.at(i)) {
-                if (form.size() > kIsbnLength)
-                    continue; // longer than any stored ISBN
-                // Typed explicitly: a derived column would take the type of its first row's value.
-                const int k = int(values.size());
-                parts << QStringLiteral("SELECT CAST(%1 AS SIGNED) AS pos, CAST(:f%2 AS CHAR(%3)) COLLATE utf8mb4_general_ci AS isbn")
-                             .arg(i)
-                             .arg(k)
-                             .arg(kIsbnLength);
-                values.append({QStringLiteral(":f%1").arg(k), form});
-            }
-        }
-        if (parts.isEmpty())
-            continue;
-        QString sql = QStringLiteral("SELECT %1, q.pos FROM (%2) q JOIN MARCTEXT m ON m.ISBN = q.isbn")
-                          .arg(kColumns, parts.join(QStringLiteral(" UNION ALL ")));
-        if (!company.isEmpty())
-            sql += QStringLiteral(" WHERE m.COMPANY = :company");
-        sql += QStringLiteral(" ORDER BY q.pos, m.NO");
-        SqlStatement q(m_db, sql);
-        for (const auto &[name, value] : values)
-            q.bind(name, value);
-        if (!company.isEmpty())
-            q.bind(QStringLiteral(":company"), company);
-        q.exec();
-        while (q.next()) {
-            const int pos = q.value(8).toInt();
-            row(pos, readRow(q));
-        }
+    const int batches = int((forms.size() + batchSize - 1) / batchSize);
+    const auto range = [&](int b) { return std::pair<int, int>(b * batchSize, qMin<int>(int(forms.size()), (b + 1) * batchSize)); };
+    // Other connections do not see this one's open transaction.
+    if (batches < 2 || !isMysqlFamily(m_db) || SqlTransaction::active()) {
+        for (int b = 0; b < batches; ++b)
+            readIsbnBatch(m_db, forms, range(b).first, range(b).second, company, row);
+        return;
     }
+    // Most of a long list's time is the server finding each batch's rows one after another: the
+    // statements run on several connections at once, the rows then handed over in list order.
+    struct Batch {
+        QList<std::pair<int, MarcTextRow>> rows;
+        bool done = false;
+    };
+    std::vector<Batch> read(static_cast<std::size_t>(batches));
+    std::vector<SqlWorkerPool::Job> jobs;
+    for (int r = 0; r < qMin(kIsbnReaders, batches); ++r)
+        jobs.push_back([&, r](QSqlDatabase &db) {
+            for (int b = r; b < batches; b += kIsbnReaders) {
+                Batch &batch = read[std::size_t(b)];
+                if (batch.done)
+                    continue; // read before the connection was lost
+                batch.rows.clear(); // a read the lost connection cut short
+                readIsbnBatch(db, forms, range(b).first, range(b).second, company,
+                              [&](int entry, MarcTextRow &&found) { batch.rows.append({entry, std::move(found)}); });
+                batch.done = true;
+            }
+        });
+    std::exception_ptr failed;
+    try {
+        SqlWorkerPool::forDatabase(m_db).run(jobs, m_db);
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    // The rows of the batches read before the first one that failed, as one connection gives them.
+    for (Batch &batch : read) {
+        if (!batch.done)
+            break;
+        for (auto &[entry, found] : batch.rows)
+            row(entry, std::move(found));
+    }
+    if (failed)
+        std::rethrow_exception(failed);
 }
 
 int MarcTextStore::update(qint64 no, const MarcTextValues &v, const QString &editDate,

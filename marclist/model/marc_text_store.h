@@ -34,18 +34,23 @@ public:
 
     // Rows in the whole store.
     qint64 countAll();
-    qint64 countMatching(const MarcTextQuery &query);
-    // The newest matches (REGDATE, then NO, descending), at most `limit`. `matches`, when the
-    // caller counted them, lets the search choose the faster way.
-    QList<MarcTextRow> searchNewest(const MarcTextQuery &query, int limit = 50, std::optional<qint64> matches = {});
-    // countMatching and searchNewest together, from one pass over the matches: a search on one
-    // contains-field (with or without dates) reads only that field's (column, REGDATE) index and
-    // then the rows shown.
+    // The detail search: the count of every match and the newest `limit` of them (REGDATE, then NO,
+    // descending). A search on a contains-field (with or without dates and the other fields) reads
+    // only that field's (column, REGDATE) index, cut into key ranges scanned at the same time on
+    // connections of their own, and then the rows shown. `countStore` asks countAll() too, run
+    // beside the search.
     struct Page {
         qint64 matches = 0;
         QList<MarcTextRow> rows;
+        std::optional<qint64> storeRows; // when asked
     };
-    Page searchPage(const MarcTextQuery &query, int limit = 50);
+    Page searchPage(const MarcTextQuery &query, int limit = 50, bool countStore = false);
+
+    enum class SearchField { Title, Author, Publisher };
+    // The values at which a contains-search cuts the field's index into ranges (ascending in the
+    // column's collation; empty when the store is too small to cut). Read from a sample of the
+    // rows and kept a while: any values cut the index exactly, stale ones only less evenly.
+    QStringList searchBounds(SearchField field);
 
     // The rows stored under any of the forms of each listed entry (forms[i] are entry i's forms),
     // entry by entry in list order and by NO within an entry; `company` empty means every company.
@@ -118,6 +123,8 @@ public:
     const QSqlDatabase &database() const { return m_db; }
 
 private:
+    QStringList boundsOf(const QString &column);
+
     QSqlDatabase m_db;
 };
 

@@ -2,12 +2,15 @@
 // the detail search's count, limit, order, last day and literal patterns, numbering under a race,
 // reading back and deleting, and the DDC/LC table.
 #include "core/isbn.h"
+#include "marclist/marc_batch_fill.h"
+#include "marclist/marc_grid_row.h"
 #include "marclist/model/apply_record.h"
 #include "marclist/model/ddc_lc_table.h"
 #include "marclist/model/marc_text_store.h"
 #include "marclist/model/store_search.h"
 #include "platform/db_settings.h"
 #include "platform/sql_statement.h"
+#include "platform/sql_worker_pool.h"
 #include "tests/support/session_fixture.h"
 
 #include <QThread>
@@ -105,7 +108,7 @@ TEST_F(StoreDb, A979IsbnNeverFindsTheBookOfItsDigits)
               (QStringList{QStringLiteral("0:2"), QStringLiteral("1:1"), QStringLiteral("2:3")}));
     DetailSearchFields fields;
     fields.isbn = QStringLiteral("9791155000007");
-    const QList<MarcTextRow> rows = MarcTextStore(db).searchNewest(detailQuery(fields));
+    const QList<MarcTextRow> rows = MarcTextStore(db).searchPage(detailQuery(fields)).rows;
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().no, 2);
 }
@@ -132,8 +135,9 @@ TEST_F(StoreDb, DetailSearchCountsAllAndShowsTheNewestFifty)
     MarcTextQuery query;
     query.title = q("대량");
     EXPECT_EQ(store.countAll(), 121);
-    EXPECT_EQ(store.countMatching(query), 120);
-    const QList<MarcTextRow> rows = store.searchNewest(query);
+    const MarcTextStore::Page page = store.searchPage(query);
+    EXPECT_EQ(page.matches, 120);
+    const QList<MarcTextRow> &rows = page.rows;
     ASSERT_EQ(rows.size(), 50);
     // Newest REGDATE first, then the higher NO.
     EXPECT_EQ(rows.first().no, 111); // day 28: i % 28 == 27
@@ -154,7 +158,7 @@ TEST_F(StoreDb, DetailSearchConditions)
     add(14, QStringLiteral("x5"), QStringLiteral("A"), q("back\\slash"), QStringLiteral("20240104000000"));
     const auto nos = [&](const DetailSearchFields &f) {
         QList<qint64> out;
-        for (const MarcTextRow &r : MarcTextStore(db).searchNewest(detailQuery(f)))
+        for (const MarcTextRow &r : MarcTextStore(db).searchPage(detailQuery(f)).rows)
             out << r.no;
         std::sort(out.begin(), out.end());
         return out;
@@ -243,6 +247,103 @@ TEST_F(StoreDb, DdcLcTableMatchesLiterally)
     EXPECT_EQ(nos(DdcLcTable::Lc, QStringLiteral("QA")), QStringList{QStringLiteral("1")});
     EXPECT_EQ(nos(DdcLcTable::Subject, q("50%")), QStringList{QStringLiteral("4")});
     EXPECT_EQ(nos(DdcLcTable::Ddc, QStringLiteral("0_")), QStringList{QStringLiteral("5")});
+}
+
+// The list window's batch fill reads its statements on several connections at once and cuts the
+// records into cells on helper threads: every chunk, cell, stored text, missing entry and count
+// is what reading the list one entry at a time gives, for every company scope, and again after
+// the server dropped the readers' connections.
+TEST_F(StoreDb, BatchFillGivesWhatOneEntryAtATimeGives)
+{
+    // 900 records; every 50th ISBN stored twice (two rows for one entry), one company in three "B".
+    exec(q("insert into MARCTEXT (NO, ISBN, COMPANY, TITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, GUBUN, MARCFILE)"
+           " select seq, concat('97911', lpad(seq, 8, '0')), if(seq % 3, 'A', 'B'), concat('제목 ', seq), concat('저자', seq % 7),"
+           " '출판사', '2020', '20240101120000', '1', concat('000nam k\\r\\n020  $a97911', lpad(seq, 8, '0'), '%\\r\\n24510$a제목 ',"
+           " seq, ' /$d저자', seq % 7, '%\\r\\n260  $a서울 :$b출판사,$c2020%\\r\\n') from seq_1_to_900"));
+    exec(q("insert into MARCTEXT (NO, ISBN, COMPANY, TITLE, MARCFILE) select 10000 + seq, concat('97911', lpad(seq, 8, '0')), 'A',"
+           " '둘째', concat('000nam k\\r\\n24510$a둘째 ', seq, '%\\r\\n') from seq_50_to_900_step_50"));
+    // Backwards, with entries found nowhere, typed twice and in the other form.
+    QStringList isbns;
+    for (int i = 2000; i >= 1; --i) { // statements of 300 entries: more than there are readers
+        const QString isbn = QStringLiteral("97911%1").arg(i, 8, 10, QLatin1Char('0'));
+        isbns << isbn;
+        if (i % 97 == 0)
+            isbns << isbn << QStringLiteral("x%1").arg(i);
+    }
+    struct Made {
+        QList<QStringList> rows; // each row's cells
+        QStringList marcs, notFound;
+        QList<std::pair<int, int>> counts; // found, filled after each chunk
+        QList<int> sizes;
+    };
+    const auto cellsOf = [](const GridChunk &chunk, int r) {
+        QStringList cells;
+        for (int c = 0; c < chunk.colCount(); ++c)
+            cells << chunk.cell(c, r);
+        return cells;
+    };
+    constexpr int kChunk = 64, kFirstNo = 5;
+    for (const QString &company : {QString(), QStringLiteral("A")}) {
+        SCOPED_TRACE(company.toStdString());
+        // One entry at a time, on this connection alone.
+        Made want;
+        int no = kFirstNo, found = 0, filled = 0;
+        for (const QString &isbn : std::as_const(isbns)) {
+            QList<MarcTextRow> rows;
+            MarcTextStore(db).searchIsbnForms({isbnForms(isbn)}, company, [&](int, MarcTextRow &&r) { rows << r; });
+            if (rows.isEmpty()) {
+                QStringList cells(kMarcGridColCount);
+                cells[mgcNo] = QString::number(no++);
+                cells[mgcSearchIsbn] = isbn;
+                want.rows << cells;
+                want.marcs << QString();
+                want.notFound << isbn;
+            } else {
+                ++found;
+                for (const MarcTextRow &r : rows) {
+                    GridChunk one(kMarcGridColCount);
+                    FillMarcGridRow(one, 1, r.marc, MarcStoreRowSource(r, no++, isbn));
+                    want.rows << cellsOf(one, 1);
+                    want.marcs << r.marc;
+                    ++filled;
+                    if (want.rows.size() % kChunk == 0)
+                        want.counts << std::pair(found, filled);
+                }
+                continue;
+            }
+            if (want.rows.size() % kChunk == 0)
+                want.counts << std::pair(found, filled);
+        }
+        want.counts << std::pair(found, filled);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round ? "after the readers' connections were dropped" : "first");
+            if (round) {
+                const QList<qint64> ids = SqlWorkerPool::openConnectionIds();
+                ASSERT_GE(ids.size(), 2) << "the statements ran on one connection";
+                for (qint64 id : ids)
+                    exec(QStringLiteral("KILL %1").arg(id));
+            }
+            Made got;
+            MarcTextStore store(db);
+            FillMarcBatchSearch(store, isbns, company, kMarcGridColCount, kFirstNo, kChunk, [&](MarcBatchChunk &&chunk) {
+                for (int r = 1; r <= chunk.rows.size(); ++r)
+                    got.rows << cellsOf(chunk.rows, r);
+                got.marcs << chunk.marcs;
+                got.notFound << chunk.notFound;
+                got.counts << std::pair(chunk.found, chunk.filled);
+                got.sizes << chunk.rows.size();
+            });
+            ASSERT_EQ(got.rows.size(), want.rows.size());
+            for (int i = 0; i < want.rows.size(); ++i)
+                ASSERT_EQ(got.rows.at(i), want.rows.at(i)) << "row " << i + 1;
+            EXPECT_EQ(got.marcs, want.marcs);
+            EXPECT_EQ(got.notFound, want.notFound);
+            EXPECT_EQ(got.counts, want.counts);
+            EXPECT_GT(got.sizes.size(), 4);
+            for (int i = 0; i + 1 < got.sizes.size(); ++i)
+                EXPECT_EQ(got.sizes.at(i), kChunk);
+        }
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/sql_error.h"
 #include "platform/sql_statement.h"
 #include "platform/sql_transaction.h"
+#include "platform/sql_worker_pool.h"
 #include "tests/support/session_fixture.h"
 
 #include <QRegularExpression>
@@ -56,6 +57,48 @@ const char *const kWords[] = {
     // Longer than the pair join takes: LIKE alone decides.
     "the SEA and me, a long title of many words, the SEA and me, a long title of many words, again",
 };
+
+// The detail search as plain LIKE and the dates write it, no index named: the NOs of every match,
+// newest first (REGDATE, then NO, descending; a row without REGDATE last).
+QList<qint64> plainSearch(const QSqlDatabase &db, const MarcTextQuery &q)
+{
+    QString sql = QStringLiteral("select NO from MARCTEXT m where 1=1");
+    QList<std::pair<QString, QString>> values;
+    const auto like = [&](const char *column, const QString &word) {
+        if (word.isEmpty())
+            return;
+        const QString name = QStringLiteral(":%1").arg(QLatin1String(column));
+        sql += QStringLiteral(" and m.%1 like %2").arg(QLatin1String(column), name);
+        values.append({name, u'%' + likeEscape(word) + u'%'});
+    };
+    like("TITLE", q.title);
+    like("AUTHOR", q.author);
+    like("PUBLISHER", q.publisher);
+    if (!q.isbns.isEmpty()) {
+        QStringList names;
+        for (int i = 0; i < q.isbns.size(); ++i) {
+            names << QStringLiteral(":isbn%1").arg(i);
+            values.append({names.last(), q.isbns.at(i)});
+        }
+        sql += QStringLiteral(" and m.ISBN in (%1)").arg(names.join(u','));
+    }
+    if (!q.fromDate.isEmpty()) {
+        sql += QStringLiteral(" and m.REGDATE >= :fromdate");
+        values.append({QStringLiteral(":fromdate"), q.fromDate});
+    }
+    if (!q.toDate.isEmpty()) {
+        sql += QStringLiteral(" and m.REGDATE <= :todate");
+        values.append({QStringLiteral(":todate"), q.toDate + QStringLiteral("999999")});
+    }
+    SqlStatement st(db, sql + QStringLiteral(" order by m.REGDATE desc, m.NO desc"));
+    for (const auto &[name, value] : values)
+        st.bind(name, value);
+    st.exec();
+    QList<qint64> out;
+    while (st.next())
+        out << st.value(0).toLongLong();
+    return out;
+}
 
 enum class Field { Title, Author, Publisher };
 
@@ -117,12 +160,15 @@ protected:
                 (field == Field::Title ? query.title : field == Field::Author ? query.author : query.publisher) = word;
                 const QList<qint64> want = likeRows(field, word);
                 SCOPED_TRACE(std::string(after) + ": " + columnOf(field) + " '" + w + "'");
-                EXPECT_EQ(store.countMatching(query), want.size());
-                EXPECT_EQ(numbers(store.searchNewest(query, 1000)), want);
-                EXPECT_EQ(numbers(store.searchNewest(query, 1000, want.size())), want);
                 const MarcTextStore::Page page = store.searchPage(query, 1000);
                 EXPECT_EQ(page.matches, want.size());
                 EXPECT_EQ(numbers(page.rows), want);
+                EXPECT_FALSE(page.storeRows);
+                // The store's count asked beside the search changes nothing of it.
+                const MarcTextStore::Page counted = store.searchPage(query, 1000, true);
+                EXPECT_EQ(counted.matches, want.size());
+                EXPECT_EQ(numbers(counted.rows), want);
+                EXPECT_EQ(counted.storeRows, scalar(u("select count(*) from MARCTEXT")).toLongLong());
             }
         }
     }
@@ -143,19 +189,16 @@ TEST_F(StoreWordSearch, FindsWhatLikeFindsForEveryKindOfWord)
     MarcTextQuery both;
     both.title = u("sea");
     both.author = u("jack");
-    EXPECT_EQ(store.countMatching(both), 2);
+    EXPECT_EQ(store.searchPage(both).matches, 2);
+    EXPECT_EQ(numbers(store.searchPage(both).rows), QList<qint64>({2, 3}));
     both.publisher = u("& co");
-    EXPECT_EQ(numbers(store.searchNewest(both)), QList<qint64>({3}));
+    EXPECT_EQ(numbers(store.searchPage(both).rows), QList<qint64>({3}));
+    EXPECT_EQ(store.searchPage(both).matches, 1);
     MarcTextQuery dated;
     dated.title = u("바다");
     dated.fromDate = QStringLiteral("20240110");
-    EXPECT_EQ(numbers(store.searchNewest(dated)), QList<qint64>({10}));
-    EXPECT_EQ(store.countMatching(dated), 1);
-    for (const MarcTextQuery &q : {both, dated}) {
-        const MarcTextStore::Page page = store.searchPage(q);
-        EXPECT_EQ(page.matches, store.countMatching(q));
-        EXPECT_EQ(numbers(page.rows), numbers(store.searchNewest(q)));
-    }
+    EXPECT_EQ(numbers(store.searchPage(dated).rows), QList<qint64>({10}));
+    EXPECT_EQ(store.searchPage(dated).matches, 1);
 }
 
 // The page holds the newest `limit` matches (REGDATE, then NO, descending) in that order, and the
@@ -200,7 +243,7 @@ TEST_F(StoreWordSearch, PageIsTheNewestMatchesAndCountsThemAll)
             shown << r.no;
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(page.matches, c.matches);
-        EXPECT_EQ(page.matches, store.countMatching(c.query));
+        EXPECT_EQ(page.matches, plainSearch(db, c.query).size());
     }
 }
 
@@ -312,9 +355,9 @@ TEST_F(StoreWordSearch, RollbackIsNotFound)
     expectCountInStep("rollback");
     MarcTextQuery q;
     q.title = u("등대지기");
-    EXPECT_EQ(MarcTextStore(db).countMatching(q), 1);
+    EXPECT_EQ(MarcTextStore(db).searchPage(q).matches, 1);
     q.title = u("Sea Wolf");
-    EXPECT_EQ(numbers(MarcTextStore(db).searchNewest(q)), QList<qint64>({2}));
+    EXPECT_EQ(numbers(MarcTextStore(db).searchPage(q).rows), QList<qint64>({2}));
 }
 
 // Two writers changing the same rows at once, each on its own connection: whichever write lands
@@ -391,6 +434,153 @@ TEST_F(StoreWordSearch, LoadingTheSchemaAddsTheFieldIndexes)
         expectCountInStep(load);
         expectSameAsLike(load);
     }
+}
+
+
+// The contains-search cuts the field's index into key ranges scanned at once on connections of
+// their own. Whatever the cuts, it finds, counts and orders exactly what plain LIKE does: words
+// matched in every range, on a cut itself, just below and above one, NULL and empty fields, ties
+// on REGDATE and rows without one, two fields, dates, any page size.
+class StoreSplitSearch : public mossbank::test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        clearTables({QStringLiteral("MARCTEXT")});
+        static const char *const starts[] = {"가", "나", "다", "A", "b", "C", "é", "Z", "a"};
+        for (int i = 1; i <= 300; ++i) {
+            mossbank::test::MarcTextInsert row;
+            row.no = i;
+            row.title = i % 23 == 0 ? QString()
+                : i % 29 == 0      ? QStringLiteral("")
+                                   : u(starts[i % 9]) + QStringLiteral(" 공통 %1%2").arg(i * 7 % 100).arg(i % 5 ? u("") : u(" 바다"));
+            row.author = i % 31 == 0 ? QString() : i % 41 == 0 ? QStringLiteral("") : u("저자") + QString::number(i % 37);
+            row.publisher = i % 19 == 0 ? QString() : (i % 2 ? u("출판") : u("Pub")) + QString::number(i % 13);
+            row.regdate = i % 43 == 0 ? QString() : QStringLiteral("202401%1120000").arg(1 + i % 9, 2, 10, QLatin1Char('0'));
+            mossbank::test::insertMarcText(db, row);
+        }
+    }
+
+    // Rows whose field lies on each cut, equal to it in another letter case, just below it (a
+    // prefix) and just above it.
+    void plantAroundCuts(MarcTextStore::SearchField field, const QStringList &cuts, int &no)
+    {
+        for (const QString &cut : cuts) {
+            for (const QString &value : QStringList{cut, cut.toUpper(), cut.toLower(), cut.left(cut.size() - 1), cut + u'!'}) {
+                mossbank::test::MarcTextInsert row;
+                row.no = no++;
+                row.title = u("가 공통 심은");
+                row.author = u("저자1");
+                row.publisher = u("출판1");
+                (field == MarcTextStore::SearchField::Title    ? row.title
+                 : field == MarcTextStore::SearchField::Author ? row.author
+                                                               : row.publisher) = value;
+                row.regdate = QStringLiteral("202401%1120000").arg(1 + no % 9, 2, 10, QLatin1Char('0'));
+                mossbank::test::insertMarcText(db, row);
+            }
+        }
+    }
+
+    // The page against plain LIKE: the newest `limit` in order, every match counted.
+    void expectAsPlain(const MarcTextQuery &q, const std::string &what)
+    {
+        const QList<qint64> want = plainSearch(db, q);
+        MarcTextStore store(db);
+        for (int limit : {0, 1, 7, 1000}) {
+            SCOPED_TRACE(what + " limit " + std::to_string(limit));
+            const MarcTextStore::Page page = store.searchPage(q, limit, limit == 7);
+            QList<qint64> shown;
+            for (const MarcTextRow &r : page.rows)
+                shown << r.no;
+            EXPECT_EQ(shown, want.mid(0, limit));
+            EXPECT_EQ(page.matches, want.size());
+            if (limit == 7)
+                EXPECT_EQ(page.storeRows, scalar(u("select count(*) from MARCTEXT")).toLongLong());
+        }
+    }
+
+    static void setField(MarcTextQuery &q, MarcTextStore::SearchField field, const QString &word)
+    {
+        (field == MarcTextStore::SearchField::Title    ? q.title
+         : field == MarcTextStore::SearchField::Author ? q.author
+                                                       : q.publisher) = word;
+    }
+};
+
+TEST_F(StoreSplitSearch, FindsWhatLikeFindsAtAndAcrossTheCuts)
+{
+    using F = MarcTextStore::SearchField;
+    struct FieldCase {
+        F field;
+        const char *name, *everywhere;
+    };
+    const FieldCase fields[] = {{F::Title, "title", "공통"}, {F::Author, "author", "저자"}, {F::Publisher, "publisher", "1"}};
+    MarcTextStore store(db);
+    QList<QStringList> cuts;
+    int no = 1000;
+    for (const FieldCase &f : fields) {
+        cuts << store.searchBounds(f.field);
+        ASSERT_GE(cuts.last().size(), 2) << f.name << ": the search is not cut";
+        plantAroundCuts(f.field, cuts.last(), no);
+    }
+    for (int k = 0; k < 3; ++k) {
+        const FieldCase &f = fields[k];
+        QStringList words{u(f.everywhere), u("없는낱말"), u("!"), u("%"), u("a"), u("É")};
+        for (const QString &cut : cuts.at(k))
+            words << cut << cut.mid(1, 2) << cut.right(1) << cut.toUpper();
+        for (const QString &word : words) {
+            const std::string what = std::string(f.name) + " '" + word.toStdString() + "'";
+            MarcTextQuery one;
+            setField(one, f.field, word);
+            expectAsPlain(one, what);
+            MarcTextQuery dated = one;
+            dated.fromDate = QStringLiteral("20240103");
+            dated.toDate = QStringLiteral("20240106");
+            expectAsPlain(dated, what + " dated");
+            MarcTextQuery two = one;
+            if (f.field == F::Author)
+                two.title = u("공통");
+            else
+                two.author = u("저자1");
+            expectAsPlain(two, what + " with a second field");
+        }
+    }
+}
+
+// The server drops the workers' connections between two searches (killed, as an idle time-out
+// or an administrator does): the next search connects afresh and answers right.
+TEST_F(StoreSplitSearch, AnswersAfterTheServerDropsItsConnections)
+{
+    MarcTextQuery q;
+    q.title = u("공통");
+    expectAsPlain(q, "first");
+    for (int round = 1; round <= 2; ++round) {
+        const QList<qint64> ids = SqlWorkerPool::openConnectionIds();
+        ASSERT_GE(ids.size(), 2) << "the search ran on one connection";
+        for (qint64 id : ids)
+            exec(QStringLiteral("KILL %1").arg(id));
+        exec(QStringLiteral("update MARCTEXT set TITLE = '공통 새' where NO = %1").arg(round));
+        expectAsPlain(q, "after the kill, round " + std::to_string(round));
+    }
+}
+
+// Inside a transaction the search reads on the caller's connection alone: the other connections
+// would not see the transaction's own writes.
+TEST_F(StoreSplitSearch, InsideATransactionTheSearchSeesItsOwnWrites)
+{
+    MarcTextQuery q;
+    q.title = u("공통");
+    expectAsPlain(q, "before");
+    SqlTransaction t(db);
+    exec(u("update MARCTEXT set TITLE = '안 보이는 글' where NO between 1 and 150"));
+    exec(u("update MARCTEXT set TITLE = '공통 새 글', REGDATE = '20991231000000' where NO = 299"));
+    expectAsPlain(q, "inside the transaction");
+    const MarcTextStore::Page page = MarcTextStore(db).searchPage(q, 1, true);
+    ASSERT_EQ(page.rows.size(), 1);
+    EXPECT_EQ(page.rows.first().no, 299);
+    t.rollback();
 }
 
 } // namespace

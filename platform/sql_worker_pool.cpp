@@ -1,0 +1,238 @@
+#include "platform/sql_worker_pool.h"
+
+#include "platform/db_settings.h"
+#include "platform/sql_error.h"
+#include "platform/sql_statement.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace mossbank {
+
+namespace {
+
+QMutex poolsMutex;
+std::map<QString, std::unique_ptr<SqlWorkerPool>> &pools()
+{
+    static auto *all = new std::map<QString, std::unique_ptr<SqlWorkerPool>>;
+    return *all;
+}
+bool stopRegistered = false;
+
+// A worker's connection is closed after this long without a job, and opened again by the next.
+constexpr std::chrono::seconds kIdleClose{120};
+
+bool isLostCode(int code)
+{
+    return isLostConnectionError(QSqlError(QString(), QString(), QSqlError::StatementError, QString::number(code)));
+}
+
+} // namespace
+
+struct SqlWorkerPool::Worker {
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable wake;
+    const Job *job = nullptr;
+    bool busy = false;
+    bool quit = false;
+    // The job's outcome.
+    std::exception_ptr error;
+    bool unconnected = false;
+    qint64 connectionId = 0; // 0 while no connection is open
+};
+
+void stopSqlWorkerPools()
+{
+    QMutexLocker lock(&poolsMutex);
+    for (auto &[key, pool] : pools())
+        pool->stop();
+    pools().clear();
+}
+
+SqlWorkerPool &SqlWorkerPool::forDatabase(const QSqlDatabase &db)
+{
+    const QString key = QStringList{db.driverName(), db.hostName(), QString::number(db.port()), db.databaseName(),
+                                    db.userName(), db.password(), db.connectOptions()}
+                            .join(QChar(0));
+    QMutexLocker lock(&poolsMutex);
+    auto &all = pools();
+    auto it = all.find(key);
+    if (it == all.end()) {
+        it = all.emplace(key, std::unique_ptr<SqlWorkerPool>(new SqlWorkerPool(db, int(all.size()) + 1))).first;
+        // The workers' connections are closed and removed on their own threads while Qt Sql still exists.
+        if (!stopRegistered && QCoreApplication::instance()) {
+            qAddPostRoutine(stopSqlWorkerPools);
+            stopRegistered = true;
+        }
+    }
+    return *it->second;
+}
+
+SqlWorkerPool::SqlWorkerPool(const QSqlDatabase &like, int id)
+    : m_driver(like.driverName()), m_host(like.hostName()), m_name(like.databaseName()), m_user(like.userName()),
+      m_password(like.password()), m_options(like.connectOptions()), m_port(like.port()), m_id(id)
+{
+}
+
+SqlWorkerPool::~SqlWorkerPool()
+{
+    stop();
+}
+
+void SqlWorkerPool::stop()
+{
+    for (auto &w : m_workers) {
+        {
+            std::lock_guard lock(w->mutex);
+            w->quit = true;
+        }
+        w->wake.notify_all();
+        if (w->thread.joinable())
+            w->thread.join();
+    }
+    m_workers.clear();
+}
+
+SqlWorkerPool::Worker &SqlWorkerPool::worker(std::size_t i)
+{
+    while (m_workers.size() <= i) {
+        auto w = std::make_unique<Worker>();
+        Worker *self = w.get();
+        const QString name = QStringLiteral("mossbank-sql-worker-%1-%2").arg(m_id).arg(m_workers.size());
+        DbSettings s;
+        s.host = m_host;
+        s.port = m_port;
+        s.name = m_name;
+        s.user = m_user;
+        s.password = m_password;
+        const QString driver = m_driver, options = m_options;
+        w->thread = std::thread([self, name, s, driver, options] {
+            {
+                QSqlDatabase db = addSqlConnection(driver, name, s);
+                db.setConnectOptions(options);
+                const auto connect = [&] {
+                    ensureOpen(db);
+                    qint64 id = 0;
+                    if (isMysqlFamily(db)) {
+                        SqlStatement q = SqlStatement::run(db, QStringLiteral("SELECT CONNECTION_ID()"));
+                        id = q.next() ? q.value(0).toLongLong() : 0;
+                    }
+                    std::lock_guard lock(self->mutex);
+                    self->connectionId = id;
+                };
+                for (;;) {
+                    const Job *job = nullptr;
+                    bool idle = false;
+                    {
+                        std::unique_lock lock(self->mutex);
+                        idle = !self->wake.wait_for(lock, kIdleClose, [&] { return self->quit || self->job; });
+                        if (self->quit)
+                            break;
+                        job = self->job;
+                        if (idle)
+                            self->connectionId = 0;
+                    }
+                    if (idle) {
+                        // The shared server's connections are few: an idle worker gives its own back.
+                        db.close();
+                        continue;
+                    }
+                    std::exception_ptr error;
+                    bool unconnected = false;
+                    for (int attempt = 0;; ++attempt) {
+                        if (!db.isOpen()) {
+                            try {
+                                connect();
+                            } catch (...) {
+                                unconnected = true;
+                                break;
+                            }
+                        }
+                        try {
+                            (*job)(db);
+                        } catch (const SqlError &e) {
+                            // Dropped since the last job (killed, timed out): a fresh connection answers.
+                            if (attempt == 0 && isLostCode(e.code())) {
+                                db.close();
+                                std::lock_guard lock(self->mutex);
+                                self->connectionId = 0;
+                                continue;
+                            }
+                            error = std::current_exception();
+                        } catch (...) {
+                            error = std::current_exception();
+                        }
+                        break;
+                    }
+                    {
+                        std::lock_guard lock(self->mutex);
+                        self->error = error;
+                        self->unconnected = unconnected;
+                        self->job = nullptr;
+                        self->busy = false;
+                    }
+                    self->wake.notify_all();
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        m_workers.push_back(std::move(w));
+    }
+    return *m_workers[i];
+}
+
+void SqlWorkerPool::run(const std::vector<Job> &jobs, QSqlDatabase fallback)
+{
+    // One caller at a time: the workers are shared.
+    static QMutex runMutex;
+    QMutexLocker running(&runMutex);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        Worker &w = worker(i);
+        {
+            std::lock_guard lock(w.mutex);
+            w.job = &jobs[i];
+            w.busy = true;
+            w.error = nullptr;
+            w.unconnected = false;
+        }
+        w.wake.notify_all();
+    }
+    std::exception_ptr first;
+    std::vector<std::size_t> leftOver;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        Worker &w = *m_workers[i];
+        std::unique_lock lock(w.mutex);
+        w.wake.wait(lock, [&] { return !w.busy; });
+        if (w.unconnected)
+            leftOver.push_back(i);
+        else if (w.error && !first)
+            first = w.error;
+    }
+    if (first)
+        std::rethrow_exception(first);
+    for (std::size_t i : leftOver)
+        jobs[i](fallback);
+}
+
+QList<qint64> SqlWorkerPool::openConnectionIds()
+{
+    QList<qint64> ids;
+    QMutexLocker lock(&poolsMutex);
+    for (auto &[key, pool] : pools())
+        for (auto &w : pool->m_workers) {
+            std::lock_guard wl(w->mutex);
+            if (w->connectionId)
+                ids << w->connectionId;
+        }
+    return ids;
+}
+
+} // namespace mossbank

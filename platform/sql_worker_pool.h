@@ -1,0 +1,50 @@
+#pragma once
+// Read-only statements run at the same time on connections of their own: one server thread scans
+// one index at a time, so a long scan cut into ranges finishes sooner on several connections.
+// A Qt Sql connection belongs to the thread that opened it, so each worker thread holds its own,
+// opened on first use with the settings of the connection the pool was asked for, reopened when
+// the server dropped it, and closed after two minutes without work.
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace mossbank {
+
+class SqlWorkerPool {
+public:
+    using Job = std::function<void(QSqlDatabase &db)>;
+
+    // The workers for connections like `db` (same driver, host, port, database and account), made
+    // on first use and kept until the application ends.
+    static SqlWorkerPool &forDatabase(const QSqlDatabase &db);
+
+    // Runs every job at once, each on a worker's connection, and returns when all are done. A job
+    // that failed on a connection the server had dropped runs once more on a new one; a job whose
+    // worker cannot connect at all (the server refuses more connections) runs on `fallback`, on the
+    // calling thread, after the others. The first other failure is thrown here.
+    void run(const std::vector<Job> &jobs, QSqlDatabase fallback);
+
+    // The server's ids of the workers' open connections (tests drop them).
+    static QList<qint64> openConnectionIds();
+
+    ~SqlWorkerPool();
+    SqlWorkerPool(const SqlWorkerPool &) = delete;
+    SqlWorkerPool &operator=(const SqlWorkerPool &) = delete;
+
+private:
+    struct Worker;
+    explicit SqlWorkerPool(const QSqlDatabase &like, int id);
+    Worker &worker(std::size_t i);
+    void stop();
+    friend void stopSqlWorkerPools();
+
+    QString m_driver, m_host, m_name, m_user, m_password, m_options;
+    int m_port = 0;
+    int m_id = 0;
+    std::vector<std::unique_ptr<Worker>> m_workers;
+};
+
+} // namespace mossbank
