@@ -406,13 +406,16 @@ void TfrmMarcDown_kv::DeleteSelected()
     if (!askYesNo(QStringLiteral("삭제할까요?."), this))
         return;
     QList<QPair<int, qint64>> pairs;
-    for (int row : StringGrid1->checkedRows())
+    QStringList seen; // the grid is read-only: its record cell is the text the search read
+    for (int row : StringGrid1->checkedRows()) {
         pairs.append({row, StringGrid1->cell(ColSno, row).toLongLong()});
+        seen.append(recordOfRow(row));
+    }
     if (pairs.isEmpty()) {
         dialogs().message(this, QStringLiteral("선택한 아이템이 없습니다."));
         return;
     }
-    const KvDeleteResult result = store().deletePairs(pairs);
+    const KvDeleteResult result = store().deletePairs(pairs, seen);
     if (result.failedRow > 0) {
         dialogs().message(this, QStringLiteral("삭제중 에러발생. Data확인요망-") + result.error, Dialogs::Warning);
         return;
@@ -425,6 +428,14 @@ void TfrmMarcDown_kv::DeleteSelected()
         for (int r : result.goneRows)
             rows << QString::number(r);
         lines << QStringLiteral("이미 저장소에 없는 레코드 %1건 (행: %2)").arg(result.goneRows.size()).arg(rows.join(u','));
+    }
+    if (!result.changedRows.isEmpty()) {
+        QStringList rows;
+        for (int r : result.changedRows)
+            rows << QString::number(r);
+        lines << QStringLiteral("읽어 온 뒤 다른 사용자가 수정하여 삭제하지 않은 레코드 %1건 (행: %2)")
+                     .arg(result.changedRows.size())
+                     .arg(rows.join(u','));
     }
     dialogs().message(this, lines.join(u'\n'));
 }

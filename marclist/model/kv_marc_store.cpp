@@ -244,23 +244,38 @@ void KvMarcStore::isbnSearchLines(const QStringList &typedIsbns, const IsbnSink 
     }
 }
 
-KvDeleteResult KvMarcStore::deletePairs(const QList<QPair<int, qint64>> &rows)
+KvDeleteResult KvMarcStore::deletePairs(const QList<QPair<int, qint64>> &rows, const QStringList &seen)
 {
+    if (!seen.isEmpty() && seen.size() != rows.size())
+        throw SqlUsageError(QStringLiteral("%1 records seen for %2 rows to delete").arg(seen.size()).arg(rows.size()));
     KvDeleteResult result;
     QSqlDatabase db = connection();
-    for (const auto &pair : rows) {
-        // plain names: clang 14 (the fuzz build's compiler) cannot capture structured bindings
-        const int row = pair.first;
-        const qint64 no = pair.second;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const int row = rows.at(i).first;
+        const qint64 no = rows.at(i).second;
+        const bool checked = !seen.isEmpty();
         try {
+            // -1: the record is there but no longer the text the row was read with.
             const int matched = inTransaction(db, [&] {
-                SqlStatement file(db, QStringLiteral("delete from MARCFILE WHERE NO=:SNO"));
-                file.bind(QStringLiteral("SNO"), no).exec();
+                SqlStatement file(db, QStringLiteral("delete from MARCFILE WHERE NO=:SNO")
+                                          + (checked ? QStringLiteral(" and MARCFILE = :SEEN") : QString()));
+                file.bind(QStringLiteral("SNO"), no);
+                if (checked)
+                    file.bind(QStringLiteral("SEEN"), seen.at(i));
+                file.exec();
+                if (checked && file.rowsAffected() == 0) {
+                    SqlStatement still(db, QStringLiteral("select count(*) from MARCFILE WHERE NO=:SNO"));
+                    still.bind(QStringLiteral("SNO"), no).exec();
+                    if (still.next() && still.value(0).toLongLong() > 0)
+                        return -1;
+                }
                 SqlStatement sch(db, QStringLiteral("delete from MARCSCH WHERE NO=:SNO"));
                 sch.bind(QStringLiteral("SNO"), no).exec();
                 return file.rowsAffected() + sch.rowsAffected();
             });
-            if (matched > 0)
+            if (matched < 0)
+                result.changedRows.append(row);
+            else if (matched > 0)
                 ++result.deleted;
             else
                 result.goneRows.append(row);

@@ -49,6 +49,7 @@ struct KvDetailResult {
 struct KvDeleteResult {
     int deleted = 0;           // pairs that found a row
     QList<int> goneRows;       // rows whose record was no longer stored
+    QList<int> changedRows;    // rows whose record another user changed after it was read: kept
     int failedRow = 0;         // the row whose pair failed (0: none); it stays as it was
     QString error;             // the server's message for that row
 };
@@ -86,8 +87,10 @@ public:
     void isbnSearchLines(const QStringList &typedIsbns, const IsbnSink &sink, int perStatement = 50);
 
     // Deletes the records of `rows` (grid row, NO) top to bottom, each MARCFILE and MARCSCH pair in
-    // one transaction. Stops at the first error; earlier pairs stay deleted.
-    KvDeleteResult deletePairs(const QList<QPair<int, qint64>> &rows);
+    // one transaction. With `seen` (the record each row was read with, in the order of `rows`) a
+    // record that is no longer that text is kept and its row named. Stops at the first error;
+    // earlier pairs stay deleted.
+    KvDeleteResult deletePairs(const QList<QPair<int, qint64>> &rows, const QStringList &seen = {});
 
     // The statements' texts, for tests.
     static QString detailStatement(const KvDetailFields &fields, int isbnForms);

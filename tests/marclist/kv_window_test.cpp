@@ -208,6 +208,43 @@ TEST_F(KvWindowTest, DeleteAsksStopsAtAFailedPairAndKeepsTheRowsListed)
     EXPECT_EQ(dialogs().lastText(), QStringLiteral("선택한 아이템이 없습니다."));
 }
 
+// A record another user changed after the search is not deleted over their change, whichever
+// search listed it: it stays whole (record and index row) and the box names its row.
+TEST_F(KvWindowTest, DeleteKeepsARecordAnotherUserChangedSinceTheSearch)
+{
+    const struct {
+        const char *name;
+        bool detail;
+        QString typed;
+        int changedNo, keptRow, deletedNo;
+    } cases[] = {
+        {"detail search", true, QStringLiteral("9788937460883"), 1, 1, 0},
+        {"ISBN search", false, QStringLiteral("8937460882\n8983920068"), 2, 2, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.detail)
+            detailSearchIsbn(c.typed);
+        else
+            isbnSearch(c.typed);
+        ASSERT_GE(grid()->rowCount(), 2);
+        SqlStatement::run(kv, QStringLiteral("UPDATE MARCFILE SET MARCFILE = CONCAT(MARCFILE, 'x') WHERE NO = %1").arg(c.changedNo));
+        const int indexRows = count(QStringLiteral("MARCSCH"), c.changedNo);
+        button("btnSelectAll")->click();
+        dialogs().reset();
+        dialogs().answerYes();
+        button("btnDeleteSelected")->click();
+        const QString kept = QStringLiteral("읽어 온 뒤 다른 사용자가 수정하여 삭제하지 않은 레코드 1건 (행: %1)").arg(c.keptRow);
+        EXPECT_EQ(dialogs().lastText(), c.deletedNo ? QStringLiteral("삭제완료\n") + kept : kept);
+        EXPECT_EQ(count(QStringLiteral("MARCFILE"), c.changedNo), 1);
+        EXPECT_EQ(count(QStringLiteral("MARCSCH"), c.changedNo), indexRows);
+        if (c.deletedNo) {
+            EXPECT_EQ(count(QStringLiteral("MARCFILE"), c.deletedNo), 0);
+            EXPECT_EQ(count(QStringLiteral("MARCSCH"), c.deletedNo), 0);
+        }
+    }
+}
+
 TEST_F(KvWindowTest, DownloadWritesATimedCp949FileThatYazReads)
 {
     QTemporaryDir dir;
