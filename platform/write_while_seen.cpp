@@ -6,12 +6,10 @@
 
 namespace mossbank {
 
-namespace {
-QVariant textValue(const QString &text)
+QVariant textParam(const QString &text)
 {
     return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
 }
-} // namespace
 
 QString whileSeenCondition(const RowKey &key, const ColumnValues &seen)
 {
@@ -29,7 +27,7 @@ void bindWhileSeen(SqlStatement &s, const RowKey &key, const ColumnValues &seen)
     for (const auto &kv : key)
         s.bind(QStringLiteral("k") + kv.first, kv.second);
     for (const auto &cv : seen)
-        s.bind(QStringLiteral("s") + cv.first, textValue(cv.second));
+        s.bind(QStringLiteral("s") + cv.first, textParam(cv.second));
 }
 
 int updateWhileSeen(const QSqlDatabase &db, const QString &table, const RowKey &key, const ColumnValues &values,
@@ -41,7 +39,7 @@ int updateWhileSeen(const QSqlDatabase &db, const QString &table, const RowKey &
     SqlStatement s(db, QStringLiteral("update %1 set %2 where %3")
                            .arg(table, sets.join(QStringLiteral(", ")), whileSeenCondition(key, seen)));
     for (const auto &cv : values)
-        s.bind(QStringLiteral("u") + cv.first, textValue(cv.second));
+        s.bind(QStringLiteral("u") + cv.first, textParam(cv.second));
     bindWhileSeen(s, key, seen);
     s.exec();
     return s.rowsAffected();

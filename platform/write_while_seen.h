@@ -13,6 +13,16 @@ namespace mossbank {
 
 class SqlStatement;
 
+// Told when a save or a delete found the row changed by another user since it was shown; the
+// window then shows the row as stored.
+inline const QString kChangedMeanwhile = QStringLiteral(
+    "다른 사용자가 먼저 수정한 자료입니다. 저장하지 않았습니다.\n서버의 현재 내용을 다시 읽었으니 확인 후 다시 수정하세요.");
+inline const QString kChangedBeforeDelete = QStringLiteral(
+    "다른 사용자가 먼저 수정한 자료입니다. 삭제하지 않았습니다.\n서버의 현재 내용을 다시 읽었으니 확인 후 다시 삭제하세요.");
+
+// A text parameter: an empty text is stored as empty text, never as NULL.
+QVariant textParam(const QString &text);
+
 // Column names with their texts, in the order a statement lists them.
 using ColumnValues = QList<QPair<QString, QString>>;
 // The columns that address the row (its key, a company scope) with their values, compared as bound.

@@ -2,6 +2,8 @@
 // The steps the administration windows' buttons share: checks of the panel before a store call,
 // and the store call itself with its failure told to the user. Each window keeps its own texts
 // and its own way of telling; these only run the steps in the one order they all use.
+#include "platform/write_while_seen.h" // the texts told when another user changed the row first
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -17,13 +19,6 @@ namespace mossbank {
 
 // How a window tells a failure; the text is the inner message (an exception's, or "no row").
 using ActionReport = std::function<void(const QString &)>;
-
-// Told when a save or a delete found the row changed by another user since it was shown; the
-// window then shows the row as stored.
-inline const QString kChangedMeanwhile = QStringLiteral(
-    "다른 사용자가 먼저 수정한 자료입니다. 저장하지 않았습니다.\n서버의 현재 내용을 다시 읽었으니 확인 후 다시 수정하세요.");
-inline const QString kChangedBeforeDelete = QStringLiteral(
-    "다른 사용자가 먼저 수정한 자료입니다. 삭제하지 않았습니다.\n서버의 현재 내용을 다시 읽었으니 확인 후 다시 삭제하세요.");
 
 // A positive row number, or none for empty, non-numeric, zero or negative text.
 std::optional<qint64> positiveNumber(const QString &text);

@@ -55,11 +55,6 @@ QSqlDatabase adminConnection(const QString &connectionName)
     return QSqlDatabase::database(connectionName, false);
 }
 
-QVariant textParam(const QString &text)
-{
-    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
-}
-
 QString todayStamp()
 {
     return QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));

@@ -26,9 +26,6 @@ AdminRows readAdminRows(SqlStatement &statement);
 // The connection a store uses: the named one, which its window has opened.
 QSqlDatabase adminConnection(const QString &connectionName);
 
-// A text parameter: an empty text is stored as empty text, never as NULL.
-QVariant textParam(const QString &text);
-
 // Rows matched by "update table set C = value, ... where NO = no" run only while every C is as
 // `seen` holds it (NULL read as empty, as the windows show it; letter case counts): 0 when the row
 // is gone or another user changed one of the columns since it was read.

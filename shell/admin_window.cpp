@@ -475,7 +475,11 @@ void TfrmAdminMng::loadNotes(const QString &officeCode)
 
 void TfrmAdminMng::userRowClick(int row)
 {
-    const AdminRow r = row > 0 ? mossbank::gridRowByName(grdUsers, row, userColumns()) : AdminRow{};
+    showUser(row > 0 ? mossbank::gridRowByName(grdUsers, row, userColumns()) : AdminRow{});
+}
+
+void TfrmAdminMng::showUser(const AdminRow &r)
+{
     m_shownUser = r;
     programFields.show(r);
 }
@@ -653,8 +657,7 @@ void TfrmAdminMng::userUpdateClick()
             } else if (now.isEmpty()) {
                 report(kNoRow);
             } else {
-                m_shownUser = now;
-                programFields.show(now);
+                showUser(now);
                 dialogs().message(this, kChangedMeanwhile);
             }
         }
@@ -699,8 +702,7 @@ void TfrmAdminMng::userDeleteClick()
         } else if (now.isEmpty()) {
             report(kNoRow);
         } else {
-            m_shownUser = now;
-            programFields.show(now);
+            showUser(now);
             dialogs().message(this, kChangedBeforeDelete);
         }
     }

@@ -66,6 +66,8 @@ public:
     QString selectedCompanyCode() const;
     // The company panel (boxes and service rights) and its last-seen row.
     void showCompany(const mossbank::AdminRow &row);
+    // The program panel and its last-seen row.
+    void showUser(const mossbank::AdminRow &row);
 
     void Btn_SrhClick();
     void companyRowClick(int row);

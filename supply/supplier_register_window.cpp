@@ -4,6 +4,7 @@
 #include "platform/sql_transaction.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
+#include "platform/write_while_seen.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
 #include "supply/ticked_count_source.h"
@@ -22,8 +23,6 @@ namespace mossbank {
 namespace {
 
 const QString kCashPrefix = QStringLiteral("현매_");
-const QString kChangedMeanwhile = QStringLiteral(
-    "다른 사용자가 먼저 수정한 자료입니다. 저장하지 않았습니다.\n서버의 현재 내용을 다시 읽었으니 확인 후 다시 수정하세요.");
 
 // A box's text as typed; an empty box is the empty text, never NULL.
 QString typed(const QLineEdit *box)

@@ -60,20 +60,27 @@ QString BookDataColumns::missingMessage() const
     return QStringLiteral("BOOKDATA에 없는 열: ") + m_missing.join(QStringLiteral(", "));
 }
 
-void BookDataColumns::read(const QSqlRecord &record, BookDataRow &row, qsizetype *badSequences) const
+namespace {
+// One row from anything with value(int): a record, or the row a query stands on.
+template <class Source>
+void readRow(const std::array<int, bookdata::kColumnCount> &index, const Source &source, BookDataRow &row,
+             qsizetype *badSequences)
 {
     for (int c = 0; c < bookdata::kColumnCount; ++c) {
-        const int i = m_index[c];
-        row.set(bookdata::Column(c), i < 0 ? QString() : bookDataText(record.value(i), badSequences));
+        const int i = index[size_t(c)];
+        row.set(bookdata::Column(c), i < 0 ? QString() : bookDataText(source.value(i), badSequences));
     }
+}
+} // namespace
+
+void BookDataColumns::read(const QSqlRecord &record, BookDataRow &row, qsizetype *badSequences) const
+{
+    readRow(m_index, record, row, badSequences);
 }
 
 void BookDataColumns::read(const QSqlQuery &query, BookDataRow &row, qsizetype *badSequences) const
 {
-    for (int c = 0; c < bookdata::kColumnCount; ++c) {
-        const int i = m_index[c];
-        row.set(bookdata::Column(c), i < 0 ? QString() : bookDataText(query.value(i), badSequences));
-    }
+    readRow(m_index, query, row, badSequences);
 }
 
 BookDataRow BookDataColumns::read(const QSqlRecord &record, qsizetype *badSequences) const
