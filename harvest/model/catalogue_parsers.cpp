@@ -26,11 +26,6 @@ bool textBetween(const QString &text, const QString &start, const QString &end, 
     return true;
 }
 
-QStringList catalogueFieldLines(Catalogue catalogue, const QString &page)
-{
-    return catalogueSource(catalogue).fieldLines(page);
-}
-
 bool buildCatalogueRecord(const CatalogueSource &source, const QStringList &fieldLines, CatalogueRecord &out)
 {
     const QStringList sorted = sortMarcLines(QStringList{kStub} + fieldLines);
@@ -58,11 +53,6 @@ bool buildCatalogueRecord(const CatalogueSource &source, const QStringList &fiel
     source.readColumns(TMARC(text), out);
     out.marc = text;
     return true;
-}
-
-bool buildCatalogueRecord(Catalogue catalogue, const QStringList &fieldLines, CatalogueRecord &out)
-{
-    return buildCatalogueRecord(catalogueSource(catalogue), fieldLines, out);
 }
 
 bool parseCataloguePage(const CatalogueSource &source, const QString &page, CatalogueSink &sink)

@@ -44,15 +44,11 @@ private:
     QString m_reason;
 };
 
-// The field lines of a record page, before sorting (no leader stub). Throws CatalogueParseError.
-QStringList catalogueFieldLines(Catalogue catalogue, const QString &page);
-
 // The listing step: the stub and the lines sorted into MARC text (CR LF after every line, "▼"
 // turned into "$" where the catalogue does it after sorting), checked, and its grid values read.
 // False when nothing but the stub is left (not delivered, no error). Throws CatalogueParseError
 // for a text that is no record.
 bool buildCatalogueRecord(const CatalogueSource &source, const QStringList &fieldLines, CatalogueRecord &out);
-bool buildCatalogueRecord(Catalogue catalogue, const QStringList &fieldLines, CatalogueRecord &out);
 
 // Parse and list: true when a record went to the sink.
 bool parseCataloguePage(const CatalogueSource &source, const QString &page, CatalogueSink &sink);

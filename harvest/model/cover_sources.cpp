@@ -55,11 +55,11 @@ EmptyFilePurge PurgeEmptyFiles(const QString &folder)
     return out;
 }
 
-CoverSourceRun::CoverSourceRun(CoverSource source) : m_source(source), m_site(&coverSite(source))
+CoverSourceRun::CoverSourceRun(CoverSource source) : m_site(&coverSite(source)), m_bases(m_site->readBases()) {}
+
+CoverSource CoverSourceRun::source() const
 {
-    const CoverBases bases = m_site->readBases();
-    m_base = bases.base;
-    m_imageHost = bases.imageHost;
+    return m_site->id();
 }
 
 bool CoverSourceRun::followsRedirects() const
@@ -95,7 +95,7 @@ CoverItemOutcome CoverSourceRun::fetchItem(HttpClient &client, const QString &li
     };
 
     QString reason;
-    const QString image = m_site->imageAddress(cover, {m_base, m_imageHost}, getPage, reason);
+    const QString image = m_site->imageAddress(cover, m_bases, getPage, reason);
     if (image.isEmpty()) {
         if (!reason.isEmpty())
             out.reason = reason;

@@ -16,6 +16,12 @@ class CoverSite;
 // The keys of the cover sources (the windows use them); each has one CoverSite.
 enum class CoverSource { Kyobo, Aladin, BestWebBuys, BarnesNoble, AmazonUs, Booklooker, AmazonDe };
 
+// The addresses a source reads once per run.
+struct CoverBases {
+    QString base;      // the page or image server of the source
+    QString imageHost; // a second server whose host the pages name (Barnes and Noble)
+};
+
 struct CoverItemOutcome {
     enum Kind { Written, Failed, Skipped };
     Kind kind = Failed;
@@ -45,7 +51,7 @@ public:
     // Reads the source's base addresses once, for the whole run.
     explicit CoverSourceRun(CoverSource source);
 
-    CoverSource source() const { return m_source; }
+    CoverSource source() const;
     // Amazon US only: redirects followed, HTTPS.
     bool followsRedirects() const;
 
@@ -60,10 +66,8 @@ public:
     static QString amazonUsImageAddress(const QString &productPage);
 
 private:
-    CoverSource m_source;
     const CoverSite *m_site;
-    QString m_base;      // the page or image server of the source
-    QString m_imageHost; // Barnes and Noble: the image server's host (and port)
+    CoverBases m_bases;
 };
 
 } // namespace mossbank

@@ -1,4 +1,4 @@
-// The catalogue record page of Catalogue::KyungHee.
+// The catalogue pages (search and record) of Catalogue::KyungHee.
 #include "tests/fuzz/catalogue_page.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -61,6 +61,10 @@ public:
     // The grid columns read from the record text (out.marc is set).
     virtual void readColumns(const TMARC &marc, CatalogueRecord &out) const;
 
+protected:
+    // One subfield of the record text, trimmed, as a grid column reads it.
+    static QString columnItem(const TMARC &marc, const char *tag, const char *sub);
+
 private:
     CatalogueInfo m_info;
 };

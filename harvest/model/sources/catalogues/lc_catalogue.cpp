@@ -111,16 +111,13 @@ public:
     // Statement of responsibility and the 264 imprint; no KDC; ISBN-10s as ISBN-13s.
     void readColumns(const TMARC &marc, CatalogueRecord &out) const override
     {
-        auto item = [&marc](const char *tag, const char *sub) {
-            return StrTrim(marc.GetTagItem(QString::fromLatin1(tag), QString::fromLatin1(sub), false));
-        };
-        out.isbn = item("020", "a");
-        out.title = item("245", "a");
-        out.author = item("245", "c");
-        out.publisher = item("264", "b");
-        out.year = item("264", "c");
+        out.isbn = columnItem(marc, "020", "a");
+        out.title = columnItem(marc, "245", "a");
+        out.author = columnItem(marc, "245", "c");
+        out.publisher = columnItem(marc, "264", "b");
+        out.year = columnItem(marc, "264", "c");
         out.kdc = QString();
-        out.ddc = item("082", "a");
+        out.ddc = columnItem(marc, "082", "a");
         const qsizetype paren = out.isbn.indexOf(QLatin1Char('('));
         if (paren >= 0)
             out.isbn = StrTrim(out.isbn.left(paren));

@@ -22,18 +22,20 @@ const CatalogueSource &catalogueSource(Catalogue id)
     return *catalogueSources().at(int(id));
 }
 
+QString CatalogueSource::columnItem(const TMARC &marc, const char *tag, const char *sub)
+{
+    return StrTrim(marc.GetTagItem(QString::fromLatin1(tag), QString::fromLatin1(sub), false));
+}
+
 void CatalogueSource::readColumns(const TMARC &marc, CatalogueRecord &out) const
 {
-    auto item = [&marc](const char *tag, const char *sub) {
-        return StrTrim(marc.GetTagItem(QString::fromLatin1(tag), QString::fromLatin1(sub), false));
-    };
-    out.isbn = item("020", "a");
-    out.title = item("245", "a");
-    out.author = item("245", "d");
-    out.publisher = item("260", "b");
-    out.year = item("260", "c");
-    out.kdc = item("056", "a");
-    out.ddc = item("082", "a");
+    out.isbn = columnItem(marc, "020", "a");
+    out.title = columnItem(marc, "245", "a");
+    out.author = columnItem(marc, "245", "d");
+    out.publisher = columnItem(marc, "260", "b");
+    out.year = columnItem(marc, "260", "c");
+    out.kdc = columnItem(marc, "056", "a");
+    out.ddc = columnItem(marc, "082", "a");
 }
 
 } // namespace mossbank

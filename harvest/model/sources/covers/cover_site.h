@@ -13,12 +13,6 @@
 
 namespace mossbank {
 
-// The addresses a source reads once per run.
-struct CoverBases {
-    QString base;      // the page or image server of the source
-    QString imageHost; // a second server whose host the pages name (Barnes and Noble)
-};
-
 // A line as the source uses it: as typed (trimmed) and as an ISBN-13.
 struct CoverLine {
     QString typed;
