@@ -181,8 +181,8 @@ private:
                 block.reads.reserve(std::size_t(to - from));
                 for (int i = from; i < to; ++i) {
                     const MarcFileRecord record = ReadMarcRecord(m_file, m_file.spans[m_rowSpans[std::size_t(i)]]);
-                    block.reads.emplace_back(std::visit([](const auto &r) { return r.status(); }, record),
-                                             std::visit([](const auto &r) { return r.substitutions(); }, record));
+                    block.reads.push_back(
+                        std::visit([](const auto &r) { return std::pair(r.status(), r.substitutions()); }, record));
                     fillRow(block.chunk, record, m_firstNo + i);
                 }
                 block.chunk.pack(); // the UI thread then only copies the rows

@@ -221,15 +221,21 @@ GridPackedRow GridPackedRow::pack(const QString *cells, int count, int cols)
     return row;
 }
 
-QString GridPackedRow::cell(int cols, int col, qsizetype maxChars) const
+QByteArrayView GridPackedRow::stored(int cols, int col) const
 {
     if (!m_block)
         return {};
     const quint32 from = start(col);
-    const qsizetype size = qsizetype(end(col) - from);
-    if (size == 0)
+    return QByteArrayView(bytes(cols) + from, qsizetype(end(col) - from));
+}
+
+QString GridPackedRow::cell(int cols, int col, qsizetype maxChars) const
+{
+    const QByteArrayView raw = stored(cols, col);
+    if (raw.isEmpty())
         return {};
-    const char *data = bytes(cols) + from;
+    const char *data = raw.data();
+    const qsizetype size = raw.size();
     if (m_block[col] & Utf8) {
         // A UTF-8 byte gives at most one unit; a cut text may end one unit long (a surrogate pair).
         const qsizetype limit = maxChars >= 0 ? std::min(size, maxChars + 1) : size;
@@ -252,13 +258,11 @@ QString GridPackedRow::cell(int cols, int col, qsizetype maxChars) const
 
 QByteArray GridPackedRow::cellUtf8(int cols, int col) const
 {
-    if (!m_block)
+    const QByteArrayView raw = stored(cols, col);
+    if (raw.isEmpty())
         return {};
-    const quint32 from = start(col);
-    const qsizetype size = qsizetype(end(col) - from);
-    if (size == 0)
-        return {};
-    const char *data = bytes(cols) + from;
+    const char *data = raw.data();
+    const qsizetype size = raw.size();
     if (m_block[col] & Utf8)
         return QByteArray(data, size);
     if (m_block[col] & Utf16)

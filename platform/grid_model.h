@@ -5,6 +5,7 @@
 // row 0 is the header row, data rows count from 1. The Qt side (rowCount(QModelIndex), index
 // rows) sees only the data rows, 0-based.
 #include <QAbstractTableModel>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,8 @@ private:
     quint32 end(int col) const { return m_block[col] & EndMask; }
     quint32 start(int col) const { return col == 0 ? 0 : end(col - 1); }
     const char *bytes(int cols) const { return reinterpret_cast<const char *>(m_block.get() + cols); }
+    // The bytes a cell is kept in, empty for an empty cell.
+    QByteArrayView stored(int cols, int col) const;
     static GridPackedRow allocate(int cols, std::size_t dataBytes);
     char *bytes(int cols) { return reinterpret_cast<char *>(m_block.get() + cols); }
 

@@ -76,9 +76,13 @@ SqlWorkerPool &SqlWorkerPool::forDatabase(const QSqlDatabase &db)
 }
 
 SqlWorkerPool::SqlWorkerPool(const QSqlDatabase &like, int id)
-    : m_driver(like.driverName()), m_host(like.hostName()), m_name(like.databaseName()), m_user(like.userName()),
-      m_password(like.password()), m_options(like.connectOptions()), m_port(like.port()), m_id(id)
+    : m_driver(like.driverName()), m_options(like.connectOptions()), m_id(id)
 {
+    m_settings.host = like.hostName();
+    m_settings.port = like.port();
+    m_settings.name = like.databaseName();
+    m_settings.user = like.userName();
+    m_settings.password = like.password();
 }
 
 SqlWorkerPool::~SqlWorkerPool()
@@ -106,12 +110,7 @@ SqlWorkerPool::Worker &SqlWorkerPool::worker(std::size_t i)
         auto w = std::make_unique<Worker>();
         Worker *self = w.get();
         const QString name = QStringLiteral("mossbank-sql-worker-%1-%2").arg(m_id).arg(m_workers.size());
-        DbSettings s;
-        s.host = m_host;
-        s.port = m_port;
-        s.name = m_name;
-        s.user = m_user;
-        s.password = m_password;
+        const DbSettings s = m_settings;
         const QString driver = m_driver, options = m_options;
         w->thread = std::thread([self, name, s, driver, options] {
             {

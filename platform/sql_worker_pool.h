@@ -4,6 +4,8 @@
 // A Qt Sql connection belongs to the thread that opened it, so each worker thread holds its own,
 // opened on first use with the settings of the connection the pool was asked for, reopened when
 // the server dropped it, and closed after two minutes without work.
+#include "platform/db_settings.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -41,8 +43,8 @@ private:
     void stop();
     friend void stopSqlWorkerPools();
 
-    QString m_driver, m_host, m_name, m_user, m_password, m_options;
-    int m_port = 0;
+    QString m_driver, m_options;
+    DbSettings m_settings; // where `like` connects: host, port, database and account
     int m_id = 0;
     std::vector<std::unique_ptr<Worker>> m_workers;
 };

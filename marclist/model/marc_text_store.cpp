@@ -191,6 +191,12 @@ RangeResult scanMatches(const QSqlDatabase &db, const Conditions &c, const QStri
     return r;
 }
 
+// Statements may go to the worker pool's connections: those do not see this one's open transaction.
+bool canReadBeside(const QSqlDatabase &db)
+{
+    return isMysqlFamily(db) && !SqlTransaction::active();
+}
+
 qint64 countRows(const QSqlDatabase &db)
 {
     SqlStatement q = SqlStatement::run(db, QStringLiteral("SELECT count(*) as cnt  FROM MARCTEXT "));
@@ -274,8 +280,7 @@ MarcTextStore::Page MarcTextStore::searchPage(const MarcTextQuery &query, int li
             field = kinds[i];
     const bool onIndex = field && query.isbns.isEmpty() && query.pubYear.isEmpty();
     const QString index = onIndex ? QString::fromLatin1(fieldIndex(*field).index) : QString();
-    // Other connections do not see this one's open transaction.
-    const bool beside = isMysqlFamily(m_db) && !SqlTransaction::active();
+    const bool beside = canReadBeside(m_db);
 
     Page page;
     QStringList numbers;
@@ -377,8 +382,7 @@ void MarcTextStore::searchIsbnForms(const QList<QStringList> &forms, const QStri
     batchSize = qMax(1, batchSize);
     const int batches = int((forms.size() + batchSize - 1) / batchSize);
     const auto range = [&](int b) { return std::pair<int, int>(b * batchSize, qMin<int>(int(forms.size()), (b + 1) * batchSize)); };
-    // Other connections do not see this one's open transaction.
-    if (batches < 2 || !isMysqlFamily(m_db) || SqlTransaction::active()) {
+    if (batches < 2 || !canReadBeside(m_db)) {
         for (int b = 0; b < batches; ++b)
             readIsbnBatch(m_db, forms, range(b).first, range(b).second, company, row);
         return;
