@@ -2,9 +2,8 @@
 
 #include "core/isbn.h"
 #include "marclist/model/store_search.h"
+#include "platform/ordered_work.h"
 
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -114,74 +113,10 @@ void FillMarcBatchSearch(MarcTextStore &store, const QStringList &isbns, const Q
         return chunk;
     };
     const int helpers = qBound(0, int(std::thread::hardware_concurrency()) - 1, qMin(3, chunks - 1));
-    if (helpers == 0) {
-        for (int c = 0; c < chunks; ++c)
-            take(make(c));
-    } else {
-        std::vector<std::optional<MarcBatchChunk>> made(static_cast<std::size_t>(chunks));
-        std::vector<std::exception_ptr> errors(static_cast<std::size_t>(chunks));
-        std::mutex mutex;
-        std::condition_variable ready;
-        int claimed = 0;
-        const auto work = [&] {
-            for (;;) {
-                int c;
-                {
-                    std::lock_guard lock(mutex);
-                    if (claimed >= chunks)
-                        return;
-                    c = claimed++;
-                }
-                std::optional<MarcBatchChunk> chunk;
-                std::exception_ptr error;
-                try {
-                    chunk.emplace(make(c));
-                } catch (...) {
-                    error = std::current_exception();
-                }
-                {
-                    std::lock_guard lock(mutex);
-                    made[std::size_t(c)] = std::move(chunk);
-                    errors[std::size_t(c)] = error;
-                    if (!made[std::size_t(c)])
-                        made[std::size_t(c)].emplace(colCount, 0); // marks it done
-                }
-                ready.notify_all();
-            }
-        };
-        std::vector<std::thread> threads;
-        for (int t = 0; t < helpers; ++t)
-            threads.emplace_back(work);
-        std::exception_ptr thrown;
-        for (int c = 0; c < chunks; ++c) {
-            std::optional<MarcBatchChunk> chunk;
-            std::exception_ptr error;
-            {
-                std::unique_lock lock(mutex);
-                ready.wait(lock, [&] { return made[std::size_t(c)].has_value(); });
-                chunk = std::move(made[std::size_t(c)]);
-                error = errors[std::size_t(c)];
-            }
-            if (error) {
-                thrown = error;
-                break;
-            }
-            try {
-                take(std::move(*chunk));
-            } catch (...) {
-                thrown = std::current_exception();
-                break;
-            }
-        }
-        {
-            std::lock_guard lock(mutex);
-            claimed = chunks; // no more blocks once the caller stopped
-        }
-        for (std::thread &t : threads)
-            t.join();
-        if (thrown)
-            std::rethrow_exception(thrown);
-    }
+    runInOrder<MarcBatchChunk>(chunks, helpers, chunks, make, [&](MarcBatchChunk &&chunk) {
+        take(std::move(chunk));
+        return true;
+    });
     if (failed)
         std::rethrow_exception(failed);
 }

@@ -3,6 +3,7 @@
 #include "core/isbn.h"
 #include "marclist/files/bulk_memory.h"
 #include "marclist/marc_grid_row.h"
+#include "platform/ordered_work.h"
 #include "platform/ui_pacer.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
@@ -13,10 +14,6 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace mossbank {
@@ -119,99 +116,25 @@ int fillInTurn(Grid &grid, const LoadedMarcFile &file, LoadedMarcFile *spent, Ma
 struct RowBlock {
     GridChunk chunk{1};
     std::vector<std::pair<MarcStatus, qsizetype>> reads; // status and replaced characters, by row
-    std::exception_ptr error;
-    bool done = false;
 };
 
 // Reading and cutting the records into cells is most of a big load's time and needs nothing of the
 // grid, so helper threads do it a block ahead while the UI thread packs rows and reports.
-class BlockReaders {
-public:
-    BlockReaders(const LoadedMarcFile &file, const std::vector<qsizetype> &rowSpans, int cols, int firstNo, int threads)
-        : m_file(file), m_rowSpans(rowSpans), m_cols(cols), m_firstNo(firstNo),
-          m_blocks((int(rowSpans.size()) + kChunkRows - 1) / kChunkRows), m_slots(std::size_t(m_blocks)),
-          m_ahead(2 * threads + 2)
-    {
-        for (int t = 0; t < threads; ++t)
-            m_threads.emplace_back([this] { run(); });
+RowBlock readBlock(const LoadedMarcFile &file, const std::vector<qsizetype> &rowSpans, int cols, int firstNo, int b)
+{
+    RowBlock block;
+    block.chunk = GridChunk(cols, kChunkRows);
+    const int from = b * kChunkRows;
+    const int to = std::min(from + kChunkRows, int(rowSpans.size()));
+    block.reads.reserve(std::size_t(to - from));
+    for (int i = from; i < to; ++i) {
+        const MarcFileRecord record = ReadMarcRecord(file, file.spans[rowSpans[std::size_t(i)]]);
+        block.reads.push_back(std::visit([](const auto &r) { return std::pair(r.status(), r.substitutions()); }, record));
+        fillRow(block.chunk, record, firstNo + i);
     }
-    ~BlockReaders()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        for (std::thread &t : m_threads)
-            t.join();
-    }
-
-    int blocks() const { return m_blocks; }
-    // Waits for block `b` and hands it over; the next blocks may start.
-    RowBlock take(int b)
-    {
-        std::unique_lock lock(m_mutex);
-        m_wake.wait(lock, [&] { return m_slots[std::size_t(b)].done; });
-        RowBlock block = std::move(m_slots[std::size_t(b)]);
-        m_taken = b + 1;
-        lock.unlock();
-        m_wake.notify_all();
-        if (block.error)
-            std::rethrow_exception(block.error);
-        return block;
-    }
-
-private:
-    void run()
-    {
-        for (;;) {
-            int b;
-            {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [&] { return m_stop || m_next >= m_blocks || m_next < m_taken + m_ahead; });
-                if (m_stop || m_next >= m_blocks)
-                    return;
-                b = m_next++;
-            }
-            RowBlock block;
-            block.chunk = GridChunk(m_cols, kChunkRows);
-            try {
-                const int from = b * kChunkRows;
-                const int to = std::min(from + kChunkRows, int(m_rowSpans.size()));
-                block.reads.reserve(std::size_t(to - from));
-                for (int i = from; i < to; ++i) {
-                    const MarcFileRecord record = ReadMarcRecord(m_file, m_file.spans[m_rowSpans[std::size_t(i)]]);
-                    block.reads.push_back(
-                        std::visit([](const auto &r) { return std::pair(r.status(), r.substitutions()); }, record));
-                    fillRow(block.chunk, record, m_firstNo + i);
-                }
-                block.chunk.pack(); // the UI thread then only copies the rows
-            } catch (...) {
-                block.error = std::current_exception();
-            }
-            block.done = true;
-            {
-                std::lock_guard lock(m_mutex);
-                m_slots[std::size_t(b)] = std::move(block);
-            }
-            m_wake.notify_all();
-        }
-    }
-
-    const LoadedMarcFile &m_file;
-    const std::vector<qsizetype> &m_rowSpans;
-    const int m_cols;
-    const int m_firstNo;
-    const int m_blocks;
-    std::vector<RowBlock> m_slots;
-    const int m_ahead;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    int m_next = 0;
-    int m_taken = 0;
-    bool m_stop = false;
-    std::vector<std::thread> m_threads;
-};
+    block.chunk.pack(); // the UI thread then only copies the rows
+    return block;
+}
 
 int fillWithHelpers(Grid &grid, const LoadedMarcFile &file, const std::vector<qsizetype> &rowSpans, int threads,
                     LoadedMarcFile *spent, MarcReadReport &report, UiPacer *pacer, int firstNo)
@@ -221,10 +144,12 @@ int fillWithHelpers(Grid &grid, const LoadedMarcFile &file, const std::vector<qs
     int added = 0;
     bool stopped = false;
     qsizetype nextSpan = 0; // the first span not yet reported
-    {
-        BlockReaders readers(file, rowSpans, grid.colCount(), firstNo, threads);
-        for (int b = 0; b < readers.blocks() && !stopped; ++b) {
-            RowBlock block = readers.take(b);
+    const int blocks = (int(rowSpans.size()) + kChunkRows - 1) / kChunkRows;
+    const int cols = grid.colCount();
+    runInOrder<RowBlock>(
+        blocks, threads, 2 * threads + 2,
+        [&](int b) { return readBlock(file, rowSpans, cols, firstNo, b); },
+        [&](RowBlock &&block) {
             for (const auto &[status, replaced] : block.reads) {
                 while (!file.spans[nextSpan].hasLength) {
                     report.addDamagedWithoutRow();
@@ -241,8 +166,8 @@ int fillWithHelpers(Grid &grid, const LoadedMarcFile &file, const std::vector<qs
                 spent->releaseBytesBefore(last.offset + last.length); // the rows hold copies of all they need
             }
             stopped = pacer && pacer->step(added, int(file.count));
-        }
-    }
+            return !stopped;
+        });
     if (!stopped) {
         for (; nextSpan < file.spans.size(); ++nextSpan)
             if (!file.spans[nextSpan].hasLength)
