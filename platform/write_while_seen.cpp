@@ -53,4 +53,59 @@ int deleteWhileSeen(const QSqlDatabase &db, const QString &table, const RowKey &
     return s.rowsAffected();
 }
 
+namespace {
+
+bool isTextValue(const QVariant &v)
+{
+    return v.metaType().id() == QMetaType::QString;
+}
+
+} // namespace
+
+QString exactlySeenCondition(const RowKey &key, const SeenValues &seen)
+{
+    QStringList parts;
+    for (const auto &kv : key)
+        parts << QStringLiteral("%1 = :k%1").arg(kv.first);
+    for (const auto &sv : seen) {
+        if (isTextValue(sv.value))
+            parts << QStringLiteral("%1 <=> :e%1 collate utf8mb4_bin").arg(sv.column);
+        else
+            parts << QStringLiteral("%1 <=> :e%1").arg(sv.column);
+    }
+    return parts.join(QStringLiteral(" and "));
+}
+
+void bindExactlySeen(SqlStatement &s, const RowKey &key, const SeenValues &seen)
+{
+    for (const auto &kv : key)
+        s.bind(QStringLiteral("k") + kv.first, kv.second);
+    // A null value binds as NULL (the statement writes it so); an empty text stays ''.
+    for (const auto &sv : seen)
+        s.bind(QStringLiteral("e") + sv.column, sv.value);
+}
+
+int updateWhileExactlySeen(const QSqlDatabase &db, const QString &table, const RowKey &key, const WriteValues &values,
+                           const SeenValues &seen)
+{
+    QStringList sets;
+    for (const auto &cv : values)
+        sets << QStringLiteral("%1 = :u%1").arg(cv.first);
+    SqlStatement s(db, QStringLiteral("update %1 set %2 where %3")
+                           .arg(table, sets.join(QStringLiteral(", ")), exactlySeenCondition(key, seen)));
+    for (const auto &cv : values)
+        s.bind(QStringLiteral("u") + cv.first, cv.second);
+    bindExactlySeen(s, key, seen);
+    s.exec();
+    return s.rowsAffected();
+}
+
+int deleteWhileExactlySeen(const QSqlDatabase &db, const QString &table, const RowKey &key, const SeenValues &seen)
+{
+    SqlStatement s(db, QStringLiteral("delete from %1 where %2").arg(table, exactlySeenCondition(key, seen)));
+    bindExactlySeen(s, key, seen);
+    s.exec();
+    return s.rowsAffected();
+}
+
 } // namespace mossbank

@@ -40,4 +40,25 @@ int updateWhileSeen(const QSqlDatabase &db, const QString &table, const RowKey &
 // Rows matched by "delete from table where <key> and <seen>".
 int deleteWhileSeen(const QSqlDatabase &db, const QString &table, const RowKey &key, const ColumnValues &seen);
 
+// The exact form, for rows whose NULLs mean something apart from '' (order lines, MARC texts): each
+// seen column is compared null-safe ("C <=> :value"), a NULL seen (an invalid variant, or a null text,
+// date or date-time inside one) matching only NULL and an empty text only ''. A text value compares
+// in binary collation (letter case and trailing blanks count); other values compare as the server
+// compares their column's type, so pass dates, times and numbers typed, never as text.
+struct SeenValue {
+    QString column;
+    QVariant value;
+};
+using SeenValues = QList<SeenValue>;
+// Values to write: a null variant or null text is written as NULL, an empty text as ''.
+using WriteValues = QList<QPair<QString, QVariant>>;
+
+QString exactlySeenCondition(const RowKey &key, const SeenValues &seen);
+void bindExactlySeen(SqlStatement &statement, const RowKey &key, const SeenValues &seen);
+// Rows matched by "update table set C = value, ... where <key> and <seen exactly>".
+int updateWhileExactlySeen(const QSqlDatabase &db, const QString &table, const RowKey &key, const WriteValues &values,
+                           const SeenValues &seen);
+// Rows matched by "delete from table where <key> and <seen exactly>".
+int deleteWhileExactlySeen(const QSqlDatabase &db, const QString &table, const RowKey &key, const SeenValues &seen);
+
 } // namespace mossbank

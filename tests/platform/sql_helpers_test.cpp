@@ -6,6 +6,7 @@
 #include "platform/sql_prepared_write.h"
 #include "platform/sql_statement.h"
 #include "platform/sql_transaction.h"
+#include "platform/write_while_seen.h"
 #include "tests/support/test_database.h"
 
 #include <QDirIterator>
@@ -118,6 +119,50 @@ TEST_F(SqlHelpersTest, UpdateCountsMatchedRowsEvenWhenUnchanged)
     SqlStatement none(db, QStringLiteral("UPDATE t_helpers SET NAME = :NAME WHERE NO = :NO"));
     none.bind(":NAME", QStringLiteral("x")).bind(":NO", 99).exec();
     EXPECT_EQ(none.rowsAffected(), 0);
+}
+
+// The exact as-seen condition keeps NULL apart from '' and compares text in binary, dates typed.
+TEST_F(SqlHelpersTest, ExactlySeenWritesOnlyWhileEachColumnIsAsSeen)
+{
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t_seen (NO INT NOT NULL PRIMARY KEY, T TEXT COLLATE "
+                        "utf8mb4_general_ci NULL, D DATETIME NULL, N INT NULL) DEFAULT CHARSET=utf8mb4"));
+    clearTables({QStringLiteral("t_seen")});
+    const QDateTime at(QDate(2024, 3, 5), QTime(10, 0));
+    struct Case {
+        const char *name;
+        QString storedSql; // T, D, N as SQL literals
+        SeenValues seen;
+        int matched;
+    } cases[] = {
+        {"null seen as null", "NULL, NULL, NULL", {{"T", QVariant()}, {"D", QVariant()}, {"N", QVariant()}}, 1},
+        {"null text seen as null", "NULL, NULL, NULL", {{"T", QString()}}, 1},
+        {"empty seen where null is", "NULL, NULL, NULL", {{"T", QStringLiteral("")}}, 0},
+        {"null seen where empty is", "'', NULL, NULL", {{"T", QString()}}, 0},
+        {"empty seen as empty", "'', NULL, NULL", {{"T", QStringLiteral("")}}, 1},
+        {"other letter case", "'abc', NULL, NULL", {{"T", QStringLiteral("ABC")}}, 0},
+        {"trailing blank", "'abc', NULL, NULL", {{"T", QStringLiteral("abc ")}}, 0},
+        {"hangul exact", "'가나다', NULL, NULL", {{"T", QStringLiteral("가나다")}}, 1},
+        {"date as seen", "NULL, '2024-03-05 10:00:00', 2", {{"D", at}, {"N", 2}}, 1},
+        {"date moved", "NULL, '2024-03-05 10:00:01', 2", {{"D", at}, {"N", 2}}, 0},
+        {"date set where null seen", "NULL, '2024-03-05 10:00:00', 2", {{"D", QDateTime()}, {"N", 2}}, 0},
+        {"number changed", "NULL, '2024-03-05 10:00:00', 3", {{"D", at}, {"N", 2}}, 0},
+    };
+    int no = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++no;
+        exec(QStringLiteral("INSERT INTO t_seen VALUES (%1, %2)").arg(no).arg(c.storedSql));
+        const RowKey key{{QStringLiteral("NO"), no}};
+        EXPECT_EQ(updateWhileExactlySeen(db, QStringLiteral("t_seen"), key, {{QStringLiteral("T"), QString()}}, c.seen),
+                  c.matched);
+        SqlStatement q(db, QStringLiteral("SELECT T IS NULL FROM t_seen WHERE NO = :NO"));
+        q.bind(QStringLiteral("NO"), no).exec();
+        ASSERT_TRUE(q.next());
+        if (c.matched)
+            EXPECT_EQ(q.value(0).toInt(), 1) << "a null text is written as NULL";
+        EXPECT_EQ(deleteWhileExactlySeen(db, QStringLiteral("t_seen"), key, c.matched ? SeenValues{{"T", QString()}} : c.seen),
+                  c.matched);
+    }
 }
 
 TEST_F(SqlHelpersTest, ErrorsCarryDriverMessageAndCode)
