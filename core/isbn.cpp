@@ -223,9 +223,20 @@ QString Marc020Subfield(QStringView marcText, QChar code)
     return QString();
 }
 
-QString IsbnOfRecord(QStringView marcText)
+QString IsbnOfRecord(QStringView marcText, QChar code)
 {
-    return IsbnFromMarcText(Marc020Subfield(marcText, u'a'));
+    return IsbnFromMarcText(Marc020Subfield(marcText, code));
+}
+
+QString StoredIsbnOfRecord(QStringView marcText, QChar code)
+{
+    const QString typed = Marc020Subfield(marcText, code);
+    if (QString key = IsbnFromMarcText(typed); !key.isEmpty())
+        return key;
+    qsizetype n = typed.size();
+    while (n > 0 && (isFiller(typed[n - 1].unicode()) || QStringView(u":;/=,.").contains(typed[n - 1])))
+        --n;
+    return IsbnMatchKey(typed.left(n));
 }
 
 QStringList isbnForms(const QString &typed)

@@ -40,8 +40,13 @@ QString IsbnFromMarcText(QStringView subfieldA);
 // next subfield or the field's end, trimmed; "" when there is none. Never the record model's cut.
 QString Marc020Subfield(QStringView marcText, QChar code);
 
-// A record's ISBN key: IsbnFromMarcText of its first 020 line's $a.
-QString IsbnOfRecord(QStringView marcText);
+// A record's ISBN key: IsbnFromMarcText of its first 020 line's $a (or `code`).
+QString IsbnOfRecord(QStringView marcText, QChar code = u'a');
+
+// What a writer that has no other key stores for a record: IsbnOfRecord, else the match key of the
+// subfield as typed (its closing ":" or ";" left out), so a record whose 020 holds no ISBN keeps
+// one key of its own instead of a cut one.
+QString StoredIsbnOfRecord(QStringView marcText, QChar code = u'a');
 
 // The typed ISBN (trimmed), its other form, and, when the typed text is not clean, its cleaned text
 // and that one's other form, then its match key: a stored ISBN written either way is found. The
