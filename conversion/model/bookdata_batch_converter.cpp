@@ -93,14 +93,14 @@ int BookDataBatchConverter::writeBatch(QList<Pending> &rows, int first, int last
 
             // Decided in row order; a row that would overwrite a record this batch inserts ends the
             // batch before it, so the next batch reads that record as stored. The store is asked for
-            // a row's forms and holds each record under its ISBN as written, so the batch keeps just
+            // a row's forms and holds each record under its ISBN match key, so the batch keeps just
             // that of its inserts: where a batch ends, or a killed run's rerun begins, then never
             // changes what is stored (a wrong check digit's two forms are not each other's).
             for (int i = first; i < last; ++i) {
                 const QStringList &forms = rows.at(i).forms;
                 if (!anyIn(forms, present)) {
                     inserts << i;
-                    const QString asStored = trimmedValue(rows.at(i).row[T_020_A_ISBN]).toUpper();
+                    const QString asStored = IsbnMatchKey(trimmedValue(rows.at(i).row[T_020_A_ISBN])).toUpper();
                     present.insert(asStored);
                     insertedHere.insert(asStored);
                 } else if (m_options.overwrite) {
@@ -129,7 +129,9 @@ int BookDataBatchConverter::writeBatch(QList<Pending> &rows, int first, int last
                 statements += 1 + store.insertBookDataRows(firstNo, values, etc, regDate);
             }
             for (int i : updates) {
-                store.overwriteIsbnForms(isbnForms(converted(i).values.isbn), converted(i).values, regDate);
+                // The row's forms, the text as written among them: a record stored under it before
+                // is overwritten, not stored again.
+                store.overwriteIsbnForms(converted(i).lookupForms, converted(i).values, regDate);
                 ++statements;
             }
         },
@@ -207,7 +209,7 @@ BatchConvertResult BookDataBatchConverter::run(BookDataSelection &selection)
                     const QString isbn = trimmedValue(row[T_020_A_ISBN]);
                     // "0" is how a sheet says it has no ISBN; as a key it would make every such
                     // book one record.
-                    if (isbn.isEmpty() || isbn == QLatin1String("0"))
+                    if (IsbnMatchKey(isbn).isEmpty())
                         m_skipped.append({result.visited, {row[BNO], isbn, convert_reason::noIsbn()}});
                     else
                         pending.append({row, upperIsbnForms(isbn), std::nullopt, result.visited});

@@ -12,12 +12,12 @@
 namespace mossbank {
 
 struct BookDataConvertedRow {
-    // A row is converted when its trimmed T_020_A_ISBN is neither empty nor "0"; otherwise nothing
-    // else is set.
+    // A row is converted when T_020_A_ISBN has an ISBN match key (not blank, not "0"); otherwise
+    // nothing else is set.
     bool convertible = false;
-    // The trimmed ISBN and, for ten or thirteen characters, its other form.
+    // The ISBN's forms as isbnForms gives them: as written (trimmed), cleaned, and their other forms.
     QStringList lookupForms;
-    // ISBN trimmed; TITLE/ITITLE cut to 400 and AUTHOR/PUBLISHER to 100 characters (never half a
+    // ISBN the match key (IsbnMatchKey); TITLE/ITITLE cut to 400 and AUTHOR/PUBLISHER to 100 characters (never half a
     // character); PUBYEAR from T_966_A_PUBDATE unless that is empty as stored; GUBUN trimmed;
     // MARCFILE the record's lines, CR LF after each.
     MarcTextValues values;

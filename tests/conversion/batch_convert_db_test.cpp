@@ -440,6 +440,37 @@ TEST_F(BatchConvertTest, AKilledRunAndItsRerunStoreWhatOneRunStores)
     EXPECT_EQ(scalar("select count(*) from MARCTEXT").toInt(), 6);
 }
 
+// Book data typed with a no-break or ideographic space, hyphens, dashes or full-width digits: one
+// record per book under its clean key, in one batch or across batches, however often the run is
+// repeated; a record stored before under its ISBN as written is found, never stored again; a cell
+// of white space alone has no ISBN.
+TEST_F(BatchConvertTest, IsbnsTypedWithUnicodeSpacesAndDashesKeepOneRecordPerBook)
+{
+    for (const bool overwrite : {false, true}) {
+        for (const int batch : {1, 2, 300}) {
+            SCOPED_TRACE(testing::Message() << "overwrite " << overwrite << ", batch " << batch);
+            clearTables({QStringLiteral("MARCTEXT"), QStringLiteral("BOOKDATA")});
+            stored(1, QStringLiteral("978-89-0000-004-4"), QVariant()); // as an older run wrote it
+            book({1, "1", u("9788900000011\u00a0"), "a"});
+            book({2, "1", u("\u30009788900000022\u3000"), "b"});
+            book({3, "1", QStringLiteral("9788900000011"), "a again"});
+            book({4, "1", QStringLiteral("978-89-0000-004-4"), "c"});
+            book({5, "1", u("９７８８９００００００５５"), "d"});
+            book({6, "1", u("978–89–0000–005–5"), "d again"});
+            book({7, "1", u("\u00a0\u3000"), "no ISBN"});
+            for (int run = 0; run < 3; ++run) {
+                const BatchConvertResult r = convert({}, overwrite, 0, batch);
+                ASSERT_FALSE(r.failed) << r.error.toStdString();
+            }
+            SqlStatement q = SqlStatement::run(db, QStringLiteral("select ISBN from MARCTEXT order by NO"));
+            QStringList isbns;
+            while (q.next())
+                isbns << q.value(0).toString();
+            EXPECT_EQ(isbns, (QStringList{"978-89-0000-004-4", "9788900000011", "9788900000022", "9788900000055"}));
+        }
+    }
+}
+
 TEST_F(BatchConvertTest, EveryRowLeftWithoutARecordIsNamedWithItsReason)
 {
     fillBooks();
