@@ -259,17 +259,28 @@ BatchConvertResult BookDataBatchConverter::matchRegistered(const QString &fromDa
             SqlNamedLock lock(m_db, lockName(), m_lockSeconds);
             SqlTransaction t(m_db);
             qint64 written = 0;
+            QList<ConvertFailure> skipped, tooLong;
             for (int i = first; i < last; ++i) {
                 const QString isbn = rows.at(i).isbn.trimmed();
-                if (isbn.isEmpty() || isbn == QLatin1String("0"))
+                const QString no = QString::number(rows.at(i).no);
+                if (IsbnMatchKey(isbn).isEmpty()) {
+                    skipped.append({QString(), isbn, convert_reason::noIsbn(), no});
                     continue;
+                }
                 const std::optional<BookDataRow> book = books.latestForIsbn(isbnForms(isbn));
-                if (!book)
+                if (!book) {
+                    skipped.append({QString(), isbn, convert_reason::noBookData(), no});
                     continue;
+                }
                 const BookDataConvertedRow c = BookDataConvertedRow::convert(*book, m_builder);
-                written += store.overwriteUnowned(rows.at(i).no, c.values, c.regDate);
+                const int n = store.overwriteUnowned(rows.at(i).no, c.values, c.regDate);
+                written += n;
+                if (n > 0 && !c.isoExcess.isEmpty())
+                    tooLong.append({(*book)[BNO], isbn, c.isoExcess, no});
             }
             t.commit();
+            result.skipped.append(skipped);
+            result.tooLong.append(tooLong);
             result.visited = last;
             result.written += written;
             result.updated += written;

@@ -674,6 +674,37 @@ TEST_F(BatchConvertTest, DataMatchRewritesUnownedRecordsFromTheNewestBookRow)
     EXPECT_EQ(scalar("select count(*) from MARCTEXT where TITLE = 'old'").toInt(), 4);
 }
 
+// The data match names what it leaves and what it stores too long, as a conversion does: a record
+// with ISBN "0" or none, one without book data, and a rewritten record whose 500 holds 6,000 Hangul.
+TEST_F(BatchConvertTest, DataMatchNamesRecordsLeftAndRecordsTooLong)
+{
+    book({1, "1", isbnOf(1), "보통 책"});
+    book({2, "1", isbnOf(2), "긴 주기"});
+    exec(QString::fromUtf8("update BOOKDATA set T_500_A_GENERAL_NOTE_1 = repeat('가', 6000) where BNO = 2"));
+    stored(1, isbnOf(1), QVariant(), QStringLiteral("20261210"));
+    stored(2, isbnOf(2), QVariant(), QStringLiteral("20261210"));
+    stored(3, QStringLiteral("0"), QVariant(), QStringLiteral("20261210"));
+    stored(4, QString(), QVariant(), QStringLiteral("20261210"));
+    stored(5, QStringLiteral("9788900000033"), QVariant(), QStringLiteral("20261210"));
+    BatchConvertOptions o;
+    o.builder = test::pinnedOptions();
+    BookDataBatchConverter c(db, o);
+    c.setBatchRows(2);
+    const BatchConvertResult r = c.matchRegistered("20261209", "20261210", "9");
+    EXPECT_FALSE(r.failed) << r.error.toStdString();
+    EXPECT_EQ(r.written, 2);
+    ASSERT_EQ(r.tooLong.size(), 1);
+    EXPECT_EQ(r.tooLong.at(0).no, "2");
+    EXPECT_EQ(r.tooLong.at(0).bno, "2");
+    EXPECT_EQ(r.tooLong.at(0).isbn, isbnOf(2));
+    EXPECT_TRUE(r.tooLong.at(0).reason.startsWith("500")) << r.tooLong.at(0).reason.toStdString();
+    QStringList skipped;
+    for (const ConvertFailure &f : r.skipped)
+        skipped << f.no + QStringLiteral("|") + f.isbn + QStringLiteral("|") + f.reason;
+    EXPECT_EQ(skipped, (QStringList{QStringLiteral("3|0|") + convert_reason::noIsbn(), QStringLiteral("4||") + convert_reason::noIsbn(),
+                                    QStringLiteral("5|9788900000033|") + convert_reason::noBookData()}));
+}
+
 TEST_F(BatchConvertTest, ATableWithoutABuilderColumnIsRefusedBeforeAnyWrite)
 {
     const char *restore = "ALTER TABLE BOOKDATA ADD COLUMN IF NOT EXISTS T_966_A_PUBDATE TEXT NULL AFTER T_245_A_ITITL";
