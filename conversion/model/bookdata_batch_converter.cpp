@@ -22,6 +22,16 @@ bool anyIn(const QStringList &forms, const QSet<QString> &set)
     return std::any_of(forms.begin(), forms.end(), [&](const QString &f) { return set.contains(f); });
 }
 
+QStringList upperForms(const QStringList &forms)
+{
+    QStringList out;
+    out.reserve(forms.size());
+    for (const QString &f : forms)
+        out << f.toUpper();
+    out.removeDuplicates();
+    return out;
+}
+
 QString reasonOf(const std::exception &e)
 {
     if (const auto *sql = dynamic_cast<const SqlError *>(&e))
@@ -212,7 +222,7 @@ BatchConvertResult BookDataBatchConverter::run(BookDataSelection &selection)
                     if (IsbnMatchKey(isbn).isEmpty())
                         m_skipped.append({result.visited, {row[BNO], isbn, convert_reason::noIsbn()}});
                     else
-                        pending.append({row, upperIsbnForms(isbn), std::nullopt, result.visited});
+                        pending.append({row, upperForms(BookDataConvertedRow::lookupFormsOf(isbn)), std::nullopt, result.visited});
                 } else {
                     ++result.skipCounted;
                 }
@@ -261,13 +271,15 @@ BatchConvertResult BookDataBatchConverter::matchRegistered(const QString &fromDa
             qint64 written = 0;
             QList<ConvertFailure> skipped, tooLong;
             for (int i = first; i < last; ++i) {
-                const QString isbn = rows.at(i).isbn.trimmed();
+                const QString isbn = trimmedValue(rows.at(i).isbn);
                 const QString no = QString::number(rows.at(i).no);
-                if (IsbnMatchKey(isbn).isEmpty()) {
+                const QString key = IsbnMatchKey(isbn);
+                if (key.isEmpty()) {
                     skipped.append({QString(), isbn, convert_reason::noIsbn(), no});
                     continue;
                 }
-                const std::optional<BookDataRow> book = books.latestForIsbn(isbnForms(isbn));
+                // Book data typed with hyphens or spaces is found by the record's key as well.
+                const std::optional<BookDataRow> book = books.latestForIsbn(BookDataConvertedRow::lookupFormsOf(isbn), key);
                 if (!book) {
                     skipped.append({QString(), isbn, convert_reason::noBookData(), no});
                     continue;

@@ -29,7 +29,7 @@ BookDataConvertedRow BookDataConvertedRow::convert(const BookDataRow &row, const
     if (key.isEmpty())
         return out;
     out.convertible = true;
-    out.lookupForms = isbnForms(isbn);
+    out.lookupForms = lookupFormsOf(isbn);
 
     const QDateTime now = builder.options().now();
     builder.build(row, out.lines, now);
@@ -49,6 +49,14 @@ BookDataConvertedRow BookDataConvertedRow::convert(const BookDataRow &row, const
     out.isbnEtc = text(trimmedValue(row[T_020_A_ISBN_ETC]));
     out.regDate = dayStamp(now);
     return out;
+}
+
+QStringList BookDataConvertedRow::lookupFormsOf(const QString &isbn)
+{
+    QStringList forms = isbnForms(isbn);
+    if (!forms.contains(isbn, Qt::CaseInsensitive))
+        forms.insert(1, isbn);
+    return forms;
 }
 
 } // namespace mossbank

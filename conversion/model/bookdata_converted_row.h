@@ -27,6 +27,11 @@ struct BookDataConvertedRow {
     QString isoExcess; // why no exchange file can hold the record ("" when one can)
 
     static BookDataConvertedRow convert(const BookDataRow &row, const BookDataMarcBuilder &builder);
+
+    // The forms a book-data ISBN (trimmedValue of the column) is looked up by: isbnForms, and the
+    // text itself where isbnForms trims it further (a no-break space at its end), as earlier runs
+    // stored it.
+    static QStringList lookupFormsOf(const QString &isbn);
 };
 
 } // namespace mossbank
