@@ -481,7 +481,11 @@ namespace {
 
 QString rowText(const ConvertFailure &f)
 {
-    return u("BNO ") + f.bno + QStringLiteral(" ISBN ") + f.isbn + QStringLiteral(": ") + f.reason;
+    // The data match names the stored record (and the book row it was rewritten from, if any).
+    QString who = f.no.isEmpty() ? QString() : u("NO ") + f.no;
+    if (!f.bno.isEmpty())
+        who += (who.isEmpty() ? QString() : QStringLiteral(" ")) + u("BNO ") + f.bno;
+    return who + QStringLiteral(" ISBN ") + f.isbn + QStringLiteral(": ") + f.reason;
 }
 
 // The closing box's note on records stored that no exchange file can hold ("" when none).

@@ -335,16 +335,18 @@ void TfrmExceltoMarc::Btn_DBinsertClick()
 
     UiPacer pacer;
     m_busy->pace(pacer);
-    pacer.setProgress([this](int done, int) { Label1->setText(QString::number(done)); });
     QList<MarcOutRow> out;
+    // The records made, not the rows read: rows left out are counted in the closing box.
+    pacer.setProgress([this, &out](int, int) { Label1->setText(QString::number(out.size())); });
     out.reserve(rows);
     QStringList lines;
     int emptyRows = 0;
     for (int n = 1; n <= rows; ++n) {
-        // A row of empty cells is no book: it would give a record of control fields alone.
+        // A row of empty cells is no book: it would give a record of control fields alone. A cell of
+        // a no-break or ideographic space is as empty as a blank one.
         bool empty = true;
         for (int c = 0; c < grid->colCount() && empty; ++c)
-            empty = isEmptyValue(grid->cell(c, n));
+            empty = isWhiteSpaceOnly(grid->cell(c, n));
         if (empty) {
             ++emptyRows;
         } else {
@@ -355,7 +357,7 @@ void TfrmExceltoMarc::Btn_DBinsertClick()
             return;
     }
     pacer.finish(rows, rows);
-    Label1->setText(QString::number(rows));
+    Label1->setText(QString::number(out.size()));
     const MarcOutput output = BuildMarcExchangeFile(out, item);
 
     MarcSaveNaming naming;

@@ -1,6 +1,9 @@
 #include "core/isbn.h"
 
+#include "core/marc_text_lines.h"
 #include "core/string_helpers.h"
+
+#include <utility>
 
 namespace mossbank {
 namespace {
@@ -44,7 +47,110 @@ bool validBookEan13(QStringView s)
     return s.size() >= 13 && allDigits(s.left(13)) && (s.startsWith(u"978") || s.startsWith(u"979"))
            && ean13Check(s.left(12)) == s[12];
 }
+
+// Characters that only space or join the parts of a typed ISBN: Unicode white space, the
+// zero-width ones and the byte-order mark (neither counts as white space for QChar), the soft hyphen,
+// and every dash form.
+bool isFiller(char16_t c)
+{
+    switch (c) {
+    case u'-':
+    case 0x00AD: // soft hyphen
+    case 0x180E: // Mongolian vowel separator
+    case 0x200B: case 0x200C: case 0x200D: case 0x2060: case 0xFEFF: // zero-width, BOM
+    case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015:
+    case 0x2212: case 0xFE63: case 0xFF0D: // minus, small and full-width hyphen-minus
+        return true;
+    default:
+        return c > 0x7F ? QChar::isSpace(char32_t(c)) : (c == u' ' || (c >= 0x09 && c <= 0x0D));
+    }
+}
+
+// The ASCII digit or "X" a character stands for ("x" and the full-width forms folded), else 0.
+char16_t isbnChar(char16_t c)
+{
+    if ((c >= u'0' && c <= u'9') || c == u'X')
+        return c;
+    if (c == u'x')
+        return u'X';
+    if (c >= 0xFF10 && c <= 0xFF19)
+        return char16_t(u'0' + (c - 0xFF10));
+    if (c == 0xFF38 || c == 0xFF58)
+        return u'X';
+    return 0;
+}
+
+// The key of a cleaned text.
+QString keyOfClean(QString key)
+{
+    if (key.isEmpty() || key == QLatin1String("0"))
+        return QString();
+    if (validIsbn10(key))
+        return Isbn10To13(key);
+    if ((key.size() == 15 || key.size() == 18) && allDigits(key) && validBookEan13(key))
+        key.truncate(13);
+    return key;
+}
+
+// A key of 13 digits, or a ten-character ISBN (any check character) as its ISBN-13; else "".
+QString bookKey(const QString &key)
+{
+    if (key.size() == 13 && allDigits(key))
+        return key;
+    if (key.size() == 10 && allDigits(QStringView(key).left(9)) && isbnChar(key[9].unicode()))
+        return Isbn10To13(key);
+    return QString();
+}
 } // namespace
+
+QString IsbnCleanText(QStringView typed)
+{
+    // Most texts are already clean: no copy for them.
+    bool clean = true;
+    for (QChar c : typed)
+        if (!(isDigit(c) || c == u'X')) {
+            clean = false;
+            break;
+        }
+    if (clean)
+        return typed.toString();
+    QString out;
+    out.reserve(typed.size());
+    for (QChar ch : typed) {
+        const char16_t c = ch.unicode();
+        if (isFiller(c))
+            continue;
+        const char16_t folded = isbnChar(c);
+        out.append(QChar(folded ? folded : c));
+    }
+    return out;
+}
+
+QString IsbnFromMarcText(QStringView subfieldA)
+{
+    qsizetype b = 0;
+    while (b < subfieldA.size() && isFiller(subfieldA[b].unicode()))
+        ++b;
+    qsizetype e = b;
+    qsizetype firstGap = -1;
+    while (e < subfieldA.size()) {
+        const char16_t c = subfieldA[e].unicode();
+        if (isbnChar(c)) {
+            ++e;
+            continue;
+        }
+        if (!isFiller(c))
+            break;
+        if (firstGap < 0 && c != u'-' && QChar::isSpace(char32_t(c)))
+            firstGap = e;
+        ++e;
+    }
+    const QString key = bookKey(keyOfClean(IsbnCleanText(subfieldA.mid(b, e - b))));
+    // "8912345672 9788912345679": two ISBNs in one $a give the first.
+    if (key.isEmpty() && firstGap > b)
+        return bookKey(keyOfClean(IsbnCleanText(subfieldA.mid(b, firstGap - b))));
+    return key;
+}
 
 QString Isbn10To13(const QString &isbn)
 {
@@ -99,36 +205,70 @@ QString IsbnLanguageClass(const QString &isbn)
     return QString();
 }
 
+QString Marc020Subfield(QStringView marcText, QChar code)
+{
+    qsizetype i = 0;
+    const qsizetype n = marcText.size();
+    while (i < n) {
+        qsizetype end = i;
+        while (end < n && marcText[end] != u'\r' && marcText[end] != u'\n')
+            ++end;
+        const QStringView line = marcText.mid(i, end - i);
+        if (line.startsWith(u"020")) {
+            const SubfieldSpan span = findSubfieldSpan(line, code);
+            return span.found() ? line.mid(span.begin, span.end - span.begin).trimmed().toString() : QString();
+        }
+        i = end + 1;
+    }
+    return QString();
+}
+
+QString IsbnOfRecord(QStringView marcText, QChar code)
+{
+    return IsbnFromMarcText(Marc020Subfield(marcText, code));
+}
+
+QString StoredIsbnOfRecord(QStringView marcText, QChar code)
+{
+    const QString typed = Marc020Subfield(marcText, code);
+    if (QString key = IsbnFromMarcText(typed); !key.isEmpty())
+        return key;
+    qsizetype n = typed.size();
+    while (n > 0 && (isFiller(typed[n - 1].unicode()) || QStringView(u":;/=,.").contains(typed[n - 1])))
+        --n;
+    return IsbnMatchKey(typed.left(n));
+}
+
 QStringList isbnForms(const QString &typed)
 {
     const QString t = typed.trimmed();
     QStringList forms{t};
-    QString other;
-    if (t.size() == 10)
-        other = Isbn10To13(t);
-    else if (t.size() == 13)
-        other = Isbn13To10(t);
-    if (!other.isEmpty() && other != QLatin1String("0") && other.compare(t, Qt::CaseInsensitive) != 0)
-        forms << other;
+    auto add = [&forms](const QString &f) {
+        if (f.isEmpty() || f == QLatin1String("0"))
+            return;
+        for (const QString &have : std::as_const(forms))
+            if (have.compare(f, Qt::CaseInsensitive) == 0)
+                return;
+        forms << f;
+    };
+    auto addWithOther = [&add](const QString &f) {
+        add(f);
+        if (f.size() == 10)
+            add(Isbn10To13(f));
+        else if (f.size() == 13)
+            add(Isbn13To10(f));
+    };
+    addWithOther(t);
+    const QString clean = IsbnCleanText(t);
+    if (clean.compare(t, Qt::CaseInsensitive) != 0)
+        addWithOther(clean);
+    addWithOther(keyOfClean(clean));
     return forms;
 }
 
 QString IsbnMatchKey(const QString &isbn)
 {
-    QString key;
-    key.reserve(isbn.size());
-    for (QChar c : isbn) {
-        if (c.isSpace() || c == u'-')
-            continue;
-        key.append(c == u'x' ? QChar(u'X') : c);
-    }
-    if (key.isEmpty() || key == QLatin1String("0"))
-        return QString();
-    if (validIsbn10(key))
-        return Isbn10To13(key);
-    if ((key.size() == 15 || key.size() == 18) && allDigits(key) && validBookEan13(key))
-        key.truncate(13);
-    return key;
+    return keyOfClean(IsbnCleanText(isbn));
 }
 
 bool IsbnsMatch(const QString &a, const QString &b)

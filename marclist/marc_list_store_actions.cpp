@@ -291,7 +291,16 @@ QString MarcListStoreActions::applyRow(int pageNo, int row, const QString &marcT
     const QString sorted = SortMarcText(marcText);
     const quint64 id = page.grid->rowId(row);
     page.grid->setChecked(row, true);
+    const QString storedIsbn = page.grid->cell(mgcIsbn, row);
     FillMarcGridRow(*page.grid, row, sorted);
+    // The ISBN cell is what an update stores: the record's clean ISBN, not the first hyphen's cut;
+    // a record whose 020 holds none keeps the row's stored key.
+    if (const QString isbn = IsbnOfRecord(sorted); !isbn.isEmpty()) {
+        page.grid->setCell(mgcIsbn, row, isbn);
+        page.grid->setCell(mgcOrigin, row, IsbnLanguageClass(isbn));
+    } else {
+        page.grid->setCell(mgcIsbn, row, storedIsbn);
+    }
     // A row without a store number lives in the grid only: the grid holding it is its save.
     const bool gridOnly = storeNumberOf(page.grid->cell(mgcSno, row)).kind == StoreNumber::None;
     m_window->setStatusText(1, kApplyGridOnly); // until the store has it

@@ -22,6 +22,16 @@ bool anyIn(const QStringList &forms, const QSet<QString> &set)
     return std::any_of(forms.begin(), forms.end(), [&](const QString &f) { return set.contains(f); });
 }
 
+QStringList upperForms(const QStringList &forms)
+{
+    QStringList out;
+    out.reserve(forms.size());
+    for (const QString &f : forms)
+        out << f.toUpper();
+    out.removeDuplicates();
+    return out;
+}
+
 QString reasonOf(const std::exception &e)
 {
     if (const auto *sql = dynamic_cast<const SqlError *>(&e))
@@ -93,14 +103,14 @@ int BookDataBatchConverter::writeBatch(QList<Pending> &rows, int first, int last
 
             // Decided in row order; a row that would overwrite a record this batch inserts ends the
             // batch before it, so the next batch reads that record as stored. The store is asked for
-            // a row's forms and holds each record under its ISBN as written, so the batch keeps just
+            // a row's forms and holds each record under its ISBN match key, so the batch keeps just
             // that of its inserts: where a batch ends, or a killed run's rerun begins, then never
             // changes what is stored (a wrong check digit's two forms are not each other's).
             for (int i = first; i < last; ++i) {
                 const QStringList &forms = rows.at(i).forms;
                 if (!anyIn(forms, present)) {
                     inserts << i;
-                    const QString asStored = trimmedValue(rows.at(i).row[T_020_A_ISBN]).toUpper();
+                    const QString asStored = IsbnMatchKey(trimmedValue(rows.at(i).row[T_020_A_ISBN])).toUpper();
                     present.insert(asStored);
                     insertedHere.insert(asStored);
                 } else if (m_options.overwrite) {
@@ -129,7 +139,9 @@ int BookDataBatchConverter::writeBatch(QList<Pending> &rows, int first, int last
                 statements += 1 + store.insertBookDataRows(firstNo, values, etc, regDate);
             }
             for (int i : updates) {
-                store.overwriteIsbnForms(isbnForms(converted(i).values.isbn), converted(i).values, regDate);
+                // The row's forms, the text as written among them: a record stored under it before
+                // is overwritten, not stored again.
+                store.overwriteIsbnForms(converted(i).lookupForms, converted(i).values, regDate);
                 ++statements;
             }
         },
@@ -207,10 +219,10 @@ BatchConvertResult BookDataBatchConverter::run(BookDataSelection &selection)
                     const QString isbn = trimmedValue(row[T_020_A_ISBN]);
                     // "0" is how a sheet says it has no ISBN; as a key it would make every such
                     // book one record.
-                    if (isbn.isEmpty() || isbn == QLatin1String("0"))
+                    if (IsbnMatchKey(isbn).isEmpty())
                         m_skipped.append({result.visited, {row[BNO], isbn, convert_reason::noIsbn()}});
                     else
-                        pending.append({row, upperIsbnForms(isbn), std::nullopt, result.visited});
+                        pending.append({row, upperForms(BookDataConvertedRow::lookupFormsOf(isbn)), std::nullopt, result.visited});
                 } else {
                     ++result.skipCounted;
                 }
@@ -257,17 +269,30 @@ BatchConvertResult BookDataBatchConverter::matchRegistered(const QString &fromDa
             SqlNamedLock lock(m_db, lockName(), m_lockSeconds);
             SqlTransaction t(m_db);
             qint64 written = 0;
+            QList<ConvertFailure> skipped, tooLong;
             for (int i = first; i < last; ++i) {
-                const QString isbn = rows.at(i).isbn.trimmed();
-                if (isbn.isEmpty() || isbn == QLatin1String("0"))
+                const QString isbn = trimmedValue(rows.at(i).isbn);
+                const QString no = QString::number(rows.at(i).no);
+                const QString key = IsbnMatchKey(isbn);
+                if (key.isEmpty()) {
+                    skipped.append({QString(), isbn, convert_reason::noIsbn(), no});
                     continue;
-                const std::optional<BookDataRow> book = books.latestForIsbn(isbnForms(isbn));
-                if (!book)
+                }
+                // Book data typed with hyphens or spaces is found by the record's key as well.
+                const std::optional<BookDataRow> book = books.latestForIsbn(BookDataConvertedRow::lookupFormsOf(isbn), key);
+                if (!book) {
+                    skipped.append({QString(), isbn, convert_reason::noBookData(), no});
                     continue;
+                }
                 const BookDataConvertedRow c = BookDataConvertedRow::convert(*book, m_builder);
-                written += store.overwriteUnowned(rows.at(i).no, c.values, c.regDate);
+                const int n = store.overwriteUnowned(rows.at(i).no, c.values, c.regDate);
+                written += n;
+                if (n > 0 && !c.isoExcess.isEmpty())
+                    tooLong.append({(*book)[BNO], isbn, c.isoExcess, no});
             }
             t.commit();
+            result.skipped.append(skipped);
+            result.tooLong.append(tooLong);
             result.visited = last;
             result.written += written;
             result.updated += written;

@@ -31,6 +31,7 @@ struct BatchConvertOptions {
 // cannot hold.
 struct ConvertFailure {
     QString bno, isbn, reason;
+    QString no; // the stored record's number, in the data match ("" otherwise)
 };
 
 // Why a row got no record.
@@ -38,6 +39,7 @@ namespace convert_reason {
 inline QString noIsbn() { return QStringLiteral("ISBN 없음"); }
 inline QString stored() { return QStringLiteral("같은 ISBN의 마크가 이미 있음"); }
 inline QString thisRun() { return QStringLiteral("이번 변환에서 같은 ISBN을 이미 변환함"); }
+inline QString noBookData() { return QStringLiteral("같은 ISBN의 책 자료 없음"); }
 } // namespace convert_reason
 
 struct BatchConvertResult {
@@ -76,7 +78,9 @@ public:
     BatchConvertResult run(BookDataSelection &selection);
 
     // Every unowned record registered from `fromDay` to `toDay` (kind `gubun`, all when empty)
-    // rewritten by its number from the book-data row of largest BNO under its ISBN's forms.
+    // rewritten by its number from the book-data row of largest BNO under its ISBN's forms. As in
+    // a conversion, a record left as it was (no ISBN, "0", no book data) is named in `skipped`,
+    // and a rewritten one no exchange file can hold in `tooLong`.
     BatchConvertResult matchRegistered(const QString &fromDay, const QString &toDay, const QString &gubun);
 
 private:

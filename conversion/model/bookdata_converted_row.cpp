@@ -23,16 +23,19 @@ BookDataConvertedRow BookDataConvertedRow::convert(const BookDataRow &row, const
 {
     BookDataConvertedRow out;
     const QString isbn = trimmedValue(row[T_020_A_ISBN]);
-    if (isbn.isEmpty() || isbn == QLatin1String("0")) // "0": a sheet's way of saying none
+    // The key drops every kind of space, dash and full-width form; "" for none (blank, or "0": a
+    // sheet's way of saying none).
+    const QString key = IsbnMatchKey(isbn);
+    if (key.isEmpty())
         return out;
     out.convertible = true;
-    out.lookupForms = isbnForms(isbn);
+    out.lookupForms = lookupFormsOf(isbn);
 
     const QDateTime now = builder.options().now();
     builder.build(row, out.lines, now);
 
     MarcTextValues &v = out.values;
-    v.isbn = isbn;
+    v.isbn = key;
     v.title = text(StrLeftWhole(row[T_245_A_TITLE], kStoreTitleLength));
     v.ititle = text(StrLeftWhole(row[T_245_A_ITITL], kStoreTitleLength));
     v.author = text(StrLeftWhole(row[T_245_D_AUTH], kStoreNameLength));
@@ -46,6 +49,14 @@ BookDataConvertedRow BookDataConvertedRow::convert(const BookDataRow &row, const
     out.isbnEtc = text(trimmedValue(row[T_020_A_ISBN_ETC]));
     out.regDate = dayStamp(now);
     return out;
+}
+
+QStringList BookDataConvertedRow::lookupFormsOf(const QString &isbn)
+{
+    QStringList forms = isbnForms(isbn);
+    if (!forms.contains(isbn, Qt::CaseInsensitive))
+        forms.insert(1, isbn);
+    return forms;
 }
 
 } // namespace mossbank

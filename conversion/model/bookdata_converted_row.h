@@ -12,12 +12,12 @@
 namespace mossbank {
 
 struct BookDataConvertedRow {
-    // A row is converted when its trimmed T_020_A_ISBN is neither empty nor "0"; otherwise nothing
-    // else is set.
+    // A row is converted when T_020_A_ISBN has an ISBN match key (not blank, not "0"); otherwise
+    // nothing else is set.
     bool convertible = false;
-    // The trimmed ISBN and, for ten or thirteen characters, its other form.
+    // The ISBN's forms as isbnForms gives them: as written (trimmed), cleaned, and their other forms.
     QStringList lookupForms;
-    // ISBN trimmed; TITLE/ITITLE cut to 400 and AUTHOR/PUBLISHER to 100 characters (never half a
+    // ISBN the match key (IsbnMatchKey); TITLE/ITITLE cut to 400 and AUTHOR/PUBLISHER to 100 characters (never half a
     // character); PUBYEAR from T_966_A_PUBDATE unless that is empty as stored; GUBUN trimmed;
     // MARCFILE the record's lines, CR LF after each.
     MarcTextValues values;
@@ -27,6 +27,11 @@ struct BookDataConvertedRow {
     QString isoExcess; // why no exchange file can hold the record ("" when one can)
 
     static BookDataConvertedRow convert(const BookDataRow &row, const BookDataMarcBuilder &builder);
+
+    // The forms a book-data ISBN (trimmedValue of the column) is looked up by: isbnForms, and the
+    // text itself where isbnForms trims it further (a no-break space at its end), as earlier runs
+    // stored it.
+    static QStringList lookupFormsOf(const QString &isbn);
 };
 
 } // namespace mossbank

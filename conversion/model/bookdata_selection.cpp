@@ -1,5 +1,6 @@
 #include "conversion/model/bookdata_selection.h"
 
+#include "core/isbn.h"
 #include "platform/sql_statement.h"
 
 #include <QSqlRecord>
@@ -144,7 +145,7 @@ bool BookDataSelection::nextPage(int rows, QList<BookDataRow> &page)
     return true;
 }
 
-std::optional<BookDataRow> BookDataSelection::latestForIsbn(const QStringList &forms)
+std::optional<BookDataRow> BookDataSelection::latestForIsbn(const QStringList &forms, const QString &key)
 {
     if (forms.isEmpty())
         return std::nullopt;
@@ -156,10 +157,34 @@ std::optional<BookDataRow> BookDataSelection::latestForIsbn(const QStringList &f
     for (int i = 0; i < forms.size(); ++i)
         q.bind(names.at(i), forms.at(i));
     q.exec();
-    if (!q.next())
-        return std::nullopt;
-    BookDataColumns columns(q.query().record());
-    return columns.read(q.query().record());
+    std::optional<BookDataRow> found;
+    if (q.next()) {
+        BookDataColumns columns(q.query().record());
+        found = columns.read(q.query().record());
+    }
+    if (key.isEmpty())
+        return found;
+    if (!m_typedKeys) {
+        // Few rows hold anything but digits and X; their keys are made here, not by the server.
+        m_typedKeys.emplace();
+        SqlStatement typed = SqlStatement::run(
+            m_db, QStringLiteral("select BNO, T_020_A_ISBN from BOOKDATA where T_020_A_ISBN not regexp '^[0-9Xx]*$'"));
+        while (typed.next()) {
+            const QString k = IsbnMatchKey(typed.value(1).toString());
+            const qint64 bno = typed.value(0).toLongLong();
+            if (!k.isEmpty() && bno > m_typedKeys->value(k, 0))
+                m_typedKeys->insert(k, bno);
+        }
+    }
+    const qint64 typedBno = m_typedKeys->value(key, 0);
+    if (typedBno == 0 || (found && (*found)[bookdata::BNO].toLongLong() >= typedBno))
+        return found;
+    SqlStatement one(m_db, QStringLiteral("select * from BOOKDATA where BNO = :bno"));
+    one.bind(QStringLiteral(":bno"), typedBno).exec();
+    if (!one.next())
+        return found;
+    BookDataColumns columns(one.query().record());
+    return columns.read(one.query().record());
 }
 
 QStringList BookDataSelection::uploadFiles(QSqlDatabase db)

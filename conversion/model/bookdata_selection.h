@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -44,8 +45,10 @@ public:
     // A result that lacks builder columns throws BookDataColumnsMissing before any row is read.
     bool nextPage(int rows, QList<BookDataRow> &page);
 
-    // The book-data row of largest BNO stored under any of the forms.
-    std::optional<BookDataRow> latestForIsbn(const QStringList &forms);
+    // The book-data row of largest BNO stored under any of the forms, or under a typed ISBN
+    // (hyphens, spaces, full-width forms) whose match key is `key`: the table's typed ISBNs are read
+    // once, at the first call that gives a key.
+    std::optional<BookDataRow> latestForIsbn(const QStringList &forms, const QString &key = QString());
 
     // The upload file names, newest upload first; rows without a name are left out.
     static QStringList uploadFiles(QSqlDatabase db);
@@ -61,6 +64,7 @@ private:
     std::optional<qint64> m_after;
     bool m_counted = false;
     std::optional<BookDataColumns> m_columns;
+    std::optional<QHash<QString, qint64>> m_typedKeys; // match key -> largest BNO, typed ISBNs only
 };
 
 // The selection's result lacks columns the record builder reads.

@@ -77,6 +77,17 @@ bool isEmptyValue(QStringView stored)
     return true;
 }
 
+bool isWhiteSpaceOnly(QStringView text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u <= 0x20 || c.isSpace() || u == 0x200B || u == 0x200C || u == 0x200D || u == 0x2060 || u == 0xFEFF)
+            continue;
+        return false;
+    }
+    return true;
+}
+
 QString escapeValue(const QString &value)
 {
     qsizetype i = 0;

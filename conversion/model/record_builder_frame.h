@@ -43,6 +43,9 @@ struct BuilderOptions {
 QString trimmedValue(QStringView stored);
 // True when the trimmed text is empty (NULL, "", blanks).
 bool isEmptyValue(QStringView stored);
+// True when the text holds nothing but white space of any kind: blanks and control characters,
+// no-break and ideographic spaces, zero-width characters, the byte-order mark.
+bool isWhiteSpaceOnly(QStringView text);
 
 // A value as it may stand in a MARC text line: "$" -> U+FF04, "%" -> U+FF05 (the record parser's
 // forms of data marks), every control character but CR and LF (the ISO 2709 marks, TAB, BEL, DEL

@@ -395,18 +395,8 @@ QString editorIsbn(const QString &recordText)
                 typed.truncate(cut);
         break;
     }
-    // The ISBN is the leading run of digits, "X" and hyphens ("978-89-… (세트)", "89-…-X :").
-    typed = StrTrim(typed);
-    qsizetype n = 0;
-    while (n < typed.size() && (typed[n].isDigit() || typed[n] == u'-' || typed[n] == u'X' || typed[n] == u'x'))
-        ++n;
-    const QString key = IsbnMatchKey(typed.left(n));
-    if (key.size() == 13 && IsAllDigits(key))
-        return key;
-    // A ten-character ISBN whose check character is wrong keeps the Part's conversion all the same.
-    if (key.size() == 10 && IsAllDigits(key.left(9)) && (key[9].isDigit() || key[9] == u'X'))
-        return Isbn10To13(key);
-    return {};
+    // The ISBN is the leading run of digits, "X", spaces and dashes ("978-89-… (세트)", "89-…-X :").
+    return IsbnFromMarcText(typed);
 }
 
 bool tooLongForExchange(const QString &recordText)

@@ -39,13 +39,8 @@ QString storeStamp(const QDateTime &time)
 MarcTextValues insertValues(const QString &sortedText)
 {
     const TMARC record(sortedText);
-    QString isbn = sub(record, "020", "a");
-    if (isbn.size() == 10) {
-        const QString thirteen = Isbn10To13(isbn);
-        if (thirteen != QLatin1String("0"))
-            isbn = thirteen;
-    }
-    return valuesOf(record, isbn, sortedText);
+    // 020 $a as typed, cleaned to its key: the record model's value stops at the first hyphen.
+    return valuesOf(record, StoredIsbnOfRecord(sortedText), sortedText);
 }
 
 MarcTextValues updateValues(const QString &sortedText, const QString &rowIsbn)

@@ -19,9 +19,11 @@ struct Sub {
 void fill(QStringList &c, const QString &marcText, bool regnum, const Cut &cut)
 {
     const Sub r{marcText};
-    QString isbn = r.GetTagItem(QStringLiteral("020"), QStringLiteral("a"), true).trimmed();
+    // 020 $a (else $z) cleaned to its key: the record model's value stops at the first hyphen, and
+    // every hyphen-typed 978 book would be stored as "978".
+    QString isbn = StoredIsbnOfRecord(marcText, u'a');
     if (isbn.isEmpty())
-        isbn = r.GetTagItem(QStringLiteral("020"), QStringLiteral("z"), true).trimmed();
+        isbn = StoredIsbnOfRecord(marcText, u'z');
     c[ucIsbn] = isbn;
     c[ucGubun] = IsbnLanguageClass(isbn);
     c[ucTitle] = cut(r.GetTagItem(QStringLiteral("245"), QStringLiteral("a"), true), 250);

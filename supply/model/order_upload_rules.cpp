@@ -1,5 +1,6 @@
 #include "supply/model/order_upload_rules.h"
 
+#include "core/isbn.h"
 #include "core/string_helpers.h"
 
 #include <QRegularExpression>
@@ -24,11 +25,11 @@ OrderInputError cellError(int row, const QString &header, const QString &text)
 QString orderIsbnText(const QString &cell)
 {
     const QString trimmed = cell.trimmed();
-    QString compact = trimmed;
-    compact.remove(QLatin1Char(' ')).remove(QLatin1Char('-')).remove(QChar(0x3000)).remove(QLatin1Char('\t'));
-    static const QRegularExpression isbn(QStringLiteral("^(\\d{9}[\\dXx]|\\d{13})$"));
+    // Cleaned as every ISBN key is (spaces of every kind, dash forms, full-width digits and X).
+    const QString compact = IsbnCleanText(trimmed);
+    static const QRegularExpression isbn(QStringLiteral("^([0-9]{9}[0-9X]|[0-9]{13})$"));
     if (isbn.match(compact).hasMatch())
-        return compact.toUpper();
+        return compact;
     return trimmed;
 }
 

@@ -440,6 +440,37 @@ TEST_F(BatchConvertTest, AKilledRunAndItsRerunStoreWhatOneRunStores)
     EXPECT_EQ(scalar("select count(*) from MARCTEXT").toInt(), 6);
 }
 
+// Book data typed with a no-break or ideographic space, hyphens, dashes or full-width digits: one
+// record per book under its clean key, in one batch or across batches, however often the run is
+// repeated; a record stored before under its ISBN as written is found, never stored again; a cell
+// of white space alone has no ISBN.
+TEST_F(BatchConvertTest, IsbnsTypedWithUnicodeSpacesAndDashesKeepOneRecordPerBook)
+{
+    for (const bool overwrite : {false, true}) {
+        for (const int batch : {1, 2, 300}) {
+            SCOPED_TRACE(testing::Message() << "overwrite " << overwrite << ", batch " << batch);
+            clearTables({QStringLiteral("MARCTEXT"), QStringLiteral("BOOKDATA")});
+            stored(1, QStringLiteral("978-89-0000-004-4"), QVariant()); // as an older run wrote it
+            book({1, "1", u("9788900000011\u00a0"), "a"});
+            book({2, "1", u("\u30009788900000022\u3000"), "b"});
+            book({3, "1", QStringLiteral("9788900000011"), "a again"});
+            book({4, "1", QStringLiteral("978-89-0000-004-4"), "c"});
+            book({5, "1", u("９７８８９００００００５５"), "d"});
+            book({6, "1", u("978–89–0000–005–5"), "d again"});
+            book({7, "1", u("\u00a0\u3000"), "no ISBN"});
+            for (int run = 0; run < 3; ++run) {
+                const BatchConvertResult r = convert({}, overwrite, 0, batch);
+                ASSERT_FALSE(r.failed) << r.error.toStdString();
+            }
+            SqlStatement q = SqlStatement::run(db, QStringLiteral("select ISBN from MARCTEXT order by NO"));
+            QStringList isbns;
+            while (q.next())
+                isbns << q.value(0).toString();
+            EXPECT_EQ(isbns, (QStringList{"978-89-0000-004-4", "9788900000011", "9788900000022", "9788900000055"}));
+        }
+    }
+}
+
 TEST_F(BatchConvertTest, EveryRowLeftWithoutARecordIsNamedWithItsReason)
 {
     fillBooks();
@@ -641,6 +672,37 @@ TEST_F(BatchConvertTest, DataMatchRewritesUnownedRecordsFromTheNewestBookRow)
     EXPECT_EQ(scalar("select GUBUN from MARCTEXT where NO = 1").toString(), "9");
     EXPECT_EQ(scalar("select ISBN_ETC from MARCTEXT where NO = 1").toString(), "etc");
     EXPECT_EQ(scalar("select count(*) from MARCTEXT where TITLE = 'old'").toInt(), 4);
+}
+
+// The data match names what it leaves and what it stores too long, as a conversion does: a record
+// with ISBN "0" or none, one without book data, and a rewritten record whose 500 holds 6,000 Hangul.
+TEST_F(BatchConvertTest, DataMatchNamesRecordsLeftAndRecordsTooLong)
+{
+    book({1, "1", isbnOf(1), "보통 책"});
+    book({2, "1", isbnOf(2), "긴 주기"});
+    exec(QString::fromUtf8("update BOOKDATA set T_500_A_GENERAL_NOTE_1 = repeat('가', 6000) where BNO = 2"));
+    stored(1, isbnOf(1), QVariant(), QStringLiteral("20261210"));
+    stored(2, isbnOf(2), QVariant(), QStringLiteral("20261210"));
+    stored(3, QStringLiteral("0"), QVariant(), QStringLiteral("20261210"));
+    stored(4, QString(), QVariant(), QStringLiteral("20261210"));
+    stored(5, QStringLiteral("9788900000033"), QVariant(), QStringLiteral("20261210"));
+    BatchConvertOptions o;
+    o.builder = test::pinnedOptions();
+    BookDataBatchConverter c(db, o);
+    c.setBatchRows(2);
+    const BatchConvertResult r = c.matchRegistered("20261209", "20261210", "9");
+    EXPECT_FALSE(r.failed) << r.error.toStdString();
+    EXPECT_EQ(r.written, 2);
+    ASSERT_EQ(r.tooLong.size(), 1);
+    EXPECT_EQ(r.tooLong.at(0).no, "2");
+    EXPECT_EQ(r.tooLong.at(0).bno, "2");
+    EXPECT_EQ(r.tooLong.at(0).isbn, isbnOf(2));
+    EXPECT_TRUE(r.tooLong.at(0).reason.startsWith("500")) << r.tooLong.at(0).reason.toStdString();
+    QStringList skipped;
+    for (const ConvertFailure &f : r.skipped)
+        skipped << f.no + QStringLiteral("|") + f.isbn + QStringLiteral("|") + f.reason;
+    EXPECT_EQ(skipped, (QStringList{QStringLiteral("3|0|") + convert_reason::noIsbn(), QStringLiteral("4||") + convert_reason::noIsbn(),
+                                    QStringLiteral("5|9788900000033|") + convert_reason::noBookData()}));
 }
 
 TEST_F(BatchConvertTest, ATableWithoutABuilderColumnIsRefusedBeforeAnyWrite)

@@ -31,15 +31,23 @@ TEST(BookDataConvertedRowTest, IsbnDecidesAndGivesTheLookupForms)
         const char *isbn; // nullptr: NULL
         bool convertible;
         QStringList forms;
+        const char *stored = ""; // the ISBN stored: the match key (an ISBN-10 as its ISBN-13)
     } cases[] = {
-        {"Thirteen", "9788912345678", true, {q("9788912345678"), q("8912345672")}},
-        {"TenTrimmed", " 8912345672 ", true, {q("8912345672"), q("9788912345679")}},
-        {"Thirteen979HasNoOtherForm", "9791112345678", true, {q("9791112345678")}},
-        {"Twelve", "978891234567", true, {q("978891234567")}},
-        {"TenThatDoesNotConvert", "89123X5671", true, {q("89123X5671")}},
+        {"Thirteen", "9788912345678", true, {q("9788912345678"), q("8912345672")}, "9788912345678"},
+        {"TenTrimmed", " 8912345672 ", true, {q("8912345672"), q("9788912345679")}, "9788912345679"},
+        {"Thirteen979HasNoOtherForm", "9791112345678", true, {q("9791112345678")}, "9791112345678"},
+        {"Twelve", "978891234567", true, {q("978891234567")}, "978891234567"},
+        {"TenThatDoesNotConvert", "89123X5671", true, {q("89123X5671")}, "89123X5671"},
+        {"Hyphens", "978-89-12345-67-9", true, {q("978-89-12345-67-9"), q("9788912345679"), q("8912345672")}, "9788912345679"},
+        // The text as an earlier run stored it is looked for as well.
+        {"NoBreakSpace", "9788912345679\u00a0", true, {q("9788912345679"), q("9788912345679\u00a0"), q("8912345672")}, "9788912345679"},
+        {"IdeographicSpaces", "\u30009788912345679\u3000", true,
+         {q("9788912345679"), q("\u30009788912345679\u3000"), q("8912345672")}, "9788912345679"},
+        {"FullWidth", "９７８８９１２３４５６７９", true, {q("９７８８９１２３４５６７９"), q("9788912345679"), q("8912345672")}, "9788912345679"},
         {"ZeroIsNoIsbn", "0", false, {}},
         {"ZeroTrimmed", " 0 ", false, {}},
         {"Blank", "   ", false, {}},
+        {"WhiteSpaceOnly", "\u00a0\u3000\ufeff", false, {}},
         {"Empty", "", false, {}},
         {"Null", nullptr, false, {}},
     };
@@ -54,7 +62,7 @@ TEST(BookDataConvertedRowTest, IsbnDecidesAndGivesTheLookupForms)
             EXPECT_TRUE(r.values.marc.isEmpty()) << c.name; // nothing built
             EXPECT_TRUE(r.lines.isEmpty()) << c.name;
         } else {
-            EXPECT_EQ(r.values.isbn, q(c.isbn).trimmed()) << c.name;
+            EXPECT_EQ(r.values.isbn, q(c.stored)) << c.name;
         }
     }
 }

@@ -438,6 +438,28 @@ TEST_F(ExcelToMarcWindow, EmptySheetRowsAreLeftOutAndCounted)
     EXPECT_TRUE(dialogs().lastText().contains(q("빈 행 2개"))) << dialogs().lastText().toStdString();
 }
 
+// Rows whose cells hold only white space of any kind (no-break, ideographic, zero-width, the
+// byte-order mark) make no record either, and "Grid to MARC 변환"'s count is the records made.
+TEST_F(ExcelToMarcWindow, WhiteSpaceRowsOfAnyKindAreLeftOutAndTheCountIsTheRecordsMade)
+{
+    load(sheet(SheetLayout::KormarcBook, {{{0, "1"}, {21, "첫째"}},
+                                          {{0, "\u00a0"}},
+                                          {{3, "\u3000"}, {21, "\u00a0\u200b"}},
+                                          {{5, "\ufeff"}, {21, " \u2003"}},
+                                          {{0, "1"}, {21, "둘째"}}}));
+    const QString out = path(QStringLiteral("rows"));
+    dialogs().reset();
+    dialogs().answerSaveFile(out);
+    window->Btn_DBinsertClick();
+    const LoadedMarcFile file = LoadMarcFile(out + QStringLiteral(".mrc"), false);
+    ASSERT_EQ(file.count, 2);
+    EXPECT_TRUE(RawMarcOf(ReadMarcRecord(file, file.spans.at(0))).contains(q("첫째")));
+    EXPECT_TRUE(RawMarcOf(ReadMarcRecord(file, file.spans.at(1))).contains(q("둘째")));
+    EXPECT_EQ(window->Label2->text(), q("5"));
+    EXPECT_EQ(window->Label1->text(), q("2"));
+    EXPECT_TRUE(dialogs().lastText().contains(q("빈 행 3개"))) << dialogs().lastText().toStdString();
+}
+
 TEST_F(ExcelToMarcWindow, TheSearchTextMemoStaysHidden)
 {
     EXPECT_TRUE(window->isVisible());

@@ -107,11 +107,85 @@ TEST(Isbn, MatchKey)
         EXPECT_EQ(IsbnMatchKey(QString::fromUtf8(c.in)), QString::fromLatin1(c.key)) << c.in;
 
     EXPECT_TRUE(IsbnsMatch(QStringLiteral("8983972181"), QStringLiteral("978-89-8397-218-7")));
+    EXPECT_TRUE(IsbnsMatch(QString::fromUtf8("９７８８９８３９７２１８７"), QStringLiteral("8983972181")));
     EXPECT_TRUE(IsbnsMatch(QStringLiteral("897654305X"), QStringLiteral("897654305x")));
     EXPECT_FALSE(IsbnsMatch(QStringLiteral("9791155000007"), QStringLiteral("1155000005")));
     EXPECT_FALSE(IsbnsMatch(QStringLiteral("9788983972187"), QStringLiteral("9788983972186")));
     EXPECT_FALSE(IsbnsMatch(QString(), QString()));
     EXPECT_FALSE(IsbnsMatch(QStringLiteral("0"), QStringLiteral("0")));
+}
+
+// Every way a book's ISBN is typed in sheets, book data and records gives the one key: Unicode
+// spaces anywhere, full-width digits and X, every dash form.
+TEST(Isbn, TypedFormsGiveOneKey)
+{
+    struct { const char *in, *key; } cases[] = {
+        {"9788912345679\u00a0", "9788912345679"},                    // no-break space at the end
+        {"\u30009788912345679\u3000", "9788912345679"},              // ideographic spaces
+        {"\ufeff9788912345679", "9788912345679"},                    // a byte-order mark in front
+        {"978\u200b89\u200c12345\u200d67\u20609", "9788912345679"}, // zero-width characters inside
+        {"978\u202f89\u2009123\u00a04567 9", "9788912345679"},       // narrow, thin and no-break spaces
+        {"９７８８９１２３４５６７９", "9788912345679"},                 // full-width digits
+        {"８９１２３４５６７２", "9788912345679"},                       // a full-width ISBN-10
+        {"８９７６５４３０５Ｘ", "9788976543059"},                       // full-width X
+        {"８９７６５４３０５ｘ", "9788976543059"},
+        {"978－89－12345－67－9", "9788912345679"},                     // U+FF0D
+        {"978–89–12345–67–9", "9788912345679"},                       // U+2013
+        {"978‐89‐12345‐67‐9", "9788912345679"},                       // U+2010
+        {"978—89―12345−67﹣9", "9788912345679"},                      // U+2014, U+2015, U+2212, U+FE63
+        {"89-7654-305-x", "9788976543059"},
+        {"979-11-5500-000-7", "9791155000007"},
+        {"978 89 12345 67 9 51000", "9788912345679"},                 // a scan's add-on, spaced
+        {"\u00a0\u3000", ""}, {"－", ""}, {"０", ""},                 // nothing to match
+        {"ISBN 없음", "ISBN없음"}};                                     // junk as it then stands
+    for (const auto &c : cases)
+        EXPECT_EQ(IsbnMatchKey(QString::fromUtf8(c.in)), QString::fromUtf8(c.key)) << c.in;
+    EXPECT_EQ(IsbnCleanText(u"978-89 x"), QStringLiteral("97889X"));
+    EXPECT_EQ(IsbnCleanText(u"9788912345679"), QStringLiteral("9788912345679"));
+}
+
+// A record's 020 $a is read to its leading ISBN run, never cut at the first hyphen or space and
+// never taking a qualifier; no ISBN there gives "".
+TEST(Isbn, RecordIsbnIsTheLeadingRun)
+{
+    struct { const char *a, *key; } cases[] = {
+        {"978-89-12345-67-9", "9788912345679"},
+        {"978-89-12345-67-9 :", "9788912345679"},
+        {"89-12345-67-2", "9788912345679"},
+        {"89-7654-305-x (세트)", "9788976543059"},
+        {"9788912345679 (pbk.)", "9788912345679"},
+        {"978 89 12345 67 9", "9788912345679"},
+        {"978\u00a089\u00a012345\u00a067\u00a09", "9788912345679"},
+        {"９７８－８９－１２３４５－６７－９", "9788912345679"},
+        {"978–89–12345–67–9", "9788912345679"},
+        {"979-11-5500-000-7", "9791155000007"},
+        {"9788912345679 51000", "9788912345679"},
+        {"8912345672 9788976543059", "9788912345679"},                // two ISBNs: the first
+        {"8912345670", "9788912345679"},                              // a wrong check character still converts
+        {"978", ""}, {"978-89", ""}, {"(세트)", ""}, {"", ""}, {"ISBN", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.a);
+        EXPECT_EQ(IsbnFromMarcText(QString::fromUtf8(c.a)), QString::fromUtf8(c.key));
+        const QString record = QStringLiteral("000nam  \r\n020  $a") + QString::fromUtf8(c.a) + QStringLiteral("$c\\15000%\r\n");
+        EXPECT_EQ(IsbnOfRecord(record), QString::fromUtf8(c.key));
+    }
+    EXPECT_EQ(Marc020Subfield(u"000nam\r\n020  $a89-12345-67-2 :$c\\1%\r\n020  $z1%", u'a'), QStringLiteral("89-12345-67-2 :"));
+    EXPECT_EQ(Marc020Subfield(u"020  $z89-12345-67-2%\r\n020  $a1%", u'a'), QString()); // the first 020 only
+    EXPECT_EQ(Marc020Subfield(u"020  $z89-12345-67-2%", u'z'), QStringLiteral("89-12345-67-2"));
+}
+
+// A lookup tries the text as written as well as its clean forms: a record stored before under a
+// hyphen- or space-typed ISBN is found, and so is one stored clean.
+TEST(Isbn, FormsAlsoHoldTheTextAsWritten)
+{
+    EXPECT_EQ(isbnForms(QStringLiteral(" 978-89-12345-67-9 ")),
+              (QStringList{"978-89-12345-67-9", "9788912345679", "8912345672"}));
+    EXPECT_EQ(isbnForms(QStringLiteral("89-12345-67-2")), (QStringList{"89-12345-67-2", "8912345672", "9788912345679"}));
+    EXPECT_EQ(isbnForms(QString::fromUtf8("9788912345679\u00a0")), (QStringList{"9788912345679", "8912345672"}));
+    EXPECT_EQ(isbnForms(QString::fromUtf8("9788912345679\ufeff")),
+              (QStringList{QString::fromUtf8("9788912345679\ufeff"), "9788912345679", "8912345672"}));
+    EXPECT_EQ(upperIsbnForms(QStringLiteral("89-7654-305-x")),
+              (QStringList{"89-7654-305-X", "897654305X", "9788976543059"}));
 }
 
 } // namespace

@@ -280,6 +280,48 @@ TEST_F(StoreWindow, ApplyInsertsOnceAndNeverWithoutAnIsbnClass)
     EXPECT_EQ(count(), 1);
 }
 
+// A record whose 020 $a is typed with hyphens, spaces, full-width digits or dashes is stored under
+// its whole ISBN, never the part before the first hyphen; a 020 without an ISBN keeps the stored key.
+TEST_F(StoreWindow, ApplyStoresTheWholeIsbnHoweverTyped)
+{
+    add(1, kIsbnA, QStringLiteral("A"));
+    batchSearch(kIsbnA);
+    ASSERT_EQ(grid(1)->rowCount(), 2);
+    window->page(1).storeBox->setChecked(true);
+    const struct {
+        const char *typed;
+        const QString key;
+    } cases[] = {
+        {"978-89-12345-67-9", kIsbnA},
+        {"89-12345-67-2", kIsbnA},
+        {"978 89 12345 67 9", kIsbnA},
+        {"９７８－８９－１２３４５－６７－９", kIsbnA},
+        {"978–89–12345–67–9 (세트)", kIsbnA},
+        {"(세트)", kIsbnA}, // no ISBN: the stored key stays
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        scriptedDialogs().reset();
+        apply(1, 1, sampleMarc(q(c.typed), q("광장")));
+        EXPECT_TRUE(scriptedDialogs().messages().isEmpty()) << scriptedDialogs().messages().join(u'|').toStdString();
+        EXPECT_EQ(status(), q("수정 및 DB업데이트 완료."));
+        EXPECT_EQ(stored(1, "ISBN"), c.key);
+        EXPECT_EQ(grid(1)->cell(mgcIsbn, 1), c.key);
+    }
+    EXPECT_EQ(count(), 1);
+
+    // A new record typed with hyphens is inserted under its whole ISBN, once.
+    setPage(0);
+    window->page(0).storeBox->setChecked(true);
+    FillMarcGridRow(*grid(0), 1, sampleMarc(QStringLiteral("978-89-7654-321-9"), q("새 책")));
+    apply(0, 1);
+    apply(0, 1);
+    ASSERT_EQ(count(), 2);
+    const int no = grid(0)->cell(mgcSno, 1).toInt();
+    EXPECT_EQ(stored(no, "ISBN"), kIsbnB);
+    EXPECT_EQ(stored(no, "GUBUN"), QStringLiteral("1"));
+}
+
 TEST_F(StoreWindow, CellEditCommittedByClickingAnotherRowGoesToTheEditedRow)
 {
     setPage(1);

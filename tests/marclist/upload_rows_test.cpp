@@ -87,9 +87,36 @@ TEST(UploadRows, ACorrectedTextRefillsTheOtherColumns)
     cells[ucRegnum] = QStringLiteral("kept");
     const QString fixed = QStringLiteral("000nam k\r\n020  $a8983972181%\r\n24510$a새 서명 /$c새 저자%\r\n041  $akorlongcode%\r\n");
     RefillUploadRow(cells, fixed, false);
-    EXPECT_EQ(cells.mid(ucNo, 8), (QStringList{"1", "8983972181", "1", "새 서명 ", "새 저자", "", "", fixed}));
+    // The ISBN is the record's key: an ISBN-10 as its ISBN-13.
+    EXPECT_EQ(cells.mid(ucNo, 8), (QStringList{"1", "9788983972187", "1", "새 서명 ", "새 저자", "", "", fixed}));
     EXPECT_EQ(cells[ucLang], QStringLiteral("kor"));
     EXPECT_EQ(cells[ucRegnum], QStringLiteral("kept"));
+}
+
+// 020 $a typed with hyphens, spaces, full-width digits or dashes gives the whole ISBN, never the
+// part before the first hyphen; $z stands in when $a holds none; other text is kept whole.
+TEST(UploadRows, TheIsbnColumnIsTheWholeIsbnHoweverTyped)
+{
+    const struct {
+        const char *lines; // the 020 line(s)
+        const char *isbn, *gubun;
+    } cases[] = {
+        {"020  $a978-89-12345-67-9 :$c\\15000%", "9788912345679", "1"},
+        {"020  $a89-12345-67-2%", "9788912345679", "1"},
+        {"020  $a978-0-306-40615-7 (pbk.)%", "9780306406157", "2"},
+        {"020  $a９７８－８９－１２３４５－６７－９%", "9788912345679", "1"},
+        {"020  $a978\u00a089\u00a012345\u00a067\u00a09\u3000%", "9788912345679", "1"},
+        {"020  $a979–11–5500–000–7%", "9791155000007", "1"},
+        {"020  $z89-12345-67-2%", "9788912345679", "1"},
+        {"020  $aISBN 없음 :%", "ISBN없음", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lines);
+        QStringList cells(ucColumnCount);
+        RefillUploadRow(cells, QStringLiteral("000nam k\r\n") + QString::fromUtf8(c.lines) + QStringLiteral("\r\n24510$a서명%\r\n"), false);
+        EXPECT_EQ(cells[ucIsbn], QString::fromUtf8(c.isbn));
+        EXPECT_EQ(cells[ucGubun], QString::fromUtf8(c.gubun));
+    }
 }
 
 } // namespace

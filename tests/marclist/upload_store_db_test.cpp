@@ -5,6 +5,7 @@
 #include "core/isbn.h"
 #include "marclist/model/marc_store_uploader.h"
 #include "marclist/model/marc_text_numbering.h"
+#include "marclist/model/upload_grid_rows.h"
 #include "marclist/model/work_list_store.h"
 #include "platform/db_settings.h"
 #include "platform/sql_error.h"
@@ -182,6 +183,51 @@ TEST_F(UploadStoreTest, BatchesGiveTheTableRowAtATimeGives)
               QStringLiteral("7/제목 9/20261212"));
     EXPECT_EQ(scalar("select group_concat(NO order by NO) from MARCTEXT where COMPANY = 'C1' and EDITDATE is null and REGDATE = '20261212'").toString(),
               QStringLiteral("8,9,11,12"));
+}
+
+// Files of hyphen- or space-typed books, as the upload grid reads them: each book is stored once
+// under its whole ISBN, another 978 book is a book of its own, and a second upload overwrites.
+TEST_F(UploadStoreTest, HyphenTypedFilesStoreEachBookOnceUnderItsWholeIsbn)
+{
+    qint64 id = 0;
+    auto fileOf = [&id](std::initializer_list<const char *> typed) {
+        QList<UploadRow> rows;
+        for (const char *a : typed) {
+            QStringList cells(ucColumnCount);
+            const QString marc = QStringLiteral("000nam k\r\n020  $a") + QString::fromUtf8(a)
+                                 + QStringLiteral(" :$c\\15000%\r\n24510$a서명 %1%\r\n").arg(id + 1);
+            RefillUploadRow(cells, marc, false);
+            rows << UploadRowFromCells(++id, cells, false);
+        }
+        return rows;
+    };
+    const QString kA = QStringLiteral("9788912345679"), kB = QStringLiteral("9788976543219"),
+                  kC = QStringLiteral("9780306406157");
+    auto isbns = [this] {
+        SqlStatement q = SqlStatement::run(db, QStringLiteral("select ISBN from MARCTEXT order by NO"));
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+
+    UploadResult r = MarcStoreUploader(db, kCompany, kToday).upload(fileOf({"978-89-12345-67-9", "89-7654-321-1"}));
+    EXPECT_FALSE(r.failed) << r.error.toStdString();
+    EXPECT_EQ(r.inserted, 2);
+    EXPECT_EQ(isbns(), (QStringList{kA, kB}));
+
+    r = MarcStoreUploader(db, kCompany, kToday).upload(fileOf({"978-0-306-40615-7", "９７８－８９－１２３４５－６７－９"}));
+    EXPECT_FALSE(r.failed) << r.error.toStdString();
+    EXPECT_TRUE(r.leftOut.isEmpty());
+    EXPECT_EQ(r.inserted, 1);
+    EXPECT_EQ(r.updated, 1);
+    EXPECT_EQ(isbns(), (QStringList{kA, kB, kC}));
+
+    // The same files again store nothing more.
+    r = MarcStoreUploader(db, kCompany, kToday).upload(fileOf({"978 89 12345 67 9", "8976543211", "978–0–306–40615–7"}));
+    EXPECT_EQ(r.inserted, 0);
+    EXPECT_EQ(r.updated, 3);
+    EXPECT_EQ(isbns(), (QStringList{kA, kB, kC}));
 }
 
 TEST_F(UploadStoreTest, OverwritesNamingOneStoredRowSeveralTimesEndAsRowAtATime)
