@@ -76,4 +76,23 @@ bool changeRows(const ActionReport &report, const QString &noRow, const std::fun
     return true;
 }
 
+namespace {
+std::function<void()> &afterSaveHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void afterAdminSave()
+{
+    if (afterSaveHook())
+        afterSaveHook()();
+}
+
+void setAfterAdminSave(std::function<void()> hook)
+{
+    afterSaveHook() = std::move(hook);
+}
+
 } // namespace mossbank

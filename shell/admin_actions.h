@@ -42,4 +42,9 @@ bool runAction(const ActionReport &report, const std::function<void()> &call);
 // an exception with its message. True when a row changed.
 bool changeRows(const ActionReport &report, const QString &noRow, const std::function<qint64()> &call);
 
+// Run by the administration windows right after a save matched its row, before they go on: empty
+// but in tests, which put another administrator's save landing at that moment there.
+void afterAdminSave();
+void setAfterAdminSave(std::function<void()> hook);
+
 } // namespace mossbank

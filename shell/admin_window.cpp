@@ -565,15 +565,23 @@ void TfrmAdminMng::companyUpdateClick()
     // re-read and shown, never undone.
     const mossbank::CompanyValues values = companyValues(*this);
     int matched = 0;
+    QString takenBy;
     AdminRow now;
     if (!mossbank::runAction(mossbank::errorReporter(this), [&] {
             mossbank::CompanyStore store(mainConnection().connectionName());
-            matched = store.update(*no, values, mossbank::CompanyStore::valuesOf(m_shownCompany));
-            now = store.byNo(*no);
+            matched = store.update(*no, values, mossbank::CompanyStore::valuesOf(m_shownCompany), &takenBy);
+            if (matched > 0)
+                mossbank::afterAdminSave();
+            else if (takenBy.isEmpty())
+                now = store.byNo(*no);
         }))
         return;
-    if (matched > 0) {
-        m_shownCompany = now; // the next save is checked against what this one stored
+    if (!takenBy.isEmpty()) {
+        dialogs().message(this, kCodeTaken.arg(values.OFFICECODE, takenBy));
+    } else if (matched > 0) {
+        // What was written is what the next save expects to find, not a re-read that could
+        // already hold another administrator's change.
+        m_shownCompany = mossbank::CompanyStore::withValues(m_shownCompany, values);
         dialogs().message(this, QStringLiteral("update ok!"));
     } else if (now.isEmpty()) {
         report(kNoRow);
@@ -591,8 +599,15 @@ void TfrmAdminMng::companyInsertClick()
         report(missing);
         return;
     }
-    if (mossbank::runAction(mossbank::errorReporter(this),
-                            [&] { mossbank::CompanyStore(mainConnection().connectionName()).insert(companyValues(*this)); }))
+    const mossbank::CompanyValues values = companyValues(*this);
+    QString takenBy;
+    if (!mossbank::runAction(mossbank::errorReporter(this), [&] {
+            mossbank::CompanyStore(mainConnection().connectionName()).insert(values, &takenBy);
+        }))
+        return;
+    if (!takenBy.isEmpty())
+        dialogs().message(this, kCodeTaken.arg(values.OFFICECODE, takenBy));
+    else
         dialogs().message(this, QStringLiteral("insert ok!"));
 }
 
@@ -644,15 +659,20 @@ void TfrmAdminMng::userUpdateClick()
     } else if (!missing.isEmpty()) {
         report(missing);
     } else {
+        const mossbank::ProgramUserValues values = userValues(*this);
         int matched = 0;
         AdminRow now;
         if (mossbank::runAction(mossbank::errorReporter(this), [&] {
                 mossbank::ProgramUserStore store(mainConnection().connectionName());
-                matched = store.update(*no, userValues(*this), mossbank::ProgramUserStore::valuesOf(m_shownUser));
-                now = store.byNo(*no);
+                matched = store.update(*no, values, mossbank::ProgramUserStore::valuesOf(m_shownUser));
+                if (matched > 0)
+                    mossbank::afterAdminSave();
+                else
+                    now = store.byNo(*no);
             })) {
             if (matched > 0) {
-                m_shownUser = now;
+                // The written values, not a re-read that could already hold another administrator's change.
+                m_shownUser = mossbank::ProgramUserStore::withValues(m_shownUser, values);
                 dialogs().message(this, QStringLiteral("update ok!"));
             } else if (now.isEmpty()) {
                 report(kNoRow);

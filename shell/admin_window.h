@@ -87,6 +87,10 @@ public:
 
     static inline const QString kEmpty = QStringLiteral("검색결과가 없습니다. ");
     static inline const QString kNoRow = QStringLiteral("해당 자료가 없습니다.");
+    // A company code another company already has, letter case aside: its accounts, its login and its
+    // sales notes would be taken for the other company's. %1: the code typed, %2: that company.
+    static inline const QString kCodeTaken = QStringLiteral(
+        "업체코드 \"%1\"는 이미 다른 업체 %2 가 쓰고 있습니다 (대소문자만 달라도 같은 코드입니다). 저장하지 않았습니다.");
 
 protected:
     void showEvent(QShowEvent *event) override;

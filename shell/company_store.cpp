@@ -1,5 +1,6 @@
 #include "shell/company_store.h"
 
+#include "platform/sql_named_lock.h"
 #include "platform/sql_numbering.h"
 #include "platform/sql_statement.h"
 #include "platform/sql_transaction.h"
@@ -41,7 +42,39 @@ void bindValues(SqlStatement &s, const CompanyValues &v)
     for (const auto &[column, value] : columnValues(v))
         s.bind(QStringLiteral("u") + column, textParam(value));
 }
+
+// Taken before a code is checked and written, so two administrators cannot each find a code free
+// and both store it.
+const QString kCodeLock = QStringLiteral("mossbank.company_code");
+
+// The company other than `exceptNo` whose code equals `code` but for letter case, as "name (code)";
+// empty when none.
+QString codeHolder(const QSqlDatabase &db, const QString &code, qint64 exceptNo)
+{
+    SqlStatement s(db, QStringLiteral("select NO, OFFICECODE, OFFICEDEPT from MOSSBANK_USER "
+                                      "where lower(OFFICECODE) = lower(:uOFFICECODE) and NO <> :uNO order by NO"));
+    s.bind(QStringLiteral("uOFFICECODE"), textParam(code)).bind(QStringLiteral("uNO"), exceptNo).exec();
+    while (s.next()) {
+        // The column's collation also matches accents and trailing blanks alike: only case counts here.
+        const QString stored = adminText(s.value(1));
+        if (stored.compare(code, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("%1 (%2)").arg(adminText(s.value(2)), stored);
+    }
+    return {};
+}
+
+// "OFFICECODE is exactly :uOFFICECODE": the column's case-blind collation (which also ignores
+// trailing blanks) narrows by the index, the byte comparison decides.
+const QString kExactCode =
+    QStringLiteral("OFFICECODE = :uOFFICECODE and cast(OFFICECODE as binary) = cast(:uOFFICECODE as binary)");
 } // namespace
+
+AdminRow CompanyStore::withValues(AdminRow row, const CompanyValues &values)
+{
+    for (const auto &[column, value] : columnValues(values))
+        row.insert(column, value);
+    return row;
+}
 
 CompanyValues CompanyStore::valuesOf(const AdminRow &row)
 {
@@ -87,15 +120,29 @@ AdminRows CompanyStore::search(const CompanySearch &search)
     return readAdminRows(s);
 }
 
-int CompanyStore::update(qint64 no, const CompanyValues &values, const CompanyValues &seen)
-{
-    return updateWhileSeen(adminConnection(m_connection), QStringLiteral("MOSSBANK_USER"), no, columnValues(values),
-                           columnValues(seen));
-}
-
-qint64 CompanyStore::insert(const CompanyValues &values)
+int CompanyStore::update(qint64 no, const CompanyValues &values, const CompanyValues &seen, QString *takenBy)
 {
     const QSqlDatabase db = adminConnection(m_connection);
+    const SqlNamedLock lock(db, kCodeLock);
+    if (values.OFFICECODE != seen.OFFICECODE) {
+        if (const QString holder = codeHolder(db, values.OFFICECODE, no); !holder.isEmpty()) {
+            if (takenBy)
+                *takenBy = holder;
+            return 0;
+        }
+    }
+    return updateWhileSeen(db, QStringLiteral("MOSSBANK_USER"), no, columnValues(values), columnValues(seen));
+}
+
+qint64 CompanyStore::insert(const CompanyValues &values, QString *takenBy)
+{
+    const QSqlDatabase db = adminConnection(m_connection);
+    const SqlNamedLock lock(db, kCodeLock);
+    if (const QString holder = codeHolder(db, values.OFFICECODE, 0); !holder.isEmpty()) {
+        if (takenBy)
+            *takenBy = holder;
+        return 0;
+    }
     return insertNumbered(db, QStringLiteral("MOSSBANK_USER"), QStringLiteral("NO"), [&](qint64 no) {
         SqlStatement s(db, QStringLiteral(
                                "insert into MOSSBANK_USER (NO, OFFICEDEPT, OFFICECODE, GRADE, ADMIN_LEVEL, REGDATE, "
@@ -124,8 +171,16 @@ bool CompanyStore::removeWithAccounts(qint64 no, const CompanyValues &seen)
         if (!read.next())
             return false;
         const QString code = adminText(read.value(0));
+        // Accounts of exactly this code: "c100"'s are not "C100"'s. While another company still has
+        // the very same code, the accounts are its too and stay.
+        bool shared = false;
         if (!code.isEmpty()) {
-            SqlStatement users(db, QStringLiteral("delete from MOSSBANK_USER_PRG where OFFICECODE = :uOFFICECODE"));
+            SqlStatement other(db, QStringLiteral("select count(*) from MOSSBANK_USER where NO <> :uNO and ") + kExactCode);
+            other.bind(QStringLiteral("uNO"), no).bind(QStringLiteral("uOFFICECODE"), textParam(code)).exec();
+            shared = other.next() && other.value(0).toLongLong() > 0;
+        }
+        if (!code.isEmpty() && !shared) {
+            SqlStatement users(db, QStringLiteral("delete from MOSSBANK_USER_PRG where ") + kExactCode);
             users.bind(QStringLiteral("uOFFICECODE"), textParam(code)).exec();
         }
         SqlStatement company(db, QStringLiteral("delete from MOSSBANK_USER where NO = :uNO"));

@@ -28,18 +28,25 @@ public:
     // One row per company with at least one program user meeting the conditions, by OFFICECODE.
     AdminRows search(const CompanySearch &search);
     // Rows matched: 0 when the row is gone or another user changed one of the columns it writes
-    // since `seen` was read (so a later save never undoes an earlier one unseen).
-    int update(qint64 no, const CompanyValues &values, const CompanyValues &seen);
+    // since `seen` was read (so a later save never undoes an earlier one unseen), or when the code is
+    // new to the row and another company already has it, whatever its letter case: `takenBy` then
+    // names that company. Codes are kept apart by the program, not by a key: a store may already
+    // hold such pairs, and their other columns stay editable.
+    int update(qint64 no, const CompanyValues &values, const CompanyValues &seen, QString *takenBy = nullptr);
     // The company of that NO with the columns the search lists; empty when it is gone.
     AdminRow byNo(qint64 no);
     // The values of a row as the search or byNo read it.
     static CompanyValues valuesOf(const AdminRow &row);
-    // The company's new NO ("largest + 1", retried when another user took it).
-    qint64 insert(const CompanyValues &values);
-    // Deletes the company of that NO and every program account (all tools) of the code stored in
-    // that row, in one transaction, only while the columns the panel shows are as `seen`. False
-    // (nothing deleted) when the row is gone or another user changed it.
+    // The company's new NO ("largest + 1", retried when another user took it); 0, with `takenBy`
+    // naming it, when another company already has the code, whatever its letter case.
+    qint64 insert(const CompanyValues &values, QString *takenBy = nullptr);
+    // Deletes the company of that NO and every program account (all tools) of exactly the code
+    // stored in that row (never one differing in letter case only; none while another company has
+    // the very same code), in one transaction, only while the columns the panel shows are as
+    // `seen`. False (nothing deleted) when the row is gone or another user changed it.
     bool removeWithAccounts(qint64 no, const CompanyValues &seen);
+    // The row with the written values in place of what it held: what a save leaves stored.
+    static AdminRow withValues(AdminRow row, const CompanyValues &values);
 
     // Sum of the whole-number fees; a fee that is not one adds nothing.
     static qint64 feeTotal(const AdminRows &companies);

@@ -253,6 +253,7 @@ void TfrmDlsMng::showStoredAfterMiss(qint64 idx, const std::optional<DlsSchool> 
 
 void TfrmDlsMng::showSchool(const std::optional<DlsSchool> &school)
 {
+    m_shown = school;
     const DlsSchool s = school.value_or(DlsSchool{});
     Edit1->setText(s.school);
     Edit2->setText(s.tel);
@@ -292,32 +293,42 @@ void TfrmDlsMng::Button2Click()
 {
     if (!confirmed(this, QStringLiteral("수정합니다.")))
         return;
-    const std::optional<qint64> idx = currentIdx();
-    if (!idx) {
+    // The school the boxes were filled from, never the list's current row: a click on another row
+    // after the double-click must not write one school's data over another's.
+    bool ok = false;
+    const qint64 idx = m_shown ? m_shown->idx.toLongLong(&ok) : 0;
+    if (!ok) {
         dialogs().message(this, failureText(kNoRow));
         return;
     }
     QString failure;
-    const std::optional<DlsSchool> school = schoolFromBoxes(&failure);
+    std::optional<DlsSchool> school = schoolFromBoxes(&failure);
     if (!school) {
         dialogs().message(this, failureText(failure));
         return;
     }
-    // Written only over the school as this window last read it: another user's change is shown, never undone.
+    school->idx = m_shown->idx;
+    // Written only over the school as the boxes were filled: another user's change is shown, never undone.
     const QString office = mossbank::loginState().OfficeCode;
     int matched = 0;
     std::optional<DlsSchool> now;
     if (!mossbank::runAction(failureReporter(this), [&] {
             mossbank::DlsStore schools = store();
-            matched = schools.update(*school, office, *idx, m_seen.value(*idx));
-            now = schools.find(office, *idx);
+            matched = schools.update(*school, office, idx, *m_shown);
+            if (matched > 0)
+                mossbank::afterAdminSave();
+            else
+                now = schools.find(office, idx);
         }))
         return;
-    if (matched > 0 && now) {
-        rememberStored(*idx, *now);
+    if (matched > 0) {
+        // What was written is what the next save expects to find, not a re-read that could
+        // already hold another administrator's change.
+        rememberStored(idx, *school);
+        m_shown = school;
         dialogs().message(this, QStringLiteral("수정 완료"));
     } else {
-        showStoredAfterMiss(*idx, now, mossbank::kChangedMeanwhile);
+        showStoredAfterMiss(idx, now, mossbank::kChangedMeanwhile);
     }
 }
 
@@ -342,6 +353,8 @@ void TfrmDlsMng::Button3Click()
         return;
     if (matched > 0) {
         m_seen.remove(*idx);
+        if (m_shown && m_shown->idx.toLongLong() == *idx)
+            m_shown.reset(); // the boxes show a school that is gone
         dialogs().message(this, QStringLiteral("수정 완료"));
     } else {
         showStoredAfterMiss(*idx, now, mossbank::kChangedBeforeDelete);

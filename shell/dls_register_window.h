@@ -63,4 +63,7 @@ private:
 
     // The schools as last read (list, double-click, save), by idx: what a write expects to find stored.
     QHash<qint64, mossbank::DlsSchool> m_seen;
+    // The school the boxes were filled from, as read or as last written here: "수정" writes that
+    // school, whichever list row is current meanwhile.
+    std::optional<mossbank::DlsSchool> m_shown;
 };

@@ -31,7 +31,8 @@ public:
 
 TLogin::TLogin(QWidget *parent, const QString &stagedFolder) : QDialog(parent)
 {
-    mossbank::swapStagedFiles(stagedFolder);
+    for (const QString &refusal : mossbank::swapStagedFiles(stagedFolder))
+        mossbank::dialogs().message(nullptr, refusal, QMessageBox::Warning);
 
     setObjectName(QStringLiteral("Login"));
     setWindowTitle(QStringLiteral("Mossbank MARC Solution"));

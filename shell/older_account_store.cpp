@@ -63,6 +63,13 @@ int OlderAccountStore::update(qint64 no, const OlderAccountValues &values, const
                            columnValues(seen));
 }
 
+AdminRow OlderAccountStore::withValues(AdminRow row, const OlderAccountValues &values)
+{
+    for (const auto &[column, value] : columnValues(values))
+        row.insert(column, value);
+    return row;
+}
+
 OlderAccountValues OlderAccountStore::valuesOf(const AdminRow &row)
 {
     OlderAccountValues v;

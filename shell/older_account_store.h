@@ -27,6 +27,8 @@ public:
     int update(qint64 no, const OlderAccountValues &values, const OlderAccountValues &seen);
     // The written columns of a row as find read it.
     static OlderAccountValues valuesOf(const AdminRow &row);
+    // The row with the written values in place of what it held: what a save leaves stored.
+    static AdminRow withValues(AdminRow row, const OlderAccountValues &values);
     qint64 insert(const OlderAccountValues &values);
 
 private:

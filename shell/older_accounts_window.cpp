@@ -303,14 +303,19 @@ void TfrmAdmin::updateClick()
     if (!mossbank::runAction(mossbank::errorReporter(this), [&] {
             mossbank::OlderAccountStore store(mainConnection().connectionName());
             matched = store.update(m_no, *values, mossbank::OlderAccountStore::valuesOf(m_shown));
-            now = store.find(m_no);
+            if (matched > 0)
+                mossbank::afterAdminSave();
+            else
+                now = store.find(m_no);
         }))
         return;
-    if (!now) {
-        report(kNoRow);
-    } else if (matched > 0) {
-        m_shown = *now; // the next save is checked against what this one stored
+    if (matched > 0) {
+        // What was written is what the next save expects to find, not a re-read that could
+        // already hold another administrator's change.
+        m_shown = mossbank::OlderAccountStore::withValues(m_shown, *values);
         dialogs().message(this, QStringLiteral("update ok!"));
+    } else if (!now) {
+        report(kNoRow);
     } else {
         showRow(*now);
         dialogs().message(this, mossbank::kChangedMeanwhile);

@@ -66,6 +66,13 @@ ProgramUserValues ProgramUserStore::valuesOf(const AdminRow &row)
     return v;
 }
 
+AdminRow ProgramUserStore::withValues(AdminRow row, const ProgramUserValues &values)
+{
+    for (const auto &[column, value] : columnValues(values))
+        row.insert(column, value);
+    return row;
+}
+
 qint64 ProgramUserStore::insert(const ProgramUserValues &values)
 {
     const QSqlDatabase db = adminConnection(m_connection);

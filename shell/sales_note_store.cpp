@@ -52,7 +52,7 @@ qint64 SalesNoteStore::add(const QString &officeDept, const QString &officeCode,
     return s.lastInsertId().toLongLong();
 }
 
-int SalesNoteStore::change(qint64 no, const QString &history, const QString &seenHistory)
+int SalesNoteStore::change(qint64 no, const QString &history, const QString &seenHistory, const QDateTime &editDate)
 {
     const RowKey key{{QStringLiteral("NO"), no}};
     const ColumnValues seen{{QStringLiteral("HISTORY"), seenHistory}};
@@ -60,7 +60,7 @@ int SalesNoteStore::change(qint64 no, const QString &history, const QString &see
                    QStringLiteral("update MOSSBANK_USER_HISTORY Set HISTORY = :uHISTORY , EDITDATE = :uEDITDATE "
                                   "where ") +
                        whileSeenCondition(key, seen));
-    s.bind(QStringLiteral("uHISTORY"), textParam(history)).bind(QStringLiteral("uEDITDATE"), QDateTime::currentDateTime());
+    s.bind(QStringLiteral("uHISTORY"), textParam(history)).bind(QStringLiteral("uEDITDATE"), editDate);
     bindWhileSeen(s, key, seen);
     s.exec();
     return s.rowsAffected();

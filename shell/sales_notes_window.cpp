@@ -11,6 +11,7 @@
 #include "shell/sales_note_store.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -194,8 +195,19 @@ void TfrmYoungUpMng::showStoredRow(int row, const mossbank::AdminRow &stored, bo
     const QStringList &columns = noteColumns();
     for (int c = 0; c < columns.size(); ++c)
         grdNotes->setCell(c, row, stored.value(columns[c]));
-    if (toMemo)
+    if (toMemo) {
         mmHistory->setPlainText(stored.value(QStringLiteral("HISTORY")));
+        m_memoNote = stored;
+    }
+}
+
+void TfrmYoungUpMng::showNoteInRows(const mossbank::AdminRow &note)
+{
+    const QString no = note.value(QStringLiteral("NO"));
+    for (int r = 1; r < grdNotes->rowCount(); ++r) {
+        if (grdNotes->cell(0, r) == no)
+            showStoredRow(r, note, false);
+    }
 }
 
 void TfrmYoungUpMng::rowClick(int row)
@@ -205,6 +217,7 @@ void TfrmYoungUpMng::rowClick(int row)
     mmHistory->setPlainText(grdNotes->cell(3, row));
     lblCompanyName->setText(grdNotes->cell(1, row));
     lblCompanyCode->setText(grdNotes->cell(5, row));
+    m_memoNote = m_seen.value(grdNotes->rowId(row));
 }
 
 std::optional<qint64> TfrmYoungUpMng::selectedNo() const
@@ -234,29 +247,44 @@ void TfrmYoungUpMng::addClick()
 
 void TfrmYoungUpMng::changeClick()
 {
-    const std::optional<qint64> no = selectedNo();
+    // The note the memo was filled from, never the list's current row: moving the selection after
+    // the click must not write one note's text over another's.
+    const std::optional<qint64> no =
+        m_memoNote ? mossbank::positiveNumber(m_memoNote->value(QStringLiteral("NO"))) : std::nullopt;
     if (!no) {
         message(mossbank::errorReport(kNoRow));
         return;
     }
-    // Written only over the text this list read: another user's change in between is shown, never undone.
-    const int row = grdNotes->currentRow();
-    const QString seen = m_seen.value(grdNotes->rowId(row)).value(QStringLiteral("HISTORY"));
+    // Written only over the text the memo was filled with: another user's change in between is shown, never undone.
+    const QString seen = m_memoNote->value(QStringLiteral("HISTORY"));
+    const QString history = mmHistory->toPlainText();
+    // Whole seconds, as the column keeps it.
+    QDateTime editDate = QDateTime::currentDateTime();
+    editDate = editDate.addMSecs(-editDate.time().msec());
     int matched = 0;
     mossbank::AdminRow now;
     if (!mossbank::runAction(reporter(), [&] {
             mossbank::SalesNoteStore store(mainConnection().connectionName());
-            matched = store.change(*no, mmHistory->toPlainText(), seen);
-            now = store.byNo(*no);
+            matched = store.change(*no, history, seen, editDate);
+            if (matched > 0)
+                mossbank::afterAdminSave();
+            else
+                now = store.byNo(*no);
         }))
         return;
-    if (now.isEmpty()) {
-        message(mossbank::errorReport(kNoRow));
-    } else if (matched > 0) {
-        showStoredRow(row, now, false); // the next save is checked against what this one stored
+    if (matched > 0) {
+        // What was written is what the next save expects to find, not a re-read that could
+        // already hold another administrator's change.
+        m_memoNote->insert(QStringLiteral("HISTORY"), history);
+        m_memoNote->insert(QStringLiteral("EDITDATE"), mossbank::adminText(editDate));
+        showNoteInRows(*m_memoNote);
         message(QStringLiteral("update ok!"));
+    } else if (now.isEmpty()) {
+        message(mossbank::errorReport(kNoRow));
     } else {
-        showStoredRow(row, now, true);
+        m_memoNote = now;
+        mmHistory->setPlainText(now.value(QStringLiteral("HISTORY")));
+        showNoteInRows(now);
         message(mossbank::kChangedMeanwhile);
     }
 }
@@ -279,6 +307,8 @@ void TfrmYoungUpMng::deleteClick()
         }))
         return;
     if (matched > 0) {
+        if (m_memoNote && mossbank::positiveNumber(m_memoNote->value(QStringLiteral("NO"))) == no)
+            m_memoNote.reset(); // the memo's note is gone
         message(QStringLiteral("Delete ok!"));
     } else if (now.isEmpty()) {
         message(mossbank::errorReport(kNoRow));

@@ -59,6 +59,11 @@ private:
 
     // The notes as read, by grid row id: what a change or delete expects to find stored.
     QHash<quint64, mossbank::AdminRow> m_seen;
+    // The note the memo was filled from (a click, or the stored note shown after a miss), as read or
+    // as last written here: "수정" writes that note, whichever list row is current meanwhile.
+    std::optional<mossbank::AdminRow> m_memoNote;
+    // The note as stored or written now: in every list row of its NO and as last seen there.
+    void showNoteInRows(const mossbank::AdminRow &note);
     bool m_inMessage = false;
     bool m_deactivatedByOwnBox = false;
 };

@@ -9,8 +9,14 @@ namespace mossbank {
 // The swapped files, in order: the updater (a running one is ended first), then the label templates.
 QStringList stagedFileNames();
 
+// Empty when the staged updater at `stagedPath` is a whole program this machine runs; else what
+// the user is told when it is dropped.
+QString stagedUpdaterRefusal(const QString &stagedPath);
+
 // Replaces each file of `folder` (empty: the working folder, where the program is started) that has
-// a staged copy by that copy, in one rename each; a copy that cannot be renamed stays for the next start.
-void swapStagedFiles(const QString &folder = QString());
+// a staged copy by that copy, in one rename each; a copy that cannot be renamed stays for the next
+// start. A staged updater that could not run here is deleted instead and the working one kept;
+// returns what to tell the user of each such refusal.
+QStringList swapStagedFiles(const QString &folder = QString());
 
 } // namespace mossbank

@@ -93,6 +93,14 @@ void TfrmVersion::save(QLineEdit *edit, const QString &target, const QString &em
         mossbank::dialogs().message(this, kNotDigits);
         return;
     }
+    if (version.startsWith(QLatin1Char('0'))) {
+        mossbank::dialogs().message(this, kLeadingZero);
+        return;
+    }
+    if (version.size() > kVersionWidth) {
+        mossbank::dialogs().message(this, kTooLong);
+        return;
+    }
     try {
         mossbank::VersionStore store(DataModule2->SQLConnection1());
         // An update that matched no row changed nothing: never report it as done. Another user's

@@ -30,6 +30,15 @@ public:
     static inline const QString kNotDigits = QStringLiteral(
         "버전은 점 없이 숫자로만 입력하세요 (예: 1.0.0.2 는 1002).\n업데이트 프로그램은 이 숫자를 "
         "프로그램 파일의 버전에서 점을 뺀 숫자와 비교합니다. 저장하지 않았습니다.");
+    // A program file's version without its dots never starts with 0: "0" or "00001002" would sort
+    // below every installed version, and no customer would ever be updated.
+    static inline const QString kLeadingZero = QStringLiteral(
+        "버전은 0으로 시작할 수 없습니다 (예: 1.0.0.2 는 1002).\n업데이트 프로그램은 이 숫자를 프로그램 파일의 "
+        "버전에서 점을 뺀 숫자와 비교하므로, 0으로 시작하면 어떤 프로그램도 업데이트되지 않습니다. 저장하지 않았습니다.");
+    // The server's column holds this many characters.
+    static constexpr int kVersionWidth = 40;
+    static inline const QString kTooLong = QStringLiteral("버전은 %1자리까지 입력할 수 있습니다. 저장하지 않았습니다.")
+                                               .arg(kVersionWidth);
 
 private:
     void save(QLineEdit *edit, const QString &target, const QString &emptyMessage);

@@ -28,6 +28,7 @@ namespace mossbank::updater {
 
 namespace {
 const QString kFailed = QStringLiteral("처리 실패!!!\r\n");
+const QString kUpdaterKept = QStringLiteral("지금의 업데이트 프로그램을 그대로 씁니다.");
 
 int connectionSerial = 0;
 
@@ -207,6 +208,7 @@ void TBasicFrm::FormActivate()
     DownTSize = 0;
     FileSize = QStringLiteral("0");
     m_downloadFailed = false;
+    m_serverVersion.clear();
 
     // Every way out of the pass ends in the closing step, which starts the main program.
     try {
@@ -348,6 +350,7 @@ bool TBasicFrm::version_chk()
         server_version.clear();
     }
 
+    m_serverVersion = server_version;
     ExeGetFileVersionInfo(DEFAULT_PATH + kMainProgram, P_ver);
     const QString local_version = versionWithoutDots(P_ver.FileVersion);
     const bool newer = isServerVersionNewer(server_version, local_version);
@@ -469,6 +472,16 @@ void TBasicFrm::FTPWorkEnd()
     refreshScreen();
 }
 
+QString TBasicFrm::olderThanServer(const QString &staged) const
+{
+    // Compared as the next start's version check compares: then it finds nothing new.
+    const QString stamp = readFileVersionStamp(staged);
+    if (!isServerVersionNewer(m_serverVersion, versionWithoutDots(stamp)))
+        return {};
+    return QStringLiteral("받은 프로그램 파일의 버전(%1)이 서버의 버전(%2)보다 낮아 바꾸지 않았습니다.")
+        .arg(stamp, m_serverVersion);
+}
+
 void TBasicFrm::FormClose()
 {
     {
@@ -481,14 +494,30 @@ void TBasicFrm::FormClose()
     const bool stagedExists = QFileInfo(staged).isFile();
     QString token = kLaunchToken;
 
+    // The main program swaps the staged updater in at its next start. One that cannot run here
+    // would leave every later start without an updater, and so without a way to fetch the mend:
+    // it is dropped now and the working one stays.
+    const QString stagedUpdater = DEFAULT_PATH + kUpdaterProgram + kStagedSuffix;
+    if (QFileInfo(stagedUpdater).isFile()) {
+        if (const QString fault = stagedUpdaterFault(stagedUpdater); !fault.isEmpty()) {
+            QFile::remove(stagedUpdater);
+            showMessage(kFailed + kUpdaterProgram + QStringLiteral(": ") + fault + QStringLiteral("\r\n") +
+                        kUpdaterKept);
+        }
+    }
+
     // A staged copy only ever appears complete (renamed from its part file). It is not swapped in
     // after a failed download, so the next start fetches the whole tree again; but a folder
     // without a main program takes it in any case.
     if (stagedExists && (!m_downloadFailed || !mainExists)) {
         QString error;
-        // A broken download is never swapped over a working program: it is dropped and the old
-        // program starts as it is.
-        if (const QString fault = stagedProgramFault(staged); !fault.isEmpty()) {
+        // A broken download is never swapped over a working program, nor one older than the
+        // server's version (the next start would fetch it again, for ever): it is dropped and the
+        // old program starts as it is.
+        QString fault = stagedProgramFault(staged);
+        if (fault.isEmpty() && mainExists)
+            fault = olderThanServer(staged);
+        if (!fault.isEmpty()) {
             QFile::remove(staged);
             showMessage(kFailed + fault);
         } else if (renameOver(staged, sExe, &error)) {

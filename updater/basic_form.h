@@ -49,6 +49,8 @@ private:
     bool ConnectServer();
     bool ReadFTP(const QString &path, int depth);
     bool ChangeDir(const QString &path, FtpListing &listing);
+    // Empty when the staged main program's stamp is not older than the server's version; else the reason.
+    QString olderThanServer(const QString &staged) const;
     bool version_chk();
     void ScanFile_withDB();
     void DownFile();
@@ -86,6 +88,9 @@ private:
     bool m_runQueued = false;
     bool m_running = false;
     bool m_downloadFailed = false;
+    // The server's version as this pass read it (empty when it could not): a staged main program
+    // older than it is never swapped in, or every start would fetch it again.
+    QString m_serverVersion;
     QString m_startedToken;
     QElapsedTimer m_lastRefresh;
 

@@ -78,7 +78,7 @@ QString checkExecutable(const QString &path, qint64 size)
     unsigned char own[EI_NIDENT];
     Elf64_Half ownMachine = 0;
     if (!ownHeader(own, ownMachine))
-        return {}; // nothing to compare with: the stamp check below still holds
+        return {}; // nothing to compare with
     const auto *ident = reinterpret_cast<const unsigned char *>(head.constData());
     if (ident[EI_CLASS] != own[EI_CLASS] || ident[EI_DATA] != own[EI_DATA] || ident[EI_VERSION] != EV_CURRENT)
         return kNotProgram;
@@ -106,6 +106,14 @@ QString stagedProgramFault(const QString &path)
     if (readFileVersionStamp(path).isEmpty())
         return kNoStamp;
     return {};
+}
+
+QString stagedUpdaterFault(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() == 0)
+        return kEmpty;
+    return checkExecutable(path, info.size());
 }
 
 } // namespace mossbank::updater

@@ -11,4 +11,8 @@ namespace mossbank::updater {
 // readable version stamp.
 QString stagedProgramFault(const QString &path);
 
+// The same for a staged updater, whose file carries no version stamp: empty when it is a whole
+// program this machine runs, else the reason. A broken updater swapped in could never fetch its mend.
+QString stagedUpdaterFault(const QString &path);
+
 } // namespace mossbank::updater

@@ -228,6 +228,90 @@ TEST_F(AdminWindowTest, CompanyDeleteTakesTheStoredCodesAccountsOfEveryToolAndNo
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER where NO=2")).toInt(), 1);
 }
 
+TEST_F(AdminWindowTest, ACodeAnotherCompanyHasIsRefusedWhateverItsLetterCase)
+{
+    const QString codes = QStringLiteral("select group_concat(OFFICECODE order by NO separator ',') from MOSSBANK_USER");
+    const QString before = scalar(codes).toString();
+    w->show();
+    w->edCompanyName->setText(QStringLiteral("새회사"));
+    w->cbContractUnit->setCurrentIndex(0);
+    const struct {
+        QString typed;
+        bool refused;
+    } inserts[] = {
+        {QStringLiteral("C100"), true},
+        {QStringLiteral("c100"), true},
+        {QStringLiteral(" c200 "), true},
+        {QStringLiteral("O300"), false}, // a code of its own
+    };
+    for (const auto &c : inserts) {
+        SCOPED_TRACE(c.typed.toStdString());
+        w->edCompanyCode->setText(c.typed);
+        shown().reset();
+        w->companyInsertClick();
+        const QString code = c.typed.trimmed();
+        if (c.refused) {
+            ASSERT_EQ(messages().size(), 1);
+            EXPECT_TRUE(messages().at(0).startsWith(TfrmAdminMng::kCodeTaken.section(QLatin1Char('"'), 0, 0) +
+                                                    QLatin1Char('"') + code + QLatin1Char('"')))
+                << messages().at(0).toStdString();
+            EXPECT_EQ(scalar(codes).toString(), before);
+        } else {
+            EXPECT_EQ(messages(), QStringList{QStringLiteral("insert ok!")});
+        }
+    }
+    EXPECT_EQ(scalar(codes).toString(), before + QStringLiteral(",O300"));
+
+    // "수정" to another company's code, whatever its case, is refused; a change of the row's own
+    // code's letter case goes through.
+    search(1, QStringLiteral("c"));
+    w->companyRowClick(companyRow(QStringLiteral("c200")));
+    for (const QString &typed : {QStringLiteral("C100"), QStringLiteral("o300")}) {
+        w->edCompanyCode->setText(typed);
+        shown().reset();
+        w->companyUpdateClick();
+        EXPECT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages().value(0).contains(typed)) << messages().value(0).toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("select OFFICECODE from MOSSBANK_USER where NO = 2")).toString(), QStringLiteral("c200"));
+    }
+    w->edCompanyCode->setText(QStringLiteral("C200"));
+    shown().reset();
+    w->companyUpdateClick();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("update ok!")});
+    EXPECT_EQ(scalar(QStringLiteral("select OFFICECODE from MOSSBANK_USER where NO = 2")).toString(), QStringLiteral("C200"));
+
+    // A pair the store already held stays editable in its other columns.
+    exec(QStringLiteral("insert into MOSSBANK_USER (NO, OFFICECODE, OFFICEDEPT, GRADE, ADMIN_LEVEL, CONTRACT_UNIT) "
+                        "values (9, 'C400', '옛 중복', 'G', '1', 'YEAR')"));
+    exec(QStringLiteral("insert into MOSSBANK_USER_PRG (NO, ID, OFFICECODE, TOOLNAME) values (9, 'u400', 'C400', 'M')"));
+    search(1, QStringLiteral("C400"));
+    w->companyRowClick(companyRow(QStringLiteral("C400")));
+    w->edPhone->setText(QStringLiteral("02-9"));
+    shown().reset();
+    w->companyUpdateClick();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("update ok!")});
+}
+
+TEST_F(AdminWindowTest, CompanyDeleteTakesOnlyAccountsOfExactlyItsCode)
+{
+    // A company whose code differs from c100's in letter case only, as an older store may hold.
+    exec(QStringLiteral("insert into MOSSBANK_USER (NO, OFFICECODE, OFFICEDEPT, GRADE, ADMIN_LEVEL, CONTRACT_UNIT) "
+                        "values (9, 'C100', '대문자서점', 'G', '1', 'YEAR')"));
+    exec(QStringLiteral("insert into MOSSBANK_USER_PRG (NO, ID, NAME, PASSWORD, OFFICEDEPT, OFFICECODE, TOOLNAME) "
+                        "values (9, 'upper', '대문자', 'pw9', '대문자서점', 'C100', 'M')"));
+    search(1, QStringLiteral("C100"));
+    w->companyRowClick(companyRow(QStringLiteral("C100")));
+    ASSERT_EQ(w->edCompanyName->text(), QStringLiteral("대문자서점"));
+    shown().answerYes();
+    w->companyDeleteClick();
+    EXPECT_EQ(shown().lastText(), QStringLiteral("delete ok!"));
+    EXPECT_EQ(scalar(QStringLiteral("select group_concat(ID order by NO) from MOSSBANK_USER_PRG "
+                                    "where OFFICECODE = 'c100'")).toString(),
+              QStringLiteral("kim,kimd,kims"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER_PRG where ID = 'upper'")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER where NO = 1")).toInt(), 1);
+}
+
 TEST_F(AdminWindowTest, InsertsNumberFromOneAndAPasswordSetHerePassesTheLogin)
 {
     clearTables({QStringLiteral("MOSSBANK_USER"), QStringLiteral("MOSSBANK_USER_PRG")});

@@ -1,6 +1,7 @@
 // Saves and deletes of the administration windows after another user changed the row they show:
 // nothing is written, the user is told and shown the row as stored, and a save from there goes through.
 #include "platform/widgets/grid.h"
+#include "shell/admin_actions.h"
 #include "shell/admin_window.h"
 #include "shell/dls_register_window.h"
 #include "shell/older_accounts_window.h"
@@ -13,6 +14,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -208,6 +210,82 @@ TEST_F(AnotherUserFirstTest, AWriteOverAnotherUsersChangeIsRefusedShownAndThenGo
         c.write(w);
         EXPECT_EQ(shown().lastText(), c.done);
         EXPECT_EQ(scalar(QString::fromUtf8(c.stored)).toString(), c.afterDone);
+        delete w.data();
+    }
+}
+
+TEST_F(AnotherUserFirstTest, AChangeLandingRightAfterASaveIsNotTakenAsSeen)
+{
+    struct Case {
+        const char *what;
+        std::function<QWidget *()> open;            // user A's window, the row loaded and picked
+        std::function<void(QWidget *, const QString &)> save; // A types the text and saves
+        const char *otherUser;                      // user B's save, landing right after A's
+        const char *stored;                         // the row as stored, as one text
+        QString afterSecond;                        // B's change kept, A's second save refused
+    };
+    const auto company = [](QWidget *w) { return static_cast<TfrmAdminMng *>(w); };
+    const auto notes = [](QWidget *w) { return static_cast<TfrmYoungUpMng *>(w); };
+    const auto schools = [](QWidget *w) { return static_cast<TfrmDlsMng *>(w); };
+    const auto older = [](QWidget *w) { return static_cast<TfrmAdmin *>(w); };
+    const Case cases[] = {
+        {"company", [] { return companyWindow(); },
+         [&](QWidget *w, const QString &text) {
+             company(w)->edCompanyName->setText(text);
+             company(w)->companyUpdateClick();
+         },
+         "update MOSSBANK_USER set PHONE = '02-999' where NO = 1",
+         "select concat(OFFICEDEPT, '|', PHONE) from MOSSBANK_USER where NO = 1", QStringLiteral("첫째|02-999")},
+        {"account", [] { return companyWindow(); },
+         [&](QWidget *w, const QString &text) {
+             company(w)->edUserName->setText(text);
+             company(w)->userUpdateClick();
+         },
+         "update MOSSBANK_USER_PRG set PASSWORD = 'pw-b' where NO = 1",
+         "select concat(NAME, '|', PASSWORD) from MOSSBANK_USER_PRG where NO = 1", QStringLiteral("첫째|pw-b")},
+        {"older account", [] { return olderAccountWindow(); },
+         [&](QWidget *w, const QString &text) {
+             older(w)->edName->setText(text);
+             older(w)->updateClick();
+         },
+         "update USER_INFO_C set PASSWORD = 'pb' where NO = 1",
+         "select concat(NAME, '|', PASSWORD) from USER_INFO_C where NO = 1", QStringLiteral("첫째|pb")},
+        {"school", [] { return schoolWindow(); },
+         [&](QWidget *w, const QString &text) {
+             schools(w)->Edit1->setText(text);
+             shown().answerYes();
+             schools(w)->Button2Click();
+         },
+         "update DLSMng set tel = '043-9' where idx = 9",
+         "select concat(school, '|', coalesce(tel, '-')) from DLSMng where idx = 9", QStringLiteral("첫째|043-9")},
+        {"sales note", [] { return notesWindow(); },
+         [&](QWidget *w, const QString &text) {
+             notes(w)->mmHistory->setPlainText(text);
+             notes(w)->changeClick();
+         },
+         "update MOSSBANK_USER_HISTORY set HISTORY = concat(HISTORY, ' (B)') where NO = 2",
+         "select HISTORY from MOSSBANK_USER_HISTORY where NO = 2", QStringLiteral("첫째 (B)")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        seed();
+        QPointer<QWidget> w = c.open();
+        bool landed = false;
+        mossbank::setAfterAdminSave([&] {
+            if (!std::exchange(landed, true))
+                exec(QString::fromUtf8(c.otherUser));
+        });
+        shown().reset();
+        c.save(w, QStringLiteral("첫째"));
+        mossbank::setAfterAdminSave({});
+        EXPECT_TRUE(landed);
+        EXPECT_TRUE(shown().lastText() == QStringLiteral("update ok!") || shown().lastText() == QStringLiteral("수정 완료"))
+            << shown().lastText().toStdString();
+        // A's next save finds B's change, which it never saw: refused, never undone unseen.
+        shown().reset();
+        c.save(w, QStringLiteral("둘째"));
+        EXPECT_EQ(shown().lastText(), kSaveRefused);
+        EXPECT_EQ(scalar(QString::fromUtf8(c.stored)).toString(), c.afterSecond);
         delete w.data();
     }
 }

@@ -139,27 +139,39 @@ TEST_F(DlsRegisterTest, ChoiceBoxesStartAsDescribedAndANoKindSaveIsRefused)
 TEST_F(DlsRegisterTest, UpdateAndDeleteReportWhatMatchedNothing)
 {
     w->Button5Click();
-    // Update the row selected last, after a double-click on another one.
-    w->AdvColumnGrid1->setCurrentRow(rowOfIdx(QStringLiteral("3")));
-    w->AdvColumnGrid1DblClick();
+    const QString schoolRow = QStringLiteral(
+        "select concat(school, '|', coalesce(tel, '-'), '|', dls_id, '|', dls_pass) from DLSMng where idx=%1");
+    // The boxes show school 9 (double-click), then a single click picks school 7: "수정" writes the
+    // school the boxes came from, never school 9's data over school 7.
     w->AdvColumnGrid1->setCurrentRow(rowOfIdx(QStringLiteral("9")));
+    w->AdvColumnGrid1DblClick();
+    w->AdvColumnGrid1->setCurrentRow(rowOfIdx(QStringLiteral("7")));
     w->Edit1->setText(QStringLiteral("바뀐학교"));
+    w->Edit2->setText(QStringLiteral("043-2"));
     shown().answerYes();
     w->Button2Click();
     EXPECT_EQ(shown().lastText(), QStringLiteral("수정 완료"));
-    EXPECT_EQ(scalar(QStringLiteral("select school from DLSMng where idx=9")).toString(), QStringLiteral("바뀐학교"));
-    EXPECT_EQ(scalar(QStringLiteral("select school from DLSMng where idx=3")).toString(), QStringLiteral("나래중"));
+    EXPECT_EQ(scalar(schoolRow.arg(9)).toString(), QStringLiteral("바뀐학교|043-2|daon|pw4"));
+    EXPECT_EQ(scalar(schoolRow.arg(7)).toString(), QStringLiteral("가람초|-|garam|pw1"));
+    EXPECT_EQ(w->AdvColumnGrid1->cell(TfrmDlsMng::colSchool, rowOfIdx(QStringLiteral("9"))), QStringLiteral("바뀐학교"));
+    EXPECT_EQ(w->AdvColumnGrid1->cell(TfrmDlsMng::colSchool, rowOfIdx(QStringLiteral("7"))), QStringLiteral("가람초"));
     // An unchanged save still succeeds.
     shown().answerYes();
     w->Button2Click();
     EXPECT_EQ(shown().lastText(), QStringLiteral("수정 완료"));
 
     const QString noRow = TfrmDlsMng::failureText(TfrmDlsMng::kNoRow);
-    // Another company's row (idx 5) shown in this list: neither update nor delete reaches it.
-    w->AdvColumnGrid1->setCell(TfrmDlsMng::colIdx, rowOfIdx(QStringLiteral("9")), QStringLiteral("5"));
+    // Another company's user never reaches this company's school 9 shown in the boxes.
+    login(QStringLiteral("pelmar"), QStringLiteral("9"));
     shown().answerYes();
     w->Button2Click();
     EXPECT_EQ(shown().lastText(), noRow);
+    login(QStringLiteral("office1"), QStringLiteral("9"));
+    EXPECT_EQ(scalar(schoolRow.arg(9)).toString(), QStringLiteral("바뀐학교|043-2|daon|pw4"));
+    // Another company's row (idx 5) shown in this list: the delete does not reach it.
+    const int row9 = rowOfIdx(QStringLiteral("9"));
+    w->AdvColumnGrid1->setCell(TfrmDlsMng::colIdx, row9, QStringLiteral("5"));
+    w->AdvColumnGrid1->setCurrentRow(row9);
     shown().answerYes();
     w->Button3Click();
     EXPECT_EQ(shown().lastText(), noRow);

@@ -154,7 +154,17 @@ protected:
             ASSERT_TRUE(writeTempFile(path(name), "old " + name.toUtf8()));
             ASSERT_TRUE(writeTempFile(path(name) + QStringLiteral(".temp"), "new " + name.toUtf8()));
         }
+        // The updater arrives as a program of this machine: a text would be refused.
+        ASSERT_TRUE(writeTempFile(path(kUpdaterTemp), newUpdater(), true));
     }
+    static QByteArray bytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    // A whole program of this machine, as a new updater.
+    static QByteArray newUpdater() { return bytes(QStringLiteral("/bin/true")); }
+    static inline const QString kUpdaterTemp = QStringLiteral("MossbankUpdate_marc.temp");
     void TearDown() override
     {
         if (sleeper.state() != QProcess::NotRunning) {
@@ -184,24 +194,69 @@ protected:
 TEST_F(StagedSwap, EachStagedFileReplacesItsFileAndARunningUpdaterIsEndedFirst)
 {
     startUpdaterLookalike();
-    mossbank::swapStagedFiles(folder.path());
+    EXPECT_TRUE(mossbank::swapStagedFiles(folder.path()).isEmpty());
     for (const QString &name : mossbank::stagedFileNames()) {
-        EXPECT_EQ(readAll(path(name)), QStringLiteral("new ") + name);
+        if (name == QStringLiteral("MossbankUpdate_marc"))
+            EXPECT_EQ(bytes(path(name)), newUpdater());
+        else
+            EXPECT_EQ(readAll(path(name)), QStringLiteral("new ") + name);
         EXPECT_FALSE(QFile::exists(path(name) + QStringLiteral(".temp")));
     }
     EXPECT_TRUE(sleeper.waitForFinished(10000));
     EXPECT_EQ(sleeper.exitStatus(), QProcess::CrashExit);
 }
 
-TEST_F(StagedSwap, AnEmptyStagedUpdaterIsDroppedAndTheRunningOneKept)
+TEST_F(StagedSwap, AStagedUpdaterThatCannotRunHereIsDroppedTheRunningOneKeptAndTheUserTold)
 {
-    ASSERT_TRUE(writeTempFile(path(QStringLiteral("MossbankUpdate_marc.temp")), QByteArray()));
+    const QByteArray elf = newUpdater();
+    ASSERT_GT(elf.size(), 1000);
+    QByteArray otherMachine = elf;
+    otherMachine[18] = char(0x28); // EM_ARM
+    otherMachine[19] = 0;
+    QByteArray otherClass = elf;
+    otherClass[4] = otherClass[4] == 2 ? 1 : 2; // ELFCLASS32 <-> ELFCLASS64
+    const struct {
+        const char *what;
+        QByteArray staged;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"text", QByteArray("updater, next version")},
+        {"text that starts as ELF", QByteArray("\x7f" "ELF but no more")},
+        {"another machine", otherMachine},
+        {"another class", otherClass},
+        {"cut inside its code", elf.left(elf.size() / 2)},
+        {"cut by one byte", elf.left(elf.size() - 1)},
+        {"script of a missing shell", QByteArray("#!/no/such/sh\nexit 0\n")},
+    };
     startUpdaterLookalike();
-    mossbank::swapStagedFiles(folder.path());
-    EXPECT_EQ(readAll(path(QStringLiteral("MossbankUpdate_marc"))), readAll(QStringLiteral("/bin/sleep")));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("MossbankUpdate_marc.temp"))));
-    EXPECT_EQ(readAll(path(QStringLiteral("backLabel.eti"))), QStringLiteral("new backLabel.eti"));
-    EXPECT_EQ(sleeper.state(), QProcess::Running);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeTempFile(path(kUpdaterTemp), c.staged, true));
+        ASSERT_TRUE(writeTempFile(path(QStringLiteral("backLabel.eti.temp")), "new backLabel.eti"));
+        const QStringList refused = mossbank::swapStagedFiles(folder.path());
+        ASSERT_EQ(refused.size(), 1);
+        EXPECT_TRUE(refused.at(0).contains(kUpdaterTemp)) << refused.at(0).toStdString();
+        EXPECT_EQ(bytes(path(QStringLiteral("MossbankUpdate_marc"))), bytes(QStringLiteral("/bin/sleep")));
+        EXPECT_FALSE(QFile::exists(path(kUpdaterTemp)));
+        EXPECT_EQ(readAll(path(QStringLiteral("backLabel.eti"))), QStringLiteral("new backLabel.eti"));
+        EXPECT_EQ(sleeper.state(), QProcess::Running);
+    }
+    // A script whose shell is here is a program too.
+    ASSERT_TRUE(writeTempFile(path(kUpdaterTemp), "#!/bin/sh\nexit 0\n", true));
+    EXPECT_TRUE(mossbank::swapStagedFiles(folder.path()).isEmpty());
+    EXPECT_EQ(bytes(path(QStringLiteral("MossbankUpdate_marc"))), QByteArray("#!/bin/sh\nexit 0\n"));
+}
+
+TEST_F(StagedSwap, TheLoginDialogSaysSoWhenItKeepsTheWorkingUpdater)
+{
+    ASSERT_TRUE(writeTempFile(path(kUpdaterTemp), "updater, next version", true));
+    ASSERT_TRUE(writeTempFile(path(QStringLiteral("MossbankUpdate_marc")), newUpdater(), true));
+    scriptedDialogs().reset();
+    { TLogin login(nullptr, folder.path()); }
+    ASSERT_EQ(scriptedDialogs().messages().size(), 1);
+    EXPECT_EQ(scriptedDialogs().messages().at(0), mossbank::stagedUpdaterRefusal(path(kUpdaterTemp)));
+    EXPECT_EQ(bytes(path(QStringLiteral("MossbankUpdate_marc"))), newUpdater());
+    EXPECT_FALSE(QFile::exists(path(kUpdaterTemp)));
 }
 
 TEST_F(StagedSwap, LabelSwapsEndNothing)
@@ -219,7 +274,7 @@ TEST_F(StagedSwap, AnUpdaterOfAnotherFolderKeepsRunning)
 {
     startUpdaterLookalike(sleeperDir.path());
     mossbank::swapStagedFiles(folder.path());
-    EXPECT_EQ(readAll(path(QStringLiteral("MossbankUpdate_marc"))), QStringLiteral("new MossbankUpdate_marc"));
+    EXPECT_EQ(bytes(path(QStringLiteral("MossbankUpdate_marc"))), newUpdater());
     EXPECT_FALSE(sleeper.waitForFinished(300));
     EXPECT_EQ(sleeper.state(), QProcess::Running);
 }

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <utility>
 
 namespace {
@@ -153,6 +154,38 @@ TEST_F(SalesNotesTest, SearchMatchesAsTypedAndSortsByTheChosenOrder)
             EXPECT_EQ(got, c.numbers) << c.keyword.toStdString();
         }
     }
+}
+
+TEST_F(SalesNotesTest, ChangeWritesTheNoteTheMemoCameFromWhereverTheSelectionMoved)
+{
+    TfrmYoungUpMng notes;
+    notes.show();
+    notes.FormActivate();
+    const QString history = QStringLiteral("select HISTORY from MOSSBANK_USER_HISTORY where NO=%1");
+    // Newest first: note 2, then note 4 below it.
+    const int row = int(numbers(notes).indexOf(QStringLiteral("2"))) + 1;
+    ASSERT_EQ(notes.grdNotes->cell(0, row + 1), QStringLiteral("4"));
+    notes.grdNotes->setCurrentRow(row);
+    notes.rowClick(row);
+    notes.mmHistory->setPlainText(QStringLiteral("재계약 확정"));
+    // The selection moves down with the keyboard: no click, the memo still holds note 2's text.
+    notes.grdNotes->setFocus();
+    QTest::keyClick(notes.grdNotes, Qt::Key_Down);
+    ASSERT_EQ(notes.grdNotes->currentRow(), row + 1);
+    notes.changeClick();
+    EXPECT_EQ(shown().lastText(), QStringLiteral("update ok!"));
+    EXPECT_EQ(scalar(history.arg(2)).toString(), QStringLiteral("재계약 확정"));
+    EXPECT_EQ(scalar(history.arg(4)).toString(), QStringLiteral("이름없음"));
+    EXPECT_EQ(notes.grdNotes->cell(3, row), QStringLiteral("재계약 확정"));
+    EXPECT_EQ(notes.grdNotes->cell(3, row + 1), QStringLiteral("이름없음"));
+    // A search reorders the list; the memo's note is still the one written.
+    notes.cbSort->setCurrentIndex(0); // 등록일 Asc
+    notes.searchClick();
+    notes.mmHistory->setPlainText(QStringLiteral("재계약 완료"));
+    notes.changeClick();
+    EXPECT_EQ(shown().lastText(), QStringLiteral("update ok!"));
+    EXPECT_EQ(scalar(history.arg(2)).toString(), QStringLiteral("재계약 완료"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER_HISTORY where HISTORY like '재계약 완%'")).toInt(), 1);
 }
 
 TEST_F(SalesNotesTest, AddChangeAndDeleteReportWhatMatchedNothing)

@@ -76,6 +76,15 @@ TEST_F(VersionEditor, ButtonsStoreTrimmedTextAndTellAMissingRow)
         {w.Edit1, w.Button1, QStringLiteral("12 4"), TfrmVersion::kNotDigits, "marc", QStringLiteral("123")},
         {w.Edit1, w.Button1, QStringLiteral("１２５"), TfrmVersion::kNotDigits, "marc", QStringLiteral("123")},
         {w.Edit3, w.Button3, QStringLiteral("2.0.0.2"), TfrmVersion::kNotDigits, "stockmng", QStringLiteral("2001")},
+        // Only what the updaters compare as a version: no leading zero, not 0, within the column.
+        {w.Edit1, w.Button1, QStringLiteral("0"), TfrmVersion::kLeadingZero, "marc", QStringLiteral("123")},
+        {w.Edit1, w.Button1, QStringLiteral("00001002"), TfrmVersion::kLeadingZero, "marc", QStringLiteral("123")},
+        {w.Edit3, w.Button3, QStringLiteral(" 02001 "), TfrmVersion::kLeadingZero, "stockmng", QStringLiteral("2001")},
+        {w.Edit1, w.Button1, QStringLiteral("1") + QString(40, QLatin1Char('0')), TfrmVersion::kTooLong, "marc",
+         QStringLiteral("123")},
+        {w.Edit1, w.Button1, QStringLiteral("1") + QString(39, QLatin1Char('0')), TfrmVersion::kUpdateOk, "marc",
+         QStringLiteral("1") + QString(39, QLatin1Char('0'))},
+        {w.Edit1, w.Button1, QStringLiteral("1010"), TfrmVersion::kUpdateOk, "marc", QStringLiteral("1010")},
     };
     for (const auto &c : cases) {
         scriptedDialogs().reset();

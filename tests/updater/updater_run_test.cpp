@@ -117,7 +117,7 @@ TEST_F(UpdaterRunTest, NewerVersionMirrorsTheTreeSwapsAndRelaunches)
 {
     const QString hangul = QStringLiteral("sub/한글 폴더/책 목록.txt");
     ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
-    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("MossbankUpdate_marc"), "updater, next version", true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("MossbankUpdate_marc"), readTempFile(QStringLiteral(UPDATER_STAMPED_PROGRAM)), true));
     ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_marc"), "a case variant is a file of its own"));
     ASSERT_TRUE(writeTempFile(tree + QStringLiteral("readme.txt"), "read me"));
     ASSERT_TRUE(writeTempFile(tree + QStringLiteral("tools/run.sh"), "#!/bin/sh\n", true));
@@ -518,16 +518,126 @@ TEST_F(UpdaterRunTest, BrokenMainProgramOnTheSourceIsDroppedAndTheOldOneStarts)
         EXPECT_EQ(form->startedToken(), QStringLiteral("4417"));
         EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417"), QStringLiteral("old"))});
     }
-    // The real stamped program passes the same check.
+    // The real stamped program passes the same check, published as its own version over an older one.
     scriptedDialogs().reset();
     QFile::remove(log);
     clearTables({QStringLiteral("VERSION")});
     ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), elf, true));
-    setServerVersion(QStringLiteral("1010"));
+    ASSERT_TRUE(writeTempFile(prog + QStringLiteral("Mossbank_MARC"),
+                              fixtureProgram(QStringLiteral("0.9.0.0"), log, QStringLiteral("old")), true));
+    setServerVersion(QStringLiteral(UPDATER_PROJECT_VERSION).remove(QLatin1Char('.')));
     const auto form = runPass();
     EXPECT_EQ(scriptedDialogs().messages(), (QStringList{kNewer, kDone}));
     EXPECT_EQ(readTempFile(prog + QStringLiteral("Mossbank_MARC")), elf);
     EXPECT_EQ(form->startedToken(), QStringLiteral("4417up"));
+}
+
+TEST_F(UpdaterRunTest, BrokenUpdaterOnTheSourceIsDroppedAndTheWorkingOneKept)
+{
+    const QByteArray elf = readTempFile(QStringLiteral(UPDATER_STAMPED_PROGRAM));
+    ASSERT_GT(elf.size(), 1000);
+    QByteArray otherMachine = elf;
+    otherMachine[18] = char(0x28); // EM_ARM
+    otherMachine[19] = 0;
+    const QString empty = QStringLiteral("받은 프로그램 파일이 비어 있습니다.");
+    const QString notProgram = QStringLiteral("받은 프로그램 파일이 이 컴퓨터에서 실행할 수 있는 프로그램이 아닙니다.");
+    const QString cut = QStringLiteral("받은 프로그램 파일이 잘려 있습니다.");
+    const QString kept = QStringLiteral("MossbankUpdate_marc: %1\r\n지금의 업데이트 프로그램을 그대로 씁니다.");
+    const struct {
+        const char *what;
+        QByteArray served;
+        QString reason;
+    } cases[] = {
+        {"empty", QByteArray(), empty},
+        {"text", QByteArray("updater, next version"), notProgram},
+        {"another machine", otherMachine, notProgram},
+        {"script of a missing shell", QByteArray("#!/no/such/sh\nexit 0\n"), notProgram},
+        {"cut inside its code", elf.left(elf.size() / 2), cut},
+    };
+    startSource();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        scriptedDialogs().reset();
+        QFile::remove(log);
+        clearTables({QStringLiteral("VERSION")});
+        ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
+        ASSERT_TRUE(writeTempFile(tree + QStringLiteral("MossbankUpdate_marc"), c.served, true));
+        ASSERT_TRUE(writeTempFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
+        setServerVersion(QStringLiteral("1010"));
+
+        const auto form = runPass();
+
+        // The main program still comes in: only the broken updater is refused.
+        EXPECT_EQ(scriptedDialogs().messages(), (QStringList{kNewer, kFailed + kept.arg(c.reason), kDone}));
+        EXPECT_FALSE(QFile::exists(prog + QStringLiteral("MossbankUpdate_marc.temp")));
+        EXPECT_EQ(readTempFile(prog + QStringLiteral("Mossbank_MARC")), newMain());
+        EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417up"), QStringLiteral("new"))});
+    }
+    // A whole program of this machine stays staged for the main program to swap in.
+    scriptedDialogs().reset();
+    QFile::remove(log);
+    clearTables({QStringLiteral("VERSION")});
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("MossbankUpdate_marc"), elf, true));
+    ASSERT_TRUE(writeTempFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
+    setServerVersion(QStringLiteral("1010"));
+    const auto form = runPass();
+    EXPECT_EQ(scriptedDialogs().messages(), (QStringList{kNewer, kDone}));
+    EXPECT_EQ(readTempFile(prog + QStringLiteral("MossbankUpdate_marc.temp")), elf);
+}
+
+TEST_F(UpdaterRunTest, MainProgramOlderThanTheServersVersionIsNeverSwappedIn)
+{
+    const QString installed = QStringLiteral("1.0.0.1");
+    const struct {
+        const char *what;
+        QString served; // the stamp of the source's main program
+        QString server; // VERSION's text
+        bool swapped;
+    } cases[] = {
+        {"the installed version again", installed, QStringLiteral("1002"), false},
+        {"an older one", QStringLiteral("1.0.0.0"), QStringLiteral("1002"), false},
+        {"the server's version", QStringLiteral("1.0.0.2"), QStringLiteral("1002"), true},
+        {"newer than the server's", QStringLiteral("1.0.0.3"), QStringLiteral("1002"), true},
+    };
+    startSource();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        scriptedDialogs().reset();
+        QFile::remove(log);
+        clearTables({QStringLiteral("VERSION")});
+        const QByteArray served = fixtureProgram(c.served, log, QStringLiteral("served"));
+        const QByteArray old = fixtureProgram(installed, log, QStringLiteral("old"));
+        ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), served, true));
+        ASSERT_TRUE(writeTempFile(prog + QStringLiteral("Mossbank_MARC"), old, true));
+        setServerVersion(c.server);
+
+        const auto form = runPass();
+
+        EXPECT_FALSE(QFile::exists(prog + QStringLiteral("Mossbank_MARC.temp")));
+        if (c.swapped) {
+            EXPECT_EQ(scriptedDialogs().messages(), (QStringList{kNewer, kDone}));
+            EXPECT_EQ(readTempFile(prog + QStringLiteral("Mossbank_MARC")), served);
+            EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417up"), QStringLiteral("served"))});
+            continue;
+        }
+        const QStringList shown = scriptedDialogs().messages();
+        ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(shown.at(0), kNewer);
+        EXPECT_TRUE(shown.at(1).startsWith(kFailed)) << shown.at(1).toStdString();
+        EXPECT_TRUE(shown.at(1).contains(c.served) && shown.at(1).contains(c.server)) << shown.at(1).toStdString();
+        EXPECT_EQ(readTempFile(prog + QStringLiteral("Mossbank_MARC")), old);
+        EXPECT_EQ(form->startedToken(), QStringLiteral("4417"));
+        EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417"), QStringLiteral("old"))});
+    }
+    // A folder without a main program still takes the staged copy, whatever its version.
+    scriptedDialogs().reset();
+    QFile::remove(log);
+    QFile::remove(prog + QStringLiteral("Mossbank_MARC"));
+    const QByteArray older = fixtureProgram(QStringLiteral("1.0.0.0"), log, QStringLiteral("served"));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), older, true));
+    const auto form = runPass();
+    EXPECT_EQ(scriptedDialogs().messages(), (QStringList{kNewer, kDone}));
+    EXPECT_EQ(readTempFile(prog + QStringLiteral("Mossbank_MARC")), older);
 }
 
 TEST_F(UpdaterRunTest, MainProgramThatCannotStartIsReported)
