@@ -163,104 +163,124 @@ ON DUPLICATE KEY UPDATE orderno = VALUES(orderno);
 
 -- ---------------------------------------------------------------------------------------------
 -- The shared MARC store: made-up records of our own (KORMARC "1" with Hangul, USMARC "2"), some
--- stored under ISBN-13, some under ISBN-10; a search by either form finds them (README).
+-- stored under ISBN-13, some under ISBN-10; a search by either form finds them (README). Each has a
+-- registration number (049 $l), which the cover labels print.
 INSERT INTO MARCTEXT (NO, GUBUN, ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, COMPANY, MARCFILE) VALUES
   (1, '1', '9788971000106', '바람의 정원', '바람의정원', '김하늘', '가람출판', '2021', '20260105100000', 'pelmar',
-   '000nam k\r\n001KMO2026000001%\r\n00520260105100000%\r\n008260105s2021    ulk           000 f kor  %\r\n020  $a9788971000106$g03810 :$c14000%\r\n040  $a모스뱅크$c모스뱅크%\r\n056  $a813.7$26%\r\n090  $a813.7$b김10바%\r\n1001 $a김하늘%\r\n24510$a바람의 정원 /$d김하늘 지음%\r\n260  $a서울 :$b가람출판,$c2021%\r\n300  $a232 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\14000%\r\n'),
+   '000nam k\r\n001KMO2026000001%\r\n00520260105100000%\r\n008260105s2021    ulk           000 f kor  %\r\n020  $a9788971000106$g03810 :$c14000%\r\n040  $a모스뱅크$c모스뱅크%\r\n049  $lEM0000000001%\r\n056  $a813.7$26%\r\n090  $a813.7$b김10바%\r\n1001 $a김하늘%\r\n24510$a바람의 정원 /$d김하늘 지음%\r\n260  $a서울 :$b가람출판,$c2021%\r\n300  $a232 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\14000%\r\n'),
   (2, '1', '9788971037119', '달빛 아래 골목길', '달빛아래골목길', '이도윤', '푸른숲길', '2020', '20260105100000', 'pelmar',
-   '000nam k\r\n001KMO2026000002%\r\n00520260105100000%\r\n008260105s2020    ulk           000 f kor  %\r\n020  $a9788971037119$g03810 :$c13500%\r\n040  $a모스뱅크$c모스뱅크%\r\n056  $a813.7$26%\r\n090  $a813.7$b이11달%\r\n1001 $a이도윤%\r\n24510$a달빛 아래 골목길 /$d이도윤 지음%\r\n260  $a파주 :$b푸른숲길,$c2020%\r\n300  $a288 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\13500%\r\n'),
+   '000nam k\r\n001KMO2026000002%\r\n00520260105100000%\r\n008260105s2020    ulk           000 f kor  %\r\n020  $a9788971037119$g03810 :$c13500%\r\n040  $a모스뱅크$c모스뱅크%\r\n049  $lEM0000000002%\r\n056  $a813.7$26%\r\n090  $a813.7$b이11달%\r\n1001 $a이도윤%\r\n24510$a달빛 아래 골목길 /$d이도윤 지음%\r\n260  $a파주 :$b푸른숲길,$c2020%\r\n300  $a288 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\13500%\r\n'),
   (3, '1', '8971074124', '한글 맞춤법 첫걸음', '한글맞춤법첫걸음', '박서연', '말글터', '2019', '20260105100000', 'pelmar',
-   '000nam k\r\n001KMO2026000003%\r\n00520260105100000%\r\n008260105s2019    ulk           000 f kor  %\r\n020  $a9788971074121$g03810 :$c16000%\r\n040  $a모스뱅크$c모스뱅크%\r\n056  $a711.5$26%\r\n090  $a711.5$b박12한%\r\n1001 $a박서연%\r\n24510$a한글 맞춤법 첫걸음 /$d박서연 지음%\r\n260  $a서울 :$b말글터,$c2019%\r\n300  $a310 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\16000%\r\n'),
+   '000nam k\r\n001KMO2026000003%\r\n00520260105100000%\r\n008260105s2019    ulk           000 f kor  %\r\n020  $a9788971074121$g03810 :$c16000%\r\n040  $a모스뱅크$c모스뱅크%\r\n049  $lEM0000000003%\r\n056  $a711.5$26%\r\n090  $a711.5$b박12한%\r\n1001 $a박서연%\r\n24510$a한글 맞춤법 첫걸음 /$d박서연 지음%\r\n260  $a서울 :$b말글터,$c2019%\r\n300  $a310 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\16000%\r\n'),
   (4, '1', '9788971111130', '우리 동네 새 이야기', '우리동네새이야기', '최민준', '작은씨앗', '2022', '20260105100000', 'pelmar',
-   '000nam k\r\n001KMO2026000004%\r\n00520260105100000%\r\n008260105s2022    ulk           000 f kor  %\r\n020  $a9788971111130$g03810 :$c18000%\r\n040  $a모스뱅크$c모스뱅크%\r\n056  $a498.2$26%\r\n090  $a498.2$b최13우%\r\n1001 $a최민준%\r\n24510$a우리 동네 새 이야기 /$d최민준 지음%\r\n260  $a고양 :$b작은씨앗,$c2022%\r\n300  $a96 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\18000%\r\n'),
+   '000nam k\r\n001KMO2026000004%\r\n00520260105100000%\r\n008260105s2022    ulk           000 f kor  %\r\n020  $a9788971111130$g03810 :$c18000%\r\n040  $a모스뱅크$c모스뱅크%\r\n049  $lEM0000000004%\r\n056  $a498.2$26%\r\n090  $a498.2$b최13우%\r\n1001 $a최민준%\r\n24510$a우리 동네 새 이야기 /$d최민준 지음%\r\n260  $a고양 :$b작은씨앗,$c2022%\r\n300  $a96 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\18000%\r\n'),
   (5, '1', '9788971148143', '조선의 장터 풍경', '조선의장터풍경', '정우진', '역사마루', '2018', '20260105100000', 'pelmar',
-   '000nam k\r\n001KMO2026000005%\r\n00520260105100000%\r\n008260105s2018    ulk           000 f kor  %\r\n020  $a9788971148143$g03810 :$c22000%\r\n040  $a모스뱅크$c모스뱅크%\r\n056  $a911.05$26%\r\n090  $a911.05$b정14조%\r\n1001 $a정우진%\r\n24510$a조선의 장터 풍경 /$d정우진 지음%\r\n260  $a서울 :$b역사마루,$c2018%\r\n300  $a356 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\22000%\r\n'),
+   '000nam k\r\n001KMO2026000005%\r\n00520260105100000%\r\n008260105s2018    ulk           000 f kor  %\r\n020  $a9788971148143$g03810 :$c22000%\r\n040  $a모스뱅크$c모스뱅크%\r\n049  $lEM0000000005%\r\n056  $a911.05$26%\r\n090  $a911.05$b정14조%\r\n1001 $a정우진%\r\n24510$a조선의 장터 풍경 /$d정우진 지음%\r\n260  $a서울 :$b역사마루,$c2018%\r\n300  $a356 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\22000%\r\n'),
   (6, '1', '8971185155', '수학이 쉬워지는 열두 가지 방법', '수학이쉬워지는열두가지방법', '강지우', '셈터', '2023', '20260105100000', 'pelmar',
-   '000nam k\r\n001KMO2026000006%\r\n00520260105100000%\r\n008260105s2023    ulk           000 f kor  %\r\n020  $a9788971185155$g03810 :$c15000%\r\n040  $a모스뱅크$c모스뱅크%\r\n056  $a410.7$26%\r\n090  $a410.7$b강15수%\r\n1001 $a강지우%\r\n24510$a수학이 쉬워지는 열두 가지 방법 /$d강지우 지음%\r\n260  $a서울 :$b셈터,$c2023%\r\n300  $a204 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\15000%\r\n'),
+   '000nam k\r\n001KMO2026000006%\r\n00520260105100000%\r\n008260105s2023    ulk           000 f kor  %\r\n020  $a9788971185155$g03810 :$c15000%\r\n040  $a모스뱅크$c모스뱅크%\r\n049  $lEM0000000006%\r\n056  $a410.7$26%\r\n090  $a410.7$b강15수%\r\n1001 $a강지우%\r\n24510$a수학이 쉬워지는 열두 가지 방법 /$d강지우 지음%\r\n260  $a서울 :$b셈터,$c2023%\r\n300  $a204 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\15000%\r\n'),
   (7, '1', '9788971222164', '별을 세는 아이', '별을세는아이', '윤서아', '하늘빛', '2017', '20260105100000', 'pelmar',
-   '000nam k\r\n001KMO2026000007%\r\n00520260105100000%\r\n008260105s2017    ulk           000 f kor  %\r\n020  $a9788971222164$g03810 :$c11000%\r\n040  $a모스뱅크$c모스뱅크%\r\n056  $a813.8$26%\r\n090  $a813.8$b윤16별%\r\n1001 $a윤서아%\r\n24510$a별을 세는 아이 /$d윤서아 지음%\r\n260  $a부산 :$b하늘빛,$c2017%\r\n300  $a64 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\11000%\r\n'),
+   '000nam k\r\n001KMO2026000007%\r\n00520260105100000%\r\n008260105s2017    ulk           000 f kor  %\r\n020  $a9788971222164$g03810 :$c11000%\r\n040  $a모스뱅크$c모스뱅크%\r\n049  $lEM0000000007%\r\n056  $a813.8$26%\r\n090  $a813.8$b윤16별%\r\n1001 $a윤서아%\r\n24510$a별을 세는 아이 /$d윤서아 지음%\r\n260  $a부산 :$b하늘빛,$c2017%\r\n300  $a64 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\11000%\r\n'),
   (8, '1', '9788971259177', '바다 생물 도감', '바다생물도감', '한예준', '물결', '2020', '20260105100000', 'pelmar',
-   '000nam k\r\n001KMO2026000008%\r\n00520260105100000%\r\n008260105s2020    ulk           000 f kor  %\r\n020  $a9788971259177$g03810 :$c25000%\r\n040  $a모스뱅크$c모스뱅크%\r\n056  $a489.9$26%\r\n090  $a489.9$b한17바%\r\n1001 $a한예준%\r\n24510$a바다 생물 도감 /$d한예준 지음%\r\n260  $a인천 :$b물결,$c2020%\r\n300  $a180 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\25000%\r\n'),
+   '000nam k\r\n001KMO2026000008%\r\n00520260105100000%\r\n008260105s2020    ulk           000 f kor  %\r\n020  $a9788971259177$g03810 :$c25000%\r\n040  $a모스뱅크$c모스뱅크%\r\n049  $lEM0000000008%\r\n056  $a489.9$26%\r\n090  $a489.9$b한17바%\r\n1001 $a한예준%\r\n24510$a바다 생물 도감 /$d한예준 지음%\r\n260  $a인천 :$b물결,$c2020%\r\n300  $a180 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\25000%\r\n'),
   (9, '1', '8971296186', '우리 옛 그림 읽기', '우리옛그림읽기', '오하린', '그림나무', '2016', '20260105100000', 'pelmar',
-   '000nam k\r\n001KMO2026000009%\r\n00520260105100000%\r\n008260105s2016    ulk           000 f kor  %\r\n020  $a9788971296189$g03810 :$c19800%\r\n040  $a모스뱅크$c모스뱅크%\r\n056  $a651.1$26%\r\n090  $a651.1$b오18우%\r\n1001 $a오하린%\r\n24510$a우리 옛 그림 읽기 /$d오하린 지음%\r\n260  $a서울 :$b그림나무,$c2016%\r\n300  $a272 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\19800%\r\n'),
+   '000nam k\r\n001KMO2026000009%\r\n00520260105100000%\r\n008260105s2016    ulk           000 f kor  %\r\n020  $a9788971296189$g03810 :$c19800%\r\n040  $a모스뱅크$c모스뱅크%\r\n049  $lEM0000000009%\r\n056  $a651.1$26%\r\n090  $a651.1$b오18우%\r\n1001 $a오하린%\r\n24510$a우리 옛 그림 읽기 /$d오하린 지음%\r\n260  $a서울 :$b그림나무,$c2016%\r\n300  $a272 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\19800%\r\n'),
   (10, '1', '9788971333198', '처음 만나는 코딩', '처음만나는코딩', '신도현', '코드숲', '2024', '20260105100000', 'pelmar',
-   '000nam k\r\n001KMO2026000010%\r\n00520260105100000%\r\n008260105s2024    ulk           000 f kor  %\r\n020  $a9788971333198$g03810 :$c17500%\r\n040  $a모스뱅크$c모스뱅크%\r\n056  $a004.7$26%\r\n090  $a004.7$b신19처%\r\n1001 $a신도현%\r\n24510$a처음 만나는 코딩 /$d신도현 지음%\r\n260  $a성남 :$b코드숲,$c2024%\r\n300  $a240 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\17500%\r\n'),
+   '000nam k\r\n001KMO2026000010%\r\n00520260105100000%\r\n008260105s2024    ulk           000 f kor  %\r\n020  $a9788971333198$g03810 :$c17500%\r\n040  $a모스뱅크$c모스뱅크%\r\n049  $lEM0000000010%\r\n056  $a004.7$26%\r\n090  $a004.7$b신19처%\r\n1001 $a신도현%\r\n24510$a처음 만나는 코딩 /$d신도현 지음%\r\n260  $a성남 :$b코드숲,$c2024%\r\n300  $a240 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\17500%\r\n'),
   (11, '1', '9788971370209', '할머니의 부엌', '할머니의부엌', '임채원', '봄볕', '2021', '20260105100000', 'pelmar',
-   '000nam k\r\n001KMO2026000011%\r\n00520260105100000%\r\n008260105s2021    ulk           000 f kor  %\r\n020  $a9788971370209$g03810 :$c16500%\r\n040  $a모스뱅크$c모스뱅크%\r\n056  $a594.5$26%\r\n090  $a594.5$b임20할%\r\n1001 $a임채원%\r\n24510$a할머니의 부엌 /$d임채원 지음%\r\n260  $a전주 :$b봄볕,$c2021%\r\n300  $a198 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\16500%\r\n'),
+   '000nam k\r\n001KMO2026000011%\r\n00520260105100000%\r\n008260105s2021    ulk           000 f kor  %\r\n020  $a9788971370209$g03810 :$c16500%\r\n040  $a모스뱅크$c모스뱅크%\r\n049  $lEM0000000011%\r\n056  $a594.5$26%\r\n090  $a594.5$b임20할%\r\n1001 $a임채원%\r\n24510$a할머니의 부엌 /$d임채원 지음%\r\n260  $a전주 :$b봄볕,$c2021%\r\n300  $a198 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\16500%\r\n'),
   (12, '1', '8971407212', '세계의 축제', '세계의축제', '서지호', '지구마을', '2019', '20260105100000', 'pelmar',
-   '000nam k\r\n001KMO2026000012%\r\n00520260105100000%\r\n008260105s2019    ulk           000 f kor  %\r\n020  $a9788971407219$g03810 :$c14500%\r\n040  $a모스뱅크$c모스뱅크%\r\n056  $a386.09$26%\r\n090  $a386.09$b서21세%\r\n1001 $a서지호%\r\n24510$a세계의 축제 /$d서지호 지음%\r\n260  $a서울 :$b지구마을,$c2019%\r\n300  $a150 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\14500%\r\n'),
+   '000nam k\r\n001KMO2026000012%\r\n00520260105100000%\r\n008260105s2019    ulk           000 f kor  %\r\n020  $a9788971407219$g03810 :$c14500%\r\n040  $a모스뱅크$c모스뱅크%\r\n049  $lEM0000000012%\r\n056  $a386.09$26%\r\n090  $a386.09$b서21세%\r\n1001 $a서지호%\r\n24510$a세계의 축제 /$d서지호 지음%\r\n260  $a서울 :$b지구마을,$c2019%\r\n300  $a150 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\14500%\r\n'),
   (13, '1', '9788971444221', '작은 섬의 여름', '작은섬의여름', '배수아', '섬마을', '2022', '20260105100000', 'pelmar',
-   '000nam k\r\n001KMO2026000013%\r\n00520260105100000%\r\n008260105s2022    ulk           000 f kor  %\r\n020  $a9788971444221$g03810 :$c12000%\r\n040  $a모스뱅크$c모스뱅크%\r\n056  $a813.7$26%\r\n090  $a813.7$b배22작%\r\n1001 $a배수아%\r\n24510$a작은 섬의 여름 /$d배수아 지음%\r\n260  $a제주 :$b섬마을,$c2022%\r\n300  $a176 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\12000%\r\n'),
+   '000nam k\r\n001KMO2026000013%\r\n00520260105100000%\r\n008260105s2022    ulk           000 f kor  %\r\n020  $a9788971444221$g03810 :$c12000%\r\n040  $a모스뱅크$c모스뱅크%\r\n049  $lEM0000000013%\r\n056  $a813.7$26%\r\n090  $a813.7$b배22작%\r\n1001 $a배수아%\r\n24510$a작은 섬의 여름 /$d배수아 지음%\r\n260  $a제주 :$b섬마을,$c2022%\r\n300  $a176 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\12000%\r\n'),
   (14, '1', '9788971481233', '기후와 우리 생활', '기후와우리생활', '조은우', '푸른지구', '2023', '20260105100000', 'pelmar',
-   '000nam k\r\n001KMO2026000014%\r\n00520260105100000%\r\n008260105s2023    ulk           000 f kor  %\r\n020  $a9788971481233$g03810 :$c15500%\r\n040  $a모스뱅크$c모스뱅크%\r\n056  $a453.9$26%\r\n090  $a453.9$b조23기%\r\n1001 $a조은우%\r\n24510$a기후와 우리 생활 /$d조은우 지음%\r\n260  $a대전 :$b푸른지구,$c2023%\r\n300  $a220 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\15500%\r\n'),
+   '000nam k\r\n001KMO2026000014%\r\n00520260105100000%\r\n008260105s2023    ulk           000 f kor  %\r\n020  $a9788971481233$g03810 :$c15500%\r\n040  $a모스뱅크$c모스뱅크%\r\n049  $lEM0000000014%\r\n056  $a453.9$26%\r\n090  $a453.9$b조23기%\r\n1001 $a조은우%\r\n24510$a기후와 우리 생활 /$d조은우 지음%\r\n260  $a대전 :$b푸른지구,$c2023%\r\n300  $a220 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\15500%\r\n'),
   (15, '1', '8971518243', '한국사 이야기 1: 선사 시대', '한국사이야기1:선사시대', '문시우', '역사마루', '2015', '20260105100000', 'pelmar',
-   '000nam k\r\n001KMO2026000015%\r\n00520260105100000%\r\n008260105s2015    ulk           000 f kor  %\r\n020  $a9788971518243$g03810 :$c13000%\r\n040  $a모스뱅크$c모스뱅크%\r\n056  $a911$26%\r\n090  $a911$b문24한%\r\n1001 $a문시우%\r\n24510$a한국사 이야기 1: 선사 시대 /$d문시우 지음%\r\n260  $a서울 :$b역사마루,$c2015%\r\n300  $a184 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\13000%\r\n'),
+   '000nam k\r\n001KMO2026000015%\r\n00520260105100000%\r\n008260105s2015    ulk           000 f kor  %\r\n020  $a9788971518243$g03810 :$c13000%\r\n040  $a모스뱅크$c모스뱅크%\r\n049  $lEM0000000015%\r\n056  $a911$26%\r\n090  $a911$b문24한%\r\n1001 $a문시우%\r\n24510$a한국사 이야기 1: 선사 시대 /$d문시우 지음%\r\n260  $a서울 :$b역사마루,$c2015%\r\n300  $a184 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\13000%\r\n'),
   (16, '1', '9788971555255', '동시로 배우는 사계절', '동시로배우는사계절', '양지아', '작은씨앗', '2018', '20260105100000', 'pelmar',
-   '000nam k\r\n001KMO2026000016%\r\n00520260105100000%\r\n008260105s2018    ulk           000 f kor  %\r\n020  $a9788971555255$g03810 :$c10000%\r\n040  $a모스뱅크$c모스뱅크%\r\n056  $a811.8$26%\r\n090  $a811.8$b양25동%\r\n1001 $a양지아%\r\n24510$a동시로 배우는 사계절 /$d양지아 지음%\r\n260  $a고양 :$b작은씨앗,$c2018%\r\n300  $a80 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\10000%\r\n'),
+   '000nam k\r\n001KMO2026000016%\r\n00520260105100000%\r\n008260105s2018    ulk           000 f kor  %\r\n020  $a9788971555255$g03810 :$c10000%\r\n040  $a모스뱅크$c모스뱅크%\r\n049  $lEM0000000016%\r\n056  $a811.8$26%\r\n090  $a811.8$b양25동%\r\n1001 $a양지아%\r\n24510$a동시로 배우는 사계절 /$d양지아 지음%\r\n260  $a고양 :$b작은씨앗,$c2018%\r\n300  $a80 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\10000%\r\n'),
   (17, '1', '9788971592267', '과학 실험 놀이', '과학실험놀이', '홍준서', '실험실', '2020', '20260105100000', 'pelmar',
-   '000nam k\r\n001KMO2026000017%\r\n00520260105100000%\r\n008260105s2020    ulk           000 f kor  %\r\n020  $a9788971592267$g03810 :$c17000%\r\n040  $a모스뱅크$c모스뱅크%\r\n056  $a407$26%\r\n090  $a407$b홍26과%\r\n1001 $a홍준서%\r\n24510$a과학 실험 놀이 /$d홍준서 지음%\r\n260  $a대구 :$b실험실,$c2020%\r\n300  $a132 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\17000%\r\n'),
+   '000nam k\r\n001KMO2026000017%\r\n00520260105100000%\r\n008260105s2020    ulk           000 f kor  %\r\n020  $a9788971592267$g03810 :$c17000%\r\n040  $a모스뱅크$c모스뱅크%\r\n049  $lEM0000000017%\r\n056  $a407$26%\r\n090  $a407$b홍26과%\r\n1001 $a홍준서%\r\n24510$a과학 실험 놀이 /$d홍준서 지음%\r\n260  $a대구 :$b실험실,$c2020%\r\n300  $a132 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\17000%\r\n'),
   (18, '1', '8971629274', '마음을 여는 대화', '마음을여는대화', '권나윤', '다정한책', '2021', '20260105100000', 'pelmar',
-   '000nam k\r\n001KMO2026000018%\r\n00520260105100000%\r\n008260105s2021    ulk           000 f kor  %\r\n020  $a9788971629277$g03810 :$c14800%\r\n040  $a모스뱅크$c모스뱅크%\r\n056  $a189.2$26%\r\n090  $a189.2$b권27마%\r\n1001 $a권나윤%\r\n24510$a마음을 여는 대화 /$d권나윤 지음%\r\n260  $a서울 :$b다정한책,$c2021%\r\n300  $a248 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\14800%\r\n'),
+   '000nam k\r\n001KMO2026000018%\r\n00520260105100000%\r\n008260105s2021    ulk           000 f kor  %\r\n020  $a9788971629277$g03810 :$c14800%\r\n040  $a모스뱅크$c모스뱅크%\r\n049  $lEM0000000018%\r\n056  $a189.2$26%\r\n090  $a189.2$b권27마%\r\n1001 $a권나윤%\r\n24510$a마음을 여는 대화 /$d권나윤 지음%\r\n260  $a서울 :$b다정한책,$c2021%\r\n300  $a248 p. :$b삽화 ;$c23 cm%\r\n950 0$b\\14800%\r\n'),
   (19, '2', '9781900000208', 'The quiet garden', 'the quiet garden', 'Helen Moss', 'Willow Press', '2019', '20260105100000', 'pelmar',
-   '000nam a\r\n001MOSS000019%\r\n00520260105100000%\r\n008260105s2019    nyu           000 0 eng d%\r\n020  $a9781900000208 :$c$12.99%\r\n040  $aMOSS$cMOSS%\r\n082  $a823.92$223%\r\n1001 $aMoss, Helen%\r\n24512$aThe quiet garden /$cHelen Moss.%\r\n260  $aLondon :$bWillow Press,$c2019.%\r\n300  $a240 p. :$bill. ;$c24 cm.%\r\n'),
+   '000nam a\r\n001MOSS000019%\r\n00520260105100000%\r\n008260105s2019    nyu           000 0 eng d%\r\n020  $a9781900000208 :$c$12.99%\r\n040  $aMOSS$cMOSS%\r\n049  $lEM0000000019%\r\n082  $a823.92$223%\r\n1001 $aMoss, Helen%\r\n24512$aThe quiet garden /$cHelen Moss.%\r\n260  $aLondon :$bWillow Press,$c2019.%\r\n300  $a240 p. :$bill. ;$c24 cm.%\r\n'),
   (20, '2', '1901041212', 'Numbers for young minds', 'numbers for young minds', 'James Carter', 'Brightpath', '2021', '20260105100000', 'pelmar',
-   '000nam a\r\n001MOSS000020%\r\n00520260105100000%\r\n008260105s2021    nyu           000 0 eng d%\r\n020  $a9781901041217 :$c$18.50%\r\n040  $aMOSS$cMOSS%\r\n082  $a510$223%\r\n1001 $aCarter, James%\r\n24512$aNumbers for young minds /$cJames Carter.%\r\n260  $aNew York :$bBrightpath,$c2021.%\r\n300  $a196 p. :$bill. ;$c24 cm.%\r\n'),
+   '000nam a\r\n001MOSS000020%\r\n00520260105100000%\r\n008260105s2021    nyu           000 0 eng d%\r\n020  $a9781901041217 :$c$18.50%\r\n040  $aMOSS$cMOSS%\r\n049  $lEM0000000020%\r\n082  $a510$223%\r\n1001 $aCarter, James%\r\n24512$aNumbers for young minds /$cJames Carter.%\r\n260  $aNew York :$bBrightpath,$c2021.%\r\n300  $a196 p. :$bill. ;$c24 cm.%\r\n'),
   (21, '2', '9781902082226', 'A history of paper', 'a history of paper', 'Anna Lind', 'Northwind Books', '2016', '20260105100000', 'pelmar',
-   '000nam a\r\n001MOSS000021%\r\n00520260105100000%\r\n008260105s2016    nyu           000 0 eng d%\r\n020  $a9781902082226 :$c$24.00%\r\n040  $aMOSS$cMOSS%\r\n082  $a676.209$223%\r\n1001 $aLind, Anna%\r\n24512$aA history of paper /$cAnna Lind.%\r\n260  $aBoston :$bNorthwind Books,$c2016.%\r\n300  $a312 p. :$bill. ;$c24 cm.%\r\n'),
+   '000nam a\r\n001MOSS000021%\r\n00520260105100000%\r\n008260105s2016    nyu           000 0 eng d%\r\n020  $a9781902082226 :$c$24.00%\r\n040  $aMOSS$cMOSS%\r\n049  $lEM0000000021%\r\n082  $a676.209$223%\r\n1001 $aLind, Anna%\r\n24512$aA history of paper /$cAnna Lind.%\r\n260  $aBoston :$bNorthwind Books,$c2016.%\r\n300  $a312 p. :$bill. ;$c24 cm.%\r\n'),
   (22, '2', '1903123232', 'Learning Korean step by step', 'learning korean step by step', 'Daniel Park', 'Seoul Bridge', '2022', '20260105100000', 'pelmar',
-   '000nam a\r\n001MOSS000022%\r\n00520260105100000%\r\n008260105s2022    nyu           000 0 eng d%\r\n020  $a9781903123232 :$c$29.95%\r\n040  $aMOSS$cMOSS%\r\n082  $a495.782$223%\r\n1001 $aPark, Daniel%\r\n24512$aLearning Korean step by step /$cDaniel Park.%\r\n260  $aSeattle :$bSeoul Bridge,$c2022.%\r\n300  $a280 p. :$bill. ;$c24 cm.%\r\n'),
+   '000nam a\r\n001MOSS000022%\r\n00520260105100000%\r\n008260105s2022    nyu           000 0 eng d%\r\n020  $a9781903123232 :$c$29.95%\r\n040  $aMOSS$cMOSS%\r\n049  $lEM0000000022%\r\n082  $a495.782$223%\r\n1001 $aPark, Daniel%\r\n24512$aLearning Korean step by step /$cDaniel Park.%\r\n260  $aSeattle :$bSeoul Bridge,$c2022.%\r\n300  $a280 p. :$bill. ;$c24 cm.%\r\n'),
   (23, '2', '9781904164241', 'Birds of the coast', 'birds of the coast', 'Oliver Grey', 'Tidewater', '2018', '20260105100000', 'pelmar',
-   '000nam a\r\n001MOSS000023%\r\n00520260105100000%\r\n008260105s2018    nyu           000 0 eng d%\r\n020  $a9781904164241 :$c$21.00%\r\n040  $aMOSS$cMOSS%\r\n082  $a598.0973$223%\r\n1001 $aGrey, Oliver%\r\n24512$aBirds of the coast /$cOliver Grey.%\r\n260  $aPortland :$bTidewater,$c2018.%\r\n300  $a176 p. :$bill. ;$c24 cm.%\r\n'),
+   '000nam a\r\n001MOSS000023%\r\n00520260105100000%\r\n008260105s2018    nyu           000 0 eng d%\r\n020  $a9781904164241 :$c$21.00%\r\n040  $aMOSS$cMOSS%\r\n049  $lEM0000000023%\r\n082  $a598.0973$223%\r\n1001 $aGrey, Oliver%\r\n24512$aBirds of the coast /$cOliver Grey.%\r\n260  $aPortland :$bTidewater,$c2018.%\r\n300  $a176 p. :$bill. ;$c24 cm.%\r\n'),
   (24, '2', '1905205252', 'Cooking with rice', 'cooking with rice', 'Emi Nakamura', 'Harvest Table', '2020', '20260105100000', 'pelmar',
-   '000nam a\r\n001MOSS000024%\r\n00520260105100000%\r\n008260105s2020    nyu           000 0 eng d%\r\n020  $a9781905205257 :$c$19.99%\r\n040  $aMOSS$cMOSS%\r\n082  $a641.6318$223%\r\n1001 $aNakamura, Emi%\r\n24512$aCooking with rice /$cEmi Nakamura.%\r\n260  $aSan Francisco :$bHarvest Table,$c2020.%\r\n300  $a204 p. :$bill. ;$c24 cm.%\r\n'),
+   '000nam a\r\n001MOSS000024%\r\n00520260105100000%\r\n008260105s2020    nyu           000 0 eng d%\r\n020  $a9781905205257 :$c$19.99%\r\n040  $aMOSS$cMOSS%\r\n049  $lEM0000000024%\r\n082  $a641.6318$223%\r\n1001 $aNakamura, Emi%\r\n24512$aCooking with rice /$cEmi Nakamura.%\r\n260  $aSan Francisco :$bHarvest Table,$c2020.%\r\n300  $a204 p. :$bill. ;$c24 cm.%\r\n'),
   (25, '2', '9781906246266', 'Stars and planets', 'stars and planets', 'Maya Hughes', 'Orbit House', '2023', '20260105100000', 'pelmar',
-   '000nam a\r\n001MOSS000025%\r\n00520260105100000%\r\n008260105s2023    nyu           000 0 eng d%\r\n020  $a9781906246266 :$c$16.95%\r\n040  $aMOSS$cMOSS%\r\n082  $a520$223%\r\n1001 $aHughes, Maya%\r\n24512$aStars and planets /$cMaya Hughes.%\r\n260  $aChicago :$bOrbit House,$c2023.%\r\n300  $a128 p. :$bill. ;$c24 cm.%\r\n'),
+   '000nam a\r\n001MOSS000025%\r\n00520260105100000%\r\n008260105s2023    nyu           000 0 eng d%\r\n020  $a9781906246266 :$c$16.95%\r\n040  $aMOSS$cMOSS%\r\n049  $lEM0000000025%\r\n082  $a520$223%\r\n1001 $aHughes, Maya%\r\n24512$aStars and planets /$cMaya Hughes.%\r\n260  $aChicago :$bOrbit House,$c2023.%\r\n300  $a128 p. :$bill. ;$c24 cm.%\r\n'),
   (26, '2', '1907287272', 'The little lighthouse', 'the little lighthouse', 'Sam Brown', 'Harbor Lights', '2017', '20260105100000', 'pelmar',
-   '000nam a\r\n001MOSS000026%\r\n00520260105100000%\r\n008260105s2017    nyu           000 0 eng d%\r\n020  $a9781907287275 :$c$9.99%\r\n040  $aMOSS$cMOSS%\r\n082  $a813.6$223%\r\n1001 $aBrown, Sam%\r\n24512$aThe little lighthouse /$cSam Brown.%\r\n260  $aHalifax :$bHarbor Lights,$c2017.%\r\n300  $a48 p. :$bill. ;$c24 cm.%\r\n'),
+   '000nam a\r\n001MOSS000026%\r\n00520260105100000%\r\n008260105s2017    nyu           000 0 eng d%\r\n020  $a9781907287275 :$c$9.99%\r\n040  $aMOSS$cMOSS%\r\n049  $lEM0000000026%\r\n082  $a813.6$223%\r\n1001 $aBrown, Sam%\r\n24512$aThe little lighthouse /$cSam Brown.%\r\n260  $aHalifax :$bHarbor Lights,$c2017.%\r\n300  $a48 p. :$bill. ;$c24 cm.%\r\n'),
   (27, '2', '9781908328281', 'Code for curious kids', 'code for curious kids', 'Lee Jones', 'Byte Books', '2024', '20260105100000', 'pelmar',
-   '000nam a\r\n001MOSS000027%\r\n00520260105100000%\r\n008260105s2024    nyu           000 0 eng d%\r\n020  $a9781908328281 :$c$22.50%\r\n040  $aMOSS$cMOSS%\r\n082  $a005.133$223%\r\n1001 $aJones, Lee%\r\n24512$aCode for curious kids /$cLee Jones.%\r\n260  $aAustin :$bByte Books,$c2024.%\r\n300  $a224 p. :$bill. ;$c24 cm.%\r\n'),
+   '000nam a\r\n001MOSS000027%\r\n00520260105100000%\r\n008260105s2024    nyu           000 0 eng d%\r\n020  $a9781908328281 :$c$22.50%\r\n040  $aMOSS$cMOSS%\r\n049  $lEM0000000027%\r\n082  $a005.133$223%\r\n1001 $aJones, Lee%\r\n24512$aCode for curious kids /$cLee Jones.%\r\n260  $aAustin :$bByte Books,$c2024.%\r\n300  $a224 p. :$bill. ;$c24 cm.%\r\n'),
   (28, '2', '1909369292', 'Rivers of the world', 'rivers of the world', 'Marco Silva', 'Globe Atlas', '2019', '20260105100000', 'pelmar',
-   '000nam a\r\n001MOSS000028%\r\n00520260105100000%\r\n008260105s2019    nyu           000 0 eng d%\r\n020  $a9781909369290 :$c$27.00%\r\n040  $aMOSS$cMOSS%\r\n082  $a551.483$223%\r\n1001 $aSilva, Marco%\r\n24512$aRivers of the world /$cMarco Silva.%\r\n260  $aToronto :$bGlobe Atlas,$c2019.%\r\n300  $a160 p. :$bill. ;$c24 cm.%\r\n'),
+   '000nam a\r\n001MOSS000028%\r\n00520260105100000%\r\n008260105s2019    nyu           000 0 eng d%\r\n020  $a9781909369290 :$c$27.00%\r\n040  $aMOSS$cMOSS%\r\n049  $lEM0000000028%\r\n082  $a551.483$223%\r\n1001 $aSilva, Marco%\r\n24512$aRivers of the world /$cMarco Silva.%\r\n260  $aToronto :$bGlobe Atlas,$c2019.%\r\n300  $a160 p. :$bill. ;$c24 cm.%\r\n'),
   (29, '2', '9781910410301', 'Gardens of Korea', 'gardens of korea', 'Soo Kim', 'Seoul Bridge', '2021', '20260105100000', 'pelmar',
-   '000nam a\r\n001MOSS000029%\r\n00520260105100000%\r\n008260105s2021    nyu           000 0 eng d%\r\n020  $a9781910410301 :$c$34.00%\r\n040  $aMOSS$cMOSS%\r\n082  $a712.09519$223%\r\n1001 $aKim, Soo%\r\n24512$aGardens of Korea /$cSoo Kim.%\r\n260  $aSeattle :$bSeoul Bridge,$c2021.%\r\n300  $a192 p. :$bill. ;$c24 cm.%\r\n'),
+   '000nam a\r\n001MOSS000029%\r\n00520260105100000%\r\n008260105s2021    nyu           000 0 eng d%\r\n020  $a9781910410301 :$c$34.00%\r\n040  $aMOSS$cMOSS%\r\n049  $lEM0000000029%\r\n082  $a712.09519$223%\r\n1001 $aKim, Soo%\r\n24512$aGardens of Korea /$cSoo Kim.%\r\n260  $aSeattle :$bSeoul Bridge,$c2021.%\r\n300  $a192 p. :$bill. ;$c24 cm.%\r\n'),
   (30, '2', '1911451316', 'Mindful mornings', 'mindful mornings', 'Ruth Adams', 'Calm Path', '2020', '20260105100000', 'pelmar',
-   '000nam a\r\n001MOSS000030%\r\n00520260105100000%\r\n008260105s2020    nyu           000 0 eng d%\r\n020  $a9781911451310 :$c$15.00%\r\n040  $aMOSS$cMOSS%\r\n082  $a158.12$223%\r\n1001 $aAdams, Ruth%\r\n24512$aMindful mornings /$cRuth Adams.%\r\n260  $aDenver :$bCalm Path,$c2020.%\r\n300  $a176 p. :$bill. ;$c24 cm.%\r\n')
+   '000nam a\r\n001MOSS000030%\r\n00520260105100000%\r\n008260105s2020    nyu           000 0 eng d%\r\n020  $a9781911451310 :$c$15.00%\r\n040  $aMOSS$cMOSS%\r\n049  $lEM0000000030%\r\n082  $a158.12$223%\r\n1001 $aAdams, Ruth%\r\n24512$aMindful mornings /$cRuth Adams.%\r\n260  $aDenver :$bCalm Path,$c2020.%\r\n300  $a176 p. :$bill. ;$c24 cm.%\r\n')
 ON DUPLICATE KEY UPDATE GUBUN = VALUES(GUBUN), ISBN = VALUES(ISBN), TITLE = VALUES(TITLE), ITITLE = VALUES(ITITLE),
   AUTHOR = VALUES(AUTHOR), PUBLISHER = VALUES(PUBLISHER), PUBYEAR = VALUES(PUBYEAR), COMPANY = VALUES(COMPANY),
   MARCFILE = VALUES(MARCFILE);
 
+-- A joint-work project of the demo company registered from four demo records ("가람초등학교 공동작업",
+-- code hs_20260105100000): page "공동작업등록" of the MARC list window finds it by "공동작업목록조회", and a
+-- double-click on a record opens the record editor. Its records are the store's texts as a
+-- registration keeps them, trimmed at the ends. Loading again puts the project back as registered.
+INSERT INTO projectMng (no, projectCode, ProjectName, regManager, regdate, completeYn, nappumYn, companycode)
+VALUES (1, 'hs_20260105100000', '가람초등학교 공동작업', 'demo', '2026-01-05 10:00:00', '', '', 'pelmar')
+ON DUPLICATE KEY UPDATE projectCode = VALUES(projectCode), ProjectName = VALUES(ProjectName),
+  regManager = VALUES(regManager), companycode = VALUES(companycode);
+DELETE FROM project_excel WHERE projectcode = 'hs_20260105100000';
+INSERT INTO project_excel (no, projectcode, isbn, title, author, publisher, pubyear, price, unit)
+SELECT ROW_NUMBER() OVER (ORDER BY NO), 'hs_20260105100000', ISBN, TITLE, AUTHOR, PUBLISHER, PUBYEAR, '15000', 'KRW'
+FROM MARCTEXT WHERE NO IN (1, 3, 4, 19);
+DELETE FROM project_tmpMarc WHERE projectcode = 'hs_20260105100000';
+INSERT INTO project_tmpMarc (no, projectcode, isbn, title, author, publisher, pubyear, marctext, firstregid, firstregdate,
+  modifyid, modifydate, sno)
+SELECT ROW_NUMBER() OVER (ORDER BY NO), 'hs_20260105100000', ISBN, TITLE, AUTHOR, PUBLISHER, PUBYEAR,
+  TRIM(TRAILING '\r\n' FROM MARCFILE), 'demo', '2026-01-05 10:00:00', 'demo', '2026-01-05 10:00:00', NO
+FROM MARCTEXT WHERE NO IN (1, 3, 4, 19) ORDER BY NO;
+
 -- Order lines of the demo company that reach each supply step: registered only, purchase order
 -- placed, received, shipped, paid (a step is done when its date-time is filled). Dates are days
 -- before the load, so the windows' default date ranges show them. Loading again puts every line
--- back in its step.
+-- back in its step. The lines of one list share its order key, as a list registered at once does.
 INSERT INTO OrderDetailMng (idx, odkey, odlistname, odregdate, odisbn, odjumuncom, odbaljucom, odsuseonum, odtitle,
   odauthor, odpub, odpubdate, odprice, odamount, odbalju, odbaljunum, odbaljuamount, odipgo, odipgoamount,
   odchulgo, odchulgoamount, odpayment, odpaymentdate, odid, odofficecode) VALUES
   (1, 'od26-0105-100000001', '가람초등학교 2026-1차', NOW() - INTERVAL 6 DAY, '9788971000106', '가람초등학교', NULL,
    'S001', '바람의 정원', '김하늘', '가람출판', '2021', 14000, 1, NULL, NULL, 0, NULL, 0, NULL, 0, NULL, NULL, 'demo', 'pelmar'),
-  (2, 'od26-0105-100000002', '가람초등학교 2026-1차', NOW() - INTERVAL 6 DAY, '9788971074121', '가람초등학교', NULL,
+  (2, 'od26-0105-100000001', '가람초등학교 2026-1차', NOW() - INTERVAL 6 DAY, '9788971074121', '가람초등학교', NULL,
    'S002', '한글 맞춤법 첫걸음', '박서연', '말글터', '2019', 16000, 2, NULL, NULL, 0, NULL, 0, NULL, 0, NULL, NULL, 'demo', 'pelmar'),
-  (3, 'od26-0105-100000003', '가람초등학교 2026-1차', NOW() - INTERVAL 6 DAY, '9788971111130', '가람초등학교', '교보문고',
+  (3, 'od26-0105-100000001', '가람초등학교 2026-1차', NOW() - INTERVAL 6 DAY, '9788971111130', '가람초등학교', '교보문고',
    'S003', '우리 동네 새 이야기', '최민준', '작은씨앗', '2022', 18000, 1, NOW() - INTERVAL 5 DAY, 'bj260108100000001', 1,
    NULL, 0, NULL, 0, NULL, NULL, 'demo', 'pelmar'),
-  (4, 'od26-0105-100000004', '가람초등학교 2026-1차', NOW() - INTERVAL 6 DAY, '9788971148143', '가람초등학교', '교보문고',
+  (4, 'od26-0105-100000001', '가람초등학교 2026-1차', NOW() - INTERVAL 6 DAY, '9788971148143', '가람초등학교', '교보문고',
    'S004', '조선의 장터 풍경', '정우진', '역사마루', '2018', 22000, 1, NOW() - INTERVAL 5 DAY, 'bj260108100000001', 1,
    NULL, 0, NULL, 0, NULL, NULL, 'demo', 'pelmar'),
-  (5, 'od26-0105-100000005', '가람초등학교 2026-1차', NOW() - INTERVAL 6 DAY, '9788971185155', '가람초등학교', '인터파크',
+  (5, 'od26-0105-100000001', '가람초등학교 2026-1차', NOW() - INTERVAL 6 DAY, '9788971185155', '가람초등학교', '인터파크',
    'S005', '수학이 쉬워지는 열두 가지 방법', '강지우', '셈터', '2023', 15000, 1, NOW() - INTERVAL 5 DAY,
    'bj260108100000002', 1, NOW() - INTERVAL 3 DAY, 1, NULL, 0, NULL, NULL, 'demo', 'pelmar'),
-  (6, 'od26-0105-100000006', '가람초등학교 2026-1차', NOW() - INTERVAL 6 DAY, '9781900000208', '가람초등학교', '인터파크',
+  (6, 'od26-0105-100000001', '가람초등학교 2026-1차', NOW() - INTERVAL 6 DAY, '9781900000208', '가람초등학교', '인터파크',
    'S006', 'The quiet garden', 'Helen Moss', 'Willow Press', '2019', 21000, 1, NOW() - INTERVAL 5 DAY,
    'bj260108100000002', 1, NOW() - INTERVAL 3 DAY, 1, NULL, 0, NULL, NULL, 'demo', 'pelmar'),
-  (7, 'od26-0105-100000007', '가람초등학교 2026-1차', NOW() - INTERVAL 6 DAY, '9788971222164', '가람초등학교', '예스24',
+  (7, 'od26-0105-100000001', '가람초등학교 2026-1차', NOW() - INTERVAL 6 DAY, '9788971222164', '가람초등학교', '예스24',
    'S007', '별을 세는 아이', '윤서아', '하늘빛', '2017', 11000, 1, NOW() - INTERVAL 5 DAY, 'bj260108100000003', 1,
    NOW() - INTERVAL 3 DAY, 1, NOW() - INTERVAL 2 DAY, 1, NULL, NULL, 'demo', 'pelmar'),
-  (8, 'od26-0105-100000008', '가람초등학교 2026-1차', NOW() - INTERVAL 6 DAY, '9788971259177', '가람초등학교', '예스24',
+  (8, 'od26-0105-100000001', '가람초등학교 2026-1차', NOW() - INTERVAL 6 DAY, '9788971259177', '가람초등학교', '예스24',
    'S008', '바다 생물 도감', '한예준', '물결', '2020', 25000, 1, NOW() - INTERVAL 5 DAY, 'bj260108100000004', 1,
    NOW() - INTERVAL 3 DAY, 1, NOW() - INTERVAL 2 DAY, 1, '22,500', NOW() - INTERVAL 1 DAY, 'demo', 'pelmar'),
   (9, 'od26-0106-090000001', '푸른마을도서관 1월', NOW() - INTERVAL 4 DAY, '9788971333198', '푸른마을도서관', NULL,
    'P001', '처음 만나는 코딩', '신도현', '코드숲', '2024', 17500, 1, NULL, NULL, 0, NULL, 0, NULL, 0, NULL, NULL, 'demo', 'pelmar'),
-  (10, 'od26-0106-090000002', '푸른마을도서관 1월', NOW() - INTERVAL 4 DAY, '9781908328281', '푸른마을도서관', NULL,
+  (10, 'od26-0106-090000001', '푸른마을도서관 1월', NOW() - INTERVAL 4 DAY, '9781908328281', '푸른마을도서관', NULL,
    'P002', 'Code for curious kids', 'Lee Jones', 'Byte Books', '2024', 30000, 1, NULL, NULL, 0, NULL, 0, NULL, 0, NULL, NULL,
    'demo', 'pelmar')
 ON DUPLICATE KEY UPDATE odkey = VALUES(odkey), odlistname = VALUES(odlistname), odregdate = VALUES(odregdate),

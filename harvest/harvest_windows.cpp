@@ -32,7 +32,9 @@ void registerHarvestWindows(WindowOpeners &openers)
         openWindow<TfrmAladinSearch>({}, {}, [](TfrmAladinSearch &w) { w.statusPanel()->hide(); });
     });
     openers.add(QStringLiteral("N41"), [] { openWindow<TfrmKDCDDC>(); });
-    // Bookstore new-book lists: a new instance on navy, its texts in white to be read on it.
+    // Bookstore new-book lists: a new instance on navy, its texts in white to be read on it. The
+    // program's style sheet decides the colours of the texts it styles, so the window's own sheet
+    // says them too (a palette alone is overruled).
     openers.add(QStringLiteral("isbn4"), [] {
         openWindow<TfrmKyobobook>({}, [](TfrmKyobobook &w) {
             QPalette p = w.palette();
@@ -40,6 +42,8 @@ void registerHarvestWindows(WindowOpeners &openers)
             p.setColor(QPalette::WindowText, Qt::white);
             w.setPalette(p);
             w.setAutoFillBackground(true);
+            w.setStyleSheet(QStringLiteral("QLabel, QCheckBox, QRadioButton, QGroupBox { color: #ffffff; }"
+                                           " QCheckBox:disabled, QRadioButton:disabled { color: #b8c0e0; }"));
         });
     });
     // Cover downloads, one window per source.

@@ -13,6 +13,7 @@
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_header.h"
 #include "platform/widgets/memo_helpers.h"
+#include "platform/widgets/screen_fit.h"
 #include "platform/widgets/window_busy.h"
 #include "platform/widgets/window_opener.h"
 
@@ -502,6 +503,6 @@ void TfrmMarcDown_kv::GridDoubleClick(int col, int row)
     opener();
     if (!existed) {
         if (QWidget *editor = openEditor())
-            editor->resize(899, 640);
+            resizeOnScreen(editor, QSize(899, 640));
     }
 }

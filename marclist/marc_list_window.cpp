@@ -15,6 +15,7 @@
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/elided_label.h"
 #include "platform/widgets/memo_helpers.h"
+#include "platform/widgets/screen_fit.h"
 #include "platform/widgets/window_opener.h"
 
 #include <QApplication>
@@ -763,5 +764,5 @@ void TfrmMarcDown::Btn_NewMarcClick()
     }
     open();
     if (QWidget *editor = openNewMarcWindow())
-        editor->resize(912, 688);
+        resizeOnScreen(editor, QSize(912, 688));
 }

@@ -120,10 +120,20 @@ TfrmMarcUpload::TfrmMarcUpload(QWidget *parent) : QWidget(parent)
     for (QModelIndex up = start.parent(); up.isValid(); up = up.parent())
         FolderTree->expand(up);
     FolderTree->setCurrentIndex(start);
-    FolderTree->scrollTo(start, QAbstractItemView::PositionAtTop);
-    // The model reads folders in the background: keep the chosen one in view as its parents arrive.
-    connect(m_folders, &QFileSystemModel::directoryLoaded, FolderTree,
-            [this] { FolderTree->scrollTo(FolderTree->currentIndex(), QAbstractItemView::PositionAtTop); });
+    // The model reads the folders on the way in the background and sorts each one's rows later,
+    // which moves the rows under a scroll made before: keep the chosen folder in view as they
+    // arrive and move, until the user scrolls or clicks in the tree.
+    const auto keepInView = [this] {
+        if (m_keepFolderInView)
+            FolderTree->scrollTo(FolderTree->currentIndex(), QAbstractItemView::PositionAtCenter);
+    };
+    keepInView();
+    connect(m_folders, &QFileSystemModel::directoryLoaded, FolderTree, keepInView);
+    connect(m_folders, &QAbstractItemModel::layoutChanged, FolderTree, keepInView, Qt::QueuedConnection);
+    connect(m_folders, &QAbstractItemModel::rowsInserted, FolderTree, keepInView, Qt::QueuedConnection);
+    const auto userMoved = [this] { m_keepFolderInView = false; };
+    connect(FolderTree->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, userMoved);
+    connect(FolderTree, &QTreeView::pressed, this, userMoved);
 
     CB_UTF8 = new QCheckBox(QStringLiteral("UTF8 형식 파일"), this);
     CB_UTF8->setObjectName(QStringLiteral("CB_UTF8"));
@@ -198,7 +208,7 @@ TfrmMarcUpload::TfrmMarcUpload(QWidget *parent) : QWidget(parent)
         return l;
     };
     left->addWidget(caption("FolderTreeLabel", QStringLiteral("폴더"), FolderTree));
-    left->addWidget(FolderTree, 2);
+    left->addWidget(FolderTree, 3);
     left->addWidget(caption("FileListLabel", QStringLiteral("MARC 파일 (*.mrc, *.mac, *.dat)"), FileList));
     left->addWidget(FileList, 1);
     left->addWidget(caption("Edit2Label", QStringLiteral("선택한 파일"), Edit2));
@@ -233,13 +243,17 @@ TfrmMarcUpload::TfrmMarcUpload(QWidget *parent) : QWidget(parent)
     memo->addWidget(MarcViewMemo, 1);
     memo->addWidget(Button4);
     auto *upper = new QHBoxLayout;
-    upper->addLayout(left, 2);
     upper->addLayout(middle, 6);
     upper->addLayout(memo, 3);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(upper, 1);
-    layout->addWidget(LogMemo);
+    auto *right = new QVBoxLayout;
+    right->addLayout(upper, 1);
+    right->addWidget(LogMemo);
     LogMemo->setMaximumHeight(120);
+    // The left column runs the window's whole height (the log stays under the grid and the memo),
+    // so that on a small screen the folder tree keeps room to browse.
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left, 2);
+    layout->addLayout(right, 9);
 
     m_busy = new WindowBusy(this);
     m_busy->setStartButtons({Adv_marcfileOpen, Adv_marcUpdate, AdvAutoMARCUpdate, AdvGlassButton1, AdvTmpsave, AdvTmpopen, AdvDupCheck,

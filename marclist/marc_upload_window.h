@@ -88,6 +88,7 @@ private:
     QTreeView *FolderTree = nullptr;
     QListView *FileList = nullptr;
     QFileSystemModel *m_folders = nullptr;
+    bool m_keepFolderInView = true; // until the user scrolls or clicks in the tree
     QStringListModel *m_files = nullptr;
     QPlainTextEdit *MarcViewMemo = nullptr;
     QPlainTextEdit *LogMemo = nullptr;

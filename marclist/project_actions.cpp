@@ -13,6 +13,7 @@
 #include "platform/widgets/form_fields.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/load_excel_to_grid.h"
+#include "platform/widgets/screen_fit.h"
 #include "platform/widgets/window_busy.h"
 #include "platform/widgets/window_opener.h"
 #include "session/data_module.h"
@@ -540,7 +541,9 @@ void ProjectActions::loadRecords(const QString &code)
         s.origin = QString();
         const int at = chunk.addRow();
         FillMarcGridRow(chunk, at, r.marc, s);
-        marcs << r.marc;
+        // The project keeps its copy trimmed at the ends: the store's text, when it is that record
+        // but for white space at the ends, is the stored record as the user sees it.
+        marcs << (r.storeMarc && r.storeMarc->trimmed() == r.marc.trimmed() ? *r.storeMarc : r.marc);
         chunk.setCell(mgcFirstRegId, at, r.firstRegId);
         chunk.setCell(mgcFirstRegDate, at, timeText(r.firstRegDate));
         chunk.setCell(mgcModifyId, at, r.modifyId);
@@ -584,7 +587,7 @@ void ProjectActions::AdvStringGrid4DblClick()
     open();
     if (!wasOpen)
         if (QWidget *editor = openEditor())
-            editor->resize(899, 780);
+            resizeOnScreen(editor, QSize(899, 780));
 }
 
 void ProjectActions::Button3Click()

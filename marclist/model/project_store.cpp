@@ -157,9 +157,10 @@ QList<ProjectExcelLine> ProjectStore::excelLines(const QString &code)
 
 ProjectStamp ProjectStore::readRecords(const QString &code, const std::function<void(ProjectRecordRow &&)> &row)
 {
-    SqlStatement q(m_db, QStringLiteral("select id, no, sno, isbn, title, author, publisher, pubyear, marctext, firstregid,"
-                                        " firstregdate, modifyid, modifydate from project_tmpMarc where projectcode = :code"
-                                        " order by id"));
+    SqlStatement q(m_db, QStringLiteral("select p.id, p.no, p.sno, p.isbn, p.title, p.author, p.publisher, p.pubyear, p.marctext,"
+                                        " p.firstregid, p.firstregdate, p.modifyid, p.modifydate, m.NO, m.MARCFILE"
+                                        " from project_tmpMarc p left join MARCTEXT m on p.sno > 0 and m.NO = p.sno"
+                                        " where p.projectcode = :code order by p.id"));
     q.bind(QStringLiteral(":code"), code);
     q.query().setForwardOnly(true);
     q.exec();
@@ -180,6 +181,8 @@ ProjectStamp ProjectStore::readRecords(const QString &code, const std::function<
         r.firstRegDate = sqlDateTime(q.value(10));
         r.modifyId = q.value(11).toString();
         r.modifyDate = sqlDateTime(q.value(12));
+        if (!q.value(13).isNull())
+            r.storeMarc = marcFileText(q.value(14));
         row(std::move(r));
     }
     return s;

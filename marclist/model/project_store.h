@@ -34,6 +34,8 @@ struct ProjectRecordRow {
     QString isbn, title, author, publisher, pubYear, marc;
     QString firstRegId, modifyId;
     QDateTime firstRegDate, modifyDate;
+    // The store's record `sno` as read with the row (none when the store has no such number).
+    std::optional<QString> storeMarc;
 };
 
 // What a user last read of a project's records: their count and the largest id. Every save
@@ -79,7 +81,8 @@ public:
     QList<ProjectInfo> find(const QString &part, const std::optional<QString> &company);
 
     QList<ProjectExcelLine> excelLines(const QString &code);
-    // The records in saved order, one by one; returns what the read saw.
+    // The records in saved order, one by one, each with its store record's text; returns what the
+    // read saw.
     ProjectStamp readRecords(const QString &code, const std::function<void(ProjectRecordRow &&)> &row);
     ProjectStamp stamp(const QString &code);
 

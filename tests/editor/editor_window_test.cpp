@@ -394,6 +394,35 @@ TEST_F(EditorTest, ASaveComparesWithTheTextTheRowWasReadWith)
     }
 }
 
+// A project keeps its records trimmed at the ends while the store's text ends in a line break:
+// the editor opened by the project page's double-click saves without a question until another
+// user changes the stored record.
+TEST_F(EditorTest, AProjectRecordIsSavedUnaskedUntilAnotherUserChangesIt)
+{
+    store(7, u("A"), record(kIsbn, u("광장")));
+    openProject();
+    ASSERT_EQ(scalar(QStringLiteral("select marctext from project_tmpMarc where sno = 7")).toString(), record(kIsbn, u("광장")).trimmed());
+    Grid *g = window->page(3).grid;
+    g->setCurrentIndex(g->model()->index(0, mgcTitle)); // row 1's title cell
+    window->findChild<ProjectActions *>(QStringLiteral("ProjectActions"))->AdvStringGrid4DblClick();
+    TfrmMakeMarc *editor = findOpenWindow<TfrmMakeMarc>();
+    ASSERT_NE(editor, nullptr);
+
+    click(editor, "SaveButton"); // nothing edited
+    editTitle(editor, u("광장 개정판"));
+    click(editor, "SaveButton");
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList({kEditSaved, kEditSaved}));
+    EXPECT_TRUE(stored(7).contains(u("광장 개정판")));
+
+    scriptedDialogs().reset();
+    exec(QStringLiteral("update MARCTEXT set MARCFILE = '%1' where NO = 7").arg(record(kIsbn, u("토지"))));
+    scriptedDialogs().answerNo();
+    editTitle(editor, u("광장 3판"));
+    click(editor, "SaveButton");
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList{kApplyChangedByOther});
+    EXPECT_TRUE(stored(7).contains(u("토지")));
+}
+
 TEST_F(EditorTest, ASaveMeetsAThirdUsersChangeWhileItAsks)
 {
     store(7, u("A"), record(kIsbn, u("광장")));
@@ -668,7 +697,7 @@ TEST_F(NewEditorTest, OpenersGiveOneEditorPerMode)
     newMarc->click();
     TfrmNewMarc *editor = findOpenWindow<TfrmNewMarc>();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->size(), QSize(912, 688));
+    EXPECT_EQ(editor->size(), test::onScreen(editor, QSize(912, 688))); // within the screen
     windowOpeners().clear();
     test::closeAllWindows();
 }

@@ -1,6 +1,7 @@
 // The demo data as a newcomer meets it: db/demo.sql loads (twice), the ISBNs the README names are
-// found by the list window's ISBN search in either form, and the demo order lines stand at every
-// step of the supply road.
+// found by the list window's ISBN search in either form with a registration number each, the demo
+// order lines stand at every step of the supply road with one key per list, and one project holds
+// demo records.
 #include "core/isbn.h"
 #include "marclist/marc_grid_row.h"
 #include "marclist/marc_list_window.h"
@@ -37,7 +38,8 @@ QStringList readmeIsbns()
     return isbns;
 }
 
-const QStringList kDemoTables = {QStringLiteral("MARCTEXT"), QStringLiteral("OrderDetailMng")};
+const QStringList kDemoTables = {QStringLiteral("MARCTEXT"), QStringLiteral("OrderDetailMng"), QStringLiteral("projectMng"),
+                                  QStringLiteral("project_excel"), QStringLiteral("project_tmpMarc")};
 
 class DemoRecords : public mossbank::test::WindowFixture<TfrmMarcDown, mossbank::test::SessionFixture> {
 protected:
@@ -78,12 +80,23 @@ TEST_F(DemoRecords, TheReadmeIsbnsAreFoundInEitherForm)
         EXPECT_FALSE(g->cell(mgcSno, r).isEmpty()) << "not found";
         EXPECT_FALSE(g->cell(mgcTitle, r).isEmpty());
         EXPECT_EQ(IsbnMatchKey(g->cell(mgcIsbn, r)), IsbnMatchKey(isbns[r - 1]));
+        EXPECT_FALSE(g->cell(mgcRegNo, r).isEmpty()) << "no registration number for the cover labels";
     }
     // Both forms of one book are named, and both find it.
     QSet<QString> keys;
     for (const QString &i : isbns)
         keys.insert(IsbnMatchKey(i));
     EXPECT_LT(keys.size(), isbns.size());
+}
+
+TEST_F(DemoRecords, OneProjectHoldsDemoRecordsAsARegistrationKeepsThem)
+{
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from projectMng where companycode = 'pelmar'")).toInt(), 1);
+    // Loaded twice, each record once; the store's text trimmed at the ends, as a registration keeps it.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from project_tmpMarc p join projectMng m on m.projectCode = p.projectcode")).toInt(), 4);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from project_tmpMarc p join MARCTEXT t on t.NO = p.sno"
+                                    " where p.marctext = trim(trailing '\\r\\n' from t.MARCFILE) and p.marctext <> t.MARCFILE")).toInt(), 4);
 }
 
 TEST_F(DemoRecords, OrderLinesStandAtEveryStep)
@@ -102,6 +115,10 @@ TEST_F(DemoRecords, OrderLinesStandAtEveryStep)
     for (const auto &s : steps)
         EXPECT_GE(scalar(QStringLiteral("select count(*) from OrderDetailMng where odofficecode = 'pelmar' and odregdate "
                                         "is not null and %1").arg(QString::fromLatin1(s.where))).toInt(), 1) << s.step;
+    // The lines of one list share its order key, as a list registered at once does.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from (select odlistname from OrderDetailMng group by odlistname "
+                                    "having count(distinct odkey) > 1) lists")).toInt(), 0);
+    EXPECT_GE(scalar(QStringLiteral("select count(*) from OrderDetailMng where odlistname = '가람초등학교 2026-1차'")).toInt(), 8);
     // Every order line's book is in the store.
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from OrderDetailMng o where not exists (select 1 from MARCTEXT m "
                                     "where m.ISBN = o.odisbn or m.ISBN like concat(substr(o.odisbn, 4, 9), '_'))")).toInt(), 0);

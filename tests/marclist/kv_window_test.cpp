@@ -9,6 +9,7 @@
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_header.h"
 #include "tests/marclist/kv_test_support.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/temp_file.h"
 #include "tests/support/window_fixture.h"
 
@@ -370,7 +371,7 @@ TEST_F(KvWindowTest, DoubleClickOpensOneEditorThroughItsOpener)
     window->GridDoubleClick(TfrmMarcDown_kv::ColIsbn, 1);
     EXPECT_EQ(opened, 1);
     ASSERT_FALSE(editor.isNull());
-    EXPECT_EQ(editor->size(), QSize(899, 640));
+    EXPECT_EQ(editor->size(), mossbank::test::onScreen(editor, QSize(899, 640))); // within the screen
     EXPECT_EQ(stray.size(), QSize(300, 200));
     // An editor already open keeps the size its user gave it.
     editor->resize(700, 500);

@@ -11,6 +11,7 @@
 #include "session/login_state.h"
 #include "shell/main_window.h"
 #include "tests/marclist/marclist_test_support.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/window_fixture.h"
 
@@ -509,7 +510,7 @@ TEST(MarcListNewMarc, TwoPressesShowOneEditorOfTheGivenSize)
     EXPECT_EQ(created, 1);
     TfrmNewMarc *editor = findOpenWindow<TfrmNewMarc>();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->size(), QSize(912, 688));
+    EXPECT_EQ(editor->size(), mossbank::test::onScreen(editor, QSize(912, 688))); // within the screen
     editor->close();
     window->close();
     windowOpeners().clear();

@@ -15,6 +15,7 @@
 #include "platform/widgets/window_opener.h"
 #include "tests/marclist/marclist_test_support.h"
 #include "tests/support/make_workbook.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/temp_file.h"
@@ -516,7 +517,9 @@ TEST_F(ProjectPage, DoubleClickOpensTheEditorOnceSizedOnlyWhenNew)
     projects->AdvStringGrid4DblClick();
     ASSERT_EQ(opened, 1);
     ASSERT_TRUE(editor);
-    EXPECT_EQ(editor->size(), QSize(899, 780));
+    // Its designed size, within the screen it is shown on (its frame included).
+    EXPECT_EQ(editor->size(), mossbank::test::onScreen(editor, QSize(899, 780)));
+    EXPECT_TRUE(editor->screen()->availableGeometry().contains(editor->frameGeometry()));
     editor->resize(500, 400);
     projects->AdvStringGrid4DblClick();
     EXPECT_EQ(opened, 2);

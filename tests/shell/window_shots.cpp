@@ -35,7 +35,9 @@
 #endif
 #ifdef MOSSBANK_WITH_EDITOR
 #include "editor/code_picker_window.h"
+#include "editor/editor_windows.h"
 #include "editor/record_editor_window.h"
+#include "marclist/marc_grid_row.h"
 #include "marclist/ddc_lc_panel.h"
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -48,6 +50,7 @@
 #include "harvest/child_library_window.h"
 #include "harvest/cover_download_window.h"
 #include "harvest/get_marc_window.h"
+#include "harvest/harvest_windows.h"
 #include "harvest/kyobo_book_window.h"
 #include "harvest/model/catalogue_search.h"
 #include "harvest/open_api_search_window.h"
@@ -398,25 +401,34 @@ int main(int argc, char **argv)
         delete editor;
     }
     {
-        // Edit mode loads the list window's current row: a Hangul record on the project-list page.
-        auto *list = new TfrmMarcDown;
+        // Edit mode as a user opens it: a double-click on a record of the project-list page (a
+        // Hangul record here) in the list window the menu opened.
+        mossbank::registerEditorWindows(mossbank::windowOpeners());
+        auto *list = mossbank::openWindow<TfrmMarcDown>();
         list->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(3);
         mossbank::Grid *g = list->page(3).grid;
         g->setRowCount(2);
         g->setCell(mgcSno, 1, QStringLiteral("0"));
+        g->setCell(mgcTitle, 1, QStringLiteral("광장"));
         g->setCell(mgcMarc, 1, QStringLiteral(
             "000nam  \r\n001KMO201600123%\r\n00520240315101010%\r\n008240301s2024    ulka          000 f kor  %\r\n"
             "020  $a9788983972187 :$c\\12000%\r\n056  $a813.6$24%\r\n24510$a광장 /$d최인훈 지음%\r\n"
             "260  $a서울 :$b문학과지성사,$c2024%\r\n300  $a250 p. ;$c21 cm%\r\n650 1$aKorean fiction%\r\n"
             "7001 $a최인훈&\r\n"));
-        g->setCurrentRow(1);
-        shootWindow<mossbank::TfrmMakeMarc>("editor_edit", [](mossbank::TfrmMakeMarc &w) {
-            w.check();
-            mossbank::DdcLcPanel *panel = w.ddcLcPanel();
+        const QModelIndex title = g->model()->index(0, mgcTitle); // row 1
+        g->setCurrentIndex(title);
+        emit g->doubleClicked(title);
+        if (auto *w = mossbank::findOpenWindow<mossbank::TfrmMakeMarc>()) {
+            w->check();
+            mossbank::DdcLcPanel *panel = w->ddcLcPanel();
             panel->open(QString());
             fillGrid(panel->resultList(), {QStringLiteral("1"), QStringLiteral("895.7"), QStringLiteral("PL950"),
                                            QStringLiteral("Korean literature")});
-        });
+            shoot(QStringLiteral("editor_edit"), w);
+            delete w;
+        } else {
+            std::printf("editor_edit: not opened by the double-click\n");
+        }
         delete list;
     }
 #endif
@@ -457,13 +469,19 @@ int main(int argc, char **argv)
         w.Memo2->setPlainText(QStringLiteral("800  문학\n810  한국 문학\n811  한국의 시\n813  한국의 소설\n"));
         w.Edit1->setText(QStringLiteral("800"));
     });
-    // The bookstore windows: the new-book lists, a cover window, the search of a workbook list.
-    shootWindow<mossbank::TfrmKyobobook>("kyobo_book", [](mossbank::TfrmKyobobook &w) {
-        w.findChild<QPlainTextEdit *>(QStringLiteral("Memo2"))->setPlainText(QStringLiteral("9788912345679\n9788900000011"));
-        w.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(true);
-        shoot(QStringLiteral("kyobo_book_auto"), &w);
-        w.findChild<QCheckBox *>(QStringLiteral("CheckBox3"))->setChecked(true);
-    });
+    // The bookstore windows: the new-book lists (opened by its menu item's opener, which gives it
+    // its navy), a cover window, the search of a workbook list.
+    mossbank::registerHarvestWindows(mossbank::windowOpeners());
+    mossbank::windowOpeners().find(QStringLiteral("isbn4"))();
+    if (auto *w = mossbank::findOpenWindow<mossbank::TfrmKyobobook>()) {
+        w->findChild<QPlainTextEdit *>(QStringLiteral("Memo2"))->setPlainText(QStringLiteral("9788912345679\n9788900000011"));
+        w->findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(true);
+        shoot(QStringLiteral("kyobo_book_auto"), w);
+        w->show();
+        w->findChild<QCheckBox *>(QStringLiteral("CheckBox3"))->setChecked(true);
+        shoot(QStringLiteral("kyobo_book"), w);
+        delete w;
+    }
     shootWindow<mossbank::TfrmBNimageDown>("cover_bn", [](mossbank::TfrmBNimageDown &w) {
         w.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->setPlainText(QStringLiteral("9788912345679\n8912345672"));
         w.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("/home/covers/"));
