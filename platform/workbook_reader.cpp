@@ -6,7 +6,7 @@
 #include <QDate>
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
@@ -85,15 +85,60 @@ struct ReadError {
     QString reason;
 };
 
+// Bounds far above any real workbook (an order list of tens of thousands of books holds well under
+// a million cells, its sheet part a few tens of megabytes), so that a small hostile file cannot
+// inflate into gigabytes: what one part may inflate to, what all parts together may, and the cells
+// one sheet may hold.
+constexpr qint64 kMaxPartBytes = 128LL * 1024 * 1024;
+constexpr qint64 kMaxWorkbookBytes = 512LL * 1024 * 1024;
+constexpr qsizetype kMaxSheetCells = 2000000;
+// Cell formats and number formats of the style part (Excel's own limit is 64,000 cell formats).
+constexpr qsizetype kMaxStyles = 65536;
+
+QString tooManyText(const QString &what, qsizetype limit)
+{
+    return QStringLiteral("%1 %2개를 넘습니다 (실제 통합 문서보다 훨씬 많습니다)").arg(what).arg(limit);
+}
+// The digits and signs a number format may pad a number to (a format holds at most 255 characters).
+constexpr qsizetype kMaxFormatWidth = 255;
+
 QString outsideSheetText(const QString &ref)
 {
     return QStringLiteral("셀 위치 %1이(가) 시트의 마지막 셀(XFD1048576)을 벗어났습니다").arg(ref);
 }
 
+// A cell a reader could not give the text of, for the reason it names.
+struct BiffCell {
+    int row = 0; // from 0, as the records count
+    int col = 0;
+};
+
+QString cellList(const QList<BiffCell> &cells)
+{
+    QStringList refs;
+    for (const BiffCell &c : cells) {
+        if (refs.size() == 20) {
+            refs.append(QStringLiteral("…"));
+            break;
+        }
+        refs.append(WorkbookCellRef(c.row + 1, c.col + 1));
+    }
+    return refs.join(QStringLiteral(", "));
+}
+
+QString missingStringsText(const QList<BiffCell> &cells)
+{
+    return QStringLiteral("공유 문자열 표에 없는 문자열을 가리키는 셀이 있습니다: %1").arg(cellList(cells));
+}
+
 // Builds the table cell by cell and keeps the used range.
 class TableBuilder {
 public:
-    explicit TableBuilder(WorkbookTable &table) : m_table(table) {}
+    // `cellLimit`: the cells this table may still take (what is left of a whole workbook's).
+    explicit TableBuilder(WorkbookTable &table, qsizetype cellLimit = kMaxSheetCells)
+        : m_table(table), m_cellLimit(cellLimit)
+    {
+    }
 
     void set(int row, int col, const QString &text)
     {
@@ -101,6 +146,9 @@ public:
             throw ReadError{outsideSheetText(WorkbookCellRef(row, col))};
         if (text.isEmpty() || row < 1 || col < 1)
             return;
+        if (m_table.cellCount >= m_cellLimit)
+            throw ReadError{tooManyText(QStringLiteral("값이 있는 셀이"), kMaxSheetCells) +
+                            QStringLiteral(": %1에서 멈춤").arg(WorkbookCellRef(row, col))};
         if (m_table.rows.size() < row)
             m_table.rows.resize(row);
         QList<WorkbookCell> &r = m_table.rows[row - 1];
@@ -121,8 +169,15 @@ public:
         m_table.colCount = std::max(m_table.colCount, col);
     }
 
+    // A reason the table is not whole, its rows kept.
+    void note(const QString &reason)
+    {
+        m_table.error = m_table.error.isEmpty() ? reason : m_table.error + QStringLiteral("; ") + reason;
+    }
+
 private:
     WorkbookTable &m_table;
+    qsizetype m_cellLimit;
 };
 
 // ---- .xlsx ----
@@ -169,6 +224,8 @@ public:
         if (unzOpenCurrentFile(m_zip) != UNZ_OK)
             throw ReadError{QStringLiteral("압축 구조가 손상된 파일입니다")};
         QByteArray out;
+        // The declared size spares the regrowing of an honest part; a false one only costs growth.
+        out.reserve(qsizetype(std::min<quint64>(info.uncompressed_size, quint64(kMaxPartBytes))));
         char buffer[65536];
         for (;;) {
             const int n = unzReadCurrentFile(m_zip, buffer, sizeof buffer);
@@ -178,6 +235,19 @@ public:
             }
             if (n == 0)
                 break;
+            // The sizes the zip declares are the file's word: the bytes are counted as they come.
+            if (out.size() + n > kMaxPartBytes || m_inflated + n > kMaxWorkbookBytes) {
+                unzCloseCurrentFile(m_zip);
+                throw ReadError{out.size() + n > kMaxPartBytes
+                                    ? QStringLiteral("통합 문서의 %1 부분이 압축을 풀면 %2 MB를 넘습니다 (실제 "
+                                                     "통합 문서보다 훨씬 큽니다)")
+                                          .arg(name)
+                                          .arg(kMaxPartBytes >> 20)
+                                    : QStringLiteral("통합 문서가 압축을 풀면 %1 MB를 넘습니다 (실제 통합 문서보다 "
+                                                     "훨씬 큽니다)")
+                                          .arg(kMaxWorkbookBytes >> 20)};
+            }
+            m_inflated += n;
             out.append(buffer, n);
         }
         if (unzCloseCurrentFile(m_zip) == UNZ_CRCERROR)
@@ -187,6 +257,7 @@ public:
 
 private:
     unzFile m_zip = nullptr;
+    qint64 m_inflated = 0; // every part read so far
 };
 
 void xmlCheck(const QXmlStreamReader &xml, const QString &part)
@@ -281,24 +352,80 @@ bool isBuiltinDateFormat(int id)
     return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
 }
 
-// How a number format shows a number, as far as the cell text depends on it: as a date, or
-// zero-padded to a width ("0000000000" keeps the leading 0 of an ISBN-10 kept as a number).
+// How a number format shows a number, as far as the cell text depends on it: as a date, or as the
+// digits of a whole number laid into a mask of zeros and fixed characters ("0000000000" keeps the
+// leading 0 of an ISBN-10 kept as a number, "0-000-00000-0" shows it hyphenated).
 struct NumberLook {
     bool date = false;
-    int pad = 0;              // digits a whole number is padded to; 0 for none
+    QString mask;             // the shown characters, kDigit for each digit; "" for none
     bool padNegative = false; // one section only: a negative number is padded too
 };
+
+constexpr QChar kDigit{char16_t(0)};
+
+// The mask of a format's first section when it holds only "0" placeholders, hyphens and blanks
+// (plain or after "\"; "_x" and "*x" add only blank room and are left out): "" for any other format
+// (quoted text among them), for one without a placeholder, and for one wider than a format can be.
+QString digitMask(QStringView section)
+{
+    QString mask;
+    int digits = 0;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
+        if (c == u'0') {
+            mask += kDigit;
+            ++digits;
+        } else if (c == u'\\' && i + 1 < section.size() && (section[i + 1] == u'-' || section[i + 1] == u' ')) {
+            mask += section[++i];
+        } else if (c == u'_' || c == u'*') {
+            ++i;
+        } else if (c == u'-' || c == u' ') {
+            mask += c;
+        } else {
+            return QString(); // "#", "?", ".", ",", "%", "E", "/", "@", quotes, letters, "[...]"
+        }
+        if (mask.size() > kMaxFormatWidth)
+            return QString();
+    }
+    // A single "0" with nothing around it shows a whole number as it is.
+    return digits > 1 || (digits == 1 && mask.size() > 1) ? mask : QString();
+}
 
 NumberLook numberLook(const QString &code)
 {
     NumberLook look;
     look.date = isDateFormatCode(code);
-    const QStringView first = QStringView(code).left(code.indexOf(u';') < 0 ? code.size() : code.indexOf(u';'));
-    if (first.size() >= 2 && std::all_of(first.begin(), first.end(), [](QChar c) { return c == u'0'; })) {
-        look.pad = int(first.size());
-        look.padNegative = !code.contains(u';');
+    const qsizetype semicolon = code.indexOf(u';');
+    if (!look.date) {
+        look.mask = digitMask(QStringView(code).left(semicolon < 0 ? code.size() : semicolon));
+        look.padNegative = semicolon < 0;
     }
     return look;
+}
+
+// The digits laid into the mask from the right; digits beyond its placeholders go before the first.
+QString masked(const QString &digits, const QString &mask)
+{
+    const qsizetype places = mask.count(kDigit);
+    const QString padded = digits.size() < places ? digits.rightJustified(places, u'0') : digits;
+    QString out;
+    out.reserve(mask.size() + padded.size());
+    qsizetype next = padded.size() - places; // the digit for the first placeholder
+    bool first = true;
+    for (const QChar c : mask) {
+        if (c != kDigit) {
+            out += c;
+            continue;
+        }
+        if (first) {
+            out += QStringView(padded).left(next + 1);
+            first = false;
+        } else {
+            out += padded[next];
+        }
+        ++next;
+    }
+    return out;
 }
 
 NumberLook builtinLook(int id)
@@ -313,9 +440,9 @@ QString numberCellText(double value, const NumberLook &look, bool date1904)
     if (look.date)
         return WorkbookDateText(value, date1904);
     // Only whole numbers are padded: a fraction keeps its digits rather than the rounded display.
-    if (look.pad > 0 && std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15 &&
+    if (!look.mask.isEmpty() && std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15 &&
         (value >= 0 || look.padNegative)) {
-        const QString digits = QString::number(qint64(std::fabs(value))).rightJustified(look.pad, u'0');
+        const QString digits = masked(QString::number(qint64(std::fabs(value))), look.mask);
         return value < 0 ? QStringLiteral("-") + digits : digits;
     }
     return WorkbookNumberText(value);
@@ -419,8 +546,11 @@ struct Xlsx {
         QXmlStreamReader xml(zip.read(part));
         while (!xml.atEnd()) {
             xml.readNext();
-            if (xml.isStartElement() && xml.name() == u"si")
+            if (xml.isStartElement() && xml.name() == u"si") {
+                if (sharedStrings.size() >= kMaxSheetCells)
+                    throw ReadError{tooManyText(QStringLiteral("공유 문자열이"), kMaxSheetCells)};
                 sharedStrings.append(richText(xml));
+            }
         }
         xmlCheck(xml, part);
     }
@@ -436,6 +566,9 @@ struct Xlsx {
         while (!xml.atEnd()) {
             xml.readNext();
             if (xml.isStartElement()) {
+                const bool adds = xml.name() == u"numFmt" || (xml.name() == u"xf" && inCellXfs);
+                if (adds && (custom.size() >= kMaxStyles || numberLooks.size() >= kMaxStyles))
+                    throw ReadError{tooManyText(QStringLiteral("셀 서식이"), kMaxStyles)};
                 if (xml.name() == u"numFmt") {
                     const auto a = xml.attributes();
                     custom.insert(a.value(QLatin1String("numFmtId")).toInt(), numberLook(a.value(QLatin1String("formatCode")).toString()));
@@ -479,15 +612,26 @@ struct Xlsx {
         row = int(r);
     }
 
-    void readSheet(const QString &part, TableBuilder &table)
+    // What a sheet holds beyond its values, noted while its cells are read.
+    struct Beyond {
+        bool formulas = false;
+        bool merged = false;
+        bool looks = false; // a cell with a font, fill or border of its own
+    };
+
+    void readSheet(const QString &part, TableBuilder &table, Beyond *beyond = nullptr)
     {
         QXmlStreamReader xml(zip.read(part));
         int row = 0, nextCol = 1;
+        QList<BiffCell> missing;
+        Beyond seen;
         while (!xml.atEnd()) {
             xml.readNext();
             if (!xml.isStartElement())
                 continue;
-            if (xml.name() == u"row") {
+            if (xml.name() == u"mergeCell") {
+                seen.merged = true;
+            } else if (xml.name() == u"row") {
                 const auto attr = xml.attributes().value(QLatin1String("r"));
                 if (attr.isEmpty()) {
                     row += 1;
@@ -511,6 +655,8 @@ struct Xlsx {
                 nextCol = c + 1;
                 const QString type = a.value(QLatin1String("t")).toString();
                 const int style = a.value(QLatin1String("s")).toInt();
+                if (style >= 0 && style < lookStyles.size() && lookStyles[style])
+                    seen.looks = true;
                 QString value, inlineText;
                 bool hasInline = false;
                 while (!xml.atEnd()) {
@@ -525,20 +671,31 @@ struct Xlsx {
                         inlineText = richText(xml);
                         hasInline = true;
                     } else if (xml.name() == u"f") {
+                        seen.formulas = true;
                         xml.skipCurrentElement(); // the cached value is what is shown
                     }
                 }
-                table.set(r, c, cellText(type, style, value, inlineText, hasInline));
+                bool known = true;
+                table.set(r, c, cellText(type, style, value, inlineText, hasInline, known));
+                if (!known)
+                    missing.append({r - 1, c - 1});
             }
         }
         xmlCheck(xml, part);
+        if (!missing.isEmpty())
+            table.note(missingStringsText(missing));
+        if (beyond)
+            *beyond = seen;
     }
 
-    QString cellText(const QString &type, int style, const QString &value, const QString &inlineText, bool hasInline) const
+    // `known` is false for a shared string the table does not have.
+    QString cellText(const QString &type, int style, const QString &value, const QString &inlineText, bool hasInline,
+                     bool &known) const
     {
         if (type == u"s") {
             bool ok = false;
-            const int i = value.toInt(&ok);
+            const int i = value.trimmed().toInt(&ok);
+            known = value.trimmed().isEmpty() || (ok && i >= 0 && i < sharedStrings.size());
             return ok && i >= 0 && i < sharedStrings.size() ? sharedStrings[i] : QString();
         }
         if (type == u"inlineStr" || hasInline)
@@ -586,11 +743,6 @@ void readXlsx(const QString &path, WorkbookTable &table)
 // The first worksheet of a BIFF5 or BIFF8 workbook (Excel 95 to 2003) from the records of its
 // workbook stream: every length and index is checked against the record that holds it, so a
 // damaged or hostile file gives rows and a reason, never a read outside the data.
-struct BiffCell {
-    int row = 0; // from 0, as the records count
-    int col = 0;
-};
-
 QString biffErrorText(quint8 code)
 {
     switch (code) {
@@ -603,19 +755,6 @@ QString biffErrorText(quint8 code)
     case 0x2A: return QStringLiteral("#N/A");
     default: return QStringLiteral("#N/A");
     }
-}
-
-QString cellList(const QList<BiffCell> &cells)
-{
-    QStringList refs;
-    for (const BiffCell &c : cells) {
-        if (refs.size() == 20) {
-            refs.append(QStringLiteral("…"));
-            break;
-        }
-        refs.append(WorkbookCellRef(c.row + 1, c.col + 1));
-    }
-    return refs.join(QStringLiteral(", "));
 }
 
 // Bytes of a record and the CONTINUE records after it, read as one run: plain reads step over
@@ -826,7 +965,9 @@ public:
         if (!ended)
             throw ReadError{damaged()};
         if (!unread.isEmpty())
-            table.error = QStringLiteral("수식 결과를 읽을 수 없는 셀이 있습니다: %1").arg(cellList(unread));
+            builder.note(QStringLiteral("수식 결과를 읽을 수 없는 셀이 있습니다: %1").arg(cellList(unread)));
+        if (!m_missingStrings.isEmpty())
+            builder.note(missingStringsText(m_missingStrings));
     }
 
 private:
@@ -901,6 +1042,8 @@ private:
             return;
         // The count is the file's word: strings are read while the records hold them.
         while (quint32(m_sst.size()) < unique && !run.atEnd()) {
+            if (m_sst.size() >= kMaxSheetCells)
+                throw ReadError{tooManyText(QStringLiteral("공유 문자열이"), kMaxSheetCells)};
             QString text;
             if (!run.unicodeString(text))
                 break;
@@ -940,7 +1083,10 @@ private:
         case 0x00FD: // LABELSST
             if (d.size() >= 10) {
                 const quint32 i = qFromLittleEndian<quint32>(d.constData() + 6);
-                set(row, col, i < quint32(m_sst.size()) ? m_sst[qsizetype(i)] : QString());
+                if (i < quint32(m_sst.size()))
+                    set(row, col, m_sst[qsizetype(i)]);
+                else
+                    m_missingStrings.append({row, col});
             }
             return;
         case 0x0204: // LABEL
@@ -1032,6 +1178,7 @@ private:
     QList<int> m_xfFormats;
     QHash<int, NumberLook> m_formats;
     QStringList m_sst;
+    mutable QList<BiffCell> m_missingStrings; // LABELSST cells whose index is past the strings
 };
 
 void readXls(const QByteArray &bytes, WorkbookTable &table)
@@ -1113,30 +1260,30 @@ WorkbookValues ReadWorkbookValues(const QString &path)
         }
         book.readSharedStrings();
         book.readStyles();
-        static const QRegularExpression formula(QStringLiteral("<(\\w+:)?f[ />]"));
-        static const QRegularExpression merge(QStringLiteral("<(\\w+:)?mergeCell[ />]"));
-        static const QRegularExpression style(QStringLiteral("<(\\w+:)?c [^>]*\\bs=\"(\\d+)\""));
+        QSet<QString> partsRead;
+        qsizetype cellsRead = 0; // the cell bound holds for the whole workbook
         for (const auto &[name, part] : book.sheetParts()) {
             if (part.isEmpty()) {
                 note(QStringLiteral("차트"));
                 continue;
             }
-            const QString xml = QString::fromUtf8(book.zip.read(part));
-            if (formula.match(xml).hasMatch())
-                note(QStringLiteral("수식"));
-            if (merge.match(xml).hasMatch())
-                note(QStringLiteral("병합된 셀"));
-            for (auto it = style.globalMatch(xml); it.hasNext();) {
-                const int s = it.next().captured(2).toInt();
-                if (s < book.lookStyles.size() && book.lookStyles[s]) {
-                    note(QStringLiteral("서식"));
-                    break;
-                }
-            }
+            // Each part is read once: sheets sharing one are no workbook a program writes.
+            if (partsRead.contains(part))
+                throw ReadError{QStringLiteral("통합 문서의 시트 %1이(가) 다른 시트와 같은 부분(%2)을 가리킵니다")
+                                    .arg(name.left(40), part.left(80))};
+            partsRead.insert(part);
             WorkbookSheetValues sheet;
             sheet.name = name;
-            TableBuilder builder(sheet.table);
-            book.readSheet(part, builder);
+            TableBuilder builder(sheet.table, kMaxSheetCells - cellsRead);
+            Xlsx::Beyond seen;
+            book.readSheet(part, builder, &seen);
+            if (seen.formulas)
+                note(QStringLiteral("수식"));
+            if (seen.merged)
+                note(QStringLiteral("병합된 셀"));
+            if (seen.looks)
+                note(QStringLiteral("서식"));
+            cellsRead += sheet.table.cellCount;
             out.sheets.append(std::move(sheet));
         }
         out.beyondValues = beyond.join(QStringLiteral(", "));

@@ -32,6 +32,7 @@ bool buildCatalogueRecord(const CatalogueSource &source, const QStringList &fiel
     if (sorted.size() < 2)
         return false;
     bool onlyLeader = true;
+    bool dataFields = false, subfields = false;
     for (const QString &line : sorted) {
         if (line == kStub)
             continue;
@@ -41,9 +42,18 @@ bool buildCatalogueRecord(const CatalogueSource &source, const QStringList &fiel
             onlyLeader = false;
         if (line.contains(QChar(0xFFFD)))
             throw CatalogueParseError(QStringLiteral("깨진 문자가 있음: ") + line.left(20));
+        // Data fields (010 and up) carry subfields; the pages' marks are "$" or "▼" (a "$" of the
+        // data was made full-width before).
+        const int tag = line.left(3).toInt();
+        if (tag >= 10) {
+            dataFields = true;
+            subfields = subfields || line.contains(QLatin1Char('$')) || line.contains(catalogue_pages::kMark);
+        }
     }
     if (onlyLeader)
         throw CatalogueParseError(QStringLiteral("리더만 있고 필드가 없음"));
+    if (dataFields && !subfields)
+        throw CatalogueParseError(QStringLiteral("데이터 필드에 식별기호가 없음"));
     QString text;
     for (const QString &line : sorted)
         text += line + QStringLiteral("\r\n");

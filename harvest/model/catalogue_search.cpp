@@ -11,20 +11,38 @@ struct FetchFailed {
     bool timedOut = false;
 };
 
+// Whether text in the character set can hold Korean: the catalogues serve EUC-KR (read as CP949)
+// or UTF-8; a page that came as ISO-8859-1 and the like is mojibake of its Korean
+// ("Ç¥º»µµ¼­"), which no U+FFFD marks.
+bool holdsKorean(const QString &charset)
+{
+    const QString c = charset.toLower();
+    return c.startsWith(QLatin1String("utf")) || c == u"cp949" || c.contains(QLatin1String("kr")) ||
+           c.contains(QLatin1String("5601")) || c.contains(QLatin1String("949")) || c.contains(QLatin1String("johab"));
+}
+
 QString fetchText(const CatalogueFetch &fetch, const QString &url, CataloguePageRead read)
 {
     const HttpReply reply = fetch(HttpRequest{url, read.redirects});
     if (!reply.ok())
         throw FetchFailed{reply.reason, reply.failure == HttpFailure::Timeout};
-    return read.utf8 ? DecodeUtf8Page(reply.body).text : DecodePage(reply.body, reply.contentType).text;
+    const DecodedPage page = read.utf8 ? DecodeUtf8Page(reply.body) : DecodePage(reply.body, reply.contentType);
+    if (!holdsKorean(page.charset))
+        throw FetchFailed{QStringLiteral("한글을 담을 수 없는 문자 집합으로 온 페이지: ") + page.charset.left(40)};
+    return page.text;
 }
 
 AttemptOutcome parsed(const CatalogueSource &source, const QString &page)
 {
     AttemptOutcome out;
     try {
-        out.kind = buildCatalogueRecord(source, source.fieldLines(page), out.record) ? AttemptOutcome::Delivered
-                                                                                     : AttemptOutcome::NotFound;
+        // "Not found" is the search page's word alone: a record page without fields has changed.
+        if (buildCatalogueRecord(source, source.fieldLines(page), out.record)) {
+            out.kind = AttemptOutcome::Delivered;
+        } else {
+            out.kind = AttemptOutcome::Failed;
+            out.reason = QStringLiteral("레코드 페이지에 필드가 없음");
+        }
     } catch (const CatalogueParseError &e) {
         out.kind = AttemptOutcome::Failed;
         out.reason = e.reason();

@@ -22,6 +22,45 @@ const char *formatOf(const QByteArray &b)
     return nullptr;
 }
 
+// A GIF's blocks walked to its trailer: a ";" is also any byte of the image data, so a file cut
+// where its data holds one would pass a look at the last byte (and Qt decodes such a cut in part).
+bool gifEndsWhole(const QByteArray &b)
+{
+    const auto at = [&b](qsizetype i) { return uchar(b.at(i)); };
+    const auto colourTable = [](uchar packed) { return (packed & 0x80) ? qsizetype(3) << ((packed & 7) + 1) : 0; };
+    // Data sub-blocks, each led by its length, up to the empty one.
+    const auto subBlocks = [&](qsizetype &p) {
+        while (p < b.size()) {
+            const qsizetype n = at(p++);
+            if (n == 0)
+                return true;
+            p += n;
+        }
+        return false;
+    };
+    if (b.size() < 13)
+        return false;
+    qsizetype i = 13 + colourTable(at(10));
+    while (i < b.size()) {
+        const uchar block = at(i++);
+        if (block == 0x3B)
+            return true; // the trailer (what a server pads after it is no image data)
+        if (block == 0x21) { // an extension: its label, then its sub-blocks
+            if (++i > b.size() || !subBlocks(i))
+                return false;
+        } else if (block == 0x2C) { // an image: its descriptor and colours, code size, data
+            if (i + 9 > b.size())
+                return false;
+            i += 9 + colourTable(at(i + 8)) + 1;
+            if (i > b.size() || !subBlocks(i))
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
 // Whether the file's own end is there: a cut answer decodes "fine" in part (Qt's JPEG reader fills
 // the missing half with grey and only warns), so the last bytes are checked by the format's rules.
 bool endsWhole(const QByteArray &b, const char *format)
@@ -37,7 +76,7 @@ bool endsWhole(const QByteArray &b, const char *format)
     if (f == "png")
         return b.endsWith(QByteArray("\0\0\0\0IEND\xAE\x42\x60\x82", 12));
     if (f == "gif")
-        return b.endsWith(';');
+        return gifEndsWhole(b);
     if (f == "webp") {
         const quint32 riff = quint32(uchar(b.at(4))) | quint32(uchar(b.at(5))) << 8 | quint32(uchar(b.at(6))) << 16 |
                              quint32(uchar(b.at(7))) << 24;
@@ -55,9 +94,9 @@ QString CoverImageFetch::notWhole(const QByteArray &bytes)
         return QStringLiteral("이미지 형식이 아닙니다");
     if (!endsWhole(bytes, format))
         return QStringLiteral("이미지가 끝까지 오지 않았습니다");
-    // A format this Qt cannot read is kept on its structure alone.
+    // Bytes are a cover only once they decode: a format this Qt cannot read is not kept unread.
     if (!QImageReader::supportedImageFormats().contains(QByteArray(format)))
-        return QString();
+        return QStringLiteral("이 형식의 이미지를 읽을 수 없습니다 (%1)").arg(QLatin1String(format));
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer, format);

@@ -2,7 +2,8 @@
 // One cover image from the web into a file named after the book. The answer is checked before
 // anything is written: a 2xx answer, not empty, at most kMaxBytes, typed image/* when it is typed at
 // all, a JPEG, PNG, GIF or WebP that ends as its format ends (a JPEG with its end marker, a PNG with
-// its IEND chunk) and decodes. Only then is the file replaced, whole, through writeFileAtomically;
+// its IEND chunk, a GIF's blocks up to its trailer) and decodes (a format Qt has no reader for, as
+// WebP without Qt's image-formats plugins, is refused). Only then is the file replaced, whole, through writeFileAtomically;
 // any other answer (a cut one above all) leaves an existing file as it was.
 #include "platform/http_client.h"
 

@@ -17,11 +17,20 @@ namespace {
 
 // Deeper than any answer of the services: a deeper document is refused before it is built.
 constexpr int kMaxXmlDepth = 64;
+// The rules read no element deeper than this (rss > channel > item > title; object > item >
+// bookinfo > subTitle): elements below it are markup inside a value and give only their text.
+constexpr int kKeptDepth = 4;
+// Far more elements than any answer has (a page of 100 books is a few thousand): an answer of
+// millions of empty elements is refused before it is built.
+constexpr int kMaxKeptElements = 100000;
 
 // A small element tree: the answers are a few kilobytes, and reading by path keeps the rules short.
+// Each character of the answer is kept once, in the element it stands in (or the kept element
+// above it); an element's text with its children's is put together only when a rule reads it.
 struct XmlNode {
     QString name;
-    QString text;
+    QString ownText;  // its own characters, and those of the elements below the kept depth
+    qsizetype at = 0; // where it stands in its parent's own text
     std::vector<std::unique_ptr<XmlNode>> children;
     XmlNode() = default;
     XmlNode(const XmlNode &) = delete;
@@ -45,10 +54,27 @@ struct XmlNode {
                 return c.get();
         return nullptr;
     }
+    // Markup inside a value ("김<b>철수</b>") reads as its text.
+    QString text() const
+    {
+        QString out;
+        appendText(out);
+        return out;
+    }
+    void appendText(QString &out) const
+    {
+        qsizetype from = 0;
+        for (const auto &c : children) {
+            out += QStringView(ownText).mid(from, c->at - from);
+            from = c->at;
+            c->appendText(out); // as deep as the kept depth at most
+        }
+        out += QStringView(ownText).mid(from);
+    }
     QString childText(QStringView n) const
     {
         const XmlNode *c = child(n);
-        return c ? c->text : QString();
+        return c ? c->text() : QString();
     }
 };
 
@@ -56,33 +82,42 @@ std::unique_ptr<XmlNode> readXml(const QByteArray &body, QString *error)
 {
     QXmlStreamReader r(body);
     std::unique_ptr<XmlNode> root;
-    std::vector<XmlNode *> stack;
+    std::vector<XmlNode *> stack; // the open elements down to the kept depth
+    int depth = 0;                // all open elements
+    int kept = 0;
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement()) {
-            if (stack.size() >= size_t(kMaxXmlDepth)) {
+            if (depth >= kMaxXmlDepth) {
                 *error = QStringLiteral("응답의 요소가 %1단계보다 깊습니다").arg(kMaxXmlDepth);
+                return nullptr;
+            }
+            if (depth == 0 && root)
+                break;
+            ++depth;
+            if (depth > kKeptDepth)
+                continue;
+            if (++kept > kMaxKeptElements) {
+                *error = QStringLiteral("응답의 요소가 %1개를 넘습니다").arg(kMaxKeptElements);
                 return nullptr;
             }
             auto node = std::make_unique<XmlNode>();
             node->name = r.name().toString();
             XmlNode *raw = node.get();
             if (stack.empty()) {
-                if (root)
-                    break;
                 root = std::move(node);
             } else {
+                raw->at = stack.back()->ownText.size();
                 stack.back()->children.push_back(std::move(node));
             }
             stack.push_back(raw);
         } else if (r.isEndElement()) {
-            // Markup inside a value ("김<b>철수</b>") reads as its text.
-            if (stack.size() >= 2)
-                stack[stack.size() - 2]->text += stack.back()->text;
-            if (!stack.empty())
+            if (depth <= kKeptDepth && !stack.empty())
                 stack.pop_back();
+            if (depth > 0)
+                --depth;
         } else if (r.isCharacters() && !stack.empty()) {
-            stack.back()->text += r.text();
+            stack.back()->ownText += r.text();
         }
     }
     if (r.hasError() || !root) {
@@ -220,8 +255,8 @@ BookApiPage NaverBookApi::parse(const QByteArray &body)
         const QString service = errorDocumentText(*root);
         return failed(service.isEmpty() ? QStringLiteral("검색 건수(total)가 없습니다") : service);
     }
-    if (!readCount(total->text, &page.count))
-        return failed(QStringLiteral("검색 건수가 숫자가 아닙니다: %1").arg(total->text.trimmed()));
+    if (!readCount(total->text(), &page.count))
+        return failed(QStringLiteral("검색 건수가 숫자가 아닙니다: %1").arg(total->text().trimmed()));
     for (const auto &c : channel->children) {
         if (c->name != u"item")
             continue;
@@ -282,8 +317,8 @@ BookApiPage AladinBookApi::parseSearch(const QByteArray &body)
         return failed(service.isEmpty() ? QStringLiteral("검색 건수(totalResults)가 없습니다") : service);
     }
     BookApiPage page;
-    if (!readCount(total->text, &page.count))
-        return failed(QStringLiteral("검색 건수가 숫자가 아닙니다: %1").arg(total->text.trimmed()));
+    if (!readCount(total->text(), &page.count))
+        return failed(QStringLiteral("검색 건수가 숫자가 아닙니다: %1").arg(total->text().trimmed()));
     for (const auto &c : root->children) {
         if (c->name != u"item")
             continue;
@@ -311,8 +346,8 @@ BookApiPage AladinBookApi::parseLookup(const QByteArray &body, bool isbnSearch)
             return failed(service);
         if (!isbnSearch && !root->child(u"item"))
             return failed(QStringLiteral("조회 결과에 item이 없습니다"));
-    } else if (!total->text.trimmed().isEmpty() && !readCount(total->text, &page.count)) {
-        return failed(QStringLiteral("검색 건수가 숫자가 아닙니다: %1").arg(total->text.trimmed()));
+    } else if (!total->text().trimmed().isEmpty() && !readCount(total->text(), &page.count)) {
+        return failed(QStringLiteral("검색 건수가 숫자가 아닙니다: %1").arg(total->text().trimmed()));
     }
     for (const auto &c : root->children) {
         if (c->name != u"item")

@@ -54,6 +54,29 @@ def main():
     put("xls", "sheet_past_end.xls", kinds[:sheet + 4] + b"\xff\xff\xff\x7f" + kinds[sheet + 8:])
     mulrk = kinds.find(bytes.fromhex("bd00"))
     put("xls", "mulrk_cut.xls", kinds[:mulrk + 2] + b"\x06\x00" + kinds[mulrk + 4:])
+    # Records cut inside the values they start, so each read runs past the record's end: the shared
+    # strings' counts, a string's run and phonetic sizes, a formula's STRING, a FORMAT's text.
+    def record_at(data, record_id):
+        at = data.find(bytes.fromhex("0908"))  # the globals' BOF, then record after record
+        while at + 4 <= len(data):
+            if data[at:at + 2] == record_id:
+                return at
+            at += 4 + int.from_bytes(data[at + 2:at + 4], "little")
+        raise ValueError(record_id.hex())
+
+    def cut_record(data, record_id, length, name):
+        at = record_at(data, record_id)
+        put("xls", name, data[:at + 2] + length.to_bytes(2, "little") + data[at + 4:])
+    cut_record(kinds, bytes.fromhex("fc00"), 6, "sst_counts_cut.xls")
+    cut_record(kinds, bytes.fromhex("fc00"), 9, "sst_string_count_cut.xls")
+    cut_record(kinds, bytes.fromhex("fc00"), 12, "sst_string_cut.xls")
+    with open(os.path.join(WORKBOOKS, "excel_cells.xls"), "rb") as f:
+        cells = f.read()
+    cut_record(cells, bytes.fromhex("0702"), 3, "formula_string_cut.xls")
+    cut_record(kinds, bytes.fromhex("1e04"), 3, "format_count_cut.xls")
+    sst_at = record_at(kinds, bytes.fromhex("fc00"))
+    put("xls", "sst_runs_cut.xls", kinds[:sst_at + 2] + (11).to_bytes(2, "little") + kinds[sst_at + 4:sst_at + 12]
+        + b"\x01\x00\x0c" + kinds[sst_at + 15:])
     for name in ["old_format.xls", "excel_cells.xls", "encrypted.xlsx"]:
         copy("compound_file", os.path.join(WORKBOOKS, name))
 
@@ -109,6 +132,20 @@ def main():
         "lrwxrwxrwx   1 o g 7 Jan 01 12:00 link -> target\r\n-rwxr-xr-x 1 o g 9 Jan 01 2023 Mossbank_MARC\n")
     put("ftp_listing", "dos.txt", "01-02-23  10:15AM       <DIR>          Dos Folder\r\n"
         "01-02-23  10:15AM                 1234 file.txt\r\n")
+    # Cover pages: the image host on the first line, then the page.
+    put("cover_pages", "amazon_us_search.html", "\n<a class=\"a-link-normal s-access-detail-page\" "
+        "href=\"https://www.example/dp/8900000012\"><h2 data-attribute=\"x\">")
+    put("cover_pages", "amazon_us_product.html", "\n<img data-a-dynamic-image=\"{&quot;https://img.example/I/1.jpg"
+        "&quot;:[1,1]}\">")
+    put("cover_pages", "amazon_de_images.html", "\n<noscript><div id=\"imageViewerDiv\"><img src=\"https://img."
+        "example/a.jpg\" id=\"prodImage\" /></div></noscript>")
+    put("cover_pages", "bn_inquiry.html", "images.example\n<img src=\"http://images.example/images/97889000/"
+        "00000123.JPG\">")
+    # Program files: a stamp, one split over the reader's 64 KiB chunks, bare markers, a long version.
+    stamp = b"MOSSBANK_FILE" + b"VERSION:"
+    put("version_stamp", "stamped.bin", b"\x7fELF" + b"\0" * 100 + stamp + b"1.2.3.4\0" + b"\0" * 50)
+    put("version_stamp", "split.bin", b"x" * (65536 - 10) + stamp + b"10.20.30.40\0")
+    put("version_stamp", "bare_markers.bin", stamp + b"\0" + stamp + b"1.2.3\0" + stamp + b"9" * 80 + b"\0")
     for name in ["frontLabel.eti", "backLabel.eti"]:
         copy("label_template", os.path.join(ROOT, "platform", "labels", "templates", name))
 

@@ -1,5 +1,6 @@
 // The catalogue page parsers on small pages: what each cuts, drops and rewrites, the sorted MARC
 // text, the grid values, and the pages that must not become records.
+#include "core/cp949.h"
 #include "core/isbn.h"
 #include "core/text_helpers.h"
 #include "harvest/model/catalogue_parsers.h"
@@ -7,6 +8,9 @@
 #include "tests/support/print_to.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace mossbank;
@@ -279,6 +283,89 @@ TEST(CatalogueParsers, EverySourceHasRecordAndChangedPages)
         }
         EXPECT_GE(delivering, 1);
         EXPECT_GE(changed, 1);
+    }
+}
+
+// Every registered catalogue's record page changed the ways audits and sites change pages: each
+// attempt either delivers the very record of the unchanged page or fails with a reason; never a
+// different record, never "not found" (only a search page says that, in the source's own words).
+struct PageChange {
+    const char *name;
+    std::function<QString(const QString &)> change;
+    QByteArray contentType = "text/html; charset=utf-8";
+    bool cp949 = false; // the page's bytes in EUC-KR (CP949)
+};
+
+QString replacedAll(QString page, const char *pattern, const char *with)
+{
+    return page.replace(QRegularExpression(QString::fromUtf8(pattern), QRegularExpression::CaseInsensitiveOption),
+                        QString::fromUtf8(with));
+}
+
+const PageChange kPageChanges[] = {
+    {"one more cell on the tag line",
+     [](const QString &p) {
+         return replacedAll(p, R"((<t[dh][^>]*>\s*(?:<font[^>]*>)?)([0-9A-Z]{3})((?:</font>)?\s*</t[dh]>))",
+                            "\\1\\2\\3<td>x</td>");
+     }},
+    {"minified: no line breaks between tags", [](const QString &p) { return replacedAll(p, R"(>\s+<)", "><"); }},
+    {"row cells as <div>",
+     [](const QString &p) { return replacedAll(replacedAll(p, "<t[dh]( |>)", "<div\\1"), "</t[dh]>", "</div>"); }},
+    {"EUC-KR page served as ISO-8859-1", [](const QString &p) { return p; }, "text/html; charset=iso-8859-1", true},
+    {"no subfield marks left", [](const QString &p) { return replacedAll(p, "▼.", ""); }},
+    {"MARCXML subfield renamed subField", [](const QString &p) { return replacedAll(p, "subfield", "subField"); }},
+    {"MARCXML datafield and controlfield renamed",
+     [](const QString &p) { return replacedAll(replacedAll(p, "datafield", "dataField"), "controlfield", "controlField"); }},
+};
+
+TEST(CatalogueAttempts, ChangedPagesNeverDeliverAnotherRecordNorReadAsNotFound)
+{
+    const std::map<Catalogue, QString> prefixes = {
+        {Catalogue::Nlk, "nlk"},       {Catalogue::Nlcy, "nlcy"},      {Catalogue::Lc, "lc"},
+        {Catalogue::Knou, "knou"},     {Catalogue::Myongji, "mju"},    {Catalogue::Kookmin, "kookmin"},
+        {Catalogue::KyungHee, "khu"},  {Catalogue::KoreaUniv, "korea"}, {Catalogue::Hanyang, "hanyang"}};
+    for (const CatalogueSource *source : catalogueSources()) {
+        SCOPED_TRACE(source->info().source);
+        ASSERT_TRUE(prefixes.count(source->id()));
+        const QString prefix = QStringLiteral("catalogues/") + prefixes.at(source->id());
+        const QString hit = fixturePage(prefix + QStringLiteral("_hit.html"));
+        QString record = fixturePage(prefix + QStringLiteral("_record.html"));
+        if (record.isEmpty())
+            record = fixturePage(prefix + QStringLiteral("_record.xml"));
+        ASSERT_FALSE(hit.isEmpty());
+        ASSERT_FALSE(record.isEmpty());
+        const auto attempt = [&](const QByteArray &body, const QByteArray &type) {
+            int asked = 0;
+            const CatalogueFetch fetch = [&](const HttpRequest &) {
+                HttpReply reply;
+                reply.status = 200;
+                reply.contentType = asked++ == 0 ? QByteArray("text/html; charset=utf-8") : type;
+                reply.body = asked == 1 ? hit.toUtf8() : body;
+                return reply;
+            };
+            return searchCatalogue(source->id(), QStringLiteral("http://127.0.0.1:9"), QStringLiteral("9788900000011"),
+                                   fetch);
+        };
+        const AttemptOutcome plain = attempt(record.toUtf8(), "text/html; charset=utf-8");
+        ASSERT_EQ(plain.kind, AttemptOutcome::Delivered) << plain.reason.toStdString();
+        int failed = 0;
+        for (const PageChange &c : kPageChanges) {
+            SCOPED_TRACE(c.name);
+            const QString changed = c.change(record);
+            if (changed == record && !c.cp949)
+                continue; // a page this change does not touch
+            const QByteArray body = c.cp949 ? cp949Encode(changed) : changed.toUtf8();
+            if (body == record.toUtf8())
+                continue; // no Korean to garble
+            const AttemptOutcome out = attempt(body, c.contentType);
+            EXPECT_NE(out.kind, AttemptOutcome::NotFound);
+            if (out.kind == AttemptOutcome::Delivered)
+                EXPECT_EQ(out.record.marc, plain.record.marc);
+            else
+                EXPECT_FALSE(out.reason.isEmpty());
+            failed += out.kind == AttemptOutcome::Failed;
+        }
+        EXPECT_GE(failed, 1) << "a source no change reaches";
     }
 }
 

@@ -251,6 +251,34 @@ TEST(CoverImageCheck, OnlyWholeImagesPass)
     }
 }
 
+// A GIF is whole only with its blocks up to the trailer: every cut of one is refused, though many
+// end in a ";" of the data and Qt decodes them in part. Bytes no reader here decodes (a WebP's
+// signature and a size that fits, then filler) are never kept unread; a real WebP is.
+TEST(CoverImageCheck, EveryCutOfAGifAndUndecodedBytesAreRefused)
+{
+    const QByteArray gif = test::sampleGif();
+    ASSERT_EQ(CoverImageFetch::notWhole(gif), QString());
+    EXPECT_EQ(CoverImageFetch::notWhole(gif + QByteArray(4, '\0')), QString()) << "padding after the trailer";
+    int cutsEndingInSemicolon = 0;
+    QStringList passed;
+    for (qsizetype n = 6; n < gif.size(); ++n) {
+        const QByteArray cut = gif.left(n);
+        cutsEndingInSemicolon += cut.endsWith(';');
+        if (CoverImageFetch::notWhole(cut).isEmpty())
+            passed << QString::number(n);
+    }
+    EXPECT_GT(cutsEndingInSemicolon, 100);
+    EXPECT_TRUE(passed.isEmpty()) << "cuts kept at " << passed.join(QStringLiteral(", ")).toStdString();
+
+    QByteArray riff = QByteArray("RIFF") + QByteArray("\x40\x00\x00\x00", 4) + QByteArray("WEBPVP8 ");
+    riff += QByteArray(0x40 + 8 - riff.size(), 'w');
+    EXPECT_FALSE(CoverImageFetch::notWhole(riff).isEmpty()) << "a WebP signature and filler";
+    const QByteArray webp = test::sampleImage("WEBP");
+    ASSERT_FALSE(webp.isEmpty()) << "Qt's image-formats plugins (scripts/packages.txt) read and write WebP";
+    EXPECT_EQ(CoverImageFetch::notWhole(webp), QString());
+    EXPECT_FALSE(CoverImageFetch::notWhole(webp.left(webp.size() - 1)).isEmpty());
+}
+
 TEST_F(CoverSourcesTest, LinesThatAreNoIsbnAreNeverAsked)
 {
     ASSERT_TRUE(plain.start(plain.writeRoutes({{"routes", QJsonArray()}}), false));

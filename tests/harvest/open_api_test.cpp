@@ -3,10 +3,12 @@
 #include "harvest/model/isbn_list_tools.h"
 #include "harvest/model/open_api_books.h"
 #include "supply/model/book_mng_store.h"
+#include "tests/support/peak_memory.h"
 #include "tests/support/print_to.h"
 
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using namespace mossbank;
 
@@ -126,6 +128,50 @@ TEST(OpenApiAnswers, DeeplyNestedAnswerIsRefused)
         "<rss><channel><total>1</total><item><title>a<b>b</b></title></item></channel></rss>");
     ASSERT_TRUE(fine.ok) << fine.reason.toStdString();
     EXPECT_EQ(fine.books.value(0).title, QStringLiteral("ab"));
+}
+
+// Answers built to exhaust memory: a long text under 56 levels of markup is kept once (never copied
+// into each element above it), millions of empty elements are refused before they are built; none
+// takes more than a small multiple of its size.
+TEST(OpenApiAnswers, LargeAnswersTakeASmallMultipleOfTheirSize)
+{
+    constexpr int kLevels = 52; // under rss > channel > item > title: 56 in all
+    QByteArray nested = "<?xml version=\"1.0\"?><rss><channel><total>1</total><item><title>";
+    for (int i = 0; i < kLevels; ++i)
+        nested += "<b>앞"; // each level has a text of its own before the next
+    const QByteArray text = QStringLiteral("가").toUtf8().repeated(5'500'000); // 16.5 MB
+    nested += text;
+    for (int i = 0; i < kLevels; ++i)
+        nested += "</b>";
+    nested += "뒤</title></item></channel></rss>";
+    QByteArray wide = "<?xml version=\"1.0\"?><rss><channel><total>1</total>";
+    wide += QByteArray("<item/>").repeated(2'000'000);
+    wide += "</channel></rss>";
+    const struct {
+        const char *name;
+        QByteArray body;
+        const char *result; // the reason, or what the title holds
+    } cases[] = {
+        {"16 MB of text 56 levels deep", nested, "1 books, title of 5500053: 앞앞가뒤"},
+        {"two million empty items", wide, "응답의 요소가 100000개를 넘습니다"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // What the answer read as, from the measured run: its reason, or the title's length and ends.
+        const test::PeakMemory peak = test::peakMemoryOf([&] {
+            const BookApiPage page = NaverBookApi::parse(c.body);
+            if (!page.ok)
+                return page.reason;
+            const QString title = page.books.value(0).title;
+            return QStringLiteral("%1 books, title of %2: ").arg(page.books.size()).arg(title.size()) + title.left(2) +
+                   title.right(2);
+        });
+        std::cout << c.name << " (" << c.body.size() / (1024 * 1024) << " MB): peak " << peak.kb / 1024 << " MB"
+                  << std::endl;
+        EXPECT_TRUE(peak.finished);
+        EXPECT_LT(peak.kb, 6 * c.body.size() / 1024);
+        EXPECT_EQ(peak.result, QString::fromUtf8(c.result));
+    }
 }
 
 TEST(OpenApiAnswers, AladinLookupTable)

@@ -3,11 +3,14 @@
 #include "platform/widgets/grid.h"
 #include "platform/widgets/load_excel_to_grid.h"
 #include "platform/workbook_reader.h"
+#include "tests/support/make_zip.h"
+#include "tests/support/peak_memory.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QTemporaryDir>
 #include <cctype>
 #include <cmath>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <gtest/gtest.h>
@@ -207,8 +210,9 @@ TEST(WorkbookReader, DamagedXlsRecordsGiveAReason)
     const qsizetype labelSst = good.indexOf(QByteArray::fromHex("fd000a00010002"));
     ASSERT_GT(labelSst, 0);
     WorkbookTable t = readWith(labelSst + 4 + 6, QByteArray::fromHex("ffffff7f"));
-    EXPECT_EQ(t.error, QString());
-    EXPECT_EQ(t.cell(2, 3), QString()); // an index past the strings is an empty cell
+    // An index past the strings leaves the cell empty and says which cell it is.
+    EXPECT_EQ(t.error, QStringLiteral("공유 문자열 표에 없는 문자열을 가리키는 셀이 있습니다: C2"));
+    EXPECT_EQ(t.cell(2, 3), QString());
     EXPECT_EQ(t.cell(3, 2), QStringLiteral("9788983972187"));
     // The LABEL record of row 3 made longer than the stream: the rows before stay, with a reason.
     qsizetype at = good.indexOf(QByteArray::fromHex("0402"));
@@ -291,6 +295,126 @@ TEST(WorkbookReader, KindIsToldByContentNotByName)
     ASSERT_TRUE(QFile::copy(fixture("old_format.xls"), xlsAsXlsx));
     EXPECT_EQ(ReadFirstWorksheet(xlsxAsXls).cell(2, 2), QStringLiteral("9788983972187"));
     EXPECT_EQ(ReadFirstWorksheet(xlsAsXlsx).cell(2, 3), QStringLiteral("첫째 책"));
+}
+
+// An .xlsx of the parts a reader needs, each given as Python expression text for its bytes; the
+// workbook lists `sheets` sheets, all of them on the one sheet part.
+bool writeXlsx(const QString &path, const QString &sheet, const QString &styles = QString(),
+               const QString &strings = QString(), int sheets = 1)
+{
+    QString list;
+    for (int i = 1; i <= sheets; ++i)
+        list += QStringLiteral("<sheet name=\"S%1\" sheetId=\"%1\" r:id=\"rId1\"/>").arg(i);
+    QList<QPair<QString, QString>> parts = {
+        {"'xl/workbook.xml'",
+         "b'<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"http://schemas."
+         "openxmlformats.org/officeDocument/2006/relationships\"><sheets>" + list + "</sheets></workbook>'"},
+        {"'xl/_rels/workbook.xml.rels'",
+         "b'<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+         "Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+         "Target=\"worksheets/sheet1.xml\"/></Relationships>'"},
+        {"'xl/worksheets/sheet1.xml'", "b'<worksheet><sheetData>' + " + sheet + " + b'</sheetData></worksheet>'"}};
+    if (!styles.isEmpty())
+        parts.append({"'xl/styles.xml'", styles});
+    if (!strings.isEmpty())
+        parts.append({"'xl/sharedStrings.xml'", strings});
+    return test::makeZip(path, parts);
+}
+
+// Numbers kept under an ISBN's number formats read as the sheet shows them: padded, hyphenated,
+// more digits than places set before the first, a negative number padded too.
+TEST(WorkbookReader, IsbnNumberFormatsReadAsShown)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("isbn.xlsx"));
+    const QString styles = QStringLiteral(
+        "b'<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"0000000000_ \"/>"
+        "<numFmt numFmtId=\"165\" formatCode=\"0-000-00000-0\"/>"
+        "<numFmt numFmtId=\"166\" formatCode=\"0-000-00000-0;\\\\(0\\\\)\"/></numFmts>"
+        "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf numFmtId=\"166\"/></cellXfs>"
+        "</styleSheet>'");
+    const QString sheet = QStringLiteral(
+        "b'<row r=\"1\"><c r=\"A1\" s=\"1\"><v>306406152</v></c><c r=\"B1\" s=\"2\"><v>306406152</v></c>"
+        "<c r=\"C1\" s=\"3\"><v>306406152</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>-42</v></c><c r=\"B2\" s=\"2\"><v>9788983972187</v></c>"
+        "<c r=\"C2\" s=\"3\"><v>-5</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\" s=\"1\"><v>12.5</v></c><c r=\"B3\" s=\"2\"><v>7</v></c></row>'");
+    ASSERT_TRUE(writeXlsx(path, sheet, styles));
+    const WorkbookTable t = ReadFirstWorksheet(path);
+    ASSERT_EQ(t.error, QString());
+    const struct {
+        int row, col;
+        const char *text;
+    } cells[] = {{1, 1, "0306406152"},       {1, 2, "0-306-40615-2"}, {1, 3, "0-306-40615-2"},
+                 {2, 1, "-0000000042"},      {2, 2, "9788-983-97218-7"}, {2, 3, "-5"},
+                 {3, 1, "12.5"},             {3, 2, "0-000-00000-7"}};
+    for (const auto &c : cells)
+        EXPECT_EQ(t.cell(c.row, c.col), QString::fromUtf8(c.text)) << WorkbookCellRef(c.row, c.col).toStdString();
+}
+
+// Small workbooks built to exhaust memory: each stops with a reason that says the bound is far
+// above real workbooks, or reads in little memory; none takes more than its bound.
+TEST(WorkbookReader, HostileWorkbooksStopWithAReasonInBoundedMemory)
+{
+    const QString zeros = QStringLiteral("b'<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"' + b'0' * 200000 + "
+                                         "b'\"/></numFmts><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/></cellXfs>"
+                                         "</styleSheet>'");
+    const struct {
+        const char *name;
+        QString sheet, styles, strings;
+        int sheets;
+        bool allSheets; // read as the appending reader reads
+        const char *reason; // start of the reason; "" for none
+        qint64 maxMb;
+    } cases[] = {
+        {"a 200,000-zero number format on 2,000 cells",
+         "b'<row r=\"1\">' + b'<c s=\"1\"><v>5</v></c>' * 2000 + b'</row>'", zeros, QString(), 1, false, "", 64},
+        {"a sheet inflating past the part bound", "b' ' * (130 << 20)", QString(), QString(), 1, false,
+         "통합 문서의 xl/worksheets/sheet1.xml 부분이 압축을 풀면 128 MB를 넘습니다 (실제 통합 문서보다 훨씬 큽니다)",
+         400},
+        {"a small sheet of 2.1 million cells", "(b'<row>' + b'<c><v>1</v></c>' * 100 + b'</row>') * 21000", QString(),
+         QString(), 1, false,
+         "값이 있는 셀이 2000000개를 넘습니다 (실제 통합 문서보다 훨씬 많습니다): A20001에서 멈춤", 400},
+        {"2.1 million empty shared strings", "b''", QString(), "b'<sst>' + b'<si/>' * 2100000 + b'</sst>'", 1, false,
+         "공유 문자열이 2000000개를 넘습니다", 200},
+        {"one sheet part named by 494 sheets", "(b'<row>' + b'<c><v>1</v></c>' * 100 + b'</row>') * 100", QString(),
+         QString(), 494, true, "통합 문서의 시트 S2이(가) 다른 시트와 같은 부분(xl/worksheets/sheet1.xml)을 가리킵니다",
+         100},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("hostile.xlsx"));
+        ASSERT_TRUE(writeXlsx(path, c.sheet, c.styles, c.strings, c.sheets));
+        // The reason, and the first cell's length and start, from the measured run.
+        const test::PeakMemory peak = test::peakMemoryOf([&] {
+            if (c.allSheets)
+                return ReadWorkbookValues(path).error;
+            const WorkbookTable t = ReadFirstWorksheet(path);
+            return t.error + QStringLiteral("|%1|").arg(t.cell(1, 1).size()) + t.cell(1, 1).left(20);
+        });
+        std::cout << c.name << ": peak " << peak.kb / 1024 << " MB" << std::endl;
+        EXPECT_TRUE(peak.finished);
+        EXPECT_LT(peak.kb, c.maxMb * 1024);
+        EXPECT_TRUE(peak.result.startsWith(QString::fromUtf8(c.reason))) << peak.result.left(300).toStdString();
+        if (!*c.reason && !c.allSheets)
+            EXPECT_EQ(peak.result, QStringLiteral("|1|5"));
+    }
+}
+
+// A shared-string index past the table leaves its cell empty and names it; the other cells stay.
+TEST(WorkbookReader, SharedStringPastTheTableIsNamed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("strings.xlsx"));
+    ASSERT_TRUE(writeXlsx(path,
+                          "b'<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row><row r=\"2\"><c r=\"B2\" t=\"s\"><v>7</v>"
+                          "</c><c r=\"C2\" t=\"s\"><v>-1</v></c></row>'",
+                          QString(), "b'<sst><si><t>ISBN</t></si></sst>'"));
+    const WorkbookTable t = ReadFirstWorksheet(path);
+    EXPECT_EQ(t.error, QStringLiteral("공유 문자열 표에 없는 문자열을 가리키는 셀이 있습니다: B2, C2"));
+    EXPECT_EQ(t.cell(1, 1), QStringLiteral("ISBN"));
+    EXPECT_EQ(t.cell(2, 2), QString());
 }
 
 TEST(WorkbookReader, NumberAndDateTexts)

@@ -61,9 +61,9 @@ QStringList EngineCatalogue::fieldLines(const QString &page) const
             if (m_site.controlBlanksOut && line.startsWith(QLatin1String("007")))
                 line.remove(QLatin1Char(' '));
             out.append(guardMarks(line) + QLatin1Char('%'));
-        } else if (i > 0 && line.contains(QLatin1String("<td"), Qt::CaseInsensitive)) {
-            // One row a line: a cell line of neither kind is a row whose marker changed (the first
-            // line is the leader row cut after its marker).
+        } else if (i > 0 && hasCellMarkup(line)) {
+            // One row a line: a markup line of neither kind is a row whose marker or cells changed
+            // (the first line is the leader row cut after its marker).
             throw CatalogueParseError(QStringLiteral("행 표시 없음: ") + line.left(60));
         }
     }

@@ -55,7 +55,7 @@ public:
             if (i + 2 >= lines.size())
                 throw CatalogueParseError(QStringLiteral("행이 불완전함"));
             QString tag = StrTrim(removeAll(lines.at(i), QStringLiteral("<TH>")));
-            tag = DecodeHtmlEntities(checkedTag(StrTrim(removeAll(tag, QStringLiteral("</TH>")))));
+            tag = DecodeHtmlEntities(checkedTagCell(StrTrim(removeAll(tag, QStringLiteral("</TH>")))));
             QString ind = lines.at(i + 1);
             if (!tag.startsWith(QLatin1String("00"))) {
                 ind.replace(QStringLiteral("<TD></TD>"), QStringLiteral("  "));

@@ -53,7 +53,7 @@ public:
                 throw CatalogueParseError(QStringLiteral("행이 불완전함"));
             QString tag = StrTrim(removeAll(lines.at(i), tabs));
             tag = StrTrim(removeAll(tag, QStringLiteral("<th>")));
-            tag = DecodeHtmlEntities(checkedTag(StrTrim(removeAll(tag, QStringLiteral("</th>")))));
+            tag = DecodeHtmlEntities(checkedTagCell(StrTrim(removeAll(tag, QStringLiteral("</th>")))));
             const QString ind = DecodeHtmlEntities(checkedCell(
                 removeAll(removeAll(removeAll(lines.at(i + 1), tabs), QStringLiteral("<td>")), QStringLiteral("</td>"))));
             QString content = StrTrim(removeAll(lines.at(i + 2), tabs));

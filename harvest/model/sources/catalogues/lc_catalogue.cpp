@@ -81,8 +81,10 @@ public:
                         return v.trimmed().isEmpty() ? QStringLiteral(" ") : v;
                     };
                     QString line = tag + indicator("ind1") + indicator("ind2");
+                    bool subfields = false;
                     while (xml.readNextStartElement()) {
                         if (xml.name() == QLatin1String("subfield")) {
+                            subfields = true;
                             const QString code = xml.attributes().value(QLatin1String("code")).toString();
                             line += QLatin1Char('$') + code +
                                     guardMarks(xml.readElementText(QXmlStreamReader::IncludeChildElements));
@@ -91,6 +93,10 @@ public:
                         }
                     }
                     --depth;
+                    // Every data field of a MARCXML record has its subfields: none is a renamed element.
+                    if (!subfields && !xml.hasError())
+                        throw CatalogueParseError(QStringLiteral("XML Load error:datafield %1에 subfield 요소 없음")
+                                                      .arg(tag.left(10)));
                     data.append(line + QLatin1Char('%'));
                 }
             } else if (token == QXmlStreamReader::EndElement) {
@@ -103,6 +109,8 @@ public:
             throw CatalogueParseError(QStringLiteral("XML Load error:") + xml.errorString());
         if (recordDepth < 0)
             throw CatalogueParseError(QStringLiteral("XML Load error:record 요소 없음"));
+        if (controls.isEmpty() && data.isEmpty())
+            throw CatalogueParseError(QStringLiteral("XML Load error:controlfield, datafield 요소 없음"));
         return controls + data;
     }
 

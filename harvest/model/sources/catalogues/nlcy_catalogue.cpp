@@ -64,7 +64,7 @@ public:
                 continue;
             if (i < 2)
                 throw CatalogueParseError(QStringLiteral("행이 불완전함"));
-            const QString tag = DecodeHtmlEntities(checkedTag(
+            const QString tag = DecodeHtmlEntities(checkedTagCell(
                 StrTrim(removeAll(removeAll(lines.at(i - 2), QStringLiteral("<td>")), QStringLiteral("</td>")))));
             const QString indLine = lines.at(i - 1);
             const QString ind = indLine == QLatin1String("<td></td>")

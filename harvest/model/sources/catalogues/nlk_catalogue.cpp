@@ -61,7 +61,7 @@ public:
             line = removeAll(removeAll(line, tdLeft), QStringLiteral("</p></td>"));
         QStringList out;
         for (int i = 0; i + 2 < lines.size(); i += 3) {
-            const QString tag = DecodeHtmlEntities(checkedTag(
+            const QString tag = DecodeHtmlEntities(checkedTagCell(
                 StrTrim(removeAll(StrTrim(removeAll(lines.at(i), QStringLiteral("<td>"))), QStringLiteral("</td>")))));
             QString ind = lines.at(i + 1);
             ind.remove(QLatin1Char(' '));
@@ -75,6 +75,7 @@ public:
                 content.remove(end, 1);
             out.append(tag + ind + content + QLatin1Char('%'));
         }
+        requireRows(lines, out);
         return out;
     }
 

@@ -5,6 +5,8 @@
 #include "harvest/model/catalogue_parsers.h"
 #include "harvest/model/sources/catalogues/catalogue_source.h"
 
+#include <QRegularExpression>
+
 namespace mossbank::catalogue_pages {
 
 namespace {
@@ -64,13 +66,28 @@ const QString &checkedTag(const QString &tag)
     return checkedCell(tag);
 }
 
+const QString &checkedTagCell(const QString &tag)
+{
+    if (tag.size() != 3)
+        throw CatalogueParseError(QStringLiteral("태그가 잘못됨: ") + tag.left(20));
+    return checkedTag(tag);
+}
+
+bool hasCellMarkup(const QString &line)
+{
+    if (!line.contains(QLatin1Char('<')))
+        return false;
+    static const QRegularExpression frame(QStringLiteral("</?(table|tbody|thead|tr)\\b[^<>]*>"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return QString(line).remove(frame).contains(QLatin1Char('<'));
+}
+
 void requireRows(const QStringList &lines, const QStringList &rows)
 {
     if (!rows.isEmpty())
         return;
     for (const QString &line : lines)
-        if (line.contains(QLatin1String("<td"), Qt::CaseInsensitive) ||
-            line.contains(QLatin1String("<th"), Qt::CaseInsensitive))
+        if (hasCellMarkup(line))
             throw CatalogueParseError(QStringLiteral("행 표시 없음"));
 }
 

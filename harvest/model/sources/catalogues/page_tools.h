@@ -29,11 +29,20 @@ bool looksLikeTag(const QString &text);
 // as "&lt;"), and it must not end up in the record.
 const QString &checkedCell(const QString &cell);
 
-// A tag cell (or a row that starts with its tag) that is no tag fails as such.
+// A row that starts with its tag: only its first three characters count (the rest is the field).
 const QString &checkedTag(const QString &tag);
 
-// The record table had cells, but none of its rows carried the marker the parser knows: the page
-// changed, which is a failure, not a book the catalogue lacks.
+// A cell of its own holding the tag: exactly three letters or digits, nothing more ("245x" is a
+// cell the page added to the tag line, never a tag).
+const QString &checkedTagCell(const QString &tag);
+
+// Markup in a line beyond the table's own frame (<table>, <tbody>, <thead>, <tr> and their ends):
+// cells, whatever their element.
+bool hasCellMarkup(const QString &line);
+
+// The record table had cell markup, but none of its rows carried the marker the parser knows (cells
+// renamed, rows run together on one line): the page changed, which is a failure, not a book the
+// catalogue lacks.
 void requireRows(const QStringList &lines, const QStringList &rows);
 
 // Data "$" and "%" would open a subfield or end the field.
