@@ -68,8 +68,9 @@ QString exactlySeenCondition(const RowKey &key, const SeenValues &seen)
     for (const auto &kv : key)
         parts << QStringLiteral("%1 = :k%1").arg(kv.first);
     for (const auto &sv : seen) {
+        // NO PAD: utf8mb4_bin alone pads, so "abc " would pass for "abc".
         if (isTextValue(sv.value))
-            parts << QStringLiteral("%1 <=> :e%1 collate utf8mb4_bin").arg(sv.column);
+            parts << QStringLiteral("%1 <=> :e%1 collate utf8mb4_nopad_bin").arg(sv.column);
         else
             parts << QStringLiteral("%1 <=> :e%1").arg(sv.column);
     }
