@@ -667,10 +667,14 @@ CREATE TABLE IF NOT EXISTS OrderDetailMng (
   odcausememo1 VARCHAR(1000) NULL,
   odcausememo2 VARCHAR(1000) NULL,
   odcausememo3 VARCHAR(1000) NULL,
-  -- odpubdate as "yyyymmdd", keyed as BookMng.pubdate_key is (a date without a day: "yyyymm00").
+  -- odpubdate as "yyyymmdd", keyed as BookMng.pubdate_key is (see there).
   odpubdate_key VARCHAR(8)
-    AS (LEFT(REGEXP_REPLACE(REGEXP_REPLACE(REGEXP_REPLACE(IFNULL(odpubdate, ''),
-      '(?<![0-9])([0-9])(?![0-9])', '0\\1'), '[^0-9]', ''), '^([0-9]{6})$', '\\100'), 8)) STORED,
+    AS (NULLIF(REGEXP_REPLACE(CASE
+      WHEN TRIM(IFNULL(odpubdate, '')) REGEXP '^[A-Za-z]{3,9}\\.?[ ,]*[0-9]{4}$' AND MOD(LOCATE(LOWER(LEFT(TRIM(IFNULL(odpubdate, '')), 3)), 'janfebmaraprmayjunjulaugsepoctnovdec'), 3) = 1
+      THEN CONCAT(RIGHT(TRIM(IFNULL(odpubdate, '')), 4), LPAD((LOCATE(LOWER(LEFT(TRIM(IFNULL(odpubdate, '')), 3)), 'janfebmaraprmayjunjulaugsepoctnovdec') + 2) DIV 3, 2, '0'), '00')
+      ELSE REGEXP_REPLACE(LEFT(REGEXP_REPLACE(REGEXP_REPLACE(REGEXP_REPLACE(IFNULL(odpubdate, ''),
+        '(?<![0-9])([0-9])(?![0-9])', '0\\1'), '[^0-9]', ''), '^([0-9]{6})$', '\\100'), 8), '^([0-9]{4})$', '\\10000')
+      END, '^((1[5-9]|20)[0-9]{2}(0[0-9]|1[0-2])([0-2][0-9]|3[01]))$|^.*$', '\\1'), '')) STORED,
   PRIMARY KEY (idx),
   KEY idx_OrderDetailMng_key (odkey, idx),
   KEY idx_OrderDetailMng_office (odofficecode, idx),
@@ -691,9 +695,23 @@ CREATE TABLE IF NOT EXISTS OrderDetailMng (
 -- The publication-date key on an order book made before it.
 ALTER TABLE OrderDetailMng
   ADD COLUMN IF NOT EXISTS odpubdate_key VARCHAR(8)
-    AS (LEFT(REGEXP_REPLACE(REGEXP_REPLACE(REGEXP_REPLACE(IFNULL(odpubdate, ''),
-      '(?<![0-9])([0-9])(?![0-9])', '0\\1'), '[^0-9]', ''), '^([0-9]{6})$', '\\100'), 8)) STORED,
+    AS (NULLIF(REGEXP_REPLACE(CASE
+      WHEN TRIM(IFNULL(odpubdate, '')) REGEXP '^[A-Za-z]{3,9}\\.?[ ,]*[0-9]{4}$' AND MOD(LOCATE(LOWER(LEFT(TRIM(IFNULL(odpubdate, '')), 3)), 'janfebmaraprmayjunjulaugsepoctnovdec'), 3) = 1
+      THEN CONCAT(RIGHT(TRIM(IFNULL(odpubdate, '')), 4), LPAD((LOCATE(LOWER(LEFT(TRIM(IFNULL(odpubdate, '')), 3)), 'janfebmaraprmayjunjulaugsepoctnovdec') + 2) DIV 3, 2, '0'), '00')
+      ELSE REGEXP_REPLACE(LEFT(REGEXP_REPLACE(REGEXP_REPLACE(REGEXP_REPLACE(IFNULL(odpubdate, ''),
+        '(?<![0-9])([0-9])(?![0-9])', '0\\1'), '[^0-9]', ''), '^([0-9]{6})$', '\\100'), 8), '^([0-9]{4})$', '\\10000')
+      END, '^((1[5-9]|20)[0-9]{2}(0[0-9]|1[0-2])([0-2][0-9]|3[01]))$|^.*$', '\\1'), '')) STORED,
   ADD INDEX IF NOT EXISTS idx_OrderDetailMng_pubdate_key (odpubdate_key);
+-- The key of an order book made before the present form (ADD COLUMN IF NOT EXISTS leaves an
+-- existing column as it was): rebuilt as the CREATE TABLE above makes it.
+ALTER TABLE OrderDetailMng
+  MODIFY COLUMN odpubdate_key VARCHAR(8)
+    AS (NULLIF(REGEXP_REPLACE(CASE
+      WHEN TRIM(IFNULL(odpubdate, '')) REGEXP '^[A-Za-z]{3,9}\\.?[ ,]*[0-9]{4}$' AND MOD(LOCATE(LOWER(LEFT(TRIM(IFNULL(odpubdate, '')), 3)), 'janfebmaraprmayjunjulaugsepoctnovdec'), 3) = 1
+      THEN CONCAT(RIGHT(TRIM(IFNULL(odpubdate, '')), 4), LPAD((LOCATE(LOWER(LEFT(TRIM(IFNULL(odpubdate, '')), 3)), 'janfebmaraprmayjunjulaugsepoctnovdec') + 2) DIV 3, 2, '0'), '00')
+      ELSE REGEXP_REPLACE(LEFT(REGEXP_REPLACE(REGEXP_REPLACE(REGEXP_REPLACE(IFNULL(odpubdate, ''),
+        '(?<![0-9])([0-9])(?![0-9])', '0\\1'), '[^0-9]', ''), '^([0-9]{6})$', '\\100'), 8), '^([0-9]{4})$', '\\10000')
+      END, '^((1[5-9]|20)[0-9]{2}(0[0-9]|1[0-2])([0-2][0-9]|3[01]))$|^.*$', '\\1'), '')) STORED;
 
 CREATE TABLE IF NOT EXISTS BALJUCOM (
   no INT NOT NULL AUTO_INCREMENT,
@@ -720,17 +738,24 @@ CREATE TABLE IF NOT EXISTS CLOCK_KEYS (
 
 -- New-book catalogue dates and new-book orders between offices. pubdate_key is the publication
 -- date as "yyyymmdd" whatever the writer's form ("20240305", "2024-03-05", "2024.3.5"): a lone
--- month or day digit is padded, and a date without a day ("2024.03", "202403") is keyed by its
--- month as "yyyymm00", which a date range takes as any day of that month. The MODIFY rebuilds the
--- key of a database made before (ADD COLUMN IF NOT EXISTS leaves an existing column as it was).
+-- month or day digit is padded; a date without a day ("2024.03", "202403", "Mar 2024", "March
+-- 2024") is keyed by its month as "yyyymm00" and a year alone ("2024", "2024년") as "yyyy0000",
+-- which a date range takes as any day of that month or year. What gives no date of the years
+-- 1500-2099 is left unkeyed (NULL), among them a two-digit year ("24.03.05", "240305": the century
+-- is not known), rather than keyed as a date no range holds. The MODIFY rebuilds the key of a
+-- database made before (ADD COLUMN IF NOT EXISTS leaves an existing column as it was).
 ALTER TABLE BookMng
   ADD COLUMN IF NOT EXISTS pubdate_key VARCHAR(8)
     AS (LEFT(REGEXP_REPLACE(IFNULL(pubdate, ''), '[^0-9]', ''), 8)) STORED,
   ADD INDEX IF NOT EXISTS idx_BookMng_pubdate_key (pubdate_key, idx);
 ALTER TABLE BookMng
   MODIFY COLUMN pubdate_key VARCHAR(8)
-    AS (LEFT(REGEXP_REPLACE(REGEXP_REPLACE(REGEXP_REPLACE(IFNULL(pubdate, ''),
-      '(?<![0-9])([0-9])(?![0-9])', '0\\1'), '[^0-9]', ''), '^([0-9]{6})$', '\\100'), 8)) STORED;
+    AS (NULLIF(REGEXP_REPLACE(CASE
+      WHEN TRIM(IFNULL(pubdate, '')) REGEXP '^[A-Za-z]{3,9}\\.?[ ,]*[0-9]{4}$' AND MOD(LOCATE(LOWER(LEFT(TRIM(IFNULL(pubdate, '')), 3)), 'janfebmaraprmayjunjulaugsepoctnovdec'), 3) = 1
+      THEN CONCAT(RIGHT(TRIM(IFNULL(pubdate, '')), 4), LPAD((LOCATE(LOWER(LEFT(TRIM(IFNULL(pubdate, '')), 3)), 'janfebmaraprmayjunjulaugsepoctnovdec') + 2) DIV 3, 2, '0'), '00')
+      ELSE REGEXP_REPLACE(LEFT(REGEXP_REPLACE(REGEXP_REPLACE(REGEXP_REPLACE(IFNULL(pubdate, ''),
+        '(?<![0-9])([0-9])(?![0-9])', '0\\1'), '[^0-9]', ''), '^([0-9]{6})$', '\\100'), 8), '^([0-9]{4})$', '\\10000')
+      END, '^((1[5-9]|20)[0-9]{2}(0[0-9]|1[0-2])([0-2][0-9]|3[01]))$|^.*$', '\\1'), '')) STORED;
 
 CREATE TABLE IF NOT EXISTS BookOrder (
   idx INT NOT NULL AUTO_INCREMENT,

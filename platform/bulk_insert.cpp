@@ -176,9 +176,14 @@ void BulkInsert::addPrepared(const QVariantList &values)
                 const QDateTime dt = v.value<QDateTime>();
                 if (!dt.isValid())
                     break; // NULL
-                if (dt != m_lastMoment || m_lastMomentText.isEmpty()) {
-                    m_lastMoment = dt;
-                    m_lastMomentText = sqlDateText(dt.date()) + QLatin1Char(' ') + sqlTimeText(dt.time());
+                // Keyed by the date and time the text is made of: QDateTime equality compares
+                // instants, and 10:00 local and 01:00 UTC are one instant but two texts.
+                const QDate day = dt.date();
+                const QTime time = dt.time();
+                if (day != m_lastDay || time != m_lastTime || m_lastMomentText.isEmpty()) {
+                    m_lastDay = day;
+                    m_lastTime = time;
+                    m_lastMomentText = sqlDateText(day) + QLatin1Char(' ') + sqlTimeText(time);
                 }
                 sent = m_lastMomentText;
                 break;

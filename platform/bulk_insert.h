@@ -63,8 +63,9 @@ private:
     qint64 m_sent = 0;
     int m_statements = 0;
     std::unique_ptr<SqlPreparedWrite> m_full; // prepared once for full statements
-    // The last date-time and its text: a batch stamps every row with one moment.
-    QDateTime m_lastMoment;
+    // The last date-time's date and time and its text: a batch stamps every row with one moment.
+    QDate m_lastDay;
+    QTime m_lastTime;
     QString m_lastMomentText;
 };
 

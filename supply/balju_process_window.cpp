@@ -52,14 +52,10 @@ AttemptLine addressOf(const OrderLine &s)
 
 QStringList TfrmBaljuProcessMng::lineTitles()
 {
-    return {QString(),         QStringLiteral("no"),     QStringLiteral("ISBN"),    QStringLiteral("주문처"),
-            QStringLiteral("발주처"),  QStringLiteral("발주처2"), QStringLiteral("발주처3"), QStringLiteral("수서번호"),
-            QStringLiteral("서명"),   QStringLiteral("저자"),   QStringLiteral("출판사"),  QStringLiteral("출판일"),
-            QStringLiteral("가격"),   QStringLiteral("수량"),   QStringLiteral("긴급"),   QStringLiteral("주문"),
-            QStringLiteral("발주"),   QStringLiteral("발주2차"), QStringLiteral("발주3차"), QStringLiteral("입고"),
-            QStringLiteral("입고수량"), QStringLiteral("출고"),   QStringLiteral("출고수량"), QStringLiteral("idx"),
-            QStringLiteral("주문키"),  QStringLiteral("사유1"),  QStringLiteral("메모1"),  QStringLiteral("사유2"),
-            QStringLiteral("메모2"),  QStringLiteral("사유3"),  QStringLiteral("메모3")};
+    using enum LineGroup;
+    return orderLineTitles({Head, Offices, Book, Steps, Received, Shipped})
+           << QStringLiteral("idx") << QStringLiteral("주문키") << QStringLiteral("사유1") << QStringLiteral("메모1")
+           << QStringLiteral("사유2") << QStringLiteral("메모2") << QStringLiteral("사유3") << QStringLiteral("메모3");
 }
 
 QString TfrmBaljuProcessMng::dateText(const QDateTime &at)
@@ -335,6 +331,7 @@ void TfrmBaljuProcessMng::activate()
         return;
     }
     g.clearRows();
+    m_listKeys.clear();
     GridChunk chunk = g.newChunk(int(groups.size()));
     int no = 0;
     for (const NotOrderedGroup &group : groups) {
@@ -344,7 +341,10 @@ void TfrmBaljuProcessMng::activate()
         chunk.setCell(2, row, group.supplier);
         chunk.setCell(3, row, QString::number(group.count));
     }
+    const int first = g.rowCount();
     g.appendRows(std::move(chunk));
+    for (int i = 0; i < groups.size(); ++i)
+        m_listKeys.insert(g.rowId(first + i), groups[i].odkey);
     g.fitColumns(); // the whole order key shows
 }
 
@@ -408,8 +408,10 @@ void TfrmBaljuProcessMng::fillLines(const QList<OrderLine> &lines)
 
 void TfrmBaljuProcessMng::listClicked(int row)
 {
-    const QString key = AdvColumnGrid1->cell(1, row);
-    if (row < 1 || key.isEmpty())
+    // The key the row was filled with, never its cell.
+    const QString key = row < 1 || row >= AdvColumnGrid1->rowCount() ? QString()
+                                                                      : m_listKeys.value(AdvColumnGrid1->rowId(row));
+    if (key.isEmpty())
         return;
     loadLines([&key](PurchaseOrderStore &store, bool master, const QString &office) {
         return store.notOrderedLines(key, master, office);

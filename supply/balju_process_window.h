@@ -121,6 +121,7 @@ private:
     QPointer<TfrmPumjulMng> m_reasons;
 
     OrderLineTable m_lines; // by grid row id
+    QHash<quint64, QString> m_listKeys; // the not-ordered list's order keys by grid row id
     ClockSource m_clock;
     bool m_inOwnBox = false;     // the activation's box is open
     bool m_ownBoxClosed = false; // that box took the activation: its return is no new activation

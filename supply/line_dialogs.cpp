@@ -2,6 +2,7 @@
 
 #include "platform/sql_error.h"
 #include "platform/sql_transaction.h"
+#include "platform/write_while_seen.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/form_fields.h"
 #include "platform/widgets/grid.h"
@@ -154,13 +155,31 @@ void TfrmEditBookInfo::save()
         dialogs().message(this, failed + kGone, Dialogs::Warning);
         return;
     }
+    const std::optional<qint64> price = correctionPrice(Edit5->text());
+    if (!price) {
+        dialogs().message(this,
+                          failed + QStringLiteral("가격 '%1'은(는) 0 이상의 정수가 아닙니다.").arg(Edit5->text().trimmed()),
+                          Dialogs::Warning);
+        Edit5->setFocus();
+        return;
+    }
     BookCorrection book{Edit6->text().trimmed(), Edit1->text().trimmed(), Edit2->text().trimmed(),
-                        Edit3->text().trimmed(), Edit4->text().trimmed(), Edit5->text().trimmed()};
-    const qint64 idx = line->idx;
+                        Edit3->text().trimmed(), Edit4->text().trimmed(), *price};
+    const OrderLine seen = *line;
+    const QString office = loginState().OfficeCode;
     try {
-        const int matched = inTransaction(mainConnection(), [&] { return ReceiptStore(mainConnection()).correct(idx, book); });
+        ReceiptStore store(mainConnection());
+        const int matched = inTransaction(mainConnection(), [&] { return store.correct(seen, office, book); });
         if (matched == 0) {
-            dialogs().message(this, failed + kGone, Dialogs::Warning);
+            const std::optional<OrderLine> now = store.read(seen.idx);
+            if (now && now->officeCode == office && now->odkey == seen.odkey) {
+                // Changed by another user since it was shown: the row and the boxes show it as stored.
+                m_grids->refreshRow(m_page, m_rowId);
+                refill();
+                dialogs().message(this, kChangedMeanwhile, Dialogs::Warning);
+            } else {
+                dialogs().message(this, failed + kGone, Dialogs::Warning);
+            }
             return;
         }
     } catch (const SqlError &e) {
@@ -171,7 +190,7 @@ void TfrmEditBookInfo::save()
     grid->setCell(LAuthor, row, book.author);
     grid->setCell(LPub, row, book.pub);
     grid->setCell(LPubDate, row, book.pubdate);
-    grid->setCell(LPrice, row, book.price);
+    grid->setCell(LPrice, row, QString::number(book.price));
     grid->setCell(LIsbn, row, orderIsbnText(book.isbn));
     // The row's data (its ISBN and scan key) follows the stored line.
     m_grids->refreshRow(m_page, m_rowId);

@@ -212,6 +212,7 @@ void TfrmOrderMng::readExcelFile(const QString &path)
     if (m_busy->isBusy())
         return;
     WindowBusy::Scope busy(*m_busy);
+    m_shown.clear(); // the sheet's rows are no stored lines
     const QSet<QString> known(m_suppliers.cbegin(), m_suppliers.cend());
     ExcelLoadSettings settings;
     settings.parent = this;
@@ -329,6 +330,7 @@ void TfrmOrderMng::prefixSearch()
     }
     Grid &g = *AdvColumnGrid1;
     g.clearRows();
+    m_shown.clear();
     if (found.isEmpty()) {
         g.setRowCount(2);
         CountLabel->setText(QStringLiteral("0"));
@@ -341,8 +343,13 @@ void TfrmOrderMng::prefixSearch()
     m_busy->pace(pacer);
     GridChunk chunk = g.newChunk();
     int filled = 0;
+    int chunkFirst = 0; // index in `found` of the chunk's first row
     pacer.setFlush([&] {
+        const int first = g.rowCount();
+        const int rows = chunk.size();
         g.appendRows(std::move(chunk));
+        m_shown.keepAppended(g, first, found.mid(chunkFirst, rows));
+        chunkFirst += rows;
         chunk = g.newChunk();
     });
     pacer.setProgress([&](int done, int) {
@@ -382,10 +389,18 @@ void TfrmOrderMng::deleteByName()
         dialogs().message(this, QStringLiteral("삭제할 주문목록이름을 입력해주세요"));
         return;
     }
-    int deleted = 0;
+    // Only the lines the window lists: a list uploaded or changed by another user since is not
+    // deleted unseen.
+    QList<OrderLine> shown;
+    const Grid &g = *AdvColumnGrid1;
+    for (int row = 1; row < g.rowCount(); ++row) {
+        if (const OrderLine *line = m_shown.at(g, row))
+            shown.append(*line);
+    }
+    ListDeleteResult result;
     try {
         QSqlDatabase db = mainConnection();
-        deleted = inTransaction(db, [&] { return OrderLineStore(db).deleteByListName(loginState().OfficeCode, name); });
+        result = inTransaction(db, [&] { return OrderLineStore(db).deleteByListName(loginState().OfficeCode, name, shown); });
     } catch (const SqlError &e) {
         dialogs().message(this, QStringLiteral("삭제처리실패.\n\n") + e.message(), Dialogs::Critical);
         return;
@@ -393,8 +408,29 @@ void TfrmOrderMng::deleteByName()
         dialogs().message(this, QStringLiteral("삭제처리실패.\n\n") + QString::fromUtf8(e.what()), Dialogs::Critical);
         return;
     }
-    dialogs().message(this, deleted > 0 ? QStringLiteral("삭제완료")
-                                        : QStringLiteral("삭제할 주문목록이 없습니다. (자사 주문목록만 삭제됩니다)"));
+    if (result.shown == 0) {
+        dialogs().message(this, QStringLiteral("삭제할 주문목록이 화면에 없습니다. 먼저 주문목록이름으로 검색하세요."
+                                               " (자사 주문목록만 삭제됩니다)"));
+        return;
+    }
+    const auto numbers = [](const QList<qint64> &idxs) {
+        QStringList nos;
+        for (qint64 idx : idxs)
+            nos.append(QString::number(idx));
+        return QStringLiteral("%1 (no: %2)").arg(idxs.size()).arg(nos.join(QStringLiteral(", ")));
+    };
+    QString text = QStringLiteral("삭제완료");
+    if (!result.changed.isEmpty() || !result.gone.isEmpty() || result.notShown > 0) {
+        text += QStringLiteral(": %1 건\n").arg(result.deleted);
+        if (!result.changed.isEmpty())
+            text += QStringLiteral("\n다른 사용자가 먼저 변경하여 삭제하지 않은 건: ") + numbers(result.changed);
+        if (!result.gone.isEmpty())
+            text += QStringLiteral("\n이미 삭제되어 찾을 수 없는 건: ") + numbers(result.gone);
+        if (result.notShown > 0)
+            text += QStringLiteral("\n화면에 없는 같은 이름의 도서 %1 건은 삭제하지 않았습니다 (검색 후 다시 확인하세요).")
+                        .arg(result.notShown);
+    }
+    dialogs().message(this, text);
     prefixSearch();
 }
 

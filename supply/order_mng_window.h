@@ -2,6 +2,8 @@
 // "주문도서등록": a library's order list read from a workbook into a grid, corrected, given its
 // suppliers and missing ISBNs, and uploaded as one new order list; stored lines found by the start
 // of their list name, an order list deleted by its exact name, the grid saved as a workbook.
+#include "supply/order_line_table.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -75,6 +77,7 @@ private:
     WindowBusy *m_busy = nullptr;
     QPointer<TGet_ISBN> m_lookup;
     QStringList m_suppliers;
+    OrderLineTable m_shown; // the lines the last search listed, by grid row id (a delete acts on them)
 };
 
 } // namespace mossbank

@@ -172,6 +172,7 @@ void TfrmOrderprocessMng::loadPendingLists()
 {
     Grid &g = *AdvColumnGrid1;
     g.clearRows();
+    m_listKeys.clear();
     QList<PendingOrderList> lists;
     try {
         const LoginState &login = loginState();
@@ -198,7 +199,10 @@ void TfrmOrderprocessMng::loadPendingLists()
         chunk.setCell(ListName, r, l.listName);
         chunk.setCell(ListLibrary, r, l.library);
     }
+    const int first = g.rowCount();
     g.appendRows(std::move(chunk));
+    for (int i = 0; i < lists.size(); ++i)
+        m_listKeys.insert(g.rowId(first + i), lists[i].odkey);
 }
 
 const OrderLine *TfrmOrderprocessMng::lineOfRow(int row) const
@@ -212,7 +216,7 @@ void TfrmOrderprocessMng::showList(int listRow)
 {
     if (listRow < 1 || listRow >= AdvColumnGrid1->rowCount())
         return;
-    const QString key = AdvColumnGrid1->cell(ListKey, listRow);
+    const QString key = m_listKeys.value(AdvColumnGrid1->rowId(listRow)); // as filled, never the cell
     if (key.isEmpty())
         return;
     const LoginState &login = loginState();
@@ -312,7 +316,18 @@ void TfrmOrderprocessMng::supplierEdited(int col, int row)
     }
     if (matched == 0) {
         AdvColumnGrid2->setCell(col, row, seen.supplier);
-        dialogs().message(this, kUpdateFailed + QStringLiteral("\n\n") + kNotFound, Dialogs::Critical);
+        // A line still there was changed by another user since it was read; else it is gone.
+        bool stillThere = false;
+        try {
+            stillThere = PurchaseAttemptStore(mainConnection()).read(line.line(), loginState().OfficeCode).has_value();
+        } catch (const std::exception &) {
+        }
+        dialogs().message(this,
+                          kUpdateFailed + QStringLiteral("\n\n")
+                              + (stillThere ? QStringLiteral("다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: %1)")
+                                                  .arg(AdvColumnGrid2->cell(1, row))
+                                            : kNotFound),
+                          Dialogs::Critical);
         return;
     }
     line.supplier[n - 1] = typed.isEmpty() ? QStringLiteral("") : typed;

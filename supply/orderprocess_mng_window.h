@@ -63,6 +63,7 @@ private:
     Grid *AdvColumnGrid2 = nullptr;
     LineFetchTimes m_times;
     OrderLineTable m_lines; // by grid row id
+    QHash<quint64, QString> m_listKeys; // the list grid's order keys by row id
 };
 
 } // namespace mossbank

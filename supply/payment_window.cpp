@@ -121,14 +121,12 @@ TfrmPayment::TfrmPayment(QWidget *parent) : QWidget(parent)
     AdvColumnGrid2 = new Grid(LColCount, this);
     AdvColumnGrid2->setObjectName(QStringLiteral("AdvColumnGrid2"));
     AdvColumnGrid2->setEditable(false);
-    AdvColumnGrid2->setHeaderTexts(
-        {QString(),            QStringLiteral("no"),    QStringLiteral("ISBN"),    QStringLiteral("주문처"),
-         QStringLiteral("발주처"),   QStringLiteral("발주처2"), QStringLiteral("발주처3"), QStringLiteral("수서번호"),
-         QStringLiteral("서명"),    QStringLiteral("저자"),   QStringLiteral("출판사"),  QStringLiteral("출판일"),
-         QStringLiteral("가격"),    QStringLiteral("수량"),   QStringLiteral("긴급"),   QStringLiteral("주문"),
-         QStringLiteral("발주"),    QStringLiteral("발주2차"), QStringLiteral("발주3차"), QStringLiteral("입고"),
-         QStringLiteral("입고수량"),  QStringLiteral("출고"),   QStringLiteral("출고수량"), QStringLiteral("idx"),
-         QStringLiteral("주문키")});
+    {
+        // The titles of the columns PaymentStore::lineColumns() fills, from the one column table.
+        using enum LineGroup;
+        AdvColumnGrid2->setHeaderTexts(orderLineTitles({Head, Offices, Book, Steps, Received, Shipped})
+                                       << QStringLiteral("idx") << QStringLiteral("주문키"));
+    }
     AdvColumnGrid2->setRowCount(2);
     AdvColumnGrid2->setColumnHidden(LIdx, true);
     AdvColumnGrid2->setColumnHidden(LOdKey, true);
@@ -424,30 +422,20 @@ void TfrmPayment::save()
             ticked.append(line);
     }
     QList<PaymentTarget> targets;
-    try {
-        // The payment dates as stored now: the question and the write's condition both use them.
-        QList<OrderLine> now;
-        if (ticked.isEmpty()) {
-            now = store.linesStoodFor(office, *group);
-        } else {
-            QList<qint64> idxs;
-            for (const OrderLine *k : ticked)
-                idxs.append(k->idx);
-            now = store.readNow(office, idxs);
-            QSet<qint64> found;
-            for (const OrderLine &l : now)
-                found.insert(l.idx);
-            // A ticked line gone since: its write matches nothing and undoes the save.
-            for (const OrderLine *k : ticked) {
-                if (!found.contains(k->idx))
-                    targets.append({k->idx, k->odkey, {}, {}});
-            }
+    if (ticked.isEmpty()) {
+        try {
+            // The row's group as shown: the lines it stands for now, each with the payment shown.
+            for (const OrderLine &l : store.linesStoodFor(office, *group))
+                targets.append({l.idx, l.odkey, l.paid, l.payment});
+        } catch (const SqlError &e) {
+            dialogs().message(this, failureText("입금처리실패.", e.message()), Dialogs::Critical);
+            return;
         }
-        for (const OrderLine &l : now)
-            targets.append({l.idx, l.odkey, l.paid, l.payment});
-    } catch (const SqlError &e) {
-        dialogs().message(this, failureText("입금처리실패.", e.message()), Dialogs::Critical);
-        return;
+    } else {
+        // The ticked lines with the payment the window showed: one paid since by another user
+        // matches nothing and undoes the save.
+        for (const OrderLine *k : ticked)
+            targets.append({k->idx, k->odkey, k->paid, k->payment});
     }
     if (targets.isEmpty()) {
         dialogs().message(this, QStringLiteral("검색결과가 없습니다. "));

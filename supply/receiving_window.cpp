@@ -649,7 +649,7 @@ void TfrmkumsuList::loadChosenLists()
 {
     QStringList keys;
     for (int row : AdvColumnGrid1->checkedRows())
-        keys.append(AdvColumnGrid1->cell(4, row));
+        keys.append(m_listKeys.value(AdvColumnGrid1->rowId(row))); // as filled, never the cell
     if (keys.isEmpty()) {
         dialogs().message(this, QStringLiteral("가져올 목록을 선택하세요-여러개 선택가능"));
         return;
@@ -710,6 +710,7 @@ void TfrmkumsuList::searchLists()
         return;
     }
     AdvColumnGrid1->clearRows();
+    m_listKeys.clear();
     QList<ReceivingList> found;
     try {
         found = ReceivingStore(mainConnection()).lists(scope(), cbSearchItem->currentIndex() == 1, text);
@@ -728,7 +729,10 @@ void TfrmkumsuList::searchLists()
         chunk.setCell(3, at, QString::number(l.lines));
         chunk.setCell(4, at, l.odkey);
     }
+    const int first = AdvColumnGrid1->rowCount();
     AdvColumnGrid1->appendRows(std::move(chunk));
+    for (int i = 0; i < found.size(); ++i)
+        m_listKeys.insert(AdvColumnGrid1->rowId(first + i), found[i].odkey);
     AdvColumnGrid1->renumber(1);
 }
 
@@ -862,9 +866,14 @@ void TfrmkumsuList::cancelReceipts(int page)
     QSqlDatabase db = mainConnection();
     ReceivingStore store(db);
     int done = 0;
-    QStringList changed, missed;
+    QStringList changed, missed, shipped;
     for (int row : tickedLines(page)) {
         OrderLine *kept = loaded(page, row);
+        // A shipped book left the house: its receipt stays.
+        if (kept->shipped.isValid()) {
+            shipped.append(state.grid->cell(No, row));
+            continue;
+        }
         int matched = 0;
         bool stillThere = false;
         try {
@@ -886,7 +895,12 @@ void TfrmkumsuList::cancelReceipts(int page)
         state.grid->setCell(IpgoAmount, row, QStringLiteral("0"));
         ++done;
     }
-    QString text = QString::number(done) + QStringLiteral(" 건 입고 취소.") + unmatchedNote(changed, missed);
+    QString text = QString::number(done) + QStringLiteral(" 건 입고 취소.");
+    if (!shipped.isEmpty())
+        text += twoBreaks() + QStringLiteral("출고된 도서라 입고 취소하지 않은 건: %1 (no: %2)")
+                                  .arg(shipped.size())
+                                  .arg(shipped.join(QStringLiteral(", ")));
+    text += unmatchedNote(changed, missed);
     dialogs().message(this, text);
 }
 

@@ -102,6 +102,7 @@ private:
         QLabel *count = nullptr;
         OrderLineTable rows; // by grid row id
     };
+    QHash<quint64, QString> m_listKeys; // the list grid's order keys by row id
 
     ReceivingScope scope() const;
     void buildByListPage(QWidget *page);

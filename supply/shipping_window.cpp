@@ -44,13 +44,15 @@ QString numbered(const QString &lead, const QStringList &nos)
 // "<done> 건 ..." and, after a blank line, the rows left alone, those never received and the rows
 // not found, numbered.
 QString runSummary(int done, const QString &doneText, const QString &skippedLead, const QStringList &skipped,
-                   const QStringList &missing, const QStringList &notReceived = {})
+                   const QStringList &changed, const QStringList &missing, const QStringList &notReceived = {})
 {
     QString text = QString::number(done) + doneText;
-    if (!skipped.isEmpty() || !missing.isEmpty() || !notReceived.isEmpty())
+    if (!skipped.isEmpty() || !changed.isEmpty() || !missing.isEmpty() || !notReceived.isEmpty())
         text += QLatin1Char('\n');
     if (!skipped.isEmpty())
         text += QLatin1Char('\n') + numbered(skippedLead, skipped);
+    if (!changed.isEmpty())
+        text += QLatin1Char('\n') + numbered(QStringLiteral("다른 사용자가 먼저 변경하여 처리하지 않은 건: "), changed);
     if (!notReceived.isEmpty())
         text += QLatin1Char('\n') + numbered(QStringLiteral("입고되지 않은 건: "), notReceived);
     if (!missing.isEmpty())
@@ -219,14 +221,18 @@ void TfrmReleaseMng::orderSearch()
         chunk.setCell(3, r, lists[i].odkey);
     }
     g.clearRows();
+    m_listKeys.clear();
+    const int first = g.rowCount();
     g.appendRows(std::move(chunk));
+    for (int i = 0; i < lists.size(); ++i)
+        m_listKeys.insert(g.rowId(first + i), lists[i].odkey);
 }
 
 void TfrmReleaseMng::listClicked(int row)
 {
     if (row < 1 || row >= AdvColumnGrid1->rowCount())
         return;
-    const QString odkey = AdvColumnGrid1->cell(3, row);
+    const QString odkey = m_listKeys.value(AdvColumnGrid1->rowId(row)); // as filled, never the cell
     clearLines();
     if (odkey.isEmpty()) {
         dialogs().message(this, QStringLiteral("검색결과가 없습니다. "));
@@ -354,10 +360,10 @@ void TfrmReleaseMng::showStoredShipping(int row)
 }
 
 bool TfrmReleaseMng::eachTickedLine(QStringList &missing,
-                                    const std::function<bool(int row, const OrderLine &key, const QString &no)> &step)
+                                    const std::function<bool(int row, OrderLine &key, const QString &no)> &step)
 {
     for (int row : m_filter->visibleCheckedRows()) {
-        const OrderLine *key = keyOf(row);
+        OrderLine *key = m_keys.at(*AdvColumnGrid2, row);
         const QString no = AdvColumnGrid2->cell(No, row);
         if (!key) {
             missing.append(no);
@@ -370,13 +376,21 @@ bool TfrmReleaseMng::eachTickedLine(QStringList &missing,
 }
 
 void TfrmReleaseMng::sortUnchanged(ShippingStore &store, int row, const OrderLine &key, const QString &no,
-                                   QStringList &skipped, QStringList &missing, QStringList *notReceived)
+                                   QStringList &skipped, QStringList &changed, QStringList &missing,
+                                   QStringList *notReceived)
 {
     const std::optional<OrderLine> stored = store.read(key.idx, key.odkey, loginState().OfficeCode);
-    if (stored && notReceived && !stored->shipped.isValid() && !stored->received.isValid())
+    const bool shipping = notReceived != nullptr;
+    if (!stored)
+        missing.append(no);
+    else if (shipping && stored->shipped.isValid())
+        skipped.append(no); // shipped already
+    else if (shipping && !stored->received.isValid() && !key.received.isValid())
         notReceived->append(no);
+    else if (!shipping && !stored->shipped.isValid())
+        skipped.append(no); // not shipped
     else
-        (stored ? skipped : missing).append(no);
+        changed.append(no); // the receipt or the shipment is not the one shown
     showStoredShipping(row);
 }
 
@@ -389,8 +403,8 @@ void TfrmReleaseMng::ship()
     ShippingStore store(mainConnection());
     ProgressBar1->setRange(1, std::max(1, g.rowCount() - 1));
     int done = 0;
-    QStringList skipped, missing, notReceived;
-    const bool finished = eachTickedLine(missing, [&](int row, const OrderLine &key, const QString &no) {
+    QStringList skipped, changed, missing, notReceived;
+    const bool finished = eachTickedLine(missing, [&](int row, OrderLine &key, const QString &no) {
         try {
             bool ok = false;
             const QString typed = g.cell(IpgoAmount, row);
@@ -398,14 +412,16 @@ void TfrmReleaseMng::ship()
             if (!ok || amount < 0)
                 throw BadAmount{typed};
             const int matched = inTransaction(mainConnection(), [&] {
-                return store.ship(key.idx, key.odkey, office, at, amount);
+                return store.ship(key, office, at, amount);
             });
             if (matched == 1) {
+                key.shipped = at;
+                key.shippedAmount = amount;
                 g.setCell(Chulgo, row, dateTimeCell(at));
                 g.setCell(ChulgoAmount, row, QString::number(amount));
                 ++done;
             } else {
-                sortUnchanged(store, row, key, no, skipped, missing, &notReceived);
+                sortUnchanged(store, row, key, no, skipped, changed, missing, &notReceived);
             }
         } catch (const BadAmount &bad) {
             showStoredShipping(row);
@@ -425,8 +441,8 @@ void TfrmReleaseMng::ship()
     if (!finished)
         return;
     ProgressBar1->setValue(ProgressBar1->maximum());
-    dialogs().message(this, runSummary(done, QStringLiteral(" 건 출고."), QStringLiteral("이미 출고된 건: "), skipped, missing,
-                                       notReceived));
+    dialogs().message(this, runSummary(done, QStringLiteral(" 건 출고."), QStringLiteral("이미 출고된 건: "), skipped, changed,
+                                       missing, notReceived));
 }
 
 void TfrmReleaseMng::cancelShipping()
@@ -436,16 +452,18 @@ void TfrmReleaseMng::cancelShipping()
     const QString office = loginState().OfficeCode;
     ShippingStore store(mainConnection());
     int done = 0;
-    QStringList skipped, missing;
-    const bool finished = eachTickedLine(missing, [&](int row, const OrderLine &key, const QString &no) {
+    QStringList skipped, changed, missing;
+    const bool finished = eachTickedLine(missing, [&](int row, OrderLine &key, const QString &no) {
         try {
-            const int matched = inTransaction(mainConnection(), [&] { return store.cancel(key.idx, key.odkey, office); });
+            const int matched = inTransaction(mainConnection(), [&] { return store.cancel(key, office); });
             if (matched == 1) {
+                key.shipped = LineMoment();
+                key.shippedAmount = 0;
                 g.setCell(Chulgo, row, QString());
                 g.setCell(ChulgoAmount, row, QStringLiteral("0"));
                 ++done;
             } else {
-                sortUnchanged(store, row, key, no, skipped, missing);
+                sortUnchanged(store, row, key, no, skipped, changed, missing);
             }
         } catch (const SqlError &e) {
             showStoredShipping(row);
@@ -457,7 +475,7 @@ void TfrmReleaseMng::cancelShipping()
     if (!finished)
         return;
     dialogs().message(this,
-                      runSummary(done, QStringLiteral(" 건 출고 취소."), QStringLiteral("출고되지 않은 건: "), skipped, missing));
+                      runSummary(done, QStringLiteral(" 건 출고 취소."), QStringLiteral("출고되지 않은 건: "), skipped, changed, missing));
 }
 
 void TfrmReleaseMng::exportExcel()

@@ -61,11 +61,12 @@ private:
     // Runs `step` on each ticked row the filter shows that has its keys (a row without them goes to
     // `missing`); a step returns false to stop the run. False when a step stopped it.
     bool eachTickedLine(QStringList &missing,
-                        const std::function<bool(int row, const OrderLine &key, const QString &no)> &step);
-    // A row the statement left alone: still stored (already as wanted), never received (when
-    // `notReceived` is given) or gone; it shows what is stored.
+                        const std::function<bool(int row, OrderLine &key, const QString &no)> &step);
+    // A row the statement left alone: already as wanted (`skipped`), never received (when shipping:
+    // `notReceived` given), changed by another user since it was shown, or gone; it shows what is
+    // stored.
     void sortUnchanged(ShippingStore &store, int row, const OrderLine &key, const QString &no, QStringList &skipped,
-                       QStringList &missing, QStringList *notReceived = nullptr);
+                       QStringList &changed, QStringList &missing, QStringList *notReceived = nullptr);
 
     QLineEdit *Edit1 = nullptr;
     QPushButton *btnOrderSearch = nullptr;
@@ -85,6 +86,7 @@ private:
     GridFilter *m_filter = nullptr;
     GridFindBar *m_findBar = nullptr;
     OrderLineTable m_keys; // the lines grid's lines by row id
+    QHash<quint64, QString> m_listKeys; // the list grid's order keys by row id
 };
 
 } // namespace mossbank

@@ -34,9 +34,10 @@ QString nullableText(const QVariant &v)
     return text;
 }
 
+// NULL stays a null text and '' an empty, non-null one: the as-seen writes compare them apart.
 QString plainText(const QVariant &v)
 {
-    return v.isNull() ? QString() : v.toString();
+    return nullableText(v);
 }
 
 int at(LineColumn c)
@@ -109,6 +110,8 @@ AttemptSeen OrderLine::seen(int n) const
     s.placed = placed[n - 1];
     if (n == 1)
         s.orderNumber = orderNumber;
+    s.reason = cause[n - 1];
+    s.memo = causeMemo[n - 1];
     return s;
 }
 

@@ -32,6 +32,7 @@ struct AttemptSeen {
     QString supplier;    // odbaljucom / odbaljucom2 / odbaljucom3
     QDateTime placed;    // odbalju / odbalju2 / odbalju3
     QString orderNumber; // odbaljunum; looked at for attempt 1 only
+    QString reason, memo; // odcauseN / odcausememoN; looked at by the reason save alone
 };
 
 // A date-time column as the server writes it ("yyyy-MM-dd HH:mm:ss"; empty for NULL): shown as

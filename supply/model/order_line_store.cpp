@@ -2,6 +2,7 @@
 
 #include "platform/bulk_insert.h"
 #include "platform/sql_statement.h"
+#include "supply/model/line_writes.h"
 #include "supply/model/order_book.h"
 
 namespace mossbank {
@@ -44,14 +45,34 @@ QList<OrderLine> OrderLineStore::findByListPrefix(const QString &prefix, bool ma
     return readLines(find);
 }
 
-int OrderLineStore::deleteByListName(const QString &officeCode, const QString &listName)
+ListDeleteResult OrderLineStore::deleteByListName(const QString &officeCode, const QString &listName,
+                                                  const QList<OrderLine> &shown)
 {
+    ListDeleteResult result;
+    for (const OrderLine &line : shown) {
+        // QString equality is exact: letter case and trailing blanks count.
+        if (line.officeCode != officeCode || line.listName != listName)
+            continue;
+        ++result.shown;
+        const RowKey key = ownLineKey(line.idx, line.odkey, officeCode);
+        if (deleteOrderLine(m_db, key, seenOf(line, wholeLineColumns())) == 1) {
+            ++result.deleted;
+            continue;
+        }
+        SqlStatement find(m_db, QStringLiteral("select idx from OrderDetailMng where ") + exactlySeenCondition(key, {}));
+        bindExactlySeen(find, key, {});
+        find.exec();
+        (find.next() ? result.changed : result.gone).append(line.idx);
+    }
+    if (result.shown == 0)
+        return result;
     // The plain equality uses the index; BINARY makes the match exact (case, trailing blanks).
-    SqlStatement del(m_db, QStringLiteral(
-        "delete from OrderDetailMng where odofficecode = :ODOFFICECODE and odlistname = :ODLISTNAME"
-        " and BINARY odlistname = BINARY :ODLISTNAME"));
-    del.bind(QStringLiteral(":ODOFFICECODE"), officeCode).bind(QStringLiteral(":ODLISTNAME"), listName).exec();
-    return del.rowsAffected();
+    SqlStatement left(m_db, QStringLiteral("select count(*) from OrderDetailMng where odofficecode = :ODOFFICECODE"
+                                           " and odlistname = :ODLISTNAME and BINARY odlistname = BINARY :ODLISTNAME"));
+    left.bind(QStringLiteral(":ODOFFICECODE"), officeCode).bind(QStringLiteral(":ODLISTNAME"), listName).exec();
+    if (left.next())
+        result.notShown = std::max(0, left.value(0).toInt() - int(result.changed.size()));
+    return result;
 }
 
 } // namespace mossbank

@@ -12,6 +12,15 @@
 
 namespace mossbank {
 
+// What a delete by list name did with the lines the window showed.
+struct ListDeleteResult {
+    int shown = 0;   // own lines of that exact name the window showed
+    int deleted = 0;
+    QList<qint64> changed; // idx of lines left: changed by another user since they were shown
+    QList<qint64> gone;    // idx of lines no longer stored
+    int notShown = 0;      // own lines of that name left because the window did not show them
+};
+
 class OrderLineStore {
 public:
     explicit OrderLineStore(QSqlDatabase db) : m_db(std::move(db)) {}
@@ -28,9 +37,11 @@ public:
     // every company's for a master user.
     QList<OrderLine> findByListPrefix(const QString &prefix, bool masterOffice, const QString &officeCode);
 
-    // Deletes the own company's lines whose list name is exactly `listName` (case and trailing
-    // blanks count). Returns the lines deleted.
-    int deleteByListName(const QString &officeCode, const QString &listName);
+    // Deletes the lines of `shown` (what the window lists) that are the own company's and whose list
+    // name is exactly `listName` (case and trailing blanks count), each only while it is stored
+    // exactly as shown. Lines of that name the window does not show are never touched.
+    ListDeleteResult deleteByListName(const QString &officeCode, const QString &listName,
+                                      const QList<OrderLine> &shown);
 
 private:
     QSqlDatabase m_db;

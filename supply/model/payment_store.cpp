@@ -1,6 +1,7 @@
 #include "supply/model/payment_store.h"
 
 #include "platform/sql_statement.h"
+#include "supply/model/line_writes.h"
 #include "supply/model/order_book.h"
 
 #include <QHash>
@@ -184,19 +185,11 @@ QList<qint64> PaymentStore::pay(const QString &officeCode, const QList<PaymentTa
 {
     QList<qint64> missed;
     for (const PaymentTarget &t : targets) {
-        SqlStatement update(m_db, QStringLiteral("update OrderDetailMng set odpayment=:ODPAYMENT, odpaymentdate=:ODPAYMENTDATE ")
-                                      + QString::fromLatin1(OrderBook::kRowAddress)
-                                      + QStringLiteral(" and odpaymentdate <=> :SEENPAID and odpayment <=> :SEENPAYMENT"));
-        update.bind(QStringLiteral(":ODPAYMENT"), amountText)
-            .bind(QStringLiteral(":ODPAYMENTDATE"), wholeSeconds(paidAt))
-            .bind(QStringLiteral(":ODKEY"), t.odkey)
-            .bind(QStringLiteral(":ODOFFICECODE"), officeCode)
-            .bind(QStringLiteral(":IDX"), t.idx)
-            .bind(QStringLiteral(":SEENPAID"), t.seenPaid.isValid() ? QVariant(wholeSeconds(t.seenPaid)) : nullDateTime())
-            .bind(QStringLiteral(":SEENPAYMENT"),
-                  t.seenPayment.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t.seenPayment))
-            .exec();
-        if (update.rowsAffected() == 0)
+        const int matched = updateOrderLine(
+            m_db, ownLineKey(t.idx, t.odkey, officeCode),
+            {{QStringLiteral("odpayment"), amountText}, {QStringLiteral("odpaymentdate"), momentValue(paidAt)}},
+            {{QStringLiteral("odpaymentdate"), momentValue(t.seenPaid)}, {QStringLiteral("odpayment"), textValue(t.seenPayment)}});
+        if (matched == 0)
             missed.append(t.idx);
     }
     return missed;

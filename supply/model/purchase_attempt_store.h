@@ -4,6 +4,7 @@
 // requires the attempt's columns to hold what the window last read, so two users (or a stale grid)
 // never write over each other unseen: a write returns the rows it matched (0 or 1) and a 0 is for
 // the caller to report. Writes run in the caller's transaction, if any.
+#include "platform/write_while_seen.h"
 #include "supply/model/order_line.h"
 
 #include <QDateTime>
@@ -36,7 +37,8 @@ public:
     // drops the office condition.
     int cancel(int n, const AttemptLine &line, const AttemptSeen &seen, const QString &officeCode,
                bool anyOffice = false);
-    // Reason, memo and supplier of attempt `n`; the date and the number stay. Own office only.
+    // Reason, memo and supplier of attempt `n`; the date and the number stay. Own office only; only
+    // while the reason and memo are as seen too.
     int saveReason(int n, const AttemptLine &line, const AttemptSeen &seen, const QString &officeCode,
                    const QString &reason, const QString &memo, const QString &supplier);
 
@@ -51,8 +53,9 @@ public:
     static QString memoColumn(int n);
 
 private:
-    int write(int n, const QString &assignments, const AttemptLine &line, const AttemptSeen &seen,
-              const QString &officeCode, bool anyOffice, const std::function<void(SqlStatement &)> &bindValues);
+    // `withReason`: the attempt's reason and memo are compared too.
+    int write(int n, const WriteValues &values, const AttemptLine &line, const AttemptSeen &seen,
+              const QString &officeCode, bool anyOffice, bool withReason);
 
     QSqlDatabase m_db;
 };

@@ -2,24 +2,24 @@
 
 #include "core/string_helpers.h"
 #include "platform/sql_statement.h"
+#include "supply/model/line_writes.h"
 #include "supply/model/order_book.h"
 #include "supply/model/order_line.h"
 #include "supply/model/order_upload_rules.h"
+
+#include <QRegularExpression>
+
+#include <limits>
 
 namespace mossbank {
 
 int ReceiptStore::receive(qint64 idx, const QString &odkey, const QString &officeCode, const QDateTime &at,
                           qint64 amount)
 {
-    SqlStatement update(m_db, QStringLiteral("update OrderDetailMng set odipgo = :ODIPGO , odipgoamount = :ODIPGOAMOUNT ")
-                                  + QString::fromLatin1(OrderBook::kRowAddress) + QStringLiteral(" and odipgo is null"));
-    update.bind(QStringLiteral(":ODIPGO"), at)
-        .bind(QStringLiteral(":ODIPGOAMOUNT"), amount)
-        .bind(QStringLiteral(":ODKEY"), odkey)
-        .bind(QStringLiteral(":ODOFFICECODE"), officeCode)
-        .bind(QStringLiteral(":IDX"), idx)
-        .exec();
-    return update.rowsAffected();
+    // Not received yet, as every receipt starts from.
+    return updateOrderLine(m_db, ownLineKey(idx, odkey, officeCode),
+                           {{QStringLiteral("odipgo"), QVariant(at)}, {QStringLiteral("odipgoamount"), amount}},
+                           {{QStringLiteral("odipgo"), momentValue(QDateTime())}});
 }
 
 std::optional<OrderLine> ReceiptStore::read(qint64 idx)
@@ -42,21 +42,30 @@ QString ReceiptStore::missReason(const std::optional<OrderLine> &now, const QStr
     return {};
 }
 
-int ReceiptStore::correct(qint64 idx, const BookCorrection &book)
+int ReceiptStore::correct(const OrderLine &seen, const QString &officeCode, const BookCorrection &book)
 {
-    SqlStatement update(m_db, QStringLiteral("update OrderDetailMng set odisbn = :ODISBN , odtitle = :ODTITLE, "
-                                             "odauthor = :ODAUTHOR, odpub = :ODPUB, odpubdate = :ODPUBDATE, "
-                                             "odprice = :ODPRICE")
-                                  + QString::fromLatin1(OrderBook::kRowAddressByIdx));
-    update.bind(QStringLiteral(":ODISBN"), orderIsbnText(book.isbn))
-        .bind(QStringLiteral(":ODTITLE"), book.title)
-        .bind(QStringLiteral(":ODAUTHOR"), book.author)
-        .bind(QStringLiteral(":ODPUB"), book.pub)
-        .bind(QStringLiteral(":ODPUBDATE"), book.pubdate)
-        .bind(QStringLiteral(":ODPRICE"), book.price)
-        .bind(QStringLiteral(":IDX"), idx)
-        .exec();
-    return update.rowsAffected();
+    return updateOrderLine(m_db, ownLineKey(seen.idx, seen.odkey, officeCode),
+                           {{QStringLiteral("odisbn"), orderIsbnText(book.isbn)},
+                            {QStringLiteral("odtitle"), book.title},
+                            {QStringLiteral("odauthor"), book.author},
+                            {QStringLiteral("odpub"), book.pub},
+                            {QStringLiteral("odpubdate"), book.pubdate},
+                            {QStringLiteral("odprice"), book.price}},
+                           seenOf(seen, bookColumns()));
+}
+
+std::optional<qint64> correctionPrice(const QString &typed)
+{
+    // Whole won, grouped by thousands or not: "12000", "12,000", "+12000".
+    static const QRegularExpression whole(QStringLiteral("^\\+?(\\d{1,3}(,\\d{3})+|\\d{1,10})$"));
+    const QString t = typed.trimmed();
+    if (!whole.match(t).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = QString(t).remove(QLatin1Char(',')).toLongLong(&ok);
+    if (!ok || value > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return value;
 }
 
 qint64 ReceiptStore::add(const OrderLine &l, const QDateTime &at, const QString &userId, const QString &officeCode)

@@ -12,10 +12,16 @@
 
 namespace mossbank {
 
-// The six book columns of a correction, as the boxes hold them (trimmed by the caller).
+// The six book columns of a correction, as the boxes hold them (trimmed by the caller), the price
+// read by correctionPrice().
 struct BookCorrection {
-    QString isbn, title, author, pub, pubdate, price;
+    QString isbn, title, author, pub, pubdate;
+    qint64 price = 0;
 };
+
+// A typed price as the supply windows take it: a whole number from 0 to INT's largest, its
+// thousands grouped by "," or not; nullopt for anything else ("-5", "1e3", "12.5").
+std::optional<qint64> correctionPrice(const QString &typed);
 
 class ReceiptStore {
 public:
@@ -28,9 +34,9 @@ public:
     // The line by its number alone, any company's. nullopt: no such line.
     std::optional<OrderLine> read(qint64 idx);
 
-    // The book columns of line `idx`, whatever company it belongs to; the ISBN as the upload stores
-    // it, the price bound as the text typed.
-    int correct(qint64 idx, const BookCorrection &book);
+    // The book columns of the own company's line, only while they are as `seen` shows them; the
+    // ISBN as the upload stores it. 0: changed meanwhile, gone or another company's.
+    int correct(const OrderLine &seen, const QString &officeCode, const BookCorrection &book);
 
     // Inserts the line (texts cut to their columns) for the user; returns its idx.
     qint64 add(const OrderLine &line, const QDateTime &at, const QString &userId, const QString &officeCode);

@@ -2,6 +2,7 @@
 
 #include "core/isbn.h"
 #include "platform/sql_statement.h"
+#include "supply/model/line_writes.h"
 #include "supply/model/order_book.h"
 
 #include <QSqlQuery>
@@ -199,59 +200,25 @@ QStringList ReceivingStore::supplierNamesOf(const ReceivingScope &scope)
 
 namespace {
 
-// The receipt and the three attempts as the window last read them: a cancel or delete written on
-// a line somebody has received, cancelled or re-ordered since matches nothing.
-QString asLastSeen()
+// The receipt, the shipment and the three attempts as the window last read them: a cancel or delete
+// written on a line somebody has received, shipped, cancelled or re-ordered since matches nothing.
+SeenValues asLastSeen(const OrderLine &line)
 {
-    return QStringLiteral(" and odipgo <=> :SEENIPGO and odipgoamount <=> :SEENIPGOAMOUNT"
-                          " and odbaljucom <=> :SEENCOM1 and odbalju <=> :SEENDATE1 and odbaljunum <=> :SEENNUM"
-                          " and odbaljucom2 <=> :SEENCOM2 and odbalju2 <=> :SEENDATE2"
-                          " and odbaljucom3 <=> :SEENCOM3 and odbalju3 <=> :SEENDATE3");
-}
-
-QVariant seenText(const QString &text)
-{
-    return text.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
-}
-
-QVariant seenTime(const QDateTime &at)
-{
-    return at.isValid() ? QVariant(at) : QVariant(QMetaType(QMetaType::QDateTime));
-}
-
-void bindLastSeen(SqlStatement &s, const OrderLine &line, const QString &officeCode)
-{
-    s.bind(QStringLiteral(":ODKEY"), line.odkey)
-        .bind(QStringLiteral(":ODOFFICECODE"), officeCode)
-        .bind(QStringLiteral(":IDX"), line.idx)
-        .bind(QStringLiteral(":SEENIPGO"), seenTime(line.received))
-        .bind(QStringLiteral(":SEENIPGOAMOUNT"), line.receivedAmount)
-        .bind(QStringLiteral(":SEENNUM"), seenText(line.orderNumber));
-    for (int n = 1; n <= 3; ++n) {
-        s.bind(QStringLiteral(":SEENCOM%1").arg(n), seenText(line.supplier[n - 1]));
-        s.bind(QStringLiteral(":SEENDATE%1").arg(n), seenTime(line.placed[n - 1]));
-    }
+    return seenOf(line, LineColumns(receiptColumns()) + shipmentColumns() + attemptColumns());
 }
 
 } // namespace
 
 int ReceivingStore::cancelReceipt(const OrderLine &line, const QString &officeCode)
 {
-    SqlStatement s(m_db, QStringLiteral("update OrderDetailMng set odipgo = :ODIPGO , odipgoamount = :ODIPGOAMOUNT")
-                             + QString::fromLatin1(OrderBook::kRowAddress) + asLastSeen());
-    s.bind(QStringLiteral(":ODIPGO"), QVariant(QMetaType(QMetaType::QString))).bind(QStringLiteral(":ODIPGOAMOUNT"), 0);
-    bindLastSeen(s, line, officeCode);
-    s.exec();
-    return s.rowsAffected();
+    return updateOrderLine(m_db, ownLineKey(line.idx, line.odkey, officeCode),
+                           {{QStringLiteral("odipgo"), momentValue(QDateTime())}, {QStringLiteral("odipgoamount"), 0}},
+                           asLastSeen(line));
 }
 
 int ReceivingStore::deleteLine(const OrderLine &line, const QString &officeCode)
 {
-    SqlStatement s(m_db, QStringLiteral("delete from OrderDetailMng ") + QString::fromLatin1(OrderBook::kRowAddress)
-                             + asLastSeen());
-    bindLastSeen(s, line, officeCode);
-    s.exec();
-    return s.rowsAffected();
+    return deleteOrderLine(m_db, ownLineKey(line.idx, line.odkey, officeCode), asLastSeen(line));
 }
 
 bool ReceivingStore::exists(const OrderLine &line, const QString &officeCode)

@@ -60,8 +60,8 @@ public:
     // The register's names of one company (every company's for a master user), in register order.
     QStringList supplierNamesOf(const ReceivingScope &scope);
 
-    // The receipt emptied (NULL, amount 0) on the own company's line, only while its receipt and
-    // its three attempts are as `line` last saw them. Returns the rows matched.
+    // The receipt emptied (NULL, amount 0) on the own company's line, only while its receipt, its
+    // shipment and its three attempts are as `line` last saw them. Returns the rows matched.
     int cancelReceipt(const OrderLine &line, const QString &officeCode);
     // The own company's line deleted, on the same condition. Returns the rows deleted.
     int deleteLine(const OrderLine &line, const QString &officeCode);

@@ -2,6 +2,7 @@
 
 #include "core/isbn.h"
 #include "platform/sql_statement.h"
+#include "supply/model/line_writes.h"
 #include "supply/model/order_book.h"
 
 #include <QHash>
@@ -142,31 +143,23 @@ QList<OrderLine> ShippingStore::linesOfIsbns(const ShippingScope &scope, const Q
     return ordered;
 }
 
-int ShippingStore::ship(qint64 idx, const QString &odkey, const QString &officeCode, const QDateTime &at,
-                        qint64 amount)
+int ShippingStore::ship(const OrderLine &seen, const QString &officeCode, const QDateTime &at, qint64 amount)
 {
-    SqlStatement update(m_db, QStringLiteral("update OrderDetailMng set odchulgo = :ODCHULGO , odchulgoamount = :ODCHULGOAMOUNT")
-                                  + QString::fromLatin1(OrderBook::kRowAddress) + shippingPending()
-                                  + QStringLiteral(" and odipgo is not null"));
-    update.bind(QStringLiteral(":ODCHULGO"), wholeSeconds(at))
-        .bind(QStringLiteral(":ODCHULGOAMOUNT"), amount)
-        .bind(QStringLiteral(":ODKEY"), odkey)
-        .bind(QStringLiteral(":ODOFFICECODE"), officeCode)
-        .bind(QStringLiteral(":IDX"), idx)
-        .exec();
-    return update.rowsAffected();
+    // Shown shipped, or never received: nothing to ship.
+    if (seen.shipped.isValid() || !seen.received.isValid())
+        return 0;
+    return updateOrderLine(m_db, ownLineKey(seen.idx, seen.odkey, officeCode),
+                           {{QStringLiteral("odchulgo"), momentValue(at)}, {QStringLiteral("odchulgoamount"), amount}},
+                           seenOf(seen, LineColumns(receiptColumns()) + shipmentColumns()));
 }
 
-int ShippingStore::cancel(qint64 idx, const QString &odkey, const QString &officeCode)
+int ShippingStore::cancel(const OrderLine &seen, const QString &officeCode)
 {
-    SqlStatement update(m_db, QStringLiteral("update OrderDetailMng set odchulgo = NULL , odchulgoamount = 0")
-                                  + QString::fromLatin1(OrderBook::kRowAddress)
-                                  + QStringLiteral(" and odchulgo is not null"));
-    update.bind(QStringLiteral(":ODKEY"), odkey)
-        .bind(QStringLiteral(":ODOFFICECODE"), officeCode)
-        .bind(QStringLiteral(":IDX"), idx)
-        .exec();
-    return update.rowsAffected();
+    if (!seen.shipped.isValid())
+        return 0;
+    return updateOrderLine(m_db, ownLineKey(seen.idx, seen.odkey, officeCode),
+                           {{QStringLiteral("odchulgo"), momentValue(QDateTime())}, {QStringLiteral("odchulgoamount"), 0}},
+                           seenOf(seen, shipmentColumns()));
 }
 
 std::optional<OrderLine> ShippingStore::read(qint64 idx, const QString &odkey, const QString &officeCode)

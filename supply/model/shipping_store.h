@@ -1,8 +1,9 @@
 #pragma once
 // The shipping window's statements: order lists with their line counts, the lines of a list, of an
 // ordering library or of scanned ISBNs, and the shipping step's two writes. A ship matches a line
-// only while it is unshipped and a cancel only while it is shipped, so a re-ship never re-dates a
-// line and two users never ship one line twice: each write returns the rows it matched (0 or 1).
+// only while it is unshipped and received as seen, a cancel only while shipped as seen, so a re-ship
+// never re-dates a line and two users never ship one line twice: each write returns the rows it
+// matched (0 or 1).
 // Writes run in the caller's transaction.
 #include "supply/model/order_line.h"
 
@@ -43,11 +44,13 @@ public:
     QList<OrderLine> linesOfIsbns(const ShippingScope &scope, const QStringList &isbnLines, const QString &library,
                                   bool withShipped);
 
-    // Ships one own-company line at `at` (cut to seconds) with `amount`, only while unshipped and
-    // received (a line never received has the count 0, which is no count to ship).
-    int ship(qint64 idx, const QString &odkey, const QString &officeCode, const QDateTime &at, qint64 amount);
-    // Takes the shipping back (NULL, 0), only while shipped.
-    int cancel(qint64 idx, const QString &odkey, const QString &officeCode);
+    // Ships one own-company line at `at` (cut to seconds) with `amount`, only while it is unshipped
+    // and its receipt (date and count) is as `seen` shows it: a line received, received again or
+    // shipped since it was read matches nothing, and so does a line `seen` shows never received
+    // (the count 0, no count to ship) or shipped.
+    int ship(const OrderLine &seen, const QString &officeCode, const QDateTime &at, qint64 amount);
+    // Takes the shipping back (NULL, 0), only while the shipment is the one `seen` shows.
+    int cancel(const OrderLine &seen, const QString &officeCode);
     // The own-company line as stored now; nullopt when there is none (gone, another company's).
     std::optional<OrderLine> read(qint64 idx, const QString &odkey, const QString &officeCode);
 

@@ -1,4 +1,5 @@
 // The SQL helpers against the real test server.
+#include "platform/bulk_insert.h"
 #include "platform/db_settings.h"
 #include "platform/sql_error.h"
 #include "platform/sql_named_lock.h"
@@ -15,6 +16,7 @@
 #include <QSet>
 #include <QSqlRecord>
 #include <QThread>
+#include <QTimeZone>
 
 #include <atomic>
 #include <thread>
@@ -328,6 +330,43 @@ TEST_F(SqlHelpersTest, APreparedWriteRunAgainStoresEachRunsValues)
         EXPECT_EQ(read.value(6).toDate(), want[6].toDate());
     }
     EXPECT_FALSE(read.next());
+}
+
+// A batch of long rows goes prepared, where each date-time's text is kept for the next row: one
+// instant written in two time specs is two texts, each stored as it reads.
+TEST_F(SqlHelpersTest, BulkInsertStoresEachDateTimeAsItReadsInAnyTimeSpec)
+{
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t_moments (NO INT NOT NULL PRIMARY KEY, BODY MEDIUMTEXT NULL, "
+                        "AT DATETIME NULL) DEFAULT CHARSET=utf8mb4"));
+    clearTables({QStringLiteral("t_moments")});
+    const QDate day(2026, 12, 13);
+    const QDateTime seoul(day, QTime(10, 0), QTimeZone(9 * 3600));
+    const QDateTime utc(day, QTime(1, 0), QTimeZone::utc());
+    const QDateTime local(day, QTime(10, 0), Qt::LocalTime);
+    const QDateTime utcSpec(day, QTime(1, 0), Qt::UTC);
+    ASSERT_EQ(seoul, utc); // one instant
+    const QList<QPair<QDateTime, QString>> cases = {
+        {seoul, QStringLiteral("2026-12-13 10:00:00")},
+        {utc, QStringLiteral("2026-12-13 01:00:00")},
+        {local, QStringLiteral("2026-12-13 10:00:00")},
+        {utcSpec, QStringLiteral("2026-12-13 01:00:00")},
+        {local.toUTC(), local.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+        {local.toTimeZone(QTimeZone(-5 * 3600)),
+         local.toTimeZone(QTimeZone(-5 * 3600)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+    };
+    const QString longText = QStringLiteral("x").repeated(1000); // a long value: the rows go prepared
+    {
+        BulkInsert insert(db, QStringLiteral("t_moments"),
+                          {QStringLiteral("NO"), QStringLiteral("BODY"), QStringLiteral("AT")});
+        for (int i = 0; i < cases.size(); ++i)
+            insert.add({i + 1, longText, cases[i].first});
+        insert.flush();
+    }
+    for (int i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT CAST(AT AS CHAR) FROM t_moments WHERE NO = %1").arg(i + 1)).toString(),
+                  cases[i].second);
+    }
 }
 
 // A date-time read from a statement with parameters: some point releases of the client library

@@ -10,6 +10,7 @@
 #include "supply/supply_windows.h"
 #include "tests/support/openpyxl_reader.h"
 #include "tests/support/session_fixture.h"
+#include "tests/supply/order_line_seed.h"
 #include "tests/support/window_fixture.h"
 
 #include <QApplication>
@@ -452,6 +453,30 @@ TEST_F(BaljuWindowTest, ReasonsDialogNamesALineChangedMeanwhileByItsNo)
     EXPECT_EQ(dialogs().lastText(), QStringLiteral("사유1 메모1 업데이트 오류. 확인바랍니다.\n\n"
                                                    "다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: 1)"));
     EXPECT_EQ(col(a, "odcause1"), QString());
+}
+
+// Another user's reason and memo saved while the dialog was open are not written over: the save
+// compares the attempt's reason and memo as the dialog read them, not only its supplier and date.
+TEST_F(BaljuWindowTest, ReasonsDialogKeepsAnotherUsersReasonAndMemo)
+{
+    const qint64 a = addLine({});
+    listKey(kK1);
+    lines()->setCurrentRow(1);
+    window->openReasons();
+    QPointer<TfrmPumjulMng> dialog = window->reasonsDialog();
+    ASSERT_TRUE(dialog);
+    {
+        SecondConnection other;
+        SqlStatement::run(other.db(), QStringLiteral("update OrderDetailMng set odcause1 = '절판', odcausememo1 = '출판사 확인'"
+                                                     " where idx = %1").arg(a));
+    }
+    dialog->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentIndex(1);
+    dialog->findChild<QLineEdit *>(QStringLiteral("Edit4"))->setText(QStringLiteral("내 메모"));
+    dialog->save(1);
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("사유1 메모1 업데이트 오류. 확인바랍니다.\n\n"
+                                                   "다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: 1)"));
+    EXPECT_EQ(col(a, "odcause1"), QStringLiteral("절판"));
+    EXPECT_EQ(col(a, "odcausememo1"), QStringLiteral("출판사 확인"));
 }
 
 TEST_F(BaljuWindowTest, ExcelDownloadReadByOpenpyxl)

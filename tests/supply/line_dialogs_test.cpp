@@ -1,6 +1,8 @@
 // The line dialogs on the test server against a stand-in receiving window: the book-data correction
 // (checks, the write by idx, the row it came from, a line gone) and the added line.
+#include "platform/write_while_seen.h"
 #include "supply/line_dialogs.h"
+#include "tests/supply/order_line_seed.h"
 #include "tests/supply/receiving_fixture.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/window_fixture.h"
@@ -121,17 +123,81 @@ TEST_F(LineDialogsTest, CorrectionWritesTheRowItCameFrom)
     // The row's scan key follows the corrected ISBN.
     EXPECT_EQ(window->lineOf(1, window->grids[1]->rowId(1))->scanKey, QStringLiteral("9788936433598"));
 
-    // Another company's line shown to a user is corrected by its number alone; a sort under the
-    // dialog does not move the write to another row.
+    // Another company's line shown to a (master) user is not the user's to correct; a sort under
+    // the dialog does not move the write to another row.
     d = editRow(0, window->rowOfIdx(0, theirs));
     window->grids[0]->sortBy({{W::Idx, Qt::DescendingOrder}});
     fill(d, {"그들 제목", "저자", "출판사", "2026", "9000", "9791155810017"});
     d->save();
-    settle();
-    EXPECT_EQ(stored(theirs, "odtitle"), QStringLiteral("그들 제목"));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(scriptedDialogs().lastText(), QStringLiteral("저장실패.\n\n해당 주문도서를 찾을 수 없습니다 (다른 회사 도서 또는 삭제됨)."));
+    EXPECT_EQ(stored(theirs, "odtitle"), QStringLiteral("옛 제목"));
     EXPECT_EQ(stored(a, "odtitle"), QStringLiteral("새 제목"));
-    EXPECT_EQ(window->grids[0]->cell(W::Title, window->rowOfIdx(0, theirs)), QStringLiteral("그들 제목"));
+    EXPECT_EQ(window->grids[0]->cell(W::Title, window->rowOfIdx(0, theirs)), QStringLiteral("옛 제목"));
     EXPECT_EQ(window->grids[0]->cell(W::Title, window->rowOfIdx(0, a)), QStringLiteral("옛 제목"));
+    d->close();
+}
+
+// A dialog opened before another user's correction writes nothing over it: it says so and shows the
+// line as stored; a second save then goes through.
+TEST_F(LineDialogsTest, CorrectionWritesOnlyWhileTheBookIsAsShown)
+{
+    const qint64 a = add("9788936433598");
+    window->load(0);
+    QPointer<TfrmEditBookInfo> d = editRow(0, 1);
+    {
+        SecondConnection other;
+        SqlStatement::run(other.db(), QStringLiteral("update OrderDetailMng set odtitle = '고친 제목' where idx = %1").arg(a));
+    }
+    fill(d, {"내 제목", "옛 저자", "옛 출판사", "2020", "1000", "9788936433598"});
+    d->save();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(scriptedDialogs().lastText(), kChangedMeanwhile);
+    EXPECT_EQ(stored(a, "odtitle"), QStringLiteral("고친 제목"));
+    EXPECT_EQ(window->grids[0]->cell(W::Title, 1), QStringLiteral("고친 제목"));
+    EXPECT_EQ(d->Edit1->text(), QStringLiteral("고친 제목"));
+    d->Edit1->setText(QStringLiteral("내 제목"));
+    d->save();
+    settle();
+    EXPECT_TRUE(d.isNull());
+    EXPECT_EQ(stored(a, "odtitle"), QStringLiteral("내 제목"));
+}
+
+// The price box takes what the other supply windows take: a whole number from 0, thousands grouped
+// or not; anything else is refused naming the box, before any write.
+TEST_F(LineDialogsTest, CorrectionPriceIsAWholeNumberFromZero)
+{
+    const qint64 a = add("9788936433598");
+    window->load(0);
+    const struct {
+        const char *typed;
+        const char *stored; // nullptr: refused
+    } cases[] = {
+        {"12,000", "12000"}, {" 15000 ", "15000"}, {"0", "0"}, {"1,234,567", "1234567"}, {"-5", nullptr},
+        {"1e3", nullptr},    {"12.5", nullptr},    {"1,00", nullptr}, {",000", nullptr},    {"99999999999", nullptr},
+        {"+5", "5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        exec(QStringLiteral("update OrderDetailMng set odprice = 1000 where idx = %1").arg(a));
+        window->load(0);
+        QPointer<TfrmEditBookInfo> d = editRow(0, 1);
+        fill(d, {"옛 제목", "옛 저자", "옛 출판사", "2020", QString::fromUtf8(c.typed), "9788936433598"});
+        d->save();
+        settle();
+        if (c.stored) {
+            EXPECT_TRUE(d.isNull());
+            EXPECT_EQ(stored(a, "odprice"), QString::fromLatin1(c.stored));
+        } else {
+            ASSERT_TRUE(d);
+            EXPECT_EQ(scriptedDialogs().lastText(),
+                      QStringLiteral("저장실패.\n\n가격 '%1'은(는) 0 이상의 정수가 아닙니다.").arg(QString::fromUtf8(c.typed).trimmed()));
+            EXPECT_EQ(d->focusWidget(), d->Edit5);
+            EXPECT_EQ(stored(a, "odprice"), QStringLiteral("1000"));
+            d->close();
+            settle();
+        }
+    }
 }
 
 TEST_F(LineDialogsTest, CorrectionFailuresKeepTheDialogAndTheGrid)

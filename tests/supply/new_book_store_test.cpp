@@ -77,7 +77,8 @@ protected:
 
 } // namespace
 
-// The date key pads a lone month or day digit and keys a date without a day by its month; a
+// The date key pads a lone month or day digit, keys a date without a day by its month and a year
+// alone by its year, and leaves a two-digit year unkeyed; a
 // database made before gets its keys rebuilt when the schema is loaded again.
 TEST_F(NewBookStoreTest, PubdateKeyPadsAndKeysMonthsAlsoOnAnExistingDatabase)
 {
@@ -89,6 +90,7 @@ TEST_F(NewBookStoreTest, PubdateKeyPadsAndKeysMonthsAlsoOnAnExistingDatabase)
     } forms[] = {
         {"2024-3-5", "20240305"}, {"2024.03", "20240300"}, {"2024-03", "20240300"}, {"202403", "20240300"},
         {"20240305", "20240305"}, {"2024-03-05", "20240305"}, {"2024. 3. 15.", "20240315"}, {"", ""},
+        {"Mar 2024", "20240300"}, {"2024", "20240000"}, {"24.03.05", ""}, {"240305", ""},
     };
     for (const auto &f : forms)
         book(QStringLiteral("9788983972187"), QString::fromUtf8(f.pubdate), QString::fromUtf8(f.pubdate));
@@ -113,7 +115,7 @@ TEST_F(NewBookStoreTest, PubdateKeyPadsAndKeysMonthsAlsoOnAnExistingDatabase)
     BookMngStore::CatalogueFilter march;
     march.pubdateFrom = QStringLiteral("20240310");
     march.pubdateTo = QStringLiteral("20240320");
-    EXPECT_EQ(titles(march), QStringList({"2024. 3. 15.", "202403", "2024-03", "2024.03"}));
+    EXPECT_EQ(titles(march), QStringList({"2024. 3. 15.", "Mar 2024", "202403", "2024-03", "2024.03", "2024"}));
 }
 
 TEST_F(NewBookStoreTest, DateWindowsFindBothWritersForms)

@@ -1,5 +1,7 @@
 // The order registration window on the test server: sheets read from openpyxl workbooks, uploads,
 // searches, deletes and the workbook save, offscreen.
+#include "platform/db_settings.h"
+#include "platform/sql_statement.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_delegate.h"
 #include "platform/widgets/grid_filter.h"
@@ -159,7 +161,15 @@ TEST_F(OrderMngTest, DeleteOnlyOwnExactListThenSearch)
     exec("insert into OrderDetailMng (odkey, odlistname, odtitle, odofficecode) values"
          " ('od1', 'ABC', '1', 'A01'), ('od2', 'abc', '2', 'A01'), ('od3', 'ABC', '3', 'B02'),"
          " ('od4', '목록 ', '4', 'A01'), ('od5', '목록', '5', 'A01')");
+    // Nothing listed yet: nothing deleted, and the user is told to search first.
     setName(QStringLiteral("abc"));
+    window->deleteByName();
+    EXPECT_EQ(dialogs().messages().value(0),
+              QStringLiteral("삭제할 주문목록이 화면에 없습니다. 먼저 주문목록이름으로 검색하세요. (자사 주문목록만 삭제됩니다)"));
+    EXPECT_EQ(stored("select count(*) from OrderDetailMng"), QStringLiteral("5"));
+
+    dialogs().reset();
+    window->prefixSearch();
     window->deleteByName();
     EXPECT_EQ(dialogs().messages().value(0), QStringLiteral("삭제완료"));
     EXPECT_EQ(stored("select group_concat(odtitle order by odtitle) from OrderDetailMng"), QStringLiteral("1,3,4,5"));
@@ -169,14 +179,46 @@ TEST_F(OrderMngTest, DeleteOnlyOwnExactListThenSearch)
 
     dialogs().reset();
     setName(QStringLiteral("목록"));
+    window->prefixSearch();
+    EXPECT_EQ(grid()->rowCount() - 1, 2);
     window->deleteByName();
     EXPECT_EQ(stored("select group_concat(odtitle order by odtitle) from OrderDetailMng"), QStringLiteral("1,3,4"));
 
     dialogs().reset();
     setName(QStringLiteral("없는 목록"));
     window->deleteByName();
-    EXPECT_EQ(dialogs().messages().value(0), QStringLiteral("삭제할 주문목록이 없습니다. (자사 주문목록만 삭제됩니다)"));
-    EXPECT_EQ(dialogs().messages().value(1), QStringLiteral("검색결과가 없습니다. "));
+    EXPECT_EQ(dialogs().messages().value(0),
+              QStringLiteral("삭제할 주문목록이 화면에 없습니다. 먼저 주문목록이름으로 검색하세요. (자사 주문목록만 삭제됩니다)"));
+    EXPECT_EQ(stored("select group_concat(odtitle order by odtitle) from OrderDetailMng"), QStringLiteral("1,3,4"));
+}
+
+// A lists "X" (2 lines); B uploads another list named "X" (3 lines) and receives one of A's; A's
+// delete takes only A's untouched line and names what it left.
+TEST_F(OrderMngTest, DeleteByNameTakesOnlyTheLinesShownAsShown)
+{
+    exec("insert into OrderDetailMng (odkey, odlistname, odtitle, odofficecode) values"
+         " ('od1', 'X', 'a1', 'A01'), ('od1', 'X', 'a2', 'A01')");
+    setName(QStringLiteral("X"));
+    window->prefixSearch();
+    ASSERT_EQ(grid()->rowCount() - 1, 2);
+    const QString received = stored("select idx from OrderDetailMng where odtitle = 'a2'");
+    {
+        QSqlDatabase other = addMysqlConnection(QStringLiteral("order-delete-second"), DbSettings::fromEnvironment());
+        ensureOpen(other);
+        SqlStatement::run(other, QStringLiteral("insert into OrderDetailMng (odkey, odlistname, odtitle, odofficecode) values"
+                                                " ('od2', 'X', 'b1', 'A01'), ('od2', 'X', 'b2', 'A01'), ('od2', 'X', 'b3', 'A01')"));
+        SqlStatement::run(other, QStringLiteral("update OrderDetailMng set odipgo = '2026-12-12 10:00:00', odipgoamount = 1"
+                                                " where odtitle = 'a2'"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("order-delete-second"));
+    window->deleteByName();
+    EXPECT_EQ(dialogs().messages().value(0),
+              QStringLiteral("삭제완료: 1 건\n\n다른 사용자가 먼저 변경하여 삭제하지 않은 건: 1 (no: %1)"
+                             "\n화면에 없는 같은 이름의 도서 3 건은 삭제하지 않았습니다 (검색 후 다시 확인하세요).")
+                  .arg(received));
+    EXPECT_EQ(stored("select group_concat(odtitle order by odtitle) from OrderDetailMng"), QStringLiteral("a2,b1,b2,b3"));
+    EXPECT_EQ(stored("select odipgoamount from OrderDetailMng where odtitle = 'a2'"), QStringLiteral("1"));
 }
 
 TEST_F(OrderMngTest, BatchSupplierOnlyOnVisibleTickedRows)

@@ -214,8 +214,10 @@ TEST_F(OrderStatusTest, AnEditMatchingNoLineRestoresTheCell)
     SqlStatement::run(second, QStringLiteral("update OrderDetailMng set odbaljucom = '알라딘' where odsuseonum = 'L3'"));
     second.close();
     type(C::Supplier1, row, QStringLiteral("북센"));
+    // Changed, not gone: said so, as the batch says it.
     EXPECT_EQ(dialogs().messages(),
-              QStringList{QStringLiteral("발주처 업데이트 오류. 확인바랍니다.\n\n해당 주문도서를 찾을 수 없습니다 (다른 회사 도서 또는 삭제됨).")});
+              QStringList{QStringLiteral("발주처 업데이트 오류. 확인바랍니다.\n\n다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: %1)")
+                              .arg(grid()->cell(1, row))});
     EXPECT_EQ(stored("L3", "odbaljucom").toString(), QStringLiteral("알라딘"));
     EXPECT_EQ(grid()->cell(C::Supplier1, row), QStringLiteral("예스24"));
 
@@ -223,8 +225,8 @@ TEST_F(OrderStatusTest, AnEditMatchingNoLineRestoresTheCell)
     dialogs().reset();
     exec("delete from OrderDetailMng where odsuseonum = 'L4'");
     type(C::Supplier3, rowOf("L4"), QStringLiteral("북센"));
-    EXPECT_EQ(dialogs().messages().size(), 1);
-    EXPECT_TRUE(dialogs().lastText().startsWith(QStringLiteral("발주처 업데이트 오류. 확인바랍니다.\n\n")));
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("발주처 업데이트 오류. 확인바랍니다.\n\n해당 주문도서를 찾을 수 없습니다 (다른 회사 도서 또는 삭제됨).")});
     EXPECT_EQ(grid()->cell(C::Supplier3, rowOf("L4")), QString());
 }
 

@@ -157,8 +157,12 @@ TEST_F(OrderStoreTest, DeleteMatchesExactlyAndOnlyOwnLines)
         {"ABC", 0, "5"},   // nothing matched
     };
     for (const auto &c : cases) {
-        const int n = inTransaction(db, [&] { return store.deleteByListName(QStringLiteral("A01"), QString::fromUtf8(c.name)); });
-        EXPECT_EQ(n, c.deleted) << c.name;
+        // Every company's lines shown (a master user's empty search): the delete keeps to its own.
+        const QList<OrderLine> shown = store.findByListPrefix(QString(), true, QStringLiteral("A01"));
+        const ListDeleteResult r =
+            inTransaction(db, [&] { return store.deleteByListName(QStringLiteral("A01"), QString::fromUtf8(c.name), shown); });
+        EXPECT_EQ(r.deleted, c.deleted) << c.name;
+        EXPECT_EQ(r.shown, c.deleted) << c.name;
         EXPECT_EQ(scalar("select group_concat(odtitle order by odtitle) from OrderDetailMng").toString(),
                   QString::fromLatin1(c.left)) << c.name;
     }

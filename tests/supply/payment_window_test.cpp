@@ -188,6 +188,26 @@ TEST_F(PaymentWindowTest, TickedLinesOnlyAndAnotherUserFirstUndoesTheSave)
     EXPECT_FALSE(window->panel()->isVisible());
 }
 
+// The ticked lines are paid only while their payment is the one the window showed: another user's
+// same-day re-payment (the date alike, the amount not) is never written over after the question.
+TEST_F(PaymentWindowTest, TickedLinesArePaidOnlyWhileTheirPaymentIsAsShown)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+    exec(QStringLiteral("update OrderDetailMng set odpayment = '1,000', odpaymentdate = '%1' where idx = %2").arg(today).arg(l1));
+    openPanel(kPo1);
+    lines().setChecked(1, true);
+    {
+        SecondConnection second;
+        SqlStatement::run(second.db(), QStringLiteral("update OrderDetailMng set odpayment = '2,000' where idx = %1").arg(l1));
+    }
+    child<MoneyEdit>("MoneyEdit1")->setValue(3000);
+    dialogs().answerYes(); // paid already on the day shown
+    window->save();
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("입금처리실패.\n\n다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: 1)"));
+    EXPECT_EQ(paymentOf(l1), QStringLiteral("2,000@") + today);
+    EXPECT_EQ(paymentOf(l2), QStringLiteral("-@-"));
+}
+
 TEST(MoneyEditTest, WholeWonGroupedAndCalculated)
 {
     struct { const char *expression; std::optional<qint64> value; } cases[] = {

@@ -360,6 +360,37 @@ TEST_F(ReceivingWindowTest, StaleCancelOrDeleteLeavesAnotherUsersWork)
     EXPECT_EQ(stored("select group_concat(odtitle order by idx) from OrderDetailMng"), QStringLiteral("책가,책나,책라"));
 }
 
+// A line shipped by another user after the load (never received here: odipgo NULL, odchulgo set)
+// keeps its shipment through a receipt cancel and a delete; a line shown as shipped is never
+// cancelled and is named.
+TEST_F(ReceivingWindowTest, CancelAndDeleteLeaveALineShippedMeanwhile)
+{
+    line("A01", "K1", "목록", "9791100000001", "책가", "교보문고");
+    line("A01", "K1", "목록", "9791100000002", "책나", "교보문고", "2026-12-10 09:30:00");
+    line("A01", "K1", "목록", "9791100000003", "책다", "교보문고", "2026-12-10 09:30:00");
+    exec("update OrderDetailMng set odchulgo = '2026-12-11 10:00:00', odchulgoamount = 1 where odtitle = '책다'");
+    child<QLineEdit>("Edit4")->setText(QStringLiteral("책"));
+    window->searchTitle();
+    ASSERT_EQ(column(W::ByListPage, W::Title), (QStringList{"책가", "책나", "책다"}));
+    {
+        SecondConnection other;
+        SqlStatement::run(other.db(), QStringLiteral("update OrderDetailMng set odchulgo = '2026-12-12 11:00:00', "
+                                                     "odchulgoamount = 1 where odtitle in ('책가', '책나')"));
+    }
+    grid(W::ByListPage)->checkAll(true);
+    window->cancelReceipts(W::ByListPage);
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("0 건 입고 취소.\n\n출고된 도서라 입고 취소하지 않은 건: 1 (no: 3)"
+                                                   "\n\n다른 사용자가 먼저 변경하여 처리하지 않은 건: 2 (no: 1, 2)"));
+    EXPECT_EQ(stored("select group_concat(concat(odtitle, ':', ifnull(odipgo, '-'), '/', ifnull(odchulgo, '-')) order by idx)"
+                     " from OrderDetailMng"),
+              QStringLiteral("책가:-/2026-12-12 11:00:00,책나:2026-12-10 09:30:00/2026-12-12 11:00:00,"
+                             "책다:2026-12-10 09:30:00/2026-12-11 10:00:00"));
+    dialogs().answerYes();
+    window->deleteTicked();
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("1 건의 주문목록 삭제처리 완료\n\n다른 사용자가 먼저 변경하여 처리하지 않은 건: 2 (no: 1, 2)"));
+    EXPECT_EQ(stored("select group_concat(odtitle order by idx) from OrderDetailMng"), QStringLiteral("책가,책나"));
+}
+
 TEST_F(ReceivingWindowTest, ExportKeepsIsbnDigits)
 {
     line("A01", "K1", "목록", "0001100000001", "한글 제목");

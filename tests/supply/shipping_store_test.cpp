@@ -51,6 +51,17 @@ protected:
             .toString();
     }
 
+    // The line as a window would have read it now, under `odkey` (a wrong key stays wrong).
+    OrderLine seen(qint64 idx, const QString &odkey)
+    {
+        SqlStatement find(db, lineSelectAll() + QStringLiteral(" where idx = :IDX"));
+        find.bind(QStringLiteral(":IDX"), idx).exec();
+        OrderLine line = find.next() ? readLine(find.query()) : OrderLine{};
+        line.idx = idx;
+        line.odkey = odkey;
+        return line;
+    }
+
     QList<qint64> a1Pending, a1Shipped, b;
     qint64 a2Shipped = 0;
 };
@@ -141,35 +152,35 @@ TEST_F(ShippingStoreTest, ShipOnlyPendingCancelOnlyShipped)
     ShippingStore store(db);
     const QDateTime moment = QDateTime(QDate(2026, 12, 12), QTime(10, 0, 5, 678));
     // Pending own line: shipped, the moment cut to seconds.
-    EXPECT_EQ(store.ship(a1Pending[0], kKeyA1, kA, moment, 2), 1);
+    EXPECT_EQ(store.ship(seen(a1Pending[0], kKeyA1), kA, moment, 2), 1);
     EXPECT_EQ(stored(a1Pending[0], "odchulgo"), QStringLiteral("2026-12-12 10:00:05"));
     EXPECT_EQ(stored(a1Pending[0], "odchulgoamount"), QStringLiteral("2"));
     // Shipped already: not re-dated.
-    EXPECT_EQ(store.ship(a1Shipped[0], kKeyA1, kA, moment, 7), 0);
+    EXPECT_EQ(store.ship(seen(a1Shipped[0], kKeyA1), kA, moment, 7), 0);
     EXPECT_EQ(stored(a1Shipped[0], "odchulgo"), QStringLiteral("2026-12-05 09:00:00"));
     EXPECT_EQ(stored(a1Shipped[0], "odchulgoamount"), QStringLiteral("1"));
     // Another company's line, or a wrong key: nothing.
-    EXPECT_EQ(store.ship(b[0], kKeyB, kA, moment, 1), 0);
-    EXPECT_EQ(store.ship(a1Pending[1], kKeyA2, kA, moment, 1), 0);
+    EXPECT_EQ(store.ship(seen(b[0], kKeyB), kA, moment, 1), 0);
+    EXPECT_EQ(store.ship(seen(a1Pending[1], kKeyA2), kA, moment, 1), 0);
     EXPECT_EQ(stored(b[0], "odchulgo"), QStringLiteral("NULL"));
     EXPECT_FALSE(store.read(b[0], kKeyB, kA).has_value());
     EXPECT_TRUE(store.read(b[0], kKeyB, kB).has_value());
     // Never received (odipgo NULL, count 0): not shipped, and the line read back says why.
-    EXPECT_EQ(store.ship(a1Pending[1], kKeyA1, kA, moment, 0), 0);
+    EXPECT_EQ(store.ship(seen(a1Pending[1], kKeyA1), kA, moment, 0), 0);
     EXPECT_EQ(stored(a1Pending[1], "odchulgo"), QStringLiteral("NULL"));
     ASSERT_TRUE(store.read(a1Pending[1], kKeyA1, kA).has_value());
     EXPECT_FALSE(store.read(a1Pending[1], kKeyA1, kA)->received.isValid());
     EXPECT_TRUE(store.read(a1Pending[0], kKeyA1, kA)->received.isValid());
 
     // Cancel: only while shipped.
-    EXPECT_EQ(store.cancel(a1Shipped[0], kKeyA1, kA), 1);
+    EXPECT_EQ(store.cancel(seen(a1Shipped[0], kKeyA1), kA), 1);
     EXPECT_EQ(stored(a1Shipped[0], "odchulgo"), QStringLiteral("NULL"));
     EXPECT_EQ(stored(a1Shipped[0], "odchulgoamount"), QStringLiteral("0"));
-    EXPECT_EQ(store.cancel(a1Shipped[0], kKeyA1, kA), 0);
-    EXPECT_EQ(store.cancel(a1Pending[1], kKeyA1, kA), 0);
+    EXPECT_EQ(store.cancel(seen(a1Shipped[0], kKeyA1), kA), 0);
+    EXPECT_EQ(store.cancel(seen(a1Pending[1], kKeyA1), kA), 0);
     // Cancelled: unshipped again for the searches; re-dating is cancel, then ship.
     EXPECT_TRUE(idxs(store.linesOfList(kKeyA1, false)).contains(a1Shipped[0]));
-    EXPECT_EQ(store.ship(a1Shipped[0], kKeyA1, kA, moment.addDays(1), 4), 1);
+    EXPECT_EQ(store.ship(seen(a1Shipped[0], kKeyA1), kA, moment.addDays(1), 4), 1);
     EXPECT_EQ(stored(a1Shipped[0], "odchulgo"), QStringLiteral("2026-12-13 10:00:05"));
 }
 
@@ -177,15 +188,70 @@ TEST_F(ShippingStoreTest, TwoUsersShipOneLineOnce)
 {
     SecondConnection other;
     ShippingStore mine(db), theirs(other.db());
-    // The other user's transaction ships first; ours then matches nothing.
+    // Both read the line unshipped; the other user's transaction ships first, ours then matches nothing.
+    const OrderLine bothSaw = seen(a1Pending[2], kKeyA1);
     {
         SqlTransaction t(other.db());
-        EXPECT_EQ(theirs.ship(a1Pending[2], kKeyA1, kA, at(12, 11), 1), 1);
+        EXPECT_EQ(theirs.ship(bothSaw, kA, at(12, 11), 1), 1);
         t.commit();
     }
-    EXPECT_EQ(inTransaction(db, [&] { return mine.ship(a1Pending[2], kKeyA1, kA, at(12, 12), 5); }), 0);
+    EXPECT_EQ(inTransaction(db, [&] { return mine.ship(bothSaw, kA, at(12, 12), 5); }), 0);
     EXPECT_EQ(stored(a1Pending[2], "odchulgo"), QStringLiteral("2026-12-12 11:00:00"));
     EXPECT_EQ(stored(a1Pending[2], "odchulgoamount"), QStringLiteral("1"));
     // Both cancel: one matches.
-    EXPECT_EQ(theirs.cancel(a1Pending[2], kKeyA1, kA) + mine.cancel(a1Pending[2], kKeyA1, kA), 1);
+    const OrderLine shipped = seen(a1Pending[2], kKeyA1);
+    EXPECT_EQ(theirs.cancel(shipped, kA) + mine.cancel(shipped, kA), 1);
+}
+
+// A ship writes the received count the window shows, so it runs only while the receipt is the one
+// shown; a cancel only while the shipment is. Each case: what A read, what B did meanwhile on its
+// own connection, and the line as B left it.
+TEST_F(ShippingStoreTest, WritesOnlyWhileTheReceiptAndShipmentAreAsShown)
+{
+    struct Case {
+        const char *name;
+        bool cancel;            // A cancels the shipment (else ships)
+        QString before;         // the line when A reads it
+        QString meanwhile;      // B's change
+        QString leftAs;         // "odipgo|odipgoamount|odchulgo|odchulgoamount" after A's write
+    } cases[] = {
+        {"received after A's load", false, "odipgo = NULL, odipgoamount = 0",
+         "odipgo = '2026-12-12 09:00:00', odipgoamount = 3", "2026-12-12 09:00:00|3|NULL|0"},
+        {"received again with another count", false, "odipgo = '2026-12-04 09:00:00', odipgoamount = 2",
+         "odipgo = '2026-12-12 09:00:00', odipgoamount = 3", "2026-12-12 09:00:00|3|NULL|0"},
+        {"count alone corrected", false, "odipgo = '2026-12-04 09:00:00', odipgoamount = 2", "odipgoamount = 1",
+         "2026-12-04 09:00:00|1|NULL|0"},
+        {"shipment cancelled and made again", true,
+         "odipgo = '2026-12-04 09:00:00', odipgoamount = 2, odchulgo = '2026-12-05 09:00:00', odchulgoamount = 1",
+         "odchulgo = '2026-12-12 10:00:00', odchulgoamount = 2", "2026-12-04 09:00:00|2|2026-12-12 10:00:00|2"},
+        {"shipment made again at the same moment", true,
+         "odipgo = '2026-12-04 09:00:00', odipgoamount = 2, odchulgo = '2026-12-05 09:00:00', odchulgoamount = 1",
+         "odchulgoamount = 2", "2026-12-04 09:00:00|2|2026-12-05 09:00:00|2"},
+    };
+    ShippingStore mine(db);
+    SecondConnection other;
+    const qint64 idx = a1Pending[0];
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("update OrderDetailMng set odchulgo = NULL, odchulgoamount = 0, %1 where idx = %2")
+                 .arg(c.before)
+                 .arg(idx));
+        const OrderLine shown = seen(idx, kKeyA1);
+        SqlStatement::run(other.db(),
+                          QStringLiteral("update OrderDetailMng set %1 where idx = %2").arg(c.meanwhile).arg(idx));
+        const int matched = inTransaction(db, [&] {
+            return c.cancel ? mine.cancel(shown, kA) : mine.ship(shown, kA, at(12, 15), shown.receivedAmount);
+        });
+        EXPECT_EQ(matched, 0);
+        EXPECT_EQ(QStringList({stored(idx, "odipgo"), stored(idx, "odipgoamount"), stored(idx, "odchulgo"),
+                               stored(idx, "odchulgoamount")})
+                      .join(QLatin1Char('|')),
+                  c.leftAs);
+        // Read again, the write goes through.
+        const OrderLine again = seen(idx, kKeyA1);
+        EXPECT_EQ(inTransaction(db, [&] {
+                      return c.cancel ? mine.cancel(again, kA) : mine.ship(again, kA, at(12, 15), again.receivedAmount);
+                  }),
+                  1);
+    }
 }

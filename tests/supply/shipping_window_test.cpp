@@ -185,6 +185,20 @@ TEST_F(ShippingWindowTest, ShipsPendingLinesAndNamesTheOthers)
     EXPECT_TRUE(dialogs().lastText().startsWith(QStringLiteral("0 건 출고 취소.\n\n출고되지 않은 건: 3 (no: ")));
 }
 
+// The list grid's order key is the one the row was filled with: a cell overwritten (a paste, an
+// edit) never points the lines at another list.
+TEST_F(ShippingWindowTest, AListRowLoadsTheListItWasFilledWith)
+{
+    child<QLineEdit>("Edit1")->setText(QStringLiteral("12월"));
+    window->orderSearch();
+    ASSERT_EQ(window->listGrid()->rowCount(), 2);
+    window->listGrid()->setCell(3, 1, QStringLiteral("od26-1203-100000003"));
+    window->listClicked(1);
+    EXPECT_EQ(lines().rowCount() - 1, 3);
+    EXPECT_GT(rowOf(pending1), 0);
+    EXPECT_LT(rowOf(other), 0);
+}
+
 // A line never received has the count 0, not an empty one: shipping skips it and names it.
 TEST_F(ShippingWindowTest, LinesNeverReceivedAreNotShipped)
 {

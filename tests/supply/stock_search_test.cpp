@@ -10,6 +10,10 @@
 #include "tests/supply/supply_lines_fixture.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QLabel>
@@ -76,8 +80,9 @@ TEST_F(StockSearchStoreTest, EachConditionAloneAndCombinedInScope)
         {"% is a character", title(QStringLiteral("100%")), {"L5"}, {"L3", "L5"}},
         {"_ is a character", title(QStringLiteral("%_")), {}, {"L3"}},
         {"publisher", [] { StockConditions c; c.publisher = QStringLiteral("한빛"); return c; }(), {"L4", "L5"}, {"L4", "L5"}},
-        {"publication day holds the list's text",
-         [] { StockConditions c; c.published = DayRange{day(2024, 3, 5), day(2024, 3, 5)}; return c; }(), {"L1"}, {"L1"}},
+        {"publication day holds the list's text, a year alone any day of its year",
+         [] { StockConditions c; c.published = DayRange{day(2024, 3, 5), day(2024, 3, 5)}; return c; }(), {"L1", "L5"},
+         {"L1", "L5"}},
         {"attempt-1 day: 23:59:59 in, next 00:00:00 out",
          [] { StockConditions c; c.placed = DayRange{day(2026, 12, 1), day(2026, 12, 1)}; return c; }(), {"L1"}, {"L1", "L3"}},
         {"shipping day", [] { StockConditions c; c.shipped = DayRange{day(2026, 12, 3), day(2026, 12, 3)}; return c; }(),
@@ -129,6 +134,9 @@ TEST_F(StockSearchStoreTest, PublicationRangeFindsEveryWrittenFormOfItsDays)
         {"P4", "2024-3-5", "20240305"},   {"P5", "2024.03", "20240300"},       {"P6", "2024-03", "20240300"},
         {"P7", "2024년 3월 15일", "20240315"}, {"P8", "2024/03/31", "20240331"}, {"P9", "2024-02-29", "20240229"},
         {"PA", "2024-04-01", "20240401"}, {"PB", "202403", "20240300"},        {"PC", "2024.10.1", "20241001"},
+        // A month by its English name, a year alone; a two-digit year names no century: no key.
+        {"PD", "Mar 2024", "20240300"},   {"PE", "March 2024", "20240300"},    {"PF", "2025", "20250000"},
+        {"PG", "24.03.05", ""},           {"PH", "240305", ""},                {"PI", "2024년", "20240000"},
     };
     for (const auto &f : forms) {
         SeedLine l{f.tag, kOwnOffice, "od9", "목록9", "", "형식", "출판", QString::fromUtf8(f.pubdate), "도서관"};
@@ -141,14 +149,17 @@ TEST_F(StockSearchStoreTest, PublicationRangeFindsEveryWrittenFormOfItsDays)
         QDate from, to;
         QStringList found;
     } cases[] = {
-        {day(2024, 3, 1), day(2024, 3, 31), {"L1", "L2", "P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "PB"}},
-        {day(2024, 3, 5), day(2024, 3, 5), {"L1", "P1", "P2", "P3", "P4", "P5", "P6", "PB"}},
-        {day(2024, 3, 10), day(2024, 3, 20), {"P5", "P6", "P7", "PB"}},
-        {day(2024, 2, 20), day(2024, 3, 4), {"P5", "P6", "P9", "PB"}},
-        {day(2024, 2, 29), day(2024, 2, 29), {"P9"}},
-        {day(2024, 3, 31), day(2024, 4, 1), {"P5", "P6", "P8", "PA", "PB"}},
-        {day(2024, 4, 2), day(2024, 9, 30), {}},
-        {day(2024, 10, 1), day(2024, 10, 1), {"PC"}},
+        {day(2024, 3, 1), day(2024, 3, 31),
+         {"L1", "L2", "L5", "P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "PB", "PD", "PE", "PI"}},
+        {day(2024, 3, 5), day(2024, 3, 5), {"L1", "L5", "P1", "P2", "P3", "P4", "P5", "P6", "PB", "PD", "PE", "PI"}},
+        {day(2024, 3, 10), day(2024, 3, 20), {"L5", "P5", "P6", "P7", "PB", "PD", "PE", "PI"}},
+        {day(2024, 2, 20), day(2024, 3, 4), {"L5", "P5", "P6", "P9", "PB", "PD", "PE", "PI"}},
+        {day(2024, 2, 29), day(2024, 2, 29), {"L5", "P9", "PI"}},
+        {day(2024, 3, 31), day(2024, 4, 1), {"L5", "P5", "P6", "P8", "PA", "PB", "PD", "PE", "PI"}},
+        {day(2024, 4, 2), day(2024, 9, 30), {"L5", "PI"}},
+        {day(2024, 10, 1), day(2024, 10, 1), {"L5", "PC", "PI"}},
+        {day(2024, 12, 31), day(2025, 1, 1), {"L5", "PF", "PI"}},
+        {day(2023, 1, 2), day(2023, 12, 31), {}},
     };
     StockSearchStore store(db);
     for (const auto &c : cases) {
@@ -158,6 +169,50 @@ TEST_F(StockSearchStoreTest, PublicationRangeFindsEveryWrittenFormOfItsDays)
         found.sort();
         EXPECT_EQ(found, c.found) << c.from.toString(Qt::ISODate).toStdString() << " " << c.to.toString(Qt::ISODate).toStdString();
     }
+}
+
+// An order book made before a year alone, a month's name and a two-digit year were keyed (its key
+// as the schema of that time made it) gets the present keys when the schema is run again, as the
+// upgrade at login runs it.
+TEST_F(StockSearchStoreTest, PublicationKeysOfAnOlderDatabaseComeUpWhenTheSchemaRunsAgain)
+{
+    exec("ALTER TABLE OrderDetailMng MODIFY COLUMN odpubdate_key VARCHAR(8) AS "
+         "(LEFT(REGEXP_REPLACE(REGEXP_REPLACE(REGEXP_REPLACE(IFNULL(odpubdate, ''), "
+         "'(?<![0-9])([0-9])(?![0-9])', '0\\\\1'), '[^0-9]', ''), '^([0-9]{6})$', '\\\\100'), 8)) STORED");
+    const struct {
+        const char *tag, *pubdate, *before, *after;
+    } forms[] = {
+        {"Q1", "2024", "2024", "20240000"},
+        {"Q2", "Mar 2024", "2024", "20240300"},
+        {"Q3", "24.03.05", "24030500", ""},
+        {"Q4", "2024-3-5", "20240305", "20240305"},
+    };
+    const auto key = [&](const char *tag) {
+        return scalar(QStringLiteral("select odpubdate_key from OrderDetailMng where odsuseonum = '%1'").arg(QLatin1String(tag)))
+            .toString();
+    };
+    for (const auto &f : forms) {
+        insertSeedLine(db, SeedLine{f.tag, kOwnOffice, "od9", "목록9", "", "형식", "출판", QString::fromUtf8(f.pubdate), "도서관"});
+        EXPECT_EQ(key(f.tag), QLatin1String(f.before)) << f.pubdate;
+    }
+    // The schema again, statement by statement.
+    QFile file(QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+        if (!line.trimmed().startsWith(QStringLiteral("--")))
+            lines << line;
+    for (const QString &statement : lines.join(QLatin1Char('\n')).split(QRegularExpression(QStringLiteral(";\\s*\\n")))) {
+        QSqlQuery q(db);
+        ASSERT_TRUE(statement.trimmed().isEmpty() || q.exec(statement)) << q.lastError().text().toStdString();
+    }
+    for (const auto &f : forms)
+        EXPECT_EQ(key(f.tag), QLatin1String(f.after)) << f.pubdate;
+    StockConditions march;
+    march.published = DayRange{day(2024, 3, 10), day(2024, 3, 10)};
+    QStringList found = tags(StockSearchStore(db).search(march, false, kOwnOffice));
+    found.sort();
+    EXPECT_EQ(found, (QStringList{"L5", "Q1", "Q2"}));
 }
 
 TEST_F(StockSearchStoreTest, NullDatesAndEmptyAttemptsReadApart)
