@@ -90,7 +90,8 @@ public:
     // A company code another company already has, letter case aside: its accounts, its login and its
     // sales notes would be taken for the other company's. %1: the code typed, %2: that company.
     static inline const QString kCodeTaken = QStringLiteral(
-        "업체코드 \"%1\"는 이미 다른 업체 %2 가 쓰고 있습니다 (대소문자만 달라도 같은 코드입니다). 저장하지 않았습니다.");
+        "업체코드 \"%1\": 다른 업체 %2 가 이미 쓰고 있는 코드입니다 (대소문자만 달라도 같은 코드로 봅니다).\n"
+        "저장하지 않았습니다.");
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -292,6 +292,46 @@ TEST_F(AdminWindowTest, ACodeAnotherCompanyHasIsRefusedWhateverItsLetterCase)
     EXPECT_EQ(messages(), QStringList{QStringLiteral("update ok!")});
 }
 
+TEST_F(AdminWindowTest, TwoAdministratorsAddingOneCodeInTwoCasesAtOnceStoreItOnce)
+{
+    constexpr int rounds = 10;
+    std::atomic<int> failures = 0;
+    std::atomic<int> refused = 0;
+    auto worker = [&](int t) {
+        const QString name = QStringLiteral("code-race-%1").arg(t);
+        {
+            QSqlDatabase c = mossbank::addMysqlConnection(name, mossbank::DbSettings::fromEnvironment());
+            try {
+                mossbank::ensureOpen(c);
+                mossbank::CompanyStore store(name);
+                for (int i = 0; i < rounds; ++i) {
+                    mossbank::CompanyValues v;
+                    v.OFFICEDEPT = QStringLiteral("경쟁%1").arg(t);
+                    v.OFFICECODE = t == 1 ? QStringLiteral("race%1").arg(i) : QStringLiteral("RACE%1").arg(i);
+                    QString takenBy;
+                    if (store.insert(v, &takenBy) == 0 && !takenBy.isEmpty())
+                        ++refused;
+                }
+            } catch (const mossbank::SqlError &e) {
+                ADD_FAILURE() << e.message().toStdString();
+                ++failures;
+            } catch (...) {
+                ++failures;
+            }
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    std::thread a(worker, 1), b(worker, 2);
+    a.join();
+    b.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(refused, rounds);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER where lower(OFFICECODE) like 'race%'")).toInt(), rounds);
+    EXPECT_EQ(scalar(QStringLiteral("select count(distinct lower(OFFICECODE)) from MOSSBANK_USER "
+                                    "where lower(OFFICECODE) like 'race%'")).toInt(), rounds);
+}
+
 TEST_F(AdminWindowTest, CompanyDeleteTakesOnlyAccountsOfExactlyItsCode)
 {
     // A company whose code differs from c100's in letter case only, as an older store may hold.
