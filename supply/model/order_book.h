@@ -14,7 +14,7 @@ namespace OrderBook {
 
 // A write on one line of the own company.
 inline constexpr char kRowAddress[] = " where odkey = :ODKEY and odofficecode = :ODOFFICECODE and idx = :IDX ";
-// The line edit dialog addresses by its number alone.
+// A line read by its number alone (the line dialogs, after a write matched nothing).
 inline constexpr char kRowAddressByIdx[] = " where idx = :IDX ";
 // A master user cancelling a purchase attempt on any company's line.
 inline constexpr char kRowAddressAnyOffice[] = " where odkey = :ODKEY and idx = :IDX ";

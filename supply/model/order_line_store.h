@@ -1,5 +1,6 @@
 #pragma once
-// Every statement on the order book (OrderDetailMng) but the purchase-attempt writes. Writes run in
+// The order list statements on the order book (OrderDetailMng): the upload, the list search and the
+// delete by list name (through supply/model/line_writes.h). Writes run in
 // the caller's transaction and return the rows the server matched.
 #include "supply/model/order_line.h"
 
