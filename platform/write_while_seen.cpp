@@ -99,7 +99,7 @@ bool isNullSeen(const QVariant &v)
     case QMetaType::QDate:
         return v.toDate().isNull();
     case QMetaType::QDateTime:
-        return v.toDateTime().isNull();
+        return v.value<QDateTime>().isNull(); // a value to bind, not one read from a result
     case QMetaType::QTime:
         return v.toTime().isNull();
     case QMetaType::QByteArray:
