@@ -777,3 +777,19 @@ CREATE TABLE IF NOT EXISTS BookOrder (
   KEY idx_BookOrder_nappumoffice (nappumofficecode, idx),
   KEY idx_BookOrder_regdate (regdate)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- ---------------------------------------------------------------------------------------------
+-- The schema's version on this server: the program compares it with the version it was built
+-- with, and at login runs this file again on an older database (when its account may change
+-- tables), one program at a time. Keep this the last statement, so a run that stopped part-way
+-- leaves the old version, and raise the number with every change to the statements above
+-- (written, as every statement here, to bring an older database up when run again).
+CREATE TABLE IF NOT EXISTS MOSSBANK_SCHEMA (
+  ID INT NOT NULL,
+  VERSION INT NOT NULL,
+  UPGRADED DATETIME NULL,
+  PRIMARY KEY (ID)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+INSERT INTO MOSSBANK_SCHEMA (ID, VERSION, UPGRADED) VALUES (1, 1, NOW())
+  ON DUPLICATE KEY UPDATE UPGRADED = IF(VERSION < VALUES(VERSION), VALUES(UPGRADED), UPGRADED),
+    VERSION = GREATEST(VERSION, VALUES(VERSION));

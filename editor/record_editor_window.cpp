@@ -372,8 +372,9 @@ void TfrmNewMarc::save()
     const QStringList forms = isbnForms(values.isbn);
     const qint64 count = store.countIsbnForms(forms);
     dialogs().message(this, QString::number(count));
-    if (count == 0) {
-        store.insertUnowned(values, storeStamp());
+    // Counted again under the lock the insert takes: a book another user stored while the count
+    // was shown is asked about as a count above 0 is.
+    if (count == 0 && store.insertUnownedIfAbsent(forms, values, storeStamp()) != 0) {
         dialogs().message(this, QStringLiteral("저장완료"));
     } else {
         if (dialogs().question(this, QStringLiteral("중복 마크가 존재합니다. 업데이트하시겠습니까?")) != Dialogs::Yes)
@@ -486,7 +487,7 @@ void TfrmMakeMarc::save()
     while (matched == 0) {
         QString owner;
         const std::optional<MarcTextRow> now = store.read(sn.no, &owner);
-        if (!now || !companies.contains(owner) || now->marc == *expected)
+        if (!now || !companies.contains(owner) || sameMarcFile(now->marc, *expected))
             break;
         if (dialogs().question(this, kApplyChangedByOther) != Dialogs::Yes)
             return;

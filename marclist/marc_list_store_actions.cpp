@@ -248,8 +248,9 @@ void MarcListStoreActions::AdvSearchEXEClick()
     FillMarcBatchSearch(store, isbns, company, grid->colCount(), grid->rowCount(), kChunkRows, [&](MarcBatchChunk &&chunk) {
         const int before = grid->rowCount();
         grid->appendRows(std::move(chunk.rows));
+        // Every stored row was read with its text, an empty or NULL one too.
         for (int i = 0; i < chunk.marcs.size(); ++i)
-            if (!chunk.marcs.at(i).isEmpty())
+            if (!grid->cell(mgcSno, before + i).isEmpty())
                 seen(1).insert(grid->rowId(before + i), chunk.marcs.at(i));
         for (const QString &line : std::as_const(chunk.notFound))
             Memo3->appendPlainText(line);
@@ -342,17 +343,24 @@ bool MarcListStoreActions::storeRow(int pageNo, int row, const QString &sorted)
     const MarcTextValues values = updateValues(sorted, grid->cell(mgcIsbn, row));
     const std::optional<QString> company =
         login.AdminLevel == QLatin1String("9") ? std::nullopt : std::optional<QString>(login.OfficeCode);
-    const std::optional<QString> seenText = seen.contains(id) ? std::optional<QString>(seen.value(id)) : std::nullopt;
-    int matched = store.update(sn.no, values, storeStamp(), company, seenText);
-    if (matched == 0 && seenText) {
+    // Without the text the row was read with the store is never written unchecked.
+    if (!seen.contains(id)) {
+        dialogs().message(m_window, kApplyUnseen);
+        return false;
+    }
+    std::optional<QString> expected = seen.value(id);
+    int matched = store.update(sn.no, values, storeStamp(), company, expected);
+    // Another user's save meanwhile: asked about, and overwritten only while the store still
+    // holds the text just shown to be different (a third save meanwhile is asked about again).
+    while (matched == 0) {
         QString owner;
         const std::optional<MarcTextRow> now = store.read(sn.no, &owner);
-        const bool reachable = now && (!company || owner == *company);
-        if (reachable) {
-            if (dialogs().question(m_window, kApplyChangedByOther) != mossbank::Dialogs::Yes)
-                return false;
-            matched = store.update(sn.no, values, storeStamp(), company, std::nullopt);
-        }
+        if (!now || (company && owner != *company) || sameMarcFile(now->marc, *expected))
+            break;
+        if (dialogs().question(m_window, kApplyChangedByOther) != mossbank::Dialogs::Yes)
+            return false;
+        expected = now->marc;
+        matched = store.update(sn.no, values, storeStamp(), company, expected);
     }
     if (matched == 0) {
         dialogs().message(m_window, kApplyNoMatch);

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QMutex>
+#include <QStringList>
 
 #include <chrono>
 #include <condition_variable>
@@ -24,9 +25,26 @@ std::map<QString, std::unique_ptr<SqlWorkerPool>> &pools()
     return *all;
 }
 bool stopRegistered = false;
+// One caller at a time: the workers are shared.
+QMutex runMutex;
 
-// A worker's connection is closed after this long without a job, and opened again by the next.
-constexpr std::chrono::seconds kIdleClose{120};
+QString poolKey(const QSqlDatabase &db)
+{
+    return QStringList{db.driverName(), db.hostName(), QString::number(db.port()), db.databaseName(), db.userName(),
+                       db.password(), db.connectOptions()}
+        .join(QChar(0));
+}
+
+// A worker's connection is closed after this long without a job, and opened again by the next:
+// long enough to serve a user's next search at once, short enough that idle programs hold none.
+constexpr std::chrono::milliseconds kIdleClose{3000};
+
+// Connections left free for other users' logins and saves: a search takes workers only while
+// this many stay free after it, of the server's and of the account's limit.
+int spareConnections(qint64 limit)
+{
+    return int(qMax<qint64>(4, limit / 5));
+}
 
 bool isLostCode(int code)
 {
@@ -58,9 +76,7 @@ void stopSqlWorkerPools()
 
 SqlWorkerPool &SqlWorkerPool::forDatabase(const QSqlDatabase &db)
 {
-    const QString key = QStringList{db.driverName(), db.hostName(), QString::number(db.port()), db.databaseName(),
-                                    db.userName(), db.password(), db.connectOptions()}
-                            .join(QChar(0));
+    const QString key = poolKey(db);
     QMutexLocker lock(&poolsMutex);
     auto &all = pools();
     auto it = all.find(key);
@@ -190,8 +206,6 @@ SqlWorkerPool::Worker &SqlWorkerPool::worker(std::size_t i)
 
 void SqlWorkerPool::run(const std::vector<Job> &jobs, QSqlDatabase fallback)
 {
-    // One caller at a time: the workers are shared.
-    static QMutex runMutex;
     QMutexLocker running(&runMutex);
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         Worker &w = worker(i);
@@ -219,6 +233,51 @@ void SqlWorkerPool::run(const std::vector<Job> &jobs, QSqlDatabase fallback)
         std::rethrow_exception(first);
     for (std::size_t i : leftOver)
         jobs[i](fallback);
+}
+
+std::chrono::milliseconds SqlWorkerPool::idleClose()
+{
+    return kIdleClose;
+}
+
+bool SqlWorkerPool::hasRoom(const QSqlDatabase &db, int connections)
+{
+    if (connections <= 0)
+        return true;
+    if (!isMysqlFamily(db))
+        return false;
+    // Workers of this pool holding a connection already need no new one.
+    int held = 0;
+    {
+        QMutexLocker running(&runMutex); // no worker is added meanwhile
+        QMutexLocker lock(&poolsMutex);
+        const auto it = pools().find(poolKey(db));
+        if (it != pools().end())
+            for (auto &w : it->second->m_workers) {
+                std::lock_guard wl(w->mutex);
+                if (w->connectionId)
+                    ++held;
+            }
+    }
+    const int wanted = qMax(0, connections - held);
+    if (wanted == 0)
+        return true;
+    // The session's max_user_connections is the account's own limit where it has one.
+    SqlStatement q = SqlStatement::run(
+        db, QStringLiteral("SELECT @@max_connections, @@max_user_connections,"
+                           " (SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS"
+                           "   WHERE VARIABLE_NAME = 'THREADS_CONNECTED'),"
+                           " (SELECT count(*) FROM information_schema.PROCESSLIST"
+                           "   WHERE USER = SUBSTRING_INDEX(CURRENT_USER(), '@', 1))"));
+    if (!q.next())
+        return false;
+    const qint64 serverLimit = q.value(0).toLongLong(), accountLimit = q.value(1).toLongLong();
+    const qint64 connected = q.value(2).toLongLong(), accountConnected = q.value(3).toLongLong();
+    if (connected + wanted + spareConnections(serverLimit) > serverLimit)
+        return false;
+    if (accountLimit > 0 && accountConnected + wanted + spareConnections(accountLimit) > accountLimit)
+        return false;
+    return true;
 }
 
 QList<qint64> SqlWorkerPool::openConnectionIds()

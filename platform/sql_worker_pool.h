@@ -3,12 +3,14 @@
 // one index at a time, so a long scan cut into ranges finishes sooner on several connections.
 // A Qt Sql connection belongs to the thread that opened it, so each worker thread holds its own,
 // opened on first use with the settings of the connection the pool was asked for, reopened when
-// the server dropped it, and closed after two minutes without work.
+// the server dropped it, and closed a few seconds after its last job: one server serves every
+// user, so an idle program holds no connection beyond its own.
 #include "platform/db_settings.h"
 
 #include <QSqlDatabase>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -28,6 +30,15 @@ public:
     // worker cannot connect at all (the server refuses more connections) runs on `fallback`, on the
     // calling thread, after the others. The first other failure is thrown here.
     void run(const std::vector<Job> &jobs, QSqlDatabase fallback);
+
+    // Whether the server has room for `connections` more of this program's connections beside
+    // `db`: below the server's limit (max_connections, Threads_connected) and the account's
+    // (max_user_connections; every installation logs in with one account) by a margin left for
+    // other users' logins and saves. Connections the workers hold open already count as room.
+    // Asked by a search before it cuts its work; without room it runs its single statement.
+    static bool hasRoom(const QSqlDatabase &db, int connections);
+    // How long a worker keeps its connection after its last job.
+    static std::chrono::milliseconds idleClose();
 
     // The server's ids of the workers' open connections (tests drop them).
     static QList<qint64> openConnectionIds();

@@ -1,7 +1,9 @@
 #include "platform/write_while_seen.h"
 
+#include "platform/db_settings.h"
 #include "platform/sql_statement.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 namespace mossbank {
@@ -84,6 +86,51 @@ void bindExactlySeen(SqlStatement &s, const RowKey &key, const SeenValues &seen)
     // A null value binds as NULL (the statement writes it so); an empty text stays ''.
     for (const auto &sv : seen)
         s.bind(QStringLiteral("e") + sv.column, sv.value);
+}
+
+namespace {
+
+bool isNullSeen(const QVariant &v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.metaType().id()) {
+    case QMetaType::QString:
+        return v.toString().isNull();
+    case QMetaType::QDate:
+        return v.toDate().isNull();
+    case QMetaType::QDateTime:
+        return v.value<QDateTime>().isNull(); // a value to bind, not one read from a result
+    case QMetaType::QTime:
+        return v.toTime().isNull();
+    case QMetaType::QByteArray:
+        return v.toByteArray().isNull();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString exactlySeenCondition(const QSqlDatabase &db, const RowKey &key, const SeenValues &seen)
+{
+    if (isMysqlFamily(db))
+        return exactlySeenCondition(key, seen);
+    QStringList parts;
+    for (const auto &kv : key)
+        parts << QStringLiteral("%1 = :k%1").arg(kv.first);
+    for (const auto &sv : seen)
+        parts << QStringLiteral("(%1 = :e%1 or (%1 is null and :n%1 = 1))").arg(sv.column);
+    return parts.join(QStringLiteral(" and "));
+}
+
+void bindExactlySeen(SqlStatement &s, const QSqlDatabase &db, const RowKey &key, const SeenValues &seen)
+{
+    bindExactlySeen(s, key, seen);
+    if (isMysqlFamily(db))
+        return;
+    for (const auto &sv : seen)
+        s.bind(QStringLiteral("n") + sv.column, isNullSeen(sv.value) ? 1 : 0);
 }
 
 int updateWhileExactlySeen(const QSqlDatabase &db, const QString &table, const RowKey &key, const WriteValues &values,

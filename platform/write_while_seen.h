@@ -55,6 +55,11 @@ using WriteValues = QList<QPair<QString, QVariant>>;
 
 QString exactlySeenCondition(const RowKey &key, const SeenValues &seen);
 void bindExactlySeen(SqlStatement &statement, const RowKey &key, const SeenValues &seen);
+// The same condition written for `db`'s server: the form above on the MySQL family; on another
+// (the second store may be Oracle) "(C = :eC or (C is null and :nC = 1))", a text compared as that
+// server compares it.
+QString exactlySeenCondition(const QSqlDatabase &db, const RowKey &key, const SeenValues &seen);
+void bindExactlySeen(SqlStatement &statement, const QSqlDatabase &db, const RowKey &key, const SeenValues &seen);
 // Rows matched by "update table set C = value, ... where <key> and <seen exactly>".
 int updateWhileExactlySeen(const QSqlDatabase &db, const QString &table, const RowKey &key, const WriteValues &values,
                            const SeenValues &seen);

@@ -5,6 +5,8 @@
 #include "platform/widgets/window_opener.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
+#include "session/schema_upgrade.h"
+#include "platform/safe_file.h"
 #include "shell/login_store.h"
 #include "shell/staged_files.h"
 
@@ -76,6 +78,13 @@ TLogin::TLogin(QWidget *parent, const QString &stagedFolder) : QDialog(parent)
     OKBtn->setAutoDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, &TLogin::OKBtnClick);
 
+    m_schemaStatus = new QLabel(this);
+    m_schemaStatus->setObjectName(QStringLiteral("lblSchemaStatus"));
+    m_schemaStatus->setGeometry(16, 300, 401, 60);
+    m_schemaStatus->setWordWrap(true);
+    m_schemaStatus->setAlignment(Qt::AlignCenter);
+    m_schemaStatus->hide();
+
     setTabOrder(OKBtn, Edit1);
     setTabOrder(Edit1, Edit2);
     Edit1->setFocus();
@@ -129,7 +138,45 @@ void TLogin::attempt()
     state.OfficeDept = row->officeDept;
 
     store.stampLastLogin(id, row->officeCode, QDateTime::currentDateTime());
+    bringUpSchema();
     accept();
+}
+
+void TLogin::bringUpSchema()
+{
+    using mossbank::SchemaUpgrade;
+    QSqlDatabase db = DataModule2->SQLConnection1();
+    std::optional<mossbank::WaitCursor> wait(std::in_place);
+    const SchemaUpgrade::Result r = SchemaUpgrade::bringUp(db, [&](int done, int total) {
+        m_schemaStatus->setText(kSchemaRunning.arg(done).arg(total));
+        m_schemaStatus->show();
+        m_schemaStatus->repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    m_schemaStatus->hide();
+    wait.reset();
+    const QString from = QString::number(r.serverVersion), to = QString::number(r.programVersion);
+    switch (r.outcome) {
+    case SchemaUpgrade::Outcome::Current:
+    case SchemaUpgrade::Outcome::Upgraded:
+        return;
+    case SchemaUpgrade::Outcome::NotAllowed: {
+        // The file an administrator runs, beside the program (the updater keeps that folder writable).
+        const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/schema.sql");
+        try {
+            mossbank::writeFileAtomically(path, SchemaUpgrade::schemaText().toUtf8());
+        } catch (...) {
+        }
+        mossbank::dialogs().message(this, kSchemaNotAllowed.arg(from, to, db.databaseName(), path));
+        return;
+    }
+    case SchemaUpgrade::Outcome::Busy:
+        mossbank::dialogs().message(this, kSchemaBusy.arg(from, to));
+        return;
+    case SchemaUpgrade::Outcome::Failed:
+        mossbank::dialogs().message(this, kSchemaFailed.arg(from, to, r.error));
+        return;
+    }
 }
 
 void TLogin::showEvent(QShowEvent *event)

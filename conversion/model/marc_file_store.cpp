@@ -4,6 +4,7 @@
 #include "platform/sql_named_lock.h"
 #include "platform/sql_numbering.h"
 #include "platform/sql_statement.h"
+#include "platform/write_while_seen.h"
 #include "platform/sql_transaction.h"
 
 #include <QList>
@@ -221,18 +222,23 @@ std::optional<QString> MarcFileStore::recordOf(qint64 no) const
     find.bind(QStringLiteral(":NO"), no).exec();
     if (!find.next())
         return std::nullopt;
-    return find.value(0).toString();
+    // NULL stays apart from '': an edit of a record read as NULL was read with NULL.
+    if (find.value(0).isNull())
+        return QString();
+    const QString text = find.value(0).toString();
+    return text.isNull() ? QStringLiteral("") : text;
 }
 
 MarcFileStore::SaveResult MarcFileStore::saveEdited(qint64 no, const QString &seen, const QString &record,
                                                     const QString &editDate, bool markChecked, bool force)
 {
     return inTransaction(m_db, [&] {
+        const SeenValues seenRecord{{QStringLiteral("MARCFILE"), QVariant(seen)}};
         SqlStatement update(m_db, QStringLiteral("update MARCFILE set MARCFILE = :MARC where NO = :NO")
-                                      + (force ? QString() : QStringLiteral(" and MARCFILE = :SEEN")));
+                                      + (force ? QString() : QStringLiteral(" and ") + exactlySeenCondition(m_db, {}, seenRecord)));
         update.bind(QStringLiteral(":MARC"), record).bind(QStringLiteral(":NO"), no);
         if (!force)
-            update.bind(QStringLiteral(":SEEN"), seen);
+            bindExactlySeen(update, m_db, {}, seenRecord);
         update.exec();
         if (update.rowsAffected() == 0)
             return recordOf(no) ? SaveResult::ChangedMeanwhile : SaveResult::Missing;

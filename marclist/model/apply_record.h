@@ -14,6 +14,8 @@ inline const QString kApplyDone = QStringLiteral("수정 및 DB업데이트 완�
 inline const QString kApplyNoIsbn = QStringLiteral("ISBN(020 $a)이 없거나 형식이 맞지 않아 DB에 저장하지 않았습니다.");
 inline const QString kApplyNoMatch = QStringLiteral("DB에 해당 마크가 없거나 수정 권한이 없어 업데이트하지 못했습니다.");
 inline const QString kApplyChangedByOther = QStringLiteral("다른 사용자가 수정한 마크입니다. 덮어쓰시겠습니까?");
+inline const QString kApplyUnseen =
+    QStringLiteral("읽어 온 때의 마크를 알 수 없어 DB에는 저장하지 않았습니다. 다시 조회한 뒤 저장하세요.");
 inline const QString kApplyNoRow = QStringLiteral("적용할 행을 선택하지 않았습니다.");
 inline const QString kBadStoreNumber = QStringLiteral("Sno가 숫자가 아니어서 DB에 저장하지 않았습니다.");
 

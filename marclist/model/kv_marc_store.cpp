@@ -3,6 +3,7 @@
 #include "core/isbn.h"
 #include "platform/sql_error.h"
 #include "platform/sql_statement.h"
+#include "platform/write_while_seen.h"
 #include "platform/sql_transaction.h"
 
 #include <QHash>
@@ -257,11 +258,12 @@ KvDeleteResult KvMarcStore::deletePairs(const QList<QPair<int, qint64>> &rows, c
         try {
             // -1: the record is there but no longer the text the row was read with.
             const int matched = inTransaction(db, [&] {
+                const SeenValues seenRecord{{QStringLiteral("MARCFILE"), checked ? QVariant(seen.at(i)) : QVariant()}};
                 SqlStatement file(db, QStringLiteral("delete from MARCFILE WHERE NO=:SNO")
-                                          + (checked ? QStringLiteral(" and MARCFILE = :SEEN") : QString()));
+                                          + (checked ? QStringLiteral(" and ") + exactlySeenCondition(db, {}, seenRecord) : QString()));
                 file.bind(QStringLiteral("SNO"), no);
                 if (checked)
-                    file.bind(QStringLiteral("SEEN"), seen.at(i));
+                    bindExactlySeen(file, db, {}, seenRecord);
                 file.exec();
                 if (checked && file.rowsAffected() == 0) {
                     SqlStatement still(db, QStringLiteral("select count(*) from MARCFILE WHERE NO=:SNO"));

@@ -5,6 +5,8 @@
 
 #include <QThread>
 
+#include <atomic>
+
 namespace mossbank {
 
 MarcTextNumbering::MarcTextNumbering(QSqlDatabase db, int lockSeconds)
@@ -23,10 +25,20 @@ qint64 MarcTextNumbering::take(qsizetype count)
     return first;
 }
 
+namespace {
+std::atomic<qint64> redone{0};
+} // namespace
+
+qint64 MarcTextNumbering::redoCount()
+{
+    return redone.load();
+}
+
 bool MarcTextNumbering::redo(const SqlError &error, int attempt)
 {
     if (!error.isWriteConflict() || attempt >= kAttempts)
         return false;
+    ++redone;
     // The other writer needs a moment to commit; trying again at once meets the same conflict.
     QThread::msleep(20UL * (1UL << (attempt - 1)));
     return true;

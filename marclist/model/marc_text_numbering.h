@@ -36,6 +36,9 @@ public:
     // Whether a failed attempt (1-based) is worth redoing: a write conflict before the last
     // attempt. Waits a little longer after each attempt before saying yes.
     static bool redo(const SqlError &error, int attempt);
+    // Attempts redone in this process so far. While every writer takes the one lock none are: a
+    // redo means two writers read the same largest number.
+    static qint64 redoCount();
 
     // `write` in one numbered transaction, redone afresh after a write conflict; committed when it
     // returns. `write` must leave nothing behind but its statements, as it may run more than once.

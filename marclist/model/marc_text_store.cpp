@@ -7,11 +7,13 @@
 #include "platform/sql_statement.h"
 #include "platform/sql_transaction.h"
 #include "platform/sql_worker_pool.h"
+#include "platform/write_while_seen.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMetaType>
 #include <QMutex>
+#include <QSet>
 
 #include <numeric>
 #include <random>
@@ -24,6 +26,12 @@ namespace {
 constexpr int kIsbnLength = 100;
 
 const QString kColumns = QStringLiteral("m.NO, m.GUBUN, m.ISBN, m.TITLE, m.AUTHOR, m.PUBLISHER, m.PUBYEAR, m.MARCFILE");
+
+// The record as a user last saw it, compared exactly (NULL apart from '', in binary).
+SeenValues seenMarc(const QString &seen)
+{
+    return {{QStringLiteral("MARCFILE"), QVariant(seen)}};
+}
 
 MarcTextRow readRow(SqlStatement &q)
 {
@@ -91,9 +99,18 @@ void bindAll(SqlStatement &q, const Conditions &c)
 
 QString marcFileText(const QVariant &value)
 {
-    if (value.metaType().id() == QMetaType::QByteArray)
-        return QString::fromUtf8(value.toByteArray());
-    return value.toString();
+    // NULL stays a null text and '' an empty one: a record read as NULL was read with NULL.
+    if (value.isNull())
+        return QString();
+    QString text = value.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray()) : value.toString();
+    if (text.isNull())
+        text = QStringLiteral("");
+    return text;
+}
+
+bool sameMarcFile(const QString &a, const QString &b)
+{
+    return a.isNull() == b.isNull() && a == b;
 }
 
 bool MarcTextQuery::isEmpty() const
@@ -228,9 +245,46 @@ QList<Range> rangesOf(const QString &column, const QStringList &bounds, bool wit
     return ranges;
 }
 
-qint64 countRange(const QSqlDatabase &db, const Range &range)
+// The indexes MARCTEXT has, as the server lists them; kept a minute, so that a store another
+// program has just brought up to date is used as such soon after. No statement names an index
+// this has not seen: a store made before one would fail with error 1176.
+constexpr qint64 kIndexesLifeMs = 60 * 1000;
+struct KeptIndexes {
+    QSet<QString> names;
+    QElapsedTimer age;
+};
+QMutex indexesMutex;
+QHash<QString, KeptIndexes> keptIndexes; // by server and database
+
+QSet<QString> storeIndexes(const QSqlDatabase &db)
 {
-    SqlStatement q(db, QStringLiteral("SELECT count(*) FROM MARCTEXT m FORCE INDEX (idx_MARCTEXT_REGDATE) where 1=1 ") + range.sql);
+    const QString key = QStringList{db.hostName(), QString::number(db.port()), db.databaseName()}.join(QChar(0));
+    {
+        QMutexLocker lock(&indexesMutex);
+        const auto it = keptIndexes.constFind(key);
+        if (it != keptIndexes.cend() && it->age.isValid() && it->age.elapsed() < kIndexesLifeMs)
+            return it->names;
+    }
+    KeptIndexes kept;
+    SqlStatement q = SqlStatement::run(db, QStringLiteral("SELECT DISTINCT INDEX_NAME FROM information_schema.STATISTICS"
+                                                          " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'MARCTEXT'"));
+    while (q.next())
+        kept.names.insert(q.value(0).toString().toLower());
+    kept.age.start();
+    QMutexLocker lock(&indexesMutex);
+    keptIndexes.insert(key, kept);
+    return kept.names;
+}
+
+// "FORCE INDEX (name)" when the store has that index, else nothing (the server chooses).
+QString forcedIndex(const QSet<QString> &indexes, const QString &name)
+{
+    return indexes.contains(name.toLower()) ? QStringLiteral("FORCE INDEX (%1)").arg(name) : QString();
+}
+
+qint64 countRange(const QSqlDatabase &db, const Range &range, const QString &forced)
+{
+    SqlStatement q(db, QStringLiteral("SELECT count(*) FROM MARCTEXT m %1 where 1=1 ").arg(forced) + range.sql);
     for (const auto &[name, value] : range.values)
         q.bind(name, value);
     q.exec();
@@ -278,9 +332,14 @@ MarcTextStore::Page MarcTextStore::searchPage(const MarcTextQuery &query, int li
     for (int i = 2; i >= 0; --i)
         if (!fields[i].isEmpty())
             field = kinds[i];
-    const bool onIndex = field && query.isbns.isEmpty() && query.pubYear.isEmpty();
+    // A store made before a field's index is searched as the server chooses, in one statement.
+    const QSet<QString> indexes = storeIndexes(m_db);
+    const bool onIndex = field && query.isbns.isEmpty() && query.pubYear.isEmpty()
+                      && indexes.contains(QString::fromLatin1(fieldIndex(*field).index).toLower());
     const QString index = onIndex ? QString::fromLatin1(fieldIndex(*field).index) : QString();
-    const bool beside = canReadBeside(m_db);
+    // Connections beside this one only while the server has room for them (the ranges, the counts).
+    const bool beside = canReadBeside(m_db)
+                     && SqlWorkerPool::hasRoom(m_db, (onIndex ? kRanges : 1) + (countStore ? kRanges : 0));
 
     Page page;
     QStringList numbers;
@@ -305,8 +364,9 @@ MarcTextStore::Page MarcTextStore::searchPage(const MarcTextQuery &query, int li
         const QList<Range> countRanges = countStore ? rangesOf(QStringLiteral("m.REGDATE"), boundsOf(QStringLiteral("REGDATE")), true)
                                                     : QList<Range>();
         std::vector<qint64> counts(std::size_t(countRanges.size()));
+        const QString countIndex = forcedIndex(indexes, QStringLiteral("idx_MARCTEXT_REGDATE"));
         for (qsizetype i = 0; i < countRanges.size(); ++i)
-            jobs.push_back([&, i](QSqlDatabase &db) { counts[std::size_t(i)] = countRange(db, countRanges.at(i)); });
+            jobs.push_back([&, i](QSqlDatabase &db) { counts[std::size_t(i)] = countRange(db, countRanges.at(i), countIndex); });
         SqlWorkerPool::forDatabase(m_db).run(jobs, m_db);
         if (countStore)
             page.storeRows = std::accumulate(counts.begin(), counts.end(), qint64(0));
@@ -315,6 +375,9 @@ MarcTextStore::Page MarcTextStore::searchPage(const MarcTextQuery &query, int li
             numbers += r.numbers;
         }
     }
+    // Each range is read at its own moment: a row whose value moved between ranges meanwhile may
+    // come from two of them. It is shown once.
+    numbers.removeDuplicates();
     if (numbers.isEmpty() || limit <= 0)
         return page;
     // Each range's newest; the newest of those in the same order, and only the shown rows read whole.
@@ -382,7 +445,7 @@ void MarcTextStore::searchIsbnForms(const QList<QStringList> &forms, const QStri
     batchSize = qMax(1, batchSize);
     const int batches = int((forms.size() + batchSize - 1) / batchSize);
     const auto range = [&](int b) { return std::pair<int, int>(b * batchSize, qMin<int>(int(forms.size()), (b + 1) * batchSize)); };
-    if (batches < 2 || !canReadBeside(m_db)) {
+    if (batches < 2 || !canReadBeside(m_db) || !SqlWorkerPool::hasRoom(m_db, qMin(kIsbnReaders, batches))) {
         for (int b = 0; b < batches; ++b)
             readIsbnBatch(m_db, forms, range(b).first, range(b).second, company, row);
         return;
@@ -433,7 +496,7 @@ int MarcTextStore::update(qint64 no, const MarcTextValues &v, const QString &edi
     if (company)
         sql += QStringLiteral(" and COMPANY=:userCom");
     if (seen)
-        sql += QStringLiteral(" and MARCFILE = :seen");
+        sql += QStringLiteral(" and ") + exactlySeenCondition({}, seenMarc(*seen));
     SqlStatement q(m_db, sql);
     q.bind(QStringLiteral(":isbn"), v.isbn)
         .bind(QStringLiteral(":title"), v.title)
@@ -447,7 +510,7 @@ int MarcTextStore::update(qint64 no, const MarcTextValues &v, const QString &edi
     if (company)
         q.bind(QStringLiteral(":userCom"), *company);
     if (seen)
-        q.bind(QStringLiteral(":seen"), *seen);
+        bindExactlySeen(q, {}, seenMarc(*seen));
     q.exec();
     return q.rowsAffected();
 }
@@ -509,10 +572,10 @@ std::optional<MarcTextRow> MarcTextStore::read(qint64 no, QString *company)
 int MarcTextStore::remove(qint64 no, const QString &company, const std::optional<QString> &seen)
 {
     SqlStatement q(m_db, QStringLiteral("delete from MARCTEXT where NO = :SNO and COMPANY = :COMPANY")
-                             + (seen ? QStringLiteral(" and MARCFILE = :SEEN") : QString()));
+                             + (seen ? QStringLiteral(" and ") + exactlySeenCondition({}, seenMarc(*seen)) : QString()));
     q.bind(QStringLiteral(":SNO"), no).bind(QStringLiteral(":COMPANY"), company);
     if (seen)
-        q.bind(QStringLiteral(":SEEN"), *seen);
+        bindExactlySeen(q, {}, seenMarc(*seen));
     q.exec();
     return q.rowsAffected();
 }
@@ -559,6 +622,22 @@ qint64 MarcTextStore::insertUnowned(const MarcTextValues &v, const QString &regD
     return no;
 }
 
+qint64 MarcTextStore::insertUnownedIfAbsent(const QStringList &forms, const MarcTextValues &v, const QString &regDate)
+{
+    qint64 no = 0;
+    MarcTextNumbering::run(m_db, [&](MarcTextNumbering &numbering) {
+        no = 0; // a redone attempt counts afresh
+        if (countIsbnForms(forms) > 0)
+            return;
+        no = numbering.take();
+        SqlStatement q(m_db, QStringLiteral(
+                                 "insert into MARCTEXT (NO,ISBN,TITLE,ITITLE,AUTHOR,PUBLISHER,PUBYEAR,REGDATE, GUBUN, MARCFILE )"
+                                 " values (:NO, :ISBN,  :TITLE, :ITITLE, :AUTHOR, :PUBLISHER, :PUBYEAR, :REGDATE, :GUBUN, :MARCFILE)"));
+        bindInsertValues(q, no, v, regDate).exec();
+    });
+    return no;
+}
+
 int MarcTextStore::updateIsbnForms(const QStringList &forms, const MarcTextValues &v, const QString &editDate)
 {
     if (forms.isEmpty())
@@ -587,7 +666,7 @@ int MarcTextStore::updateEdited(qint64 no, const MarcTextValues &v, const QStrin
         sql += QStringLiteral(", ISBN = :ISBN");
     sql += QStringLiteral(" where NO = :NO and COMPANY in ( %1)").arg(names.join(QStringLiteral(", ")));
     if (seen)
-        sql += QStringLiteral(" and MARCFILE = :seen");
+        sql += QStringLiteral(" and ") + exactlySeenCondition({}, seenMarc(*seen));
     SqlStatement q(m_db, sql);
     bindEditValues(q, v, editDate).bind(QStringLiteral(":NO"), no);
     if (!v.isbn.isEmpty())
@@ -595,7 +674,7 @@ int MarcTextStore::updateEdited(qint64 no, const MarcTextValues &v, const QStrin
     for (int i = 0; i < companies.size(); ++i)
         q.bind(names.at(i), companies.at(i));
     if (seen)
-        q.bind(QStringLiteral(":seen"), *seen);
+        bindExactlySeen(q, {}, seenMarc(*seen));
     q.exec();
     return q.rowsAffected();
 }

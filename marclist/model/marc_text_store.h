@@ -76,6 +76,11 @@ public:
     // A row without an owner (COMPANY stays null) under the next number of MarcTextNumbering (its
     // own transaction); returns it.
     qint64 insertUnowned(const MarcTextValues &values, const QString &regDate);
+    // The same, only while no row is stored under any of the forms: counted again under the
+    // numbering lock that every insert of the store takes, so a book another user stored since an
+    // earlier count is not stored twice. Returns the new number, or 0 (nothing written) when a row
+    // of the forms is there.
+    qint64 insertUnownedIfAbsent(const QStringList &forms, const MarcTextValues &values, const QString &regDate);
     // Every company's rows stored under any of the forms: all values but the ISBN (NO, REGDATE and
     // COMPANY stay). Returns the rows matched.
     int updateIsbnForms(const QStringList &forms, const MarcTextValues &values, const QString &editDate);
@@ -128,7 +133,9 @@ private:
     QSqlDatabase m_db;
 };
 
-// MARCFILE as it came from the driver (bytes or text), as text.
+// MARCFILE as it came from the driver (bytes or text), as text: NULL as a null text, '' as an
+// empty one (Qt's == takes them as equal; sameMarcFile does not).
 QString marcFileText(const QVariant &value);
+bool sameMarcFile(const QString &a, const QString &b);
 
 } // namespace mossbank

@@ -579,6 +579,42 @@ TEST_F(NewEditorTest, InsertsByIsbnThenAsksToUpdateEveryRowOfEitherForm)
     EXPECT_EQ(scalar(QStringLiteral("select GUBUN from MARCTEXT where NO = 50")).toString(), u("1"));
 }
 
+// Another user's save of the same book while the count box is open: counted again under the
+// numbering lock, the book is asked about as a count above 0 is, never stored a second time.
+TEST_F(NewEditorTest, ABookStoredWhileTheCountIsShownIsAskedAboutNotStoredTwice)
+{
+    const struct {
+        const char *name;
+        bool yes;
+        const char *done; // the last box
+    } cases[] = {
+        {"No keeps the other save", false, nullptr},
+        {"Yes updates it", true, "업데이트완료"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearTables({QStringLiteral("MARCTEXT")});
+        scriptedDialogs().reset();
+        scriptedDialogs().onMessage([&](const QString &text) {
+            if (text == u("0"))
+                exec(QStringLiteral("insert into MARCTEXT (NO, ISBN, MARCFILE) values (9, '8912345672', 'other')"));
+        });
+        if (c.yes)
+            scriptedDialogs().answerYes();
+        else
+            scriptedDialogs().answerNo();
+        save(u("020  ▼a8912345672▲\n24510▼a광장▲"));
+        scriptedDialogs().onMessage({});
+        QStringList shown{isbnBox(kIsbn), u("0"), u("중복 마크가 존재합니다. 업데이트하시겠습니까?")};
+        if (c.done)
+            shown << u(c.done);
+        EXPECT_EQ(scriptedDialogs().messages(), shown);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt(), 1);
+        EXPECT_EQ(scalar(QStringLiteral("select NO from MARCTEXT")).toInt(), 9);
+        EXPECT_EQ(scalar(QStringLiteral("select MARCFILE = 'other' from MARCTEXT where NO = 9")).toInt(), c.yes ? 0 : 1);
+    }
+}
+
 TEST_F(NewEditorTest, IsbnsThatMustNotMatchOthers)
 {
     save(u("24510▼a제목"));

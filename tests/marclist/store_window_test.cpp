@@ -254,6 +254,106 @@ TEST_F(StoreWindow, ApplyWritesTheStoreByTheRules)
     EXPECT_EQ(count(), 1);
 }
 
+// Yes to the question overwrites only the save it was asked about: a third user's save made while
+// it was open is asked about again, and No keeps it.
+TEST_F(StoreWindow, ApplyAsksAgainAboutASaveMadeWhileItAsked)
+{
+    add(1, kIsbnA, QStringLiteral("A"));
+    batchSearch(kIsbnA);
+    window->page(1).storeBox->setChecked(true);
+    QSqlDatabase other = addMysqlConnection(QStringLiteral("second-user"), DbSettings::fromEnvironment());
+    ensureOpen(other);
+    SqlStatement::run(other, QStringLiteral("update MARCTEXT set MARCFILE = 'theirs' where NO = 1"));
+    auto &d = scriptedDialogs();
+    int asked = 0;
+    d.onQuestion([&](const QString &) {
+        if (++asked == 1)
+            SqlStatement::run(other, QStringLiteral("update MARCTEXT set MARCFILE = 'third' where NO = 1"));
+    });
+    d.answerYes();
+    d.answerNo();
+    apply(1, 1, SortMarcTextOf(kIsbnA, q("새 광장")));
+    EXPECT_EQ(d.messages(), QStringList({kApplyChangedByOther, kApplyChangedByOther}));
+    EXPECT_EQ(stored(1), QStringLiteral("third"));
+
+    // Asked again and answered Yes: written over the save just shown.
+    d.reset();
+    asked = 0;
+    d.onQuestion([&](const QString &) {
+        if (++asked == 1)
+            SqlStatement::run(other, QStringLiteral("update MARCTEXT set MARCFILE = 'fifth' where NO = 1"));
+    });
+    d.answerYes();
+    d.answerYes();
+    SqlStatement::run(other, QStringLiteral("update MARCTEXT set MARCFILE = 'fourth' where NO = 1"));
+    apply(1, 1, SortMarcTextOf(kIsbnA, q("새 광장")));
+    EXPECT_EQ(d.messages(), QStringList({kApplyChangedByOther, kApplyChangedByOther}));
+    EXPECT_EQ(stored(1), grid(1)->cell(mgcMarc, 1));
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("second-user"));
+}
+
+// A row read with an empty or NULL record was read with that record: another user's save since is
+// asked about (NULL and '' told apart), an unchanged one written. A row with a store number that
+// was never read from the store is not written at all.
+TEST_F(StoreWindow, ApplyChecksRowsReadWithAnEmptyRecordAndRefusesUnreadRows)
+{
+    const struct {
+        const char *name;
+        const char *storedSql; // MARCFILE when read
+        const char *meanwhile; // another user's MARCFILE after the read, or null
+        bool asked;
+    } cases[] = {
+        {"read NULL, unchanged", "NULL", nullptr, false},
+        {"read empty, unchanged", "''", nullptr, false},
+        {"read NULL, another's record since", "NULL", "'theirs'", true},
+        {"read empty, another's record since", "''", "'theirs'", true},
+        {"read NULL, emptied since", "NULL", "''", true},
+        {"read empty, set NULL since", "''", "NULL", true},
+    };
+    window->page(1).storeBox->setChecked(true);
+    auto &d = scriptedDialogs();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearTables({QStringLiteral("MARCTEXT")});
+        add(1, kIsbnA, QStringLiteral("A"));
+        exec(QStringLiteral("update MARCTEXT set MARCFILE = %1 where NO = 1").arg(QString::fromLatin1(c.storedSql)));
+        batchSearch(kIsbnA);
+        ASSERT_EQ(grid(1)->cell(mgcSno, 1), QStringLiteral("1"));
+        if (c.meanwhile)
+            exec(QStringLiteral("update MARCTEXT set MARCFILE = %1 where NO = 1").arg(QString::fromLatin1(c.meanwhile)));
+        const QString before = scalar(QStringLiteral("select coalesce(MARCFILE, '<null>') from MARCTEXT where NO = 1")).toString();
+        d.reset();
+        d.answerNo();
+        apply(1, 1, SortMarcTextOf(kIsbnA, q("새 광장")));
+        if (c.asked) {
+            EXPECT_EQ(d.messages(), QStringList{kApplyChangedByOther});
+            EXPECT_EQ(scalar(QStringLiteral("select coalesce(MARCFILE, '<null>') from MARCTEXT where NO = 1")).toString(), before);
+        } else {
+            EXPECT_TRUE(d.messages().isEmpty()) << d.messages().join(u'|').toStdString();
+            EXPECT_EQ(stored(1), grid(1)->cell(mgcMarc, 1));
+        }
+    }
+
+    // Placed with a store number but never read from the store (no text it was read with).
+    clearTables({QStringLiteral("MARCTEXT")});
+    add(1, kIsbnA, QStringLiteral("A"));
+    setPage(1);
+    Grid *g = grid(1);
+    g->clearRows();
+    window->pages().at(1).seen.clear();
+    g->setRowCount(2);
+    g->setCell(mgcSno, 1, QStringLiteral("1"));
+    g->setCell(mgcIsbn, 1, kIsbnA);
+    g->setCell(mgcMarc, 1, SortMarcTextOf(kIsbnA, q("광장")));
+    const QString before = stored(1);
+    d.reset();
+    apply(1, 1, SortMarcTextOf(kIsbnA, q("새 광장")));
+    EXPECT_EQ(d.messages(), QStringList{kApplyUnseen});
+    EXPECT_EQ(stored(1), before);
+}
+
 TEST_F(StoreWindow, ApplyInsertsOnceAndNeverWithoutAnIsbnClass)
 {
     setPage(0);

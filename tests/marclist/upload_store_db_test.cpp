@@ -413,7 +413,8 @@ TEST_F(UploadStoreTest, TwoUploadersOfOneCompanyShareNoNumberAndStoreEachIsbnOnc
 }
 
 // Companies uploading the same file at once (each with its own connection): every run completes,
-// every company holds the whole file, and the numbers run 1..n without a gap or a repeat.
+// every company holds the whole file, the numbers run 1..n without a gap or a repeat, and no
+// writer ever met another's number.
 TEST_F(UploadStoreTest, CompaniesUploadingOneFileAtOnceAllCompleteWithUniqueNumbers)
 {
     constexpr int kRows = 600;
@@ -423,6 +424,7 @@ TEST_F(UploadStoreTest, CompaniesUploadingOneFileAtOnceAllCompleteWithUniqueNumb
     for (const int companies : {2, 4}) {
         SCOPED_TRACE(companies);
         clearTables({QStringLiteral("MARCTEXT")});
+        const qint64 redosBefore = MarcTextNumbering::redoCount();
         std::vector<std::thread> threads;
         std::atomic<int> failures = 0;
         QStringList errors;
@@ -448,6 +450,8 @@ TEST_F(UploadStoreTest, CompaniesUploadingOneFileAtOnceAllCompleteWithUniqueNumb
         EXPECT_EQ(scalar("select count(*) from MARCTEXT").toInt(), total);
         EXPECT_EQ(scalar("select max(NO) from MARCTEXT").toInt(), total);
         EXPECT_EQ(scalar("select count(distinct COMPANY, ISBN) from MARCTEXT").toInt(), total);
+        // The stored rows cannot show a clash the redo absorbed: under the one lock there is none.
+        EXPECT_EQ(MarcTextNumbering::redoCount() - redosBefore, 0);
     }
 }
 

@@ -9,10 +9,15 @@
 #include "shell/shell_windows.h"
 #include "shell/statistics_window.h"
 #include "shell/update_history_window.h"
+#include "platform/sql_named_lock.h"
+#include "session/schema_upgrade.h"
+#include "tests/support/root_sql.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -171,6 +176,67 @@ TEST_F(LoginTest, ServerDownIsReportedAndALaterTryWorks)
     attempt(QStringLiteral("kim"), QStringLiteral("pass123"));
     EXPECT_TRUE(scriptedDialogs().shown().isEmpty());
     EXPECT_EQ(login->result(), QDialog::Accepted);
+}
+
+// A database older than the program: brought up at login where the account may change tables
+// (nothing shown); where it may not, or another program is bringing it up, the login goes on and
+// says so in Korean, with what an administrator runs.
+TEST_F(LoginTest, AnOlderDatabaseIsBroughtUpAtLoginOrSaidSo)
+{
+    using mossbank::SchemaUpgrade;
+    const int program = SchemaUpgrade::programVersion();
+    ASSERT_GT(program, 0);
+    mossbank::test::runAsRoot(QStringLiteral(
+        "CREATE USER IF NOT EXISTS 'reader'@'%' IDENTIFIED BY 'mossbank';"
+        "CREATE USER IF NOT EXISTS 'reader'@'127.0.0.1' IDENTIFIED BY 'mossbank';"
+        "GRANT SELECT, INSERT, UPDATE, DELETE ON mossbank.* TO 'reader'@'%';"
+        "GRANT SELECT, INSERT, UPDATE, DELETE ON mossbank.* TO 'reader'@'127.0.0.1';"));
+    const QString schemaFile = QCoreApplication::applicationDirPath() + QStringLiteral("/schema.sql");
+    QFile::remove(schemaFile);
+    const QString older = QStringLiteral("0"), newer = QString::number(program);
+
+    // An account that may not: told, with the file to run written beside the program.
+    exec(QStringLiteral("UPDATE MOSSBANK_SCHEMA SET VERSION = 0"));
+    mossbank::DbSettings reader = mossbank::DbSettings::fromEnvironment();
+    reader.user = QStringLiteral("reader");
+    module.reset();
+    module = std::make_unique<TDataModule2>(nullptr, reader);
+    attempt(QStringLiteral("kim"), QStringLiteral("pass123"));
+    EXPECT_EQ(scriptedDialogs().messages(),
+              QStringList{TLogin::kSchemaNotAllowed.arg(older, newer, reader.name, schemaFile)});
+    EXPECT_EQ(login->result(), QDialog::Accepted);
+    EXPECT_EQ(SchemaUpgrade::serverVersion(db), 0);
+    QFile written(schemaFile);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), SchemaUpgrade::schemaText());
+    written.close();
+    QFile::remove(schemaFile);
+
+    // Another program at it: the login goes on at once.
+    QSqlDatabase other = addMysqlConnection(QStringLiteral("upgrading-program"), mossbank::DbSettings::fromEnvironment());
+    mossbank::ensureOpen(other);
+    {
+        mossbank::SqlNamedLock held(other, SchemaUpgrade::lockName());
+        module.reset();
+        module = std::make_unique<TDataModule2>();
+        login = std::make_unique<TLogin>(nullptr, staged.path());
+        scriptedDialogs().reset();
+        attempt(QStringLiteral("kim"), QStringLiteral("pass123"));
+        EXPECT_EQ(scriptedDialogs().messages(), QStringList{TLogin::kSchemaBusy.arg(older, newer)});
+        EXPECT_EQ(login->result(), QDialog::Accepted);
+        EXPECT_EQ(SchemaUpgrade::serverVersion(db), 0);
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("upgrading-program"));
+
+    // An account that may: brought up, nothing shown.
+    login = std::make_unique<TLogin>(nullptr, staged.path());
+    scriptedDialogs().reset();
+    attempt(QStringLiteral("kim"), QStringLiteral("pass123"));
+    EXPECT_TRUE(scriptedDialogs().shown().isEmpty()) << scriptedDialogs().lastText().toStdString();
+    EXPECT_EQ(login->result(), QDialog::Accepted);
+    EXPECT_EQ(SchemaUpgrade::serverVersion(db), program);
 }
 
 TEST_F(LoginTest, ClosingWithoutSuccessDisconnectsAndWritesNothing)

@@ -1,0 +1,328 @@
+// The store on one server shared by every company and user: a searching program leaves room for a
+// colleague's login and gives its worker connections back when idle; a split search shows a row
+// once while its title moves between the ranges; a database made by the schema before versions
+// were kept is searched as found and brought up by the login's upgrade to what a fresh one is.
+#include "marclist/model/marc_text_store.h"
+#include "platform/db_settings.h"
+#include "platform/sql_error.h"
+#include "platform/sql_named_lock.h"
+#include "platform/sql_statement.h"
+#include "platform/sql_worker_pool.h"
+#include "session/schema_upgrade.h"
+#include "tests/support/root_sql.h"
+#include "tests/support/session_fixture.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+using namespace mossbank;
+
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+class SharedServer : public test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        clearTables({QStringLiteral("MARCTEXT")});
+    }
+    void TearDown() override
+    {
+        if (m_lowered)
+            test::runAsRoot(QStringLiteral("SET GLOBAL max_connections = 200;"));
+        DatabaseTest::TearDown();
+    }
+    // `rows` rows with titles "책 0".."책 n-1" spread over the index, the newest last.
+    void fill(int rows)
+    {
+        for (int first = 1; first <= rows; first += 5000) {
+            QStringList values;
+            for (int i = first; i <= rows && i < first + 5000; ++i)
+                values << QStringLiteral("(%1, '97889%2', '%3 책 %1', 'A', '2024%4', 'x')")
+                              .arg(i)
+                              .arg(i, 8, 10, QLatin1Char('0'))
+                              .arg(QChar(u'가' + (i * 37) % 2000))
+                              .arg(i, 10, 10, QLatin1Char('0'));
+            exec(QStringLiteral("insert into MARCTEXT (NO, ISBN, TITLE, COMPANY, REGDATE, MARCFILE) values ") + values.join(u','));
+        }
+    }
+    void lowerMaxConnections(int limit)
+    {
+        m_lowered = true;
+        test::runAsRoot(QStringLiteral("SET GLOBAL max_connections = %1;").arg(limit));
+    }
+    qint64 connectedNow()
+    {
+        return scalar(u("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'THREADS_CONNECTED'"))
+            .toLongLong();
+    }
+
+private:
+    bool m_lowered = false;
+};
+
+// A server near its limit: one program searching in a loop (the detail search with the store's
+// count) takes no worker connection it would keep a colleague from, and a login beside it always
+// gets its connection.
+TEST_F(SharedServer, ALoginBesideASearchingProgramAlwaysConnects)
+{
+    fill(400);
+    // Room for this test's connection, the searching program's own, its eight workers and no more.
+    lowerMaxConnections(int(connectedNow()) + 9);
+    std::atomic<bool> stop = false;
+    std::atomic<int> searches = 0;
+    std::exception_ptr searchFailed;
+    qint64 matches = -1;
+    QThread *program = QThread::create([&] {
+        QSqlDatabase own = threadConnection(QStringLiteral("searching-program"), DbSettings::fromEnvironment());
+        try {
+            MarcTextQuery query;
+            query.title = u("책");
+            while (!stop) {
+                const MarcTextStore::Page page = MarcTextStore(own).searchPage(query, 50, true);
+                matches = page.matches;
+                ++searches;
+            }
+        } catch (...) {
+            searchFailed = std::current_exception();
+        }
+        own.close();
+    });
+    program->start();
+    int logins = 0;
+    QStringList refused;
+    QElapsedTimer running;
+    running.start();
+    while (running.elapsed() < 3000 || searches < 3) {
+        const QString name = QStringLiteral("colleague-login");
+        {
+            QSqlDatabase login = addMysqlConnection(name, DbSettings::fromEnvironment());
+            try {
+                ensureOpen(login);
+                SqlStatement::run(login, u("select count(*) from MOSSBANK_USER_PRG"));
+                ++logins;
+            } catch (const std::exception &e) {
+                refused << QString::fromUtf8(e.what());
+            }
+            login.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        QThread::msleep(20);
+        if (running.elapsed() > 60000)
+            break;
+    }
+    stop = true;
+    program->wait();
+    delete program;
+    EXPECT_FALSE(searchFailed);
+    EXPECT_EQ(matches, 400);
+    EXPECT_GT(logins, 0);
+    EXPECT_TRUE(refused.isEmpty()) << refused.size() << " refused: " << refused.value(0).toStdString();
+}
+
+// A program idle for a few seconds holds no worker connection.
+TEST_F(SharedServer, WorkerConnectionsCloseSoonAfterTheSearch)
+{
+    fill(400);
+    MarcTextQuery query;
+    query.title = u("책");
+    EXPECT_EQ(MarcTextStore(db).searchPage(query, 50, true).matches, 400);
+    EXPECT_FALSE(SqlWorkerPool::openConnectionIds().isEmpty()) << "the search ran beside its connection";
+    QElapsedTimer waited;
+    waited.start();
+    while (!SqlWorkerPool::openConnectionIds().isEmpty() && waited.elapsed() < 15000)
+        QThread::msleep(100);
+    EXPECT_TRUE(SqlWorkerPool::openConnectionIds().isEmpty());
+    EXPECT_LT(waited.elapsed(), 10000);
+}
+
+// Ranges are read each at its own moment: a title moving back and forth between them during the
+// searches may come from two ranges, and its row is still shown once.
+TEST_F(SharedServer, ARowMovingBetweenRangesIsShownOnce)
+{
+    // Enough rows that each range takes a moment to scan.
+    fill(40000);
+    MarcTextStore store(db);
+    const QStringList bounds = store.searchBounds(MarcTextStore::SearchField::Title);
+    ASSERT_EQ(bounds.size(), 3);
+    // The newest rows: on every page shown.
+    exec(QStringLiteral("update MARCTEXT set REGDATE = '29990101000000' where NO > 39980"));
+    const QString low = u("가 책 이동"), high = bounds.last() + u(" 책 이동");
+    std::atomic<bool> stop = false;
+    QThread *mover = QThread::create([&] {
+        QSqlDatabase own = threadConnection(QStringLiteral("title-mover"), DbSettings::fromEnvironment());
+        for (bool up = true; !stop; up = !up) {
+            SqlStatement q(own, u("update MARCTEXT set TITLE = :t where NO > 39980"));
+            q.bind(u(":t"), up ? high : low).exec();
+        }
+        own.close();
+    });
+    mover->start();
+    MarcTextQuery query;
+    query.title = u("책");
+    int twice = 0, searches = 0;
+    QElapsedTimer running;
+    running.start();
+    while (running.elapsed() < 3000) {
+        const MarcTextStore::Page page = store.searchPage(query, 50);
+        QSet<qint64> seen;
+        for (const MarcTextRow &r : page.rows)
+            if (seen.contains(r.no))
+                ++twice;
+            else
+                seen.insert(r.no);
+        ++searches;
+    }
+    stop = true;
+    mover->wait();
+    delete mover;
+    EXPECT_GT(searches, 0);
+    EXPECT_EQ(twice, 0) << "in " << searches << " searches";
+}
+
+// The schema's tables (and the version table) as SHOW CREATE TABLE gives them, the counters left out.
+QMap<QString, QString> tableDefinitions(const QSqlDatabase &db)
+{
+    QMap<QString, QString> out;
+    SqlStatement tables = SqlStatement::run(db, u("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()"
+                                                 " AND TABLE_TYPE = 'BASE TABLE'"));
+    QStringList names;
+    while (tables.next())
+        names << tables.value(0).toString();
+    static const QRegularExpression counter(QStringLiteral(" AUTO_INCREMENT=\\d+"));
+    for (const QString &name : names) {
+        SqlStatement q = SqlStatement::run(db, QStringLiteral("SHOW CREATE TABLE `%1`").arg(name));
+        if (q.next())
+            out.insert(name.toLower(), q.value(1).toString().remove(counter));
+    }
+    return out;
+}
+
+// The tables a schema file makes.
+QStringList schemaTables(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression made(QStringLiteral("CREATE TABLE IF NOT EXISTS (\\w+)"));
+    QStringList names;
+    for (auto it = made.globalMatch(QString::fromUtf8(f.readAll())); it.hasNext();)
+        names << it.next().captured(1);
+    return names;
+}
+
+class OlderStore : public SharedServer {
+protected:
+    void TearDown() override
+    {
+        // The next test finds the database a fresh start makes.
+        dropSchemaTables();
+        runSqlFile(QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"));
+        SharedServer::TearDown();
+    }
+    void dropSchemaTables()
+    {
+        QStringList all = schemaTables(QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"))
+                        + schemaTables(QStringLiteral(MOSSBANK_SOURCE_DIR "/tests/fixtures/schema_before_versions.sql"));
+        all.removeDuplicates();
+        for (const QString &t : all)
+            exec(QStringLiteral("DROP TABLE IF EXISTS `%1`").arg(t));
+    }
+    // The database as the schema before versions were kept made it.
+    void makeOlderStore()
+    {
+        dropSchemaTables();
+        runSqlFile(QStringLiteral(MOSSBANK_SOURCE_DIR "/tests/fixtures/schema_before_versions.sql"));
+    }
+};
+
+// Searched as found: a store made before the field indexes answers the author and publisher
+// searches (the server chooses how) instead of failing with error 1176.
+TEST_F(OlderStore, ASearchNamesNoIndexTheStoreLacks)
+{
+    makeOlderStore();
+    exec(u("ALTER TABLE MARCTEXT DROP INDEX idx_MARCTEXT_AUTHOR_REGDATE, DROP INDEX idx_MARCTEXT_PUBLISHER_REGDATE"));
+    fill(400);
+    exec(u("update MARCTEXT set AUTHOR = concat('저자 ', NO), PUBLISHER = concat('출판 ', NO)"));
+    const struct {
+        const char *name;
+        MarcTextQuery query;
+    } cases[] = {
+        {"author", {.author = u("저자 1")}},
+        {"publisher", {.publisher = u("출판 1")}},
+        {"title and author", {.title = u("책"), .author = u("저자 1")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            EXPECT_EQ(MarcTextStore(db).searchPage(c.query, 50, true).matches, 111); // 1, 10-19, 100-199
+        } catch (const SqlError &e) {
+            ADD_FAILURE() << e.code() << " " << e.message().toStdString();
+        }
+    }
+}
+
+// Brought up at login: the version is kept on the server, the database ends as a fresh one is
+// made (the rows stay), and a second login finds nothing to do.
+TEST_F(OlderStore, TheUpgradeBringsItToWhatAFreshStartMakes)
+{
+    const QMap<QString, QString> fresh = tableDefinitions(db);
+    ASSERT_EQ(SchemaUpgrade::serverVersion(db), SchemaUpgrade::programVersion());
+    ASSERT_GT(SchemaUpgrade::programVersion(), 0);
+
+    makeOlderStore();
+    exec(u("ALTER TABLE MARCTEXT DROP INDEX idx_MARCTEXT_AUTHOR_REGDATE, DROP INDEX idx_MARCTEXT_PUBLISHER_REGDATE"));
+    fill(10);
+    EXPECT_EQ(SchemaUpgrade::serverVersion(db), 0);
+
+    QList<std::pair<int, int>> steps;
+    const SchemaUpgrade::Result r = SchemaUpgrade::bringUp(db, [&](int done, int total) { steps.append({done, total}); });
+    EXPECT_EQ(r.outcome, SchemaUpgrade::Outcome::Upgraded) << r.error.toStdString();
+    EXPECT_EQ(r.serverVersion, 0);
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_EQ(steps.first().first, 0);
+    EXPECT_EQ(steps.last().first, steps.last().second);
+    EXPECT_EQ(SchemaUpgrade::serverVersion(db), SchemaUpgrade::programVersion());
+    EXPECT_EQ(scalar(u("select count(*) from MARCTEXT")).toInt(), 10);
+
+    const QMap<QString, QString> upgraded = tableDefinitions(db);
+    for (auto it = fresh.cbegin(); it != fresh.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_EQ(upgraded.value(it.key()), it.value());
+    }
+
+    const SchemaUpgrade::Result again = SchemaUpgrade::bringUp(db, [&](int, int) { ADD_FAILURE() << "ran again"; });
+    EXPECT_EQ(again.outcome, SchemaUpgrade::Outcome::Current);
+}
+
+// One program at a time: while another holds the upgrade's lock a login goes on without waiting
+// and changes nothing.
+TEST_F(OlderStore, ALoginFindingTheUpgradeUnderWayGoesOn)
+{
+    makeOlderStore();
+    QSqlDatabase other = addMysqlConnection(QStringLiteral("upgrading-program"), DbSettings::fromEnvironment());
+    ensureOpen(other);
+    {
+        SqlNamedLock held(other, SchemaUpgrade::lockName());
+        const SchemaUpgrade::Result r = SchemaUpgrade::bringUp(db, [&](int, int) { ADD_FAILURE() << "ran beside the holder"; });
+        EXPECT_EQ(r.outcome, SchemaUpgrade::Outcome::Busy);
+        EXPECT_EQ(SchemaUpgrade::serverVersion(db), 0);
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("upgrading-program"));
+    EXPECT_EQ(SchemaUpgrade::bringUp(db).outcome, SchemaUpgrade::Outcome::Upgraded);
+}
+
+} // namespace
