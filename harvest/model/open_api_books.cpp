@@ -9,6 +9,7 @@
 #include <QXmlStreamReader>
 #include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace mossbank {
@@ -78,7 +79,7 @@ struct XmlNode {
     }
 };
 
-std::unique_ptr<XmlNode> readXml(const QByteArray &body, QString *error)
+std::unique_ptr<XmlNode> readXmlTree(const QByteArray &body, QString *error)
 {
     QXmlStreamReader r(body);
     std::unique_ptr<XmlNode> root;
@@ -125,6 +126,17 @@ std::unique_ptr<XmlNode> readXml(const QByteArray &body, QString *error)
         return nullptr;
     }
     return root;
+}
+
+// A machine short of memory gives a reason like any other failed answer, never an end of the program.
+std::unique_ptr<XmlNode> readXml(const QByteArray &body, QString *error)
+{
+    try {
+        return readXmlTree(body, error);
+    } catch (const std::bad_alloc &) {
+        *error = QStringLiteral("응답을 읽을 메모리가 부족합니다 (%1 bytes)").arg(body.size());
+        return nullptr;
+    }
 }
 
 // "abc" and "" are no count.

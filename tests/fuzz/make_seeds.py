@@ -67,7 +67,10 @@ def main():
     def cut_record(data, record_id, length, name):
         at = record_at(data, record_id)
         put("xls", name, data[:at + 2] + length.to_bytes(2, "little") + data[at + 4:])
-    cut_record(kinds, bytes.fromhex("fc00"), 6, "sst_counts_cut.xls")
+    # (Qt keeps two bytes after every byte array's end, so only a read of four bytes with one left
+    # runs out of the allocation where the sanitizer sees it.)
+    cut_record(kinds, bytes.fromhex("fc00"), 1, "sst_total_cut.xls")
+    cut_record(kinds, bytes.fromhex("fc00"), 5, "sst_counts_cut.xls")
     cut_record(kinds, bytes.fromhex("fc00"), 9, "sst_string_count_cut.xls")
     cut_record(kinds, bytes.fromhex("fc00"), 12, "sst_string_cut.xls")
     with open(os.path.join(WORKBOOKS, "excel_cells.xls"), "rb") as f:
@@ -75,8 +78,8 @@ def main():
     cut_record(cells, bytes.fromhex("0702"), 3, "formula_string_cut.xls")
     cut_record(kinds, bytes.fromhex("1e04"), 3, "format_count_cut.xls")
     sst_at = record_at(kinds, bytes.fromhex("fc00"))
-    put("xls", "sst_runs_cut.xls", kinds[:sst_at + 2] + (11).to_bytes(2, "little") + kinds[sst_at + 4:sst_at + 12]
-        + b"\x01\x00\x0c" + kinds[sst_at + 15:])
+    put("xls", "sst_runs_cut.xls", kinds[:sst_at + 2] + (14).to_bytes(2, "little") + kinds[sst_at + 4:sst_at + 12]
+        + b"\x01\x00\x0c\x01\x00\x05" + kinds[sst_at + 18:])
     for name in ["old_format.xls", "excel_cells.xls", "encrypted.xlsx"]:
         copy("compound_file", os.path.join(WORKBOOKS, name))
 
