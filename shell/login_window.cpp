@@ -34,7 +34,7 @@ public:
 TLogin::TLogin(QWidget *parent, const QString &stagedFolder) : QDialog(parent)
 {
     for (const QString &refusal : mossbank::swapStagedFiles(stagedFolder))
-        mossbank::dialogs().message(nullptr, refusal, QMessageBox::Warning);
+        mossbank::dialogs().message(nullptr, refusal, mossbank::Dialogs::Warning);
 
     setObjectName(QStringLiteral("Login"));
     setWindowTitle(QStringLiteral("Mossbank MARC Solution"));
