@@ -40,9 +40,10 @@ MarcStoreUploader::MarcStoreUploader(QSqlDatabase db, QString company, QDate tod
 MarcTextValues MarcStoreUploader::valuesOf(const UploadRow &row)
 {
     MarcTextValues v;
-    // Blank values are stored as empty texts, never as NULL.
+    // Blank values are stored as empty texts, never as NULL. A cell edited by hand is stored under
+    // the one key, as the cells the grid fills are.
     const auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
-    v.isbn = text(row.isbn.trimmed().toUpper());
+    v.isbn = text(IsbnMatchKey(row.isbn).toUpper());
     v.title = StrLeftWhole(row.title.trimmed(), kStoreTitleLength);
     v.ititle = StrLeftWhole(MakeIndexTitle(row.title.trimmed()), kStoreTitleLength);
     v.author = StrLeftWhole(row.author.trimmed(), kStoreNameLength);
@@ -57,9 +58,10 @@ MarcTextValues MarcStoreUploader::valuesOf(const UploadRow &row)
     return v;
 }
 
-// The batch's rows as one-at-a-time would treat them: a blank ISBN inserts; an ISBN the company
-// holds under either form overwrites when it has 10 or 13 characters and is left out otherwise;
-// anything else inserts, and from then on counts as held.
+// The batch's rows as one-at-a-time would treat them: a blank ISBN (no key) inserts; an ISBN the
+// company holds under any of its forms (as typed, either form of its key) overwrites when its key
+// has 10 or 13 characters and is left out otherwise; anything else inserts, and from then on counts
+// as held.
 QList<MarcStoreUploader::Planned> MarcStoreUploader::plan(const QList<UploadRow> &rows, int first, int last)
 {
     QStringList lookup;
@@ -68,18 +70,19 @@ QList<MarcStoreUploader::Planned> MarcStoreUploader::plan(const QList<UploadRow>
     QSet<QString> present = m_store.presentIsbns(lookup, m_company);
     QList<Planned> out;
     for (int i = first; i < last; ++i) {
-        const QString isbn = rows.at(i).isbn.trimmed();
-        if (isbn.isEmpty()) {
+        const QString typed = rows.at(i).isbn.trimmed();
+        const QString key = IsbnMatchKey(typed);
+        if (key.isEmpty()) {
             out.append({i, UploadDecision::Insert, {}});
             continue;
         }
-        const QStringList forms = upperIsbnForms(isbn);
+        const QStringList forms = upperIsbnForms(typed);
         const bool held = std::any_of(forms.begin(), forms.end(), [&](const QString &f) { return present.contains(f); });
         if (!held) {
             out.append({i, UploadDecision::Insert, forms});
-            present.insert(isbn.toUpper());
-        } else if (isbn.size() == 10 || isbn.size() == 13) {
-            out.append({i, UploadDecision::Update, isbnForms(isbn)});
+            present.insert(key.toUpper());
+        } else if (key.size() == 10 || key.size() == 13) {
+            out.append({i, UploadDecision::Update, isbnForms(typed)});
         } else {
             out.append({i, UploadDecision::LeftOut, forms});
         }

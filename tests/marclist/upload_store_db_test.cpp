@@ -107,8 +107,9 @@ protected:
             if (r.flagged || r.marc.trimmed().isEmpty())
                 continue;
             const QString isbn = r.isbn.trimmed();
+            const QString key = IsbnMatchKey(isbn);
             qint64 count = 0;
-            if (!isbn.isEmpty()) {
+            if (!key.isEmpty()) {
                 const QStringList forms = isbnForms(isbn);
                 QStringList names;
                 for (int i = 0; i < forms.size(); ++i)
@@ -124,7 +125,7 @@ protected:
             const MarcTextValues v = MarcStoreUploader::valuesOf(r);
             if (count == 0)
                 s.insertRows(next++, {v}, QStringLiteral("20261212"), kCompany);
-            else if (isbn.size() == 10 || isbn.size() == 13)
+            else if (key.size() == 10 || key.size() == 13)
                 s.updateCompanyIsbnForms(isbnForms(isbn), kCompany, v, QStringLiteral("20261212"));
         }
     }
@@ -228,6 +229,35 @@ TEST_F(UploadStoreTest, HyphenTypedFilesStoreEachBookOnceUnderItsWholeIsbn)
     EXPECT_EQ(r.inserted, 0);
     EXPECT_EQ(r.updated, 3);
     EXPECT_EQ(isbns(), (QStringList{kA, kB, kC}));
+}
+
+// ISBN cells edited by hand in the grid (not filled from the record): stored under the one key,
+// and a later row typed any other way overwrites that book instead of storing it again or being
+// left out for its typed length; a row stored before under its typed text is overwritten too.
+TEST_F(UploadStoreTest, HandTypedIsbnCellsStoreAndFindTheOneKey)
+{
+    store(1, QStringLiteral("978-89-12345-67-9"), kCompany); // as an older version stored a typed cell
+    const struct {
+        QString typed;
+        int inserted, updated;
+    } steps[] = {
+        {QStringLiteral(u"\uFF19\uFF17\uFF18\uFF0D\uFF10\uFF0D\uFF13\uFF10\uFF16\uFF0D\uFF14\uFF10\uFF16\uFF11\uFF15\uFF0D\uFF17"), 1, 0},
+        {QStringLiteral("978-0-306-40615-7"), 0, 1},
+        {QStringLiteral(u" 0-306-40615-7\u00A0"), 0, 1},
+        {QStringLiteral(u"978\u20130\u2013306\u201340615\u20137"), 0, 1},
+        {QStringLiteral("978-89-12345-67-9"), 0, 1},
+    };
+    qint64 id = 0;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.typed.toStdString());
+        const UploadResult r = MarcStoreUploader(db, kCompany, kToday).upload({row(++id, step.typed)});
+        EXPECT_FALSE(r.failed) << r.error.toStdString();
+        EXPECT_TRUE(r.leftOut.isEmpty());
+        EXPECT_EQ(r.inserted, step.inserted);
+        EXPECT_EQ(r.updated, step.updated);
+    }
+    EXPECT_EQ(scalar("select group_concat(concat(NO,':',ISBN,':',TITLE) order by NO) from MARCTEXT").toString(),
+              QStringLiteral("1:978-89-12345-67-9:제목 5,2:9780306406157:제목 4"));
 }
 
 TEST_F(UploadStoreTest, OverwritesNamingOneStoredRowSeveralTimesEndAsRowAtATime)
