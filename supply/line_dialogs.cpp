@@ -8,6 +8,7 @@
 #include "platform/widgets/grid.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
+#include "supply/model/pubdate_key.h"
 #include "supply/model/order_upload_rules.h"
 #include "supply/model/receipt_store.h"
 #include "supply/model/order_line.h"
@@ -194,7 +195,7 @@ void TfrmEditBookInfo::save()
     grid->setCell(LIsbn, row, orderIsbnText(book.isbn));
     // The row's data (its ISBN and scan key) follows the stored line.
     m_grids->refreshRow(m_page, m_rowId);
-    dialogs().message(this, QStringLiteral("저장완료"));
+    dialogs().message(this, PubDateKey::doneWithNote(QStringLiteral("저장완료"), {{-1, book.pubdate}}));
     close();
 }
 
@@ -313,7 +314,7 @@ void TfrmOrderAdd::save()
         dialogs().message(this, failed + e.message(), Dialogs::Warning);
         return;
     }
-    dialogs().message(this, QStringLiteral("저장완료!"));
+    dialogs().message(this, PubDateKey::doneWithNote(QStringLiteral("저장완료!"), {{-1, l.pubdate}}));
     close();
 }
 

@@ -16,6 +16,7 @@
 #include "session/data_module.h"
 #include "session/login_state.h"
 #include "supply/isbn_lookup_worker.h"
+#include "supply/model/pubdate_key.h"
 #include "supply/model/clock_keys.h"
 #include "supply/model/order_line_store.h"
 #include "supply/model/order_upload_rules.h"
@@ -295,7 +296,10 @@ void TfrmOrderMng::upload()
         return;
     }
     ProgressBar1->setValue(ProgressBar1->maximum());
-    dialogs().message(this, QStringLiteral("저장완료!"));
+    QList<PubDateKey::TypedDate> dates;
+    for (int i = 0; i < rows.size(); ++i)
+        dates.append({rows.at(i), lines.at(i).pubdate});
+    dialogs().message(this, PubDateKey::doneWithNote(QStringLiteral("저장완료!"), dates));
     ProgressBar1->hide();
 }
 

@@ -14,6 +14,7 @@
 #include "session/data_module.h"
 #include "session/login_state.h"
 #include "supply/book_filter_boxes.h"
+#include "supply/model/pubdate_key.h"
 #include "supply/model/book_mng_store.h"
 #include "supply/model/publisher_book_rules.h"
 #include "supply/supplier_register_window.h"
@@ -148,7 +149,10 @@ void TfrmRegBook::save()
         dialogs().message(this, publisherBookFailureText(failure), Dialogs::Warning);
         return;
     }
-    dialogs().message(this, QStringLiteral("저장완료!"));
+    QList<PubDateKey::TypedDate> dates;
+    for (int i = 0; i < rows.size(); ++i)
+        dates.append({rows.at(i), books.at(i).pubdate});
+    dialogs().message(this, PubDateKey::doneWithNote(QStringLiteral("저장완료!"), dates));
 }
 
 // ---------------------------------------------------------------------------------------------

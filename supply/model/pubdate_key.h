@@ -18,4 +18,21 @@ QString rangeCondition(const QString &column, const QString &name);
 // The six values to bind, by parameter name, for the days `from` to `to` (both inclusive).
 QList<QPair<QString, QVariant>> rangeValues(const QString &name, const QDate &from, const QDate &to);
 
+// The key the server makes of a publication date as typed (the generated columns in db/schema.sql):
+// "yyyymmdd", "yyyymm00" or "yyyy0000"; "" when the text names no date of the years 1500-2099.
+QString keyOf(const QString &pubdate);
+
+// A publication date a writer is about to store, with the grid row it came from (-1: none).
+struct TypedDate {
+    int row = -1;
+    QString text;
+};
+
+// What a writer tells the user after storing dates that have text but no key (a two-digit year
+// such as "24.03.05"): no date-range search will find those books. "" when there are none.
+QString unkeyedNote(const QList<TypedDate> &dates);
+
+// A writer's closing message `done`, followed by unkeyedNote(dates) when there is one.
+QString doneWithNote(const QString &done, const QList<TypedDate> &dates);
+
 } // namespace mossbank::PubDateKey

@@ -6,6 +6,7 @@
 #include "supply/model/book_mng_store.h"
 #include "supply/model/book_order_store.h"
 #include "supply/model/clock_keys.h"
+#include "supply/model/pubdate_key.h"
 #include "tests/support/test_database.h"
 
 #include <QFile>
@@ -116,6 +117,33 @@ TEST_F(NewBookStoreTest, PubdateKeyPadsAndKeysMonthsAlsoOnAnExistingDatabase)
     march.pubdateFrom = QStringLiteral("20240310");
     march.pubdateTo = QStringLiteral("20240320");
     EXPECT_EQ(titles(march), QStringList({"2024. 3. 15.", "Mar 2024", "202403", "2024-03", "2024.03", "2024"}));
+}
+
+// What a writer reckons the key of a typed date to be is what the server makes of it, so it names
+// exactly the dates no range will find.
+TEST_F(NewBookStoreTest, TheWritersKeyOfADateIsTheServersKey)
+{
+    const char *typed[] = {
+        "2024-3-5", "2024.03", "202403", "20240305", " 2024. 3. 15. ", "Mar 2024", "march, 2024", "Sept. 2024",
+        "2024", "2024년", "2024년 3월 5일", "24.03.05", "240305", "Mar 24", "Abc 2024", "2024.13", "1499",
+        "2100-01-01", "1.2.2024", "2024-03-05 10:00", "abc", "", "  ", "２０２４", "20240332", "1500",
+    };
+    QStringList unkeyed;
+    for (const char *t : typed) {
+        const QString text = QString::fromUtf8(t);
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.prepare(QStringLiteral("insert into BookMng (isbn, title, pubdate) values ('9788983972187', 't', ?)")));
+        q.addBindValue(text);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        const QString server = scalar(QStringLiteral("select ifnull(pubdate_key, '') from BookMng where idx = %1")
+                                          .arg(q.lastInsertId().toLongLong()))
+                                   .toString();
+        EXPECT_EQ(PubDateKey::keyOf(text), server) << t;
+        if (PubDateKey::keyOf(text).isEmpty() && !text.trimmed().isEmpty())
+            unkeyed << text;
+    }
+    EXPECT_EQ(unkeyed, (QStringList{"24.03.05", "240305", "Mar 24", "2024.13", "1499", "2100-01-01", "1.2.2024", "abc",
+                                    "２０２４", "20240332"}));
 }
 
 TEST_F(NewBookStoreTest, DateWindowsFindBothWritersForms)

@@ -105,6 +105,35 @@ TEST_F(OrderMngTest, SheetUploadedAsOneOrderList)
     EXPECT_EQ(scalar("select count(distinct odkey) from OrderDetailMng").toInt(), 2);
 }
 
+// Dates the server cannot key (a two-digit year) are stored as written, and the upload names them:
+// no publication-date range will find those lines.
+TEST_F(OrderMngTest, UnkeyedPublicationDatesAreNamedAfterTheUpload)
+{
+    QList<QStringList> rows;
+    const char *dates[] = {"24.03.05", "2024-03-05", "Mar 24", "240305", "", "2024", "1.2.24", "99", "24/3/5"};
+    int n = 0;
+    for (const char *d : dates) {
+        ++n;
+        rows << QStringList{QString::number(n), "9788983972187", "", "인터파크", "", QStringLiteral("책%1").arg(n), "", "", QString::fromUtf8(d), "100", "1"};
+    }
+    window->readExcelFile(sheet(rows));
+    grid()->checkAll(true);
+    setName(QStringLiteral("날짜"));
+    window->upload();
+    EXPECT_EQ(dialogs().lastText(),
+              QStringLiteral("저장완료!\n\n출판일 6건은 날짜로 읽을 수 없어(연도가 네 자리가 아님) 출판일 기간 검색에 나오지 않습니다: "
+                             "행 1 \"24.03.05\", 행 3 \"Mar 24\", 행 4 \"240305\", 행 7 \"1.2.24\", 행 8 \"99\" 외 1건"));
+    EXPECT_EQ(stored("select group_concat(odtitle order by idx) from OrderDetailMng where odpubdate_key is null and odpubdate <> ''"),
+              QStringLiteral("책1,책3,책4,책7,책8,책9"));
+
+    // Dates that all key: the message is the plain one.
+    window->grid()->clearRows();
+    window->readExcelFile(sheet({{"1", "9788983972187", "", "인터파크", "", "책", "", "", "2024.3", "100", "1"}}));
+    grid()->checkAll(true);
+    window->upload();
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("저장완료!"));
+}
+
 TEST_F(OrderMngTest, BadCellsStoreNothing)
 {
     struct { const char *price, *amount, *suseonum; const char *detail; } cases[] = {
