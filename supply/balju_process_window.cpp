@@ -58,6 +58,16 @@ QStringList TfrmBaljuProcessMng::lineTitles()
            << QStringLiteral("사유2") << QStringLiteral("메모2") << QStringLiteral("사유3") << QStringLiteral("메모3");
 }
 
+const LineColumns &TfrmBaljuProcessMng::lineColumns()
+{
+    using enum LineGroup;
+    using C = LineColumn;
+    static const LineColumns columns = orderLineColumns({Head, Offices, Book, Steps, Received, Shipped})
+                                       << C::Idx << C::Odkey << C::Cause1 << C::CauseMemo1 << C::Cause2
+                                       << C::CauseMemo2 << C::Cause3 << C::CauseMemo3;
+    return columns;
+}
+
 QString TfrmBaljuProcessMng::dateText(const QDateTime &at)
 {
     return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
@@ -370,34 +380,12 @@ void TfrmBaljuProcessMng::fillLines(const QList<OrderLine> &lines)
     g.clearRows();
     m_lines.clear();
     GridChunk chunk = g.newChunk(int(lines.size()));
+    const LineColumns &columns = lineColumns();
     int no = 0;
     for (const OrderLine &l : lines) {
-        const OrderLine &st = l;
         const int r = chunk.addRow();
         chunk.setCell(No, r, QString::number(++no));
-        chunk.setCell(Isbn, r, l.isbn);
-        chunk.setCell(Jumuncom, r, l.jumuncom);
-        for (int n = 1; n <= 3; ++n) {
-            chunk.setCell(supplier(n), r, st.seen(n).supplier);
-            chunk.setCell(date(n), r, dateTimeCell(st.placed[n - 1]));
-            chunk.setCell(cause(n), r, st.cause[n - 1]);
-            chunk.setCell(memo(n), r, st.causeMemo[n - 1]);
-        }
-        chunk.setCell(Suseonum, r, l.suseonum);
-        chunk.setCell(Title, r, l.title);
-        chunk.setCell(Author, r, l.author);
-        chunk.setCell(Pub, r, l.pub);
-        chunk.setCell(PubDate, r, l.pubdate);
-        chunk.setCell(Price, r, QString::number(l.price));
-        chunk.setCell(Amount, r, QString::number(l.amount));
-        chunk.setCell(Emergency, r, l.emergency);
-        chunk.setCell(RegDate, r, dateTimeCell(l.regDate));
-        chunk.setCell(Ipgo, r, dateTimeCell(l.received));
-        chunk.setCell(IpgoAmount, r, QString::number(l.receivedAmount));
-        chunk.setCell(Chulgo, r, dateTimeCell(l.shipped));
-        chunk.setCell(ChulgoAmount, r, QString::number(l.shippedAmount));
-        chunk.setCell(Idx, r, QString::number(st.idx));
-        chunk.setCell(Key, r, st.odkey);
+        setLineCells(chunk, r, Isbn, l, columns);
     }
     g.appendRows(std::move(chunk));
     // Keys and last-seen values stay with the row (its id survives sorting), never in a cell.

@@ -47,6 +47,9 @@ public:
     ~TfrmBaljuProcessMng() override;
 
     static QStringList lineTitles();
+    // The line grid's columns from its ISBN on, in the order of lineTitles(): every cell is filled
+    // through the one column table.
+    static const LineColumns &lineColumns();
     // Date cells and stamps.
     static QString dateText(const QDateTime &at);
 

@@ -180,6 +180,36 @@ TEST_F(BaljuWindowTest, ListPlaceAndCancelAttemptOne)
     EXPECT_EQ(list->rowCount(), 2);
 }
 
+// The line grid's titles, its column numbers and the column table agree: each cell sits under its
+// own title and shows what the line holds.
+TEST_F(BaljuWindowTest, EveryLineCellSitsUnderItsTitle)
+{
+    const qint64 a = addLine({.cause1 = QStringLiteral("품절"), .cause2 = QStringLiteral("절판")});
+    listKey(kK1);
+    ASSERT_EQ(lines()->rowCount(), 2);
+    const QStringList titles = lines()->headerTexts();
+    ASSERT_EQ(titles.size(), int(Count));
+    ASSERT_EQ(TfrmBaljuProcessMng::lineColumns().size(), int(Count) - int(Isbn));
+    const struct {
+        int column;
+        const char *title, *cell;
+    } cases[] = {
+        {Isbn, "ISBN", "9788983972187"}, {Baljucom, "발주처", "인터파크"}, {Title, "서명", "한글 서명"},
+        {RegDate, "주문", "2026-12-01 10:00:00"}, {Balju, "발주", ""}, {Balju3, "발주3차", ""}, {Ipgo, "입고", ""},
+        {ChulgoAmount, "출고수량", "0"}, {Key, "주문키", "od26-1201-100000001"}, {Cause1, "사유1", "품절"},
+        {Cause2, "사유2", "절판"}, {Memo3, "메모3", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(titles.at(c.column), QString::fromUtf8(c.title));
+        EXPECT_EQ(lines()->cell(c.column, 1), QString::fromUtf8(c.cell));
+    }
+    EXPECT_EQ(lines()->cell(Idx, 1), QString::number(a));
+    EXPECT_EQ(lines()->cell(supplier(1), 1), QStringLiteral("인터파크"));
+    EXPECT_EQ(titles.at(cause(3)), QStringLiteral("사유3"));
+    EXPECT_EQ(titles.at(date(2)), QStringLiteral("발주2차"));
+}
+
 TEST_F(BaljuWindowTest, LaterAttemptsLeaveTheNumberAlone)
 {
     const qint64 a = addLine({.supplier = QStringLiteral("")});
