@@ -72,7 +72,7 @@ QString unkeyedNote(const QList<TypedDate> &dates)
     QString list = named.join(QStringLiteral(", "));
     if (count > named.size())
         list += QStringLiteral(" 외 %1건").arg(count - named.size());
-    return QStringLiteral("출판일 %1건은 날짜로 읽을 수 없어(연도가 네 자리가 아님) 출판일 기간 검색에 나오지 않습니다: %2")
+    return QStringLiteral("출판일 %1건은 날짜로 읽을 수 없어 출판일 기간 검색에 나오지 않습니다(연도는 네 자리로 적어 주세요): %2")
         .arg(count)
         .arg(list);
 }

@@ -121,7 +121,7 @@ TEST_F(OrderMngTest, UnkeyedPublicationDatesAreNamedAfterTheUpload)
     setName(QStringLiteral("날짜"));
     window->upload();
     EXPECT_EQ(dialogs().lastText(),
-              QStringLiteral("저장완료!\n\n출판일 6건은 날짜로 읽을 수 없어(연도가 네 자리가 아님) 출판일 기간 검색에 나오지 않습니다: "
+              QStringLiteral("저장완료!\n\n출판일 6건은 날짜로 읽을 수 없어 출판일 기간 검색에 나오지 않습니다(연도는 네 자리로 적어 주세요): "
                              "행 1 \"24.03.05\", 행 3 \"Mar 24\", 행 4 \"240305\", 행 7 \"1.2.24\", 행 8 \"99\" 외 1건"));
     EXPECT_EQ(stored("select group_concat(odtitle order by idx) from OrderDetailMng where odpubdate_key is null and odpubdate <> ''"),
               QStringLiteral("책1,책3,책4,책7,책8,책9"));
