@@ -611,15 +611,8 @@ qint64 MarcTextStore::countIsbnForms(const QStringList &forms)
 
 qint64 MarcTextStore::insertUnowned(const MarcTextValues &v, const QString &regDate)
 {
-    qint64 no = 0;
-    MarcTextNumbering::run(m_db, [&](MarcTextNumbering &numbering) {
-        no = numbering.take();
-        SqlStatement q(m_db, QStringLiteral(
-                                 "insert into MARCTEXT (NO,ISBN,TITLE,ITITLE,AUTHOR,PUBLISHER,PUBYEAR,REGDATE, GUBUN, MARCFILE )"
-                                 " values (:NO, :ISBN,  :TITLE, :ITITLE, :AUTHOR, :PUBLISHER, :PUBYEAR, :REGDATE, :GUBUN, :MARCFILE)"));
-        bindInsertValues(q, no, v, regDate).exec();
-    });
-    return no;
+    // No forms: nothing to count, the row is always inserted.
+    return insertUnownedIfAbsent({}, v, regDate);
 }
 
 qint64 MarcTextStore::insertUnownedIfAbsent(const QStringList &forms, const MarcTextValues &v, const QString &regDate)

@@ -3,6 +3,7 @@
 // file, and a line read from the server is written only while every compared column is as read.
 #include "platform/sql_statement.h"
 #include "supply/model/line_writes.h"
+#include "supply/model/receipt_store.h"
 #include "tests/supply/order_line_seed.h"
 #include "tests/support/test_database.h"
 
@@ -91,13 +92,7 @@ protected:
         DatabaseTest::SetUp();
         clearTables({"OrderDetailMng"});
     }
-    OrderLine read(qint64 idx)
-    {
-        SqlStatement s(db, lineSelectAll() + QStringLiteral(" where idx = :IDX"));
-        s.bind(QStringLiteral(":IDX"), idx).exec();
-        const QList<OrderLine> lines = readLines(s);
-        return lines.value(0);
-    }
+    OrderLine read(qint64 idx) { return ReceiptStore(db).read(idx).value_or(OrderLine{}); }
 };
 
 } // namespace

@@ -3,14 +3,13 @@
 #include "platform/db_settings.h"
 #include "platform/sql_error.h"
 #include "platform/sql_transaction.h"
+#include "session/schema_upgrade.h"
 #include "supply/model/book_mng_store.h"
 #include "supply/model/book_order_store.h"
 #include "supply/model/clock_keys.h"
 #include "supply/model/pubdate_key.h"
 #include "tests/support/test_database.h"
 
-#include <QFile>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -98,15 +97,9 @@ TEST_F(NewBookStoreTest, PubdateKeyPadsAndKeysMonthsAlsoOnAnExistingDatabase)
     EXPECT_EQ(scalar("select pubdate_key from BookMng where pubdate = '2024-3-5'").toString(), QStringLiteral("202435"));
 
     // Load the schema again, statement by statement, as setting up a database does.
-    QFile file(QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QStringList lines;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
-        if (!line.trimmed().startsWith(QStringLiteral("--")))
-            lines << line;
-    for (const QString &statement : lines.join(QLatin1Char('\n')).split(QRegularExpression(QStringLiteral(";\\s*\\n")))) {
+    for (const QString &statement : SchemaUpgrade::statements()) {
         QSqlQuery q(db);
-        ASSERT_TRUE(statement.trimmed().isEmpty() || q.exec(statement)) << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec(statement)) << q.lastError().text().toStdString();
     }
     for (const auto &f : forms)
         EXPECT_EQ(scalar(QStringLiteral("select pubdate_key from BookMng where title = '%1'").arg(QString::fromUtf8(f.pubdate))).toString(),

@@ -2,6 +2,7 @@
 // ranges at their edges, and the window's messages, rows, count and workbook, offscreen.
 #include "core/isbn.h"
 #include "platform/widgets/grid.h"
+#include "session/schema_upgrade.h"
 #include "supply/model/stock_search_store.h"
 #include "supply/stock_mng_window.h"
 #include "tests/support/openpyxl_reader.h"
@@ -10,8 +11,6 @@
 #include "tests/supply/supply_lines_fixture.h"
 
 #include <QCheckBox>
-#include <QFile>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QDateEdit>
@@ -196,15 +195,9 @@ TEST_F(StockSearchStoreTest, PublicationKeysOfAnOlderDatabaseComeUpWhenTheSchema
         EXPECT_EQ(key(f.tag), QLatin1String(f.before)) << f.pubdate;
     }
     // The schema again, statement by statement.
-    QFile file(QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QStringList lines;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
-        if (!line.trimmed().startsWith(QStringLiteral("--")))
-            lines << line;
-    for (const QString &statement : lines.join(QLatin1Char('\n')).split(QRegularExpression(QStringLiteral(";\\s*\\n")))) {
+    for (const QString &statement : SchemaUpgrade::statements()) {
         QSqlQuery q(db);
-        ASSERT_TRUE(statement.trimmed().isEmpty() || q.exec(statement)) << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec(statement)) << q.lastError().text().toStdString();
     }
     for (const auto &f : forms)
         EXPECT_EQ(key(f.tag), QLatin1String(f.after)) << f.pubdate;

@@ -31,6 +31,18 @@ const QString kNothingNew = QStringLiteral("새롭게 업데이트 할 내용이
 const QString kNoRow = QStringLiteral("서버테이블에 버전정보가 없습니다.");
 const QString kDone = QStringLiteral("업데이트 완료-업데이트 내역을 확인하세요.!!!");
 const QString kFailed = QStringLiteral("처리 실패!!!\r\n");
+// Why a received program is refused.
+const QString kEmptyFile = QStringLiteral("받은 프로그램 파일이 비어 있습니다.");
+const QString kNotProgram = QStringLiteral("받은 프로그램 파일이 이 컴퓨터에서 실행할 수 있는 프로그램이 아닙니다.");
+const QString kCutFile = QStringLiteral("받은 프로그램 파일이 잘려 있습니다.");
+
+// The same ELF program, marked as built for another machine (ARM).
+QByteArray forAnotherMachine(QByteArray elf)
+{
+    elf[18] = char(0x28);
+    elf[19] = 0;
+    return elf;
+}
 const QString kCannotConnect = QStringLiteral(
     "Update서버에 연결할수 없습니다.\r\r인터넷이 연결이 되어 있지 않거나\r\r서버에 접속할수 없는 계정입니다.\r");
 
@@ -479,25 +491,20 @@ TEST_F(UpdaterRunTest, BrokenMainProgramOnTheSourceIsDroppedAndTheOldOneStarts)
 {
     const QByteArray elf = readTempFile(QStringLiteral(UPDATER_STAMPED_PROGRAM));
     ASSERT_GT(elf.size(), 1000);
-    QByteArray otherMachine = elf;
-    otherMachine[18] = char(0x28); // EM_ARM
-    otherMachine[19] = 0;
-    const QString empty = QStringLiteral("받은 프로그램 파일이 비어 있습니다.");
-    const QString notProgram = QStringLiteral("받은 프로그램 파일이 이 컴퓨터에서 실행할 수 있는 프로그램이 아닙니다.");
-    const QString cut = QStringLiteral("받은 프로그램 파일이 잘려 있습니다.");
+    const QByteArray otherMachine = forAnotherMachine(elf);
     const QString noStamp = QStringLiteral("받은 프로그램 파일에 버전 정보가 없습니다.");
     const struct {
         const char *what;
         QByteArray served;
         QString reason;
     } cases[] = {
-        {"empty", QByteArray(), empty},
-        {"cut at half", elf.left(elf.size() / 2), cut},
-        {"cut by one byte", elf.left(elf.size() - 1), cut},
-        {"another machine", otherMachine, notProgram},
-        {"text with a stamp", QByteArray("MZ not for here MOSSBANK_FILEVERSION:1.0.1.0") + '\0', notProgram},
+        {"empty", QByteArray(), kEmptyFile},
+        {"cut at half", elf.left(elf.size() / 2), kCutFile},
+        {"cut by one byte", elf.left(elf.size() - 1), kCutFile},
+        {"another machine", otherMachine, kNotProgram},
+        {"text with a stamp", QByteArray("MZ not for here MOSSBANK_FILEVERSION:1.0.1.0") + '\0', kNotProgram},
         {"script without a stamp", QByteArray("#!/bin/sh\nexit 0\n"), noStamp},
-        {"script of a missing shell", newMain().replace("#!/bin/sh", "#!/no/such/sh"), notProgram},
+        {"script of a missing shell", newMain().replace("#!/bin/sh", "#!/no/such/sh"), kNotProgram},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -536,23 +543,18 @@ TEST_F(UpdaterRunTest, BrokenUpdaterOnTheSourceIsDroppedAndTheWorkingOneKept)
 {
     const QByteArray elf = readTempFile(QStringLiteral(UPDATER_STAMPED_PROGRAM));
     ASSERT_GT(elf.size(), 1000);
-    QByteArray otherMachine = elf;
-    otherMachine[18] = char(0x28); // EM_ARM
-    otherMachine[19] = 0;
-    const QString empty = QStringLiteral("받은 프로그램 파일이 비어 있습니다.");
-    const QString notProgram = QStringLiteral("받은 프로그램 파일이 이 컴퓨터에서 실행할 수 있는 프로그램이 아닙니다.");
-    const QString cut = QStringLiteral("받은 프로그램 파일이 잘려 있습니다.");
+    const QByteArray otherMachine = forAnotherMachine(elf);
     const QString kept = QStringLiteral("MossbankUpdate_marc: %1\r\n지금의 업데이트 프로그램을 그대로 씁니다.");
     const struct {
         const char *what;
         QByteArray served;
         QString reason;
     } cases[] = {
-        {"empty", QByteArray(), empty},
-        {"text", QByteArray("updater, next version"), notProgram},
-        {"another machine", otherMachine, notProgram},
-        {"script of a missing shell", QByteArray("#!/no/such/sh\nexit 0\n"), notProgram},
-        {"cut inside its code", elf.left(elf.size() / 2), cut},
+        {"empty", QByteArray(), kEmptyFile},
+        {"text", QByteArray("updater, next version"), kNotProgram},
+        {"another machine", otherMachine, kNotProgram},
+        {"script of a missing shell", QByteArray("#!/no/such/sh\nexit 0\n"), kNotProgram},
+        {"cut inside its code", elf.left(elf.size() / 2), kCutFile},
     };
     startSource();
     for (const auto &c : cases) {
