@@ -147,7 +147,12 @@ SqlWorkerPool::Worker &SqlWorkerPool::worker(std::size_t i)
                     bool idle = false;
                     {
                         std::unique_lock lock(self->mutex);
-                        idle = !self->wake.wait_for(lock, kIdleClose, [&] { return self->quit || self->job; });
+                        const auto ready = [&] { return self->quit || self->job; };
+                        // Closed, there is nothing to give back: sleep until work or the end comes.
+                        if (db.isOpen())
+                            idle = !self->wake.wait_for(lock, kIdleClose, ready);
+                        else
+                            self->wake.wait(lock, ready);
                         if (self->quit)
                             break;
                         job = self->job;

@@ -88,30 +88,6 @@ void bindExactlySeen(SqlStatement &s, const RowKey &key, const SeenValues &seen)
         s.bind(QStringLiteral("e") + sv.column, sv.value);
 }
 
-namespace {
-
-bool isNullSeen(const QVariant &v)
-{
-    if (v.isNull())
-        return true;
-    switch (v.metaType().id()) {
-    case QMetaType::QString:
-        return v.toString().isNull();
-    case QMetaType::QDate:
-        return v.toDate().isNull();
-    case QMetaType::QDateTime:
-        return v.value<QDateTime>().isNull(); // a value to bind, not one read from a result
-    case QMetaType::QTime:
-        return v.toTime().isNull();
-    case QMetaType::QByteArray:
-        return v.toByteArray().isNull();
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 QString exactlySeenCondition(const QSqlDatabase &db, const RowKey &key, const SeenValues &seen)
 {
     if (isMysqlFamily(db))
@@ -130,7 +106,7 @@ void bindExactlySeen(SqlStatement &s, const QSqlDatabase &db, const RowKey &key,
     if (isMysqlFamily(db))
         return;
     for (const auto &sv : seen)
-        s.bind(QStringLiteral("n") + sv.column, isNullSeen(sv.value) ? 1 : 0);
+        s.bind(QStringLiteral("n") + sv.column, isNullSqlValue(sv.value) ? 1 : 0);
 }
 
 int updateWhileExactlySeen(const QSqlDatabase &db, const QString &table, const RowKey &key, const WriteValues &values,

@@ -1,5 +1,6 @@
 #include "session/schema_upgrade.h"
 
+#include "platform/db_settings.h"
 #include "platform/sql_error.h"
 #include "platform/sql_named_lock.h"
 #include "platform/sql_statement.h"
@@ -99,8 +100,11 @@ SchemaUpgrade::Result SchemaUpgrade::bringUp(QSqlDatabase db, const std::functio
                 step(i, int(all.size()));
             // As the server's own client runs the file: the text as it stands, no parameters.
             QSqlQuery q(db);
-            if (!q.exec(all.at(i)))
+            if (!q.exec(all.at(i))) {
+                // A connection lost during a long statement is not left marked open.
+                forgetLostConnection(db, q.lastError());
                 throw SqlError(q.lastError());
+            }
         }
         if (step)
             step(int(all.size()), int(all.size()));

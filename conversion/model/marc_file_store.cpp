@@ -1,6 +1,7 @@
 #include "conversion/model/marc_file_store.h"
 
 #include "core/isbn.h"
+#include "marclist/model/marc_text_store.h"
 #include "platform/sql_named_lock.h"
 #include "platform/sql_numbering.h"
 #include "platform/sql_statement.h"
@@ -223,10 +224,7 @@ std::optional<QString> MarcFileStore::recordOf(qint64 no) const
     if (!find.next())
         return std::nullopt;
     // NULL stays apart from '': an edit of a record read as NULL was read with NULL.
-    if (find.value(0).isNull())
-        return QString();
-    const QString text = find.value(0).toString();
-    return text.isNull() ? QStringLiteral("") : text;
+    return marcFileText(find.value(0));
 }
 
 MarcFileStore::SaveResult MarcFileStore::saveEdited(qint64 no, const QString &seen, const QString &record,

@@ -381,22 +381,8 @@ QString memoWithSubject(const QString &memo, const QString &subject)
 
 QString editorIsbn(const QString &recordText)
 {
-    // 020 $a as typed, up to the next subfield or the field's end.
-    QString typed;
-    for (const QString &line : splitMarcLines(recordText)) {
-        if (!line.startsWith(QLatin1String("020")))
-            continue;
-        const qsizetype at = line.indexOf(QLatin1String("$a"));
-        if (at < 0)
-            break;
-        typed = line.mid(at + 2);
-        for (const QChar end : {u'$', u'%', u'&'})
-            if (const qsizetype cut = typed.indexOf(end); cut >= 0)
-                typed.truncate(cut);
-        break;
-    }
-    // The ISBN is the leading run of digits, "X", spaces and dashes ("978-89-… (세트)", "89-…-X :").
-    return IsbnFromMarcText(typed);
+    // The leading ISBN run of 020 $a as typed ("978-89-… (세트)", "89-…-X :").
+    return IsbnOfRecord(recordText);
 }
 
 bool tooLongForExchange(const QString &recordText)

@@ -189,12 +189,13 @@ struct RangeResult {
 // The matches' (NO, REGDATE) gathered from the index first, then sorted keeping only the newest
 // `limit` (a bounded queue) while SQL_CALC_FOUND_ROWS counts them all: one pass, no second scan for
 // the count. Sorted in the table itself instead, the server reads the records, not the index.
-RangeResult scanMatches(const QSqlDatabase &db, const Conditions &c, const QString &index, const QString &range,
+// `forced` is forcedIndex()'s text, or empty.
+RangeResult scanMatches(const QSqlDatabase &db, const Conditions &c, const QString &forced, const QString &range,
                         const QList<std::pair<QString, QString>> &rangeValues, int limit)
 {
     SqlStatement n(db, QStringLiteral("SELECT SQL_CALC_FOUND_ROWS k.NO FROM (SELECT m.NO, m.REGDATE FROM MARCTEXT m %1"
                                       " where 1=1 %2 %3 LIMIT 18446744073709551615) k order by k.REGDATE desc, k.NO desc limit %4")
-                           .arg(index.isEmpty() ? QString() : QStringLiteral("FORCE INDEX (%1)").arg(index), range, c.sql)
+                           .arg(forced, range, c.sql)
                            .arg(qMax(0, limit)));
     bindAll(n, c);
     for (const auto &[name, value] : rangeValues)
@@ -336,7 +337,7 @@ MarcTextStore::Page MarcTextStore::searchPage(const MarcTextQuery &query, int li
     const QSet<QString> indexes = storeIndexes(m_db);
     const bool onIndex = field && query.isbns.isEmpty() && query.pubYear.isEmpty()
                       && indexes.contains(QString::fromLatin1(fieldIndex(*field).index).toLower());
-    const QString index = onIndex ? QString::fromLatin1(fieldIndex(*field).index) : QString();
+    const QString forced = onIndex ? forcedIndex(indexes, QString::fromLatin1(fieldIndex(*field).index)) : QString();
     // Connections beside this one only while the server has room for them (the ranges, the counts).
     const bool beside = canReadBeside(m_db)
                      && SqlWorkerPool::hasRoom(m_db, (onIndex ? kRanges : 1) + (countStore ? kRanges : 0));
@@ -346,7 +347,7 @@ MarcTextStore::Page MarcTextStore::searchPage(const MarcTextQuery &query, int li
     if (!beside) {
         if (countStore)
             page.storeRows = countRows(m_db);
-        const RangeResult r = scanMatches(m_db, c, index, QString(), {}, limit);
+        const RangeResult r = scanMatches(m_db, c, forced, QString(), {}, limit);
         page.matches = r.matches;
         numbers = r.numbers;
     } else {
@@ -358,7 +359,7 @@ MarcTextStore::Page MarcTextStore::searchPage(const MarcTextQuery &query, int li
         std::vector<SqlWorkerPool::Job> jobs;
         for (qsizetype i = 0; i < ranges.size(); ++i)
             jobs.push_back([&, i](QSqlDatabase &db) {
-                results[std::size_t(i)] = scanMatches(db, c, index, ranges.at(i).sql, ranges.at(i).values, limit);
+                results[std::size_t(i)] = scanMatches(db, c, forced, ranges.at(i).sql, ranges.at(i).values, limit);
             });
         // The store's count, as long as one search range alone, is cut the same way on the REGDATE index.
         const QList<Range> countRanges = countStore ? rangesOf(QStringLiteral("m.REGDATE"), boundsOf(QStringLiteral("REGDATE")), true)

@@ -1,5 +1,7 @@
 #include "supply/model/line_writes.h"
 
+#include "platform/sql_statement.h"
+
 namespace mossbank {
 
 namespace {
@@ -140,6 +142,14 @@ int updateOrderLine(const QSqlDatabase &db, const RowKey &key, const WriteValues
 int deleteOrderLine(const QSqlDatabase &db, const RowKey &key, const SeenValues &seen)
 {
     return deleteWhileExactlySeen(db, table(), key, seen);
+}
+
+bool lineExists(const QSqlDatabase &db, const RowKey &key)
+{
+    SqlStatement find(db, QStringLiteral("select idx from OrderDetailMng where ") + exactlySeenCondition(key, {}));
+    bindExactlySeen(find, key, {});
+    find.exec();
+    return find.next();
 }
 
 } // namespace mossbank

@@ -41,5 +41,7 @@ const LineColumns &wholeLineColumns();
 int updateOrderLine(const QSqlDatabase &db, const RowKey &key, const WriteValues &values, const SeenValues &seen);
 // Rows matched by "delete from OrderDetailMng where <key> and <seen exactly>".
 int deleteOrderLine(const QSqlDatabase &db, const RowKey &key, const SeenValues &seen);
+// Whether the line of `key` is still stored: after a write matched nothing, changed or gone.
+bool lineExists(const QSqlDatabase &db, const RowKey &key);
 
 } // namespace mossbank

@@ -34,12 +34,6 @@ QString nullableText(const QVariant &v)
     return text;
 }
 
-// NULL stays a null text and '' an empty, non-null one: the as-seen writes compare them apart.
-QString plainText(const QVariant &v)
-{
-    return nullableText(v);
-}
-
 int at(LineColumn c)
 {
     return static_cast<int>(c);
@@ -308,22 +302,22 @@ void readColumn(OrderLine &l, LineColumn column, const QVariant &v)
     using enum LineColumn;
     switch (column) {
     case Idx: l.idx = v.toLongLong(); break;
-    case Odkey: l.odkey = plainText(v); break;
-    case ListName: l.listName = plainText(v); break;
+    case Odkey: l.odkey = nullableText(v); break;
+    case ListName: l.listName = nullableText(v); break;
     case RegDate: l.regDate = momentOf(v); break;
-    case Isbn: l.isbn = plainText(v); break;
-    case Jumuncom: l.jumuncom = plainText(v); break;
+    case Isbn: l.isbn = nullableText(v); break;
+    case Jumuncom: l.jumuncom = nullableText(v); break;
     case Supplier1: l.supplier[0] = nullableText(v); break;
     case Supplier2: l.supplier[1] = nullableText(v); break;
     case Supplier3: l.supplier[2] = nullableText(v); break;
-    case Suseonum: l.suseonum = plainText(v); break;
-    case Title: l.title = plainText(v); break;
-    case Author: l.author = plainText(v); break;
-    case Pub: l.pub = plainText(v); break;
-    case PubDate: l.pubdate = plainText(v); break;
+    case Suseonum: l.suseonum = nullableText(v); break;
+    case Title: l.title = nullableText(v); break;
+    case Author: l.author = nullableText(v); break;
+    case Pub: l.pub = nullableText(v); break;
+    case PubDate: l.pubdate = nullableText(v); break;
     case Price: l.price = v.toLongLong(); break;
     case Amount: l.amount = v.toLongLong(); break;
-    case Emergency: l.emergency = plainText(v); break;
+    case Emergency: l.emergency = nullableText(v); break;
     case Placed1: l.placed[0] = momentOf(v); break;
     case Placed2: l.placed[1] = momentOf(v); break;
     case Placed3: l.placed[2] = momentOf(v); break;
@@ -335,16 +329,16 @@ void readColumn(OrderLine &l, LineColumn column, const QVariant &v)
     case ShippedAmount: l.shippedAmount = v.toLongLong(); break;
     case Payment: l.payment = nullableText(v); break;
     case Paid: l.paid = momentOf(v); break;
-    case Dc: l.dc = plainText(v); break;
-    case SlipNo: l.slipNo = plainText(v); break;
-    case UserId: l.userId = plainText(v); break;
-    case OfficeCode: l.officeCode = plainText(v); break;
-    case Cause1: l.cause[0] = plainText(v); break;
-    case Cause2: l.cause[1] = plainText(v); break;
-    case Cause3: l.cause[2] = plainText(v); break;
-    case CauseMemo1: l.causeMemo[0] = plainText(v); break;
-    case CauseMemo2: l.causeMemo[1] = plainText(v); break;
-    case CauseMemo3: l.causeMemo[2] = plainText(v); break;
+    case Dc: l.dc = nullableText(v); break;
+    case SlipNo: l.slipNo = nullableText(v); break;
+    case UserId: l.userId = nullableText(v); break;
+    case OfficeCode: l.officeCode = nullableText(v); break;
+    case Cause1: l.cause[0] = nullableText(v); break;
+    case Cause2: l.cause[1] = nullableText(v); break;
+    case Cause3: l.cause[2] = nullableText(v); break;
+    case CauseMemo1: l.causeMemo[0] = nullableText(v); break;
+    case CauseMemo2: l.causeMemo[1] = nullableText(v); break;
+    case CauseMemo3: l.causeMemo[2] = nullableText(v); break;
     }
 }
 

@@ -59,10 +59,7 @@ ListDeleteResult OrderLineStore::deleteByListName(const QString &officeCode, con
             ++result.deleted;
             continue;
         }
-        SqlStatement find(m_db, QStringLiteral("select idx from OrderDetailMng where ") + exactlySeenCondition(key, {}));
-        bindExactlySeen(find, key, {});
-        find.exec();
-        (find.next() ? result.changed : result.gone).append(line.idx);
+        (lineExists(m_db, key) ? result.changed : result.gone).append(line.idx);
     }
     if (result.shown == 0)
         return result;

@@ -33,8 +33,6 @@ void bindGroup(SqlStatement &s, const PaymentGroup &g)
         .bind(QStringLiteral(":GD"), g.paymentDate);
 }
 
-QVariant nullDateTime() { return QVariant(QMetaType(QMetaType::QDateTime)); }
-
 // The lines grid's columns and what the saves compare.
 const LineColumns &readColumns()
 {

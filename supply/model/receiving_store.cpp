@@ -211,6 +211,9 @@ SeenValues asLastSeen(const OrderLine &line)
 
 int ReceivingStore::cancelReceipt(const OrderLine &line, const QString &officeCode)
 {
+    // A shipped line keeps its receipt: the shipment stands on it.
+    if (line.shipped.isValid())
+        return 0;
     return updateOrderLine(m_db, ownLineKey(line.idx, line.odkey, officeCode),
                            {{QStringLiteral("odipgo"), momentValue(QDateTime())}, {QStringLiteral("odipgoamount"), 0}},
                            asLastSeen(line));
@@ -223,12 +226,7 @@ int ReceivingStore::deleteLine(const OrderLine &line, const QString &officeCode)
 
 bool ReceivingStore::exists(const OrderLine &line, const QString &officeCode)
 {
-    SqlStatement s(m_db, QStringLiteral("select idx from OrderDetailMng ") + QString::fromLatin1(OrderBook::kRowAddress));
-    s.bind(QStringLiteral(":ODKEY"), line.odkey)
-        .bind(QStringLiteral(":ODOFFICECODE"), officeCode)
-        .bind(QStringLiteral(":IDX"), line.idx);
-    s.exec();
-    return s.next();
+    return lineExists(m_db, ownLineKey(line.idx, line.odkey, officeCode));
 }
 
 } // namespace mossbank

@@ -61,7 +61,8 @@ public:
     QStringList supplierNamesOf(const ReceivingScope &scope);
 
     // The receipt emptied (NULL, amount 0) on the own company's line, only while its receipt, its
-    // shipment and its three attempts are as `line` last saw them. Returns the rows matched.
+    // shipment and its three attempts are as `line` last saw them; never on a line seen as shipped.
+    // Returns the rows matched.
     int cancelReceipt(const OrderLine &line, const QString &officeCode);
     // The own company's line deleted, on the same condition. Returns the rows deleted.
     int deleteLine(const OrderLine &line, const QString &officeCode);

@@ -4,11 +4,13 @@
 // made differs from the text after the builder's repairs, or when a record's numbers disagree with
 // what was written.
 #include "core/cp949.h"
+#include "core/isbn.h"
 #include "core/marc_display_text.h"
 #include "core/marc_record.h"
 #include "core/marc_walker.h"
 #include "core/string_helpers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -159,6 +161,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (narrow.status == MarcStatus::Ok)
             checkBuiltCp949("CP949: parse(build(text)) differs", cp949Encode(narrow.record), source);
         (void)DisplayToMarcText(MarcTextToDisplay(source));
+        // The ISBN readers of 020 as typed: a key is empty or thirteen digits.
+        for (const QString &key : {IsbnOfRecord(visible), IsbnOfRecord(visible, u'z'), IsbnFromMarcText(source)}) {
+            if (!key.isEmpty() && (key.size() != 13 || !std::all_of(key.begin(), key.end(), [](QChar c) { return c.isDigit() && c.unicode() < 0x80; })))
+                fail("ISBN key not thirteen digits", QString(), key);
+        }
+        (void)StoredIsbnOfRecord(visible);
+        (void)Marc020Subfield(visible, u'c');
+        (void)upperIsbnForms(source);
         const TMARC t(source);
         const ATMARC a(source);
         readItems(t, tag, code);
