@@ -5,6 +5,8 @@
 #include "supply/model/line_writes.h"
 #include "supply/model/order_book.h"
 
+#include <QSet>
+
 namespace mossbank {
 
 qint64 OrderLineStore::insertOrderList(const QString &odkey, const QString &listName, const QDateTime &regDate,
@@ -64,11 +66,16 @@ ListDeleteResult OrderLineStore::deleteByListName(const QString &officeCode, con
     if (result.shown == 0)
         return result;
     // The plain equality uses the index; BINARY makes the match exact (case, trailing blanks).
-    SqlStatement left(m_db, QStringLiteral("select count(*) from OrderDetailMng where odofficecode = :ODOFFICECODE"
+    // Lines of that name the window did not show (a line shown and changed meanwhile is not one,
+    // whatever its name now).
+    SqlStatement left(m_db, QStringLiteral("select idx from OrderDetailMng where odofficecode = :ODOFFICECODE"
                                            " and odlistname = :ODLISTNAME and BINARY odlistname = BINARY :ODLISTNAME"));
     left.bind(QStringLiteral(":ODOFFICECODE"), officeCode).bind(QStringLiteral(":ODLISTNAME"), listName).exec();
-    if (left.next())
-        result.notShown = std::max(0, left.value(0).toInt() - int(result.changed.size()));
+    QSet<qint64> shownIdx;
+    for (const OrderLine &line : shown)
+        shownIdx.insert(line.idx);
+    while (left.next())
+        result.notShown += shownIdx.contains(left.value(0).toLongLong()) ? 0 : 1;
     return result;
 }
 

@@ -250,6 +250,31 @@ TEST_F(OrderMngTest, DeleteByNameTakesOnlyTheLinesShownAsShown)
     EXPECT_EQ(stored("select odipgoamount from OrderDetailMng where odtitle = 'a2'"), QStringLiteral("1"));
 }
 
+// A shown line another user moved to another list meanwhile is kept as changed, and is not taken
+// off the count of the name's lines the window did not show.
+TEST_F(OrderMngTest, DeleteByNameCountsUnshownLinesApartFromOnesRenamedMeanwhile)
+{
+    exec("insert into OrderDetailMng (odkey, odlistname, odtitle, odofficecode) values"
+         " ('od1', 'X', 'a1', 'A01'), ('od1', 'X', 'a2', 'A01')");
+    setName(QStringLiteral("X"));
+    window->prefixSearch();
+    ASSERT_EQ(grid()->rowCount() - 1, 2);
+    {
+        QSqlDatabase other = addMysqlConnection(QStringLiteral("order-rename-second"), DbSettings::fromEnvironment());
+        ensureOpen(other);
+        SqlStatement::run(other, QStringLiteral("insert into OrderDetailMng (odkey, odlistname, odtitle, odofficecode) values"
+                                                " ('od2', 'X', 'b1', 'A01')"));
+        SqlStatement::run(other, QStringLiteral("update OrderDetailMng set odlistname = 'Y' where odtitle = 'a1'"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("order-rename-second"));
+    window->deleteByName();
+    const QString text = dialogs().messages().value(0);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("삭제완료: 1 건"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("화면에 없는 같은 이름의 도서 1 건은 삭제하지 않았습니다"))) << text.toStdString();
+    EXPECT_EQ(stored("select group_concat(concat(odtitle, odlistname) order by odtitle) from OrderDetailMng"), QStringLiteral("a1Y,b1X"));
+}
+
 TEST_F(OrderMngTest, BatchSupplierOnlyOnVisibleTickedRows)
 {
     window->readExcelFile(sheet({{"1", "", "", "모름", "", "가", "", "", "", "", ""},
