@@ -2,6 +2,8 @@
 
 #include "platform/decode_page.h"
 
+#include <algorithm>
+
 namespace mossbank {
 
 namespace {
@@ -27,7 +29,9 @@ QString fetchText(const CatalogueFetch &fetch, const QString &url, CataloguePage
     if (!reply.ok())
         throw FetchFailed{reply.reason, reply.failure == HttpFailure::Timeout};
     const DecodedPage page = read.utf8 ? DecodeUtf8Page(reply.body) : DecodePage(reply.body, reply.contentType);
-    if (!holdsKorean(page.charset))
+    // Only a page with bytes past ASCII can be mojibake of Korean.
+    const bool ascii = std::all_of(reply.body.begin(), reply.body.end(), [](char c) { return (c & 0x80) == 0; });
+    if (!ascii && !holdsKorean(page.charset))
         throw FetchFailed{QStringLiteral("한글을 담을 수 없는 문자 집합으로 온 페이지: ") + page.charset.left(40)};
     return page.text;
 }

@@ -369,6 +369,32 @@ TEST(CatalogueAttempts, ChangedPagesNeverDeliverAnotherRecordNorReadAsNotFound)
     }
 }
 
+// A page of ASCII alone cannot be mojibake of Korean, whatever character set it names: the
+// Library of Congress pages served as ISO-8859-1 are read as they are.
+TEST(CatalogueAttempts, AsciiPagesInAnyCharacterSetAreRead)
+{
+    const QString hit = fixturePage(QStringLiteral("catalogues/lc_hit.html"));
+    const QString record = fixturePage(QStringLiteral("catalogues/lc_record.xml"));
+    ASSERT_FALSE(hit.isEmpty());
+    ASSERT_FALSE(record.isEmpty());
+    const auto attempt = [&](const QByteArray &type) {
+        int asked = 0;
+        const CatalogueFetch fetch = [&](const HttpRequest &) {
+            HttpReply reply;
+            reply.status = 200;
+            reply.contentType = type;
+            reply.body = asked++ == 0 ? hit.toLatin1() : record.toLatin1();
+            return reply;
+        };
+        return searchCatalogue(Catalogue::Lc, QStringLiteral("http://127.0.0.1:9"), QStringLiteral("9788900000011"), fetch);
+    };
+    const AttemptOutcome plain = attempt("text/html; charset=utf-8");
+    ASSERT_EQ(plain.kind, AttemptOutcome::Delivered) << plain.reason.toStdString();
+    const AttemptOutcome latin = attempt("text/html; charset=iso-8859-1");
+    ASSERT_EQ(latin.kind, AttemptOutcome::Delivered) << latin.reason.toStdString();
+    EXPECT_EQ(latin.record.marc, plain.record.marc);
+}
+
 TEST(HtmlEntities, NamedNumericAndUnknown)
 {
     const std::pair<const char *, const char *> cases[] = {
