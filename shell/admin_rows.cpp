@@ -50,6 +50,13 @@ AdminRows readAdminRows(SqlStatement &statement)
     return rows;
 }
 
+AdminRow withColumns(AdminRow row, const ColumnValues &values)
+{
+    for (const auto &[column, value] : values)
+        row.insert(column, value);
+    return row;
+}
+
 QSqlDatabase adminConnection(const QString &connectionName)
 {
     return QSqlDatabase::database(connectionName, false);

@@ -34,6 +34,9 @@ int updateWhileSeen(const QSqlDatabase &db, const QString &table, qint64 no, con
 // Rows matched by "delete from table where NO = no" run only while every column of `seen` is as held.
 int deleteWhileSeen(const QSqlDatabase &db, const QString &table, qint64 no, const ColumnValues &seen);
 
+// `row` with `values` written over it: what the window shows after a save matched.
+AdminRow withColumns(AdminRow row, const ColumnValues &values);
+
 // Today as "yyyyMMdd", the registration stamp of companies and accounts.
 QString todayStamp();
 

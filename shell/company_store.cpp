@@ -71,9 +71,7 @@ const QString kExactCode =
 
 AdminRow CompanyStore::withValues(AdminRow row, const CompanyValues &values)
 {
-    for (const auto &[column, value] : columnValues(values))
-        row.insert(column, value);
-    return row;
+    return withColumns(std::move(row), columnValues(values));
 }
 
 CompanyValues CompanyStore::valuesOf(const AdminRow &row)

@@ -65,9 +65,7 @@ int OlderAccountStore::update(qint64 no, const OlderAccountValues &values, const
 
 AdminRow OlderAccountStore::withValues(AdminRow row, const OlderAccountValues &values)
 {
-    for (const auto &[column, value] : columnValues(values))
-        row.insert(column, value);
-    return row;
+    return withColumns(std::move(row), columnValues(values));
 }
 
 OlderAccountValues OlderAccountStore::valuesOf(const AdminRow &row)

@@ -68,9 +68,7 @@ ProgramUserValues ProgramUserStore::valuesOf(const AdminRow &row)
 
 AdminRow ProgramUserStore::withValues(AdminRow row, const ProgramUserValues &values)
 {
-    for (const auto &[column, value] : columnValues(values))
-        row.insert(column, value);
-    return row;
+    return withColumns(std::move(row), columnValues(values));
 }
 
 qint64 ProgramUserStore::insert(const ProgramUserValues &values)

@@ -264,6 +264,9 @@ BatchConvertResult BookDataBatchConverter::matchRegistered(const QString &fromDa
         const QList<MarcTextRow> rows = store.unownedRegistered(fromDay, toDay, gubun);
         result.total = rows.size();
         BookDataSelection books(m_db, BookDataFilter{});
+        // Not under the lock: other users' conversions do not wait on this pass.
+        if (!rows.isEmpty())
+            books.loadTypedKeys();
         for (int first = 0; first < rows.size(); first += m_batchRows) {
             const int last = int(std::min<qsizetype>(rows.size(), first + m_batchRows));
             SqlNamedLock lock(m_db, lockName(), m_lockSeconds);

@@ -164,18 +164,8 @@ std::optional<BookDataRow> BookDataSelection::latestForIsbn(const QStringList &f
     }
     if (key.isEmpty())
         return found;
-    if (!m_typedKeys) {
-        // Few rows hold anything but digits and X; their keys are made here, not by the server.
-        m_typedKeys.emplace();
-        SqlStatement typed = SqlStatement::run(
-            m_db, QStringLiteral("select BNO, T_020_A_ISBN from BOOKDATA where T_020_A_ISBN not regexp '^[0-9Xx]*$'"));
-        while (typed.next()) {
-            const QString k = IsbnMatchKey(typed.value(1).toString());
-            const qint64 bno = typed.value(0).toLongLong();
-            if (!k.isEmpty() && bno > m_typedKeys->value(k, 0))
-                m_typedKeys->insert(k, bno);
-        }
-    }
+    if (!m_typedKeys)
+        loadTypedKeys();
     const qint64 typedBno = m_typedKeys->value(key, 0);
     if (typedBno == 0 || (found && (*found)[bookdata::BNO].toLongLong() >= typedBno))
         return found;
@@ -185,6 +175,20 @@ std::optional<BookDataRow> BookDataSelection::latestForIsbn(const QStringList &f
         return found;
     BookDataColumns columns(one.query().record());
     return columns.read(one.query().record());
+}
+
+void BookDataSelection::loadTypedKeys()
+{
+    // Few rows hold anything but digits and X; their keys are made here, not by the server.
+    m_typedKeys.emplace();
+    SqlStatement typed = SqlStatement::run(
+        m_db, QStringLiteral("select BNO, T_020_A_ISBN from BOOKDATA where T_020_A_ISBN not regexp '^[0-9Xx]*$'"));
+    while (typed.next()) {
+        const QString k = IsbnMatchKey(typed.value(1).toString());
+        const qint64 bno = typed.value(0).toLongLong();
+        if (!k.isEmpty() && bno > m_typedKeys->value(k, 0))
+            m_typedKeys->insert(k, bno);
+    }
 }
 
 QStringList BookDataSelection::uploadFiles(QSqlDatabase db)

@@ -49,6 +49,10 @@ public:
     // (hyphens, spaces, full-width forms) whose match key is `key`: the table's typed ISBNs are read
     // once, at the first call that gives a key.
     std::optional<BookDataRow> latestForIsbn(const QStringList &forms, const QString &key = QString());
+    // Reads the keys of book data typed other than as digits and X (one pass over BOOKDATA), which
+    // latestForIsbn with a key otherwise reads at its first call: a caller that looks up under a
+    // lock reads them before taking it.
+    void loadTypedKeys();
 
     // The upload file names, newest upload first; rows without a name are left out.
     static QStringList uploadFiles(QSqlDatabase db);

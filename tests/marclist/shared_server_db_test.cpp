@@ -39,8 +39,8 @@ protected:
     }
     void TearDown() override
     {
-        if (m_lowered)
-            test::runAsRoot(QStringLiteral("SET GLOBAL max_connections = 200;"));
+        if (m_before > 0)
+            test::runAsRoot(QStringLiteral("SET GLOBAL max_connections = %1;").arg(m_before));
         DatabaseTest::TearDown();
     }
     // `rows` rows with titles "책 0".."책 n-1" spread over the index, the newest last.
@@ -59,7 +59,9 @@ protected:
     }
     void lowerMaxConnections(int limit)
     {
-        m_lowered = true;
+        // The server's own setting comes back afterwards, whatever it was.
+        if (m_before == 0)
+            m_before = scalar(u("SELECT @@GLOBAL.max_connections")).toLongLong();
         test::runAsRoot(QStringLiteral("SET GLOBAL max_connections = %1;").arg(limit));
     }
     qint64 connectedNow()
@@ -69,7 +71,7 @@ protected:
     }
 
 private:
-    bool m_lowered = false;
+    qint64 m_before = 0; // max_connections before it was lowered; 0: not lowered
 };
 
 // A server near its limit: one program searching in a loop (the detail search with the store's
