@@ -126,7 +126,11 @@ MarcGridCells cellsOf(const QString &recordText, QString marcText, const MarcGri
             isbn = f.raw(T020, u'z').trimmed();
         c[mgcIsbn] = FirstLines::trimmed(isbn);
     } else {
-        isbn = f.sub(T020, u'a');
+        // The book's one key ("978-89-…", "89-…-x" typed); the subfield as the record model reads
+        // it only where 020 $a holds no ISBN.
+        isbn = IsbnOfRecord(recordText);
+        if (isbn.isEmpty())
+            isbn = f.sub(T020, u'a');
         c[mgcIsbn] = s.isbn ? given(s.isbn) : isbn;
     }
     c[mgcRegNo] = f.sub(T049, u'l');

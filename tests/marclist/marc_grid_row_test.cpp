@@ -53,6 +53,14 @@ TEST(MarcListFill, CellsComeFromTheRecordOrTheCaller)
          {{mgcIsbn, ""}, {mgcOrigin, ""}, {mgcTitle, "무제 부제"}}},
         {"ForeignIsbn", sampleMarc(QStringLiteral("9780140449136"), QStringLiteral("Odyssey")), {},
          {{mgcIsbn, "9780140449136"}, {mgcOrigin, "2"}}},
+        // Typed with hyphens, spaces or as its ten-character form: the whole book's one key, as
+        // every writer stores it (not the digits up to the first hyphen).
+        {"HyphenTypedIsbn", sampleMarc(QStringLiteral("978-89-374-6044-9"), QStringLiteral("광장")), {},
+         {{mgcIsbn, "9788937460449"}, {mgcOrigin, "1"}}},
+        {"TenCharacterIsbnWithSpaces", sampleMarc(QStringLiteral("89 374 6044 0"), QStringLiteral("광장")), {},
+         {{mgcIsbn, "9788937460449"}, {mgcOrigin, "1"}}},
+        {"NoIsbnInTheSubfield", sampleMarc(QStringLiteral("ABC123 (세트)"), QStringLiteral("광장")), {},
+         {{mgcIsbn, "ABC123"}, {mgcOrigin, ""}}},
         {"Empty", QString(), {},
          {{mgcIsbn, ""}, {mgcTitle, ""}, {mgcMarc, ""}, {mgcOrigin, ""}, {mgcPrice, ""}}},
         {"Unparsable", QStringLiteral("이것은 마크가 아닙니다 $a%&"), {},
