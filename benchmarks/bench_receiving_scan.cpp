@@ -104,8 +104,15 @@ int main(int argc, char **argv)
             ReceiptStore store(db);
             for (int i = int(theirLines.size()) - 1; i >= 0 && !stop; --i) {
                 const qint64 idx = theirLines.at(i);
-                const QString odkey = QStringLiteral("od26-1212-%1").arg(int((idx - 1) % 200), 9, 10, QLatin1Char('0'));
-                if (store.receive(idx, odkey, QStringLiteral("A"), QDateTime::currentDateTime(), 1) == 1) {
+                // The line as that user's grid shows it: the receipt names the book seen.
+                OrderLine seen;
+                seen.idx = idx;
+                seen.odkey = QStringLiteral("od26-1212-%1").arg(int((idx - 1) % 200), 9, 10, QLatin1Char('0'));
+                const int book = int(idx - 1) / kLinesPerBook;
+                seen.isbn = book % 2 == 0 ? isbn10Of(book) : Isbn10To13(isbn10Of(book));
+                seen.title = QStringLiteral("한강의 장편소설 제%1권 채식주의자").arg(book);
+                seen.price = 15000;
+                if (store.receive(seen, QStringLiteral("A"), QDateTime::currentDateTime(), 1) == 1) {
                     QMutexLocker lock(&theirsLock);
                     theirs.insert(idx);
                 }

@@ -594,7 +594,7 @@ void TfrmBaljuProcessMng::place()
         int matched = 0;
         try {
             matched = inTransaction(db, [&] {
-                return store.place(n, addressOf(*line), line->seen(n), login.OfficeCode, stamp, supplierText, number);
+                return store.place(n, *line, login.OfficeCode, stamp, supplierText, number);
             });
         } catch (const std::exception &e) {
             dialogs().message(this, kPlaceFailed + QStringLiteral("\n\n") + errorText(e), Dialogs::Critical);
@@ -776,6 +776,19 @@ void TfrmBaljuProcessMng::reasonSaved(qint64 idx, int n, const QString &reason, 
     AdvColumnGrid2->setCell(memo(n), row, memoText);
     AdvColumnGrid2->setCell(supplier(n), row, supplierText);
     m_filling = false;
+}
+
+void TfrmBaljuProcessMng::showStored(const OrderLine &line)
+{
+    const int row = rowOfLine(line.idx);
+    if (row < 1)
+        return;
+    const LineColumns &columns = lineColumns();
+    m_filling = true;
+    for (int i = 0; i < columns.size(); ++i)
+        AdvColumnGrid2->setCell(Isbn + i, row, cellText(line, columns[i]));
+    m_filling = false;
+    *m_lines.at(*AdvColumnGrid2, row) = line;
 }
 
 bool TfrmBaljuProcessMng::eventFilter(QObject *watched, QEvent *e)

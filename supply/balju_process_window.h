@@ -81,6 +81,8 @@ public:
     QString lineNo(qint64 idx) const;
     // A reasons save of attempt `n` on line `idx`: the row showing it takes the stored values.
     void reasonSaved(qint64 idx, int n, const QString &reason, const QString &memo, const QString &supplier);
+    // A line read again after a write found it changed: the row showing it takes it whole.
+    void showStored(const OrderLine &line);
     TfrmPumjulMng *reasonsDialog() const;
     QMenu *popup() const { return m_popup; }
 

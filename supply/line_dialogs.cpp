@@ -29,7 +29,7 @@ namespace mossbank {
 
 namespace {
 
-enum LineCol { LIsbn = 2, LTitle = 10, LAuthor = 11, LPub = 12, LPubDate = 13, LPrice = 14, LOdKey = 24, LListName = 25 };
+enum LineCol { LNo = 1, LIsbn = 2, LTitle = 10, LAuthor = 11, LPub = 12, LPubDate = 13, LPrice = 14, LOdKey = 24, LListName = 25 };
 
 const QString kGone = QStringLiteral("해당 주문도서를 찾을 수 없습니다 (다른 회사 도서 또는 삭제됨).");
 
@@ -116,6 +116,7 @@ void TfrmEditBookInfo::refill()
     const int row = grid->currentRow();
     m_rowId = row > 0 ? grid->rowId(row) : 0;
     const OrderLine *line = m_rowId ? m_grids->lineOf(m_page, m_rowId) : nullptr;
+    m_filled = line ? std::optional<OrderLine>(*line) : std::nullopt;
     lblIdx->setText(line ? QString::number(line->idx) : QString());
     lblRow->setText(row > 0 ? QString::number(row) : QString());
     const QList<std::pair<QLineEdit *, QString>> boxes{
@@ -152,7 +153,7 @@ void TfrmEditBookInfo::save()
     Grid *grid = m_page == 0 ? m_grids->byListGrid() : m_grids->supplierGrid();
     const OrderLine *line = m_rowId ? m_grids->lineOf(m_page, m_rowId) : nullptr;
     const int row = grid->rowOfId(m_rowId);
-    if (!line || row == 0) {
+    if (!line || row == 0 || !m_filled) {
         dialogs().message(this, failed + kGone, Dialogs::Warning);
         return;
     }
@@ -164,9 +165,33 @@ void TfrmEditBookInfo::save()
         Edit5->setFocus();
         return;
     }
+    // A text longer than its column is named here, never left to the server's message.
+    const struct {
+        QLineEdit *box;
+        QString name;
+        int max;
+    } limits[] = {{Edit1, QStringLiteral("도서명"), BookCorrection::kTitleMax},
+                  {Edit2, QStringLiteral("저자"), BookCorrection::kAuthorMax},
+                  {Edit3, QStringLiteral("출판사"), BookCorrection::kPubMax},
+                  {Edit4, QStringLiteral("출판일"), BookCorrection::kPubDateMax}};
+    for (const auto &l : limits) {
+        const int length = columnLength(l.box->text().trimmed());
+        if (length > l.max) {
+            dialogs().message(this,
+                              failed + QStringLiteral("%1은(는) %2자까지 입력할 수 있습니다 (입력 %3자).")
+                                           .arg(l.name)
+                                           .arg(l.max)
+                                           .arg(length),
+                              Dialogs::Warning);
+            l.box->setFocus();
+            return;
+        }
+    }
     BookCorrection book{Edit6->text().trimmed(), Edit1->text().trimmed(), Edit2->text().trimmed(),
                         Edit3->text().trimmed(), Edit4->text().trimmed(), *price};
-    const OrderLine seen = *line;
+    // The line the boxes were filled from, not the row as the window holds it now: a scan or a
+    // re-read since may show another user's correction the boxes never showed.
+    const OrderLine seen = *m_filled;
     const QString office = loginState().OfficeCode;
     try {
         ReceiptStore store(mainConnection());
@@ -174,10 +199,12 @@ void TfrmEditBookInfo::save()
         if (matched == 0) {
             const std::optional<OrderLine> now = store.read(seen.idx);
             if (now && now->officeCode == office && now->odkey == seen.odkey) {
-                // Changed by another user since it was shown: the row and the boxes show it as stored.
+                // Changed since the boxes were filled: the line is named, the row and the boxes
+                // show it as stored.
+                const QString named = QStringLiteral("no %1 (ISBN %2, 서명 %3)").arg(grid->cell(LNo, row), seen.isbn, seen.title);
                 m_grids->refreshRow(m_page, m_rowId);
                 refill();
-                dialogs().message(this, kChangedMeanwhile, Dialogs::Warning);
+                dialogs().message(this, kChangedMeanwhile + QStringLiteral("\n\n") + named, Dialogs::Warning);
             } else {
                 dialogs().message(this, failed + kGone, Dialogs::Warning);
             }

@@ -2,9 +2,12 @@
 // The receiving window's two line dialogs: "도서정보 수정" corrects the book data of the line under
 // the cursor, "주문도서추가" adds a line to the list loaded first in the by-list grid. Both keep the
 // line's page and row id and read keys from the row's data, never from an editable cell.
+#include "supply/model/order_line.h"
+
 #include <QDialog>
 
 #include <initializer_list>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -55,6 +58,8 @@ protected:
 private:
     int m_page = 0;
     quint64 m_rowId = 0;
+    // The line as the boxes were filled from it: what a save expects to find stored.
+    std::optional<OrderLine> m_filled;
 };
 
 class TfrmOrderAdd : public LineDialog {

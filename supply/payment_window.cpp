@@ -52,6 +52,14 @@ struct Overtaken {
     QList<qint64> idxs;
 };
 
+// The refusal naming those lines (by their "no" where the lines grid shows them): nothing is paid.
+QString overtakenText(const QStringList &nos)
+{
+    return failureText("입금처리실패.", QStringLiteral("다른 사용자가 먼저 변경하여 처리하지 않은 건: ")
+                                          + QString::number(nos.size()) + QStringLiteral(" (no: ")
+                                          + nos.join(QStringLiteral(", ")) + QLatin1Char(')'));
+}
+
 } // namespace
 
 void PaymentPanel::mousePressEvent(QMouseEvent *e)
@@ -423,12 +431,20 @@ void TfrmPayment::save()
     }
     QList<PaymentTarget> targets;
     if (ticked.isEmpty()) {
+        // The row as listed: the lines it stood for, each with the payment the row showed. One
+        // another user paid since is named and nothing is paid, as for ticked lines.
+        QList<qint64> overtaken;
         try {
-            // The row's group as shown: the lines it stands for now, each with the payment shown.
-            for (const OrderLine &l : store.linesStoodFor(office, *group))
-                targets.append({l.idx, l.odkey, l.paid, l.payment});
+            targets = store.rowTargets(office, *group, overtaken);
         } catch (const SqlError &e) {
             dialogs().message(this, failureText("입금처리실패.", e.message()), Dialogs::Critical);
+            return;
+        }
+        if (!overtaken.isEmpty()) {
+            QStringList nos;
+            for (qint64 idx : overtaken)
+                nos.append(noOf.value(idx, QString::number(idx)));
+            dialogs().message(this, overtakenText(nos), Dialogs::Critical);
             return;
         }
     } else {
@@ -462,11 +478,7 @@ void TfrmPayment::save()
         QStringList nos;
         for (qint64 idx : o.idxs)
             nos.append(noOf.value(idx, QString::number(idx)));
-        dialogs().message(this,
-                          failureText("입금처리실패.", QStringLiteral("다른 사용자가 먼저 변경하여 처리하지 않은 건: ")
-                                                        + QString::number(nos.size()) + QStringLiteral(" (no: ")
-                                                        + nos.join(QStringLiteral(", ")) + QLatin1Char(')')),
-                          Dialogs::Critical);
+        dialogs().message(this, overtakenText(nos), Dialogs::Critical);
         return;
     } catch (const SqlError &e) {
         dialogs().message(this, failureText("입금처리실패.", e.message()), Dialogs::Critical);

@@ -43,15 +43,13 @@ TfrmPumjulMng::TfrmPumjulMng(TfrmBaljuProcessMng &owner, const OrderLine &line, 
         const int i = n - 1;
         auto *panel = new QGroupBox(QStringLiteral("%1차").arg(n), this);
         auto *g = new QGridLayout(panel);
-        m_supplier[i] = new QLineEdit(line.seen(n).supplier, panel);
+        m_supplier[i] = new QLineEdit(panel);
         m_supplier[i]->setObjectName(QStringLiteral("Edit%1").arg(n));
         m_supplier[i]->setMaxLength(kSupplierMax);
         m_reason[i] = new QComboBox(panel);
         m_reason[i]->setObjectName(QStringLiteral("ComboBox%1").arg(n));
         m_reason[i]->addItems(reasons);
-        // A stored reason outside the list selects nothing.
-        m_reason[i]->setCurrentIndex(reasons.indexOf(line.cause[i]));
-        m_memo[i] = new QLineEdit(line.causeMemo[i], panel);
+        m_memo[i] = new QLineEdit(panel);
         m_memo[i]->setObjectName(QStringLiteral("Edit%1").arg(n + 3));
         m_memo[i]->setMaxLength(kMemoMax[i]);
         m_save[i] = new QPushButton(QStringLiteral("저장"), panel);
@@ -67,8 +65,22 @@ TfrmPumjulMng::TfrmPumjulMng(TfrmBaljuProcessMng &owner, const OrderLine &line, 
         g->setColumnStretch(3, 1);
         layout->addWidget(panel);
         connect(m_save[i], &QPushButton::clicked, this, [this, n] { save(n); });
+        fill(n, line);
     }
     layout->addStretch();
+}
+
+void TfrmPumjulMng::fill(int n, const OrderLine &line)
+{
+    const int i = n - 1;
+    m_supplier[i]->setText(line.supplier[i]);
+    // A stored reason outside the list selects nothing.
+    m_reason[i]->setCurrentIndex(OrderBook::reasonNames().indexOf(line.cause[i]));
+    m_memo[i]->setText(line.causeMemo[i]);
+    // What a save of this attempt expects to find stored.
+    m_line.setSeen(n, line.seen(n));
+    m_line.cause[i] = line.cause[i];
+    m_line.causeMemo[i] = line.causeMemo[i];
 }
 
 void TfrmPumjulMng::save(int n)
@@ -80,10 +92,8 @@ void TfrmPumjulMng::save(int n)
                           Dialogs::Critical);
         return;
     }
-    // What the window holds for this line now (a pick since this dialog opened), else what it was filled from.
-    const int row = m_owner.rowOfLine(m_line.idx);
-    if (const std::optional<OrderLine> shown = m_owner.rowLine(row))
-        m_line.setSeen(n, shown->seen(n));
+    // The attempt as its boxes were filled (m_line), never the window's row now: a pick made there
+    // since, or another user's change a re-list shows, is not written over unseen.
     const QString reason = m_reason[i]->currentText();
     const QString memo = m_memo[i]->text().trimmed();
     const QString supplier = m_supplier[i]->text().trimmed();
@@ -95,12 +105,20 @@ void TfrmPumjulMng::save(int n)
         PurchaseAttemptStore store(mainConnection());
         matched = store.saveReason(n, address, m_line.seen(n), office, reason, memo, supplier);
         if (matched == 0) {
-            const bool exists = store.read(address, office).has_value();
+            const std::optional<OrderLine> now = store.read(address, office);
+            if (!now) {
+                dialogs().message(this, failed + QStringLiteral("\n\n해당 주문도서를 찾을 수 없습니다 (다른 회사 도서 또는 삭제됨)."),
+                                  Dialogs::Warning);
+                return;
+            }
+            // Changed since the boxes were filled: the line is named, its row and this attempt's
+            // boxes show it as stored, for a second look.
+            const QString no = m_owner.lineNo(m_line.idx);
+            m_owner.showStored(*now);
+            fill(n, *now);
             dialogs().message(this,
-                              failed + QStringLiteral("\n\n")
-                                  + (exists ? QStringLiteral("다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: %1)")
-                                                  .arg(m_owner.lineNo(m_line.idx))
-                                            : QStringLiteral("해당 주문도서를 찾을 수 없습니다 (다른 회사 도서 또는 삭제됨).")),
+                              failed + QStringLiteral("\n\n다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: %1)").arg(no)
+                                  + QStringLiteral("\n저장된 내용으로 다시 채웠으니 확인 후 다시 저장하세요."),
                               Dialogs::Warning);
             return;
         }

@@ -25,6 +25,9 @@ public:
     void save(int n);
 
 private:
+    // Attempt `n`'s boxes filled from `line`, which a save of it then expects to find stored.
+    void fill(int n, const OrderLine &line);
+
     TfrmBaljuProcessMng &m_owner;
     OrderLine m_line;
     QLineEdit *m_supplier[3] = {};

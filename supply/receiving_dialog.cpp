@@ -282,15 +282,15 @@ void TfrmIpGo::receive(int d, quint64 lineRow, const OrderLine &line)
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime at(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
     const QString office = loginState().OfficeCode;
-    const qint64 idx = line.idx;
     try {
         ReceiptStore store(mainConnection());
-        if (store.receive(idx, line.odkey, office, at, amount) == 0) {
-            // Received meanwhile (another scanner, a stale grid), gone or another company's line.
-            const auto now = store.read(idx);
-            QString reason = ReceiptStore::missReason(now, office);
+        if (store.receive(line, office, at, amount) == 0) {
+            // Received meanwhile (another scanner, a stale grid), corrected to another book, gone or
+            // another company's line: the row shows it as stored and the scan is listed again.
+            const auto now = store.read(line.idx);
+            QString reason = ReceiptStore::missReason(now, line, office);
             if (reason.isEmpty())
-                reason = ReceiptStore::missReason(std::nullopt, office);
+                reason = ReceiptStore::missReason(std::nullopt, line, office);
             m_grids->refreshRow(m_page, lineRow);
             dialogs().message(this, kFailed + reason, Dialogs::Warning);
             list();

@@ -935,6 +935,9 @@ void TfrmkumsuList::deleteTicked()
         }
         if (matched == 0) {
             (stillThere ? changed : missed).append(state.grid->cell(No, row));
+            // A line changed meanwhile shows what is stored now, for a second look.
+            if (stillThere)
+                refreshRow(ByListPage, id);
             continue;
         }
         state.grid->removeRow(row);

@@ -350,9 +350,17 @@ void TfrmReleaseMng::showStoredShipping(int row)
         }
     }
     if (stored) {
-        g.setCell(Chulgo, row, dateTimeCell(stored->shipped));
-        g.setCell(ChulgoAmount, row, QString::number(stored->shippedAmount));
-        *m_keys.at(g, row) = *stored;
+        // The whole row as the kept line now has it (a line corrected meanwhile shows its book as
+        // stored); a count typed to ship stays while the received count is the one loaded.
+        OrderLine &kept = *m_keys.at(g, row);
+        const QString typed = g.cell(IpgoAmount, row);
+        const bool sameCount = kept.receivedAmount == stored->receivedAmount;
+        const LineColumns &columns = ShippingStore::lineColumns();
+        for (int i = 0; i < columns.size(); ++i)
+            g.setCell(Isbn + i, row, cellText(*stored, columns[i]));
+        if (sameCount)
+            g.setCell(IpgoAmount, row, typed);
+        kept = *stored;
     } else {
         g.setCell(Chulgo, row, QString());
         g.setCell(ChulgoAmount, row, QStringLiteral("0"));

@@ -89,6 +89,16 @@ SeenValues seenOf(const OrderLine &line, const LineColumns &columns)
     return seen;
 }
 
+bool sameColumns(const OrderLine &a, const OrderLine &b, const LineColumns &columns)
+{
+    for (LineColumn c : columns) {
+        const QVariant x = lineValue(a, c), y = lineValue(b, c);
+        if (x.isNull() != y.isNull() || (!x.isNull() && x != y))
+            return false;
+    }
+    return true;
+}
+
 const LineColumns &receiptColumns()
 {
     static const LineColumns columns{LineColumn::Received, LineColumn::ReceivedAmount};
@@ -118,6 +128,13 @@ const LineColumns &bookColumns()
 {
     using enum LineColumn;
     static const LineColumns columns{Isbn, Title, Author, Pub, PubDate, Price};
+    return columns;
+}
+
+const LineColumns &shownBookColumns()
+{
+    using enum LineColumn;
+    static const LineColumns columns{Isbn, Title, Price};
     return columns;
 }
 

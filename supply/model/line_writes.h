@@ -34,8 +34,14 @@ const LineColumns &shipmentColumns(); // odchulgo, odchulgoamount
 const LineColumns &paymentColumns();  // odpayment, odpaymentdate
 const LineColumns &attemptColumns();  // the three suppliers and dates, odbaljunum
 const LineColumns &bookColumns();     // odisbn, odtitle, odauthor, odpub, odpubdate, odprice
+// The book as a scan, a shipment or a purchase order names it: odisbn, odtitle, odprice. A step
+// written on a line compares them so that a line corrected to another book meanwhile is left.
+const LineColumns &shownBookColumns();
 // Every column but the keys (idx, odkey, odofficecode): a line exactly as read.
 const LineColumns &wholeLineColumns();
+
+// Whether two readings of a line hold the same values in `columns` (NULL apart from '').
+bool sameColumns(const OrderLine &a, const OrderLine &b, const LineColumns &columns);
 
 // Rows matched by "update OrderDetailMng set ... where <key> and <seen exactly>".
 int updateOrderLine(const QSqlDatabase &db, const RowKey &key, const WriteValues &values, const SeenValues &seen);

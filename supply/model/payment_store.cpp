@@ -1,5 +1,6 @@
 #include "supply/model/payment_store.h"
 
+#include "platform/sql_error.h"
 #include "platform/sql_statement.h"
 #include "supply/model/line_writes.h"
 #include "supply/model/order_book.h"
@@ -52,8 +53,10 @@ const LineColumns &PaymentStore::lineColumns()
 
 QList<PaymentGroup> PaymentStore::search(const QString &officeCode, const PaymentFilter &filter)
 {
+    // Each row keeps the lines it stands for (a save with no line ticked pays those, as listed).
     QString sql = QStringLiteral("select  odlistname, odregdate,  odjumuncom,  "
-                                 " odpayment, odpaymentdate, odofficecode, ifnull(odbaljunum, '') odbaljunum  "
+                                 " odpayment, odpaymentdate, odofficecode, ifnull(odbaljunum, '') odbaljunum, "
+                                 " count(*) line_count, group_concat(idx order by idx) idxs "
                                  "from OrderDetailMng where odofficecode = :ODOFFICECODE ");
     if (filter.listName)
         sql += QStringLiteral(" and odlistname like :ODLISTNAME ");
@@ -71,6 +74,8 @@ QList<PaymentGroup> PaymentStore::search(const QString &officeCode, const Paymen
         sql += QStringLiteral(" and odregdate >= :RFROM and odregdate <= :RTO ");
     sql += QStringLiteral(" group by odlistname, odregdate,  odjumuncom, odpayment, odpaymentdate, odofficecode ,"
                           "ifnull(odbaljunum, '') order by 7 desc");
+    // The numbers of a row in one text: room for any group the server can send.
+    SqlStatement::run(m_db, QStringLiteral("set session group_concat_max_len = 1073741824"));
     SqlStatement find(m_db, sql);
     find.bind(QStringLiteral(":ODOFFICECODE"), officeCode);
     const auto contains = [](const QString &t) { return QLatin1Char('%') + likeEscape(t.trimmed()) + QLatin1Char('%'); };
@@ -96,6 +101,15 @@ QList<PaymentGroup> PaymentStore::search(const QString &officeCode, const Paymen
         g.payment = find.value(3);
         g.paymentDate = find.value(4);
         g.number = find.value(6).toString();
+        const QStringList idxs = find.value(8).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        g.lines.reserve(idxs.size());
+        for (const QString &idx : idxs)
+            g.lines.append(idx.toLongLong());
+        if (g.lines.size() != find.value(7).toLongLong())
+            throw SqlError(QStringLiteral("입금 목록의 도서 번호를 모두 읽지 못했습니다 (%1건 중 %2건).")
+                               .arg(find.value(7).toLongLong())
+                               .arg(g.lines.size()),
+                           0);
         if (g.numbered()) {
             if (numbers.isEmpty() || numbers.last() != g.number)
                 numbers.append(g.number);
@@ -176,6 +190,29 @@ QList<OrderLine> PaymentStore::readNow(const QString &officeCode, const QList<qi
                                                           + numbers.join(QLatin1Char(',')) + QStringLiteral(") order by idx")));
     find.bind(QStringLiteral(":ODOFFICECODE"), officeCode).exec();
     return readLines(find, readColumns());
+}
+
+QList<PaymentTarget> PaymentStore::rowTargets(const QString &officeCode, const PaymentGroup &group,
+                                              QList<qint64> &overtaken)
+{
+    QHash<qint64, OrderLine> now;
+    for (OrderLine &l : readNow(officeCode, group.lines))
+        now.insert(l.idx, std::move(l));
+    const QString shownPaid = lineCellText(group.paymentDate);
+    QList<PaymentTarget> targets;
+    for (qint64 idx : group.lines) {
+        const auto it = now.constFind(idx);
+        const bool samePayment = it != now.cend()
+            && (group.payment.isNull() ? it->payment.isNull()
+                                       : !it->payment.isNull() && it->payment == group.payment.toString())
+            && it->paid.text() == shownPaid;
+        if (!samePayment) {
+            overtaken.append(idx);
+            continue;
+        }
+        targets.append({it->idx, it->odkey, it->paid, it->payment});
+    }
+    return targets;
 }
 
 QList<qint64> PaymentStore::pay(const QString &officeCode, const QList<PaymentTarget> &targets,

@@ -30,6 +30,7 @@ struct PaymentGroup {
     QVariant listName, regDate, jumuncom, payment, paymentDate;
     QString number; // odbaljunum; empty for lines of no purchase order
     qint64 total = 0;
+    QList<qint64> lines; // idx of the lines the row stood for when listed, ascending
     bool numbered() const { return !number.isEmpty(); }
 };
 
@@ -57,6 +58,10 @@ public:
     QList<OrderLine> linesStoodFor(const QString &officeCode, const PaymentGroup &group);
     // The own-office lines of these numbers as stored now, in idx order.
     QList<OrderLine> readNow(const QString &officeCode, const QList<qint64> &idxs);
+    // What a save of a row with no line ticked pays: the lines the row stood for when listed, each
+    // with its payment as the row showed it. A line paid (or deleted) since goes to `overtaken`
+    // instead; the caller then pays nothing.
+    QList<PaymentTarget> rowTargets(const QString &officeCode, const PaymentGroup &group, QList<qint64> &overtaken);
 
     // Writes amount (as text) and date on each target while its payment date and amount are as seen
     // (a payment date is a day at 00:00: a re-payment on the same day changes the amount alone);

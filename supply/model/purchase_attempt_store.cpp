@@ -30,9 +30,10 @@ QString PurchaseAttemptStore::reasonColumn(int n) { checkAttempt(n); return QStr
 QString PurchaseAttemptStore::memoColumn(int n) { checkAttempt(n); return QStringLiteral("odcausememo%1").arg(n); }
 
 int PurchaseAttemptStore::write(int n, const WriteValues &values, const AttemptLine &line, const AttemptSeen &seen,
-                                const QString &officeCode, bool anyOffice, bool withReason)
+                                const QString &officeCode, bool anyOffice, bool withReason, const SeenValues &alsoSeen)
 {
     SeenValues condition{{supplierColumn(n), textValue(seen.supplier)}, {dateColumn(n), momentValue(seen.placed)}};
+    condition += alsoSeen;
     if (n == 1)
         condition.append({QStringLiteral("odbaljunum"), textValue(seen.orderNumber)});
     if (withReason) {
@@ -43,19 +44,20 @@ int PurchaseAttemptStore::write(int n, const WriteValues &values, const AttemptL
                            values, condition);
 }
 
-int PurchaseAttemptStore::place(int n, const AttemptLine &line, const AttemptSeen &seen, const QString &officeCode,
-                                const QDateTime &at, const QString &supplier, const QString &orderNumber)
+int PurchaseAttemptStore::place(int n, const OrderLine &seen, const QString &officeCode, const QDateTime &at,
+                                const QString &supplier, const QString &orderNumber)
 {
     WriteValues values{{dateColumn(n), momentValue(at)}, {supplierColumn(n), QVariant(supplier)}};
     if (n == 1 && !orderNumber.isEmpty())
         values.append({QStringLiteral("odbaljunum"), orderNumber});
-    return write(n, values, line, seen, officeCode, false, false);
+    return write(n, values, seen.line(), seen.seen(n), officeCode, false, false, seenOf(seen, shownBookColumns()));
 }
 
 int PurchaseAttemptStore::setSupplier(int n, const AttemptLine &line, const AttemptSeen &seen,
                                       const QString &officeCode, const QDateTime &at, const QString &supplier)
 {
-    return place(n, line, seen, officeCode, at, supplier);
+    return write(n, {{dateColumn(n), momentValue(at)}, {supplierColumn(n), QVariant(supplier)}}, line, seen,
+                 officeCode, false, false);
 }
 
 int PurchaseAttemptStore::setSupplierOnly(int n, const AttemptLine &line, const AttemptSeen &seen,

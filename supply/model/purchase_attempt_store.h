@@ -22,10 +22,12 @@ class PurchaseAttemptStore {
 public:
     explicit PurchaseAttemptStore(QSqlDatabase db) : m_db(std::move(db)) {}
 
-    // Attempt `n` (1-3) placed at `at` with `supplier`; attempt 1 also takes `orderNumber` (a
-    // null or empty number leaves odbaljunum alone). Own office only.
-    int place(int n, const AttemptLine &line, const AttemptSeen &seen, const QString &officeCode,
-              const QDateTime &at, const QString &supplier, const QString &orderNumber = {});
+    // Attempt `n` (1-3) of line `seen` placed at `at` with `supplier`; attempt 1 also takes
+    // `orderNumber` (a null or empty number leaves odbaljunum alone). Own office only; only while
+    // the attempt and the book (ISBN, title, price) are as `seen` shows them: a purchase order never
+    // names a book the line was corrected away from.
+    int place(int n, const OrderLine &seen, const QString &officeCode, const QDateTime &at, const QString &supplier,
+              const QString &orderNumber = {});
     // A supplier chosen for attempt `n` stamps it at `at` without a purchase-order number; an
     // invalid `at` writes NULL (a free-text cell emptied). Own office only.
     int setSupplier(int n, const AttemptLine &line, const AttemptSeen &seen, const QString &officeCode,
@@ -53,9 +55,9 @@ public:
     static QString memoColumn(int n);
 
 private:
-    // `withReason`: the attempt's reason and memo are compared too.
+    // `withReason`: the attempt's reason and memo are compared too; `alsoSeen` is compared as well.
     int write(int n, const WriteValues &values, const AttemptLine &line, const AttemptSeen &seen,
-              const QString &officeCode, bool anyOffice, bool withReason);
+              const QString &officeCode, bool anyOffice, bool withReason, const SeenValues &alsoSeen = {});
 
     QSqlDatabase m_db;
 };

@@ -13,13 +13,12 @@
 
 namespace mossbank {
 
-int ReceiptStore::receive(qint64 idx, const QString &odkey, const QString &officeCode, const QDateTime &at,
-                          qint64 amount)
+int ReceiptStore::receive(const OrderLine &seen, const QString &officeCode, const QDateTime &at, qint64 amount)
 {
-    // Not received yet, as every receipt starts from.
-    return updateOrderLine(m_db, ownLineKey(idx, odkey, officeCode),
+    // Not received yet, as every receipt starts from, and the book the scan was matched with.
+    return updateOrderLine(m_db, ownLineKey(seen.idx, seen.odkey, officeCode),
                            {{QStringLiteral("odipgo"), QVariant(at)}, {QStringLiteral("odipgoamount"), amount}},
-                           {{QStringLiteral("odipgo"), momentValue(QDateTime())}});
+                           SeenValues{{QStringLiteral("odipgo"), momentValue(QDateTime())}} + seenOf(seen, shownBookColumns()));
 }
 
 std::optional<OrderLine> ReceiptStore::read(qint64 idx)
@@ -31,7 +30,7 @@ std::optional<OrderLine> ReceiptStore::read(qint64 idx)
     return readLine(find.query());
 }
 
-QString ReceiptStore::missReason(const std::optional<OrderLine> &now, const QString &officeCode)
+QString ReceiptStore::missReason(const std::optional<OrderLine> &now, const OrderLine &seen, const QString &officeCode)
 {
     if (!now || now->officeCode != officeCode)
         return QStringLiteral("해당 주문도서를 찾을 수 없습니다 (다른 회사 도서 또는 삭제됨).");
@@ -39,6 +38,10 @@ QString ReceiptStore::missReason(const std::optional<OrderLine> &now, const QStr
         return QStringLiteral("이미 입고된 도서입니다 (입고 %1, 수량 %2).")
             .arg(dateTimeCell(now->received))
             .arg(now->receivedAmount);
+    if (!sameColumns(*now, seen, shownBookColumns()))
+        return QStringLiteral("다른 사용자가 도서정보를 수정한 주문도서입니다 (ISBN %1, 서명 %2, 가격 %3).")
+            .arg(now->isbn, now->title)
+            .arg(now->price);
     return {};
 }
 
@@ -52,6 +55,11 @@ int ReceiptStore::correct(const OrderLine &seen, const QString &officeCode, cons
                             {QStringLiteral("odpubdate"), book.pubdate},
                             {QStringLiteral("odprice"), book.price}},
                            seenOf(seen, bookColumns()));
+}
+
+int columnLength(const QString &text)
+{
+    return int(text.toUcs4().size());
 }
 
 std::optional<qint64> correctionPrice(const QString &typed)

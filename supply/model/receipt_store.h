@@ -17,7 +17,12 @@ namespace mossbank {
 struct BookCorrection {
     QString isbn, title, author, pub, pubdate;
     qint64 price = 0;
+    // The characters the text columns hold (odisbn takes an ISBN of 10 or 13).
+    static constexpr int kTitleMax = 200, kAuthorMax = 100, kPubMax = 50, kPubDateMax = 50;
 };
+
+// Characters as the server counts them in a column (a character outside the BMP is one).
+int columnLength(const QString &text);
 
 // A typed price as the supply windows take it: a whole number from 0 to INT's largest, its
 // thousands grouped by "," or not; nullopt for anything else ("-5", "1e3", "12.5").
@@ -27,10 +32,11 @@ class ReceiptStore {
 public:
     explicit ReceiptStore(QSqlDatabase db) : m_db(std::move(db)) {}
 
-    // Stamps the own company's line `idx` of list `odkey` as received at `at` with `amount` (which
-    // replaces the stored amount), only when it is not received yet. 0: received meanwhile, gone or
-    // another company's (read() tells which).
-    int receive(qint64 idx, const QString &odkey, const QString &officeCode, const QDateTime &at, qint64 amount);
+    // Stamps the own company's line `seen` as received at `at` with `amount` (which replaces the
+    // stored amount), only when it is not received yet and still names the book `seen` shows
+    // (ISBN, title, price). 0: received or corrected meanwhile, gone or another company's (read()
+    // tells which).
+    int receive(const OrderLine &seen, const QString &officeCode, const QDateTime &at, qint64 amount);
     // The line by its number alone, any company's. nullopt: no such line.
     std::optional<OrderLine> read(qint64 idx);
 
@@ -41,9 +47,10 @@ public:
     // Inserts the line (texts cut to their columns) for the user; returns its idx.
     qint64 add(const OrderLine &line, const QDateTime &at, const QString &userId, const QString &officeCode);
 
-    // The failure line of a receipt that matched nothing, from the line as stored now (nullopt: gone).
-    // "" when the line is the own company's and still not received (nothing to say).
-    static QString missReason(const std::optional<OrderLine> &now, const QString &officeCode);
+    // The failure line of a receipt of `seen` that matched nothing, from the line as stored now
+    // (nullopt: gone). "" when the line is the own company's, still not received and the book
+    // shown (nothing to say).
+    static QString missReason(const std::optional<OrderLine> &now, const OrderLine &seen, const QString &officeCode);
 
 private:
     QSqlDatabase m_db;

@@ -58,16 +58,15 @@ const LineColumns &ReceivingStore::gridColumns()
 int ReceivingStore::select(const QString &conditions, const QString &order,
                            const std::function<void(SqlStatement &)> &bind, const RowSink &sink)
 {
-    // What the grid shows and the writes compare, and the owner (a master user's scan ticks the
-    // own company's line first).
-    static const LineColumns columns = LineColumns(searchLineColumns()) << LineColumn::OfficeCode;
-    SqlStatement s(m_db, lineSelectOf(columns) + conditions + order);
+    // Every column: the grid's, the owner (a master user's scan ticks the own company's line
+    // first) and the rest a delete compares (payment, reasons), the line as loaded.
+    SqlStatement s(m_db, lineSelectAll() + conditions + order);
     bind(s);
     s.exec();
     QSqlQuery &q = s.query();
     int rows = 0;
     while (q.next()) {
-        OrderLine line = readLine(q, columns);
+        OrderLine line = readLine(q);
         line.scanKey = IsbnMatchKey(line.isbn);
         sink(std::move(line));
         ++rows;
@@ -198,30 +197,22 @@ QStringList ReceivingStore::supplierNamesOf(const ReceivingScope &scope)
     return names;
 }
 
-namespace {
-
-// The receipt, the shipment and the three attempts as the window last read them: a cancel or delete
-// written on a line somebody has received, shipped, cancelled or re-ordered since matches nothing.
-SeenValues asLastSeen(const OrderLine &line)
-{
-    return seenOf(line, LineColumns(receiptColumns()) + shipmentColumns() + attemptColumns());
-}
-
-} // namespace
-
 int ReceivingStore::cancelReceipt(const OrderLine &line, const QString &officeCode)
 {
     // A shipped line keeps its receipt: the shipment stands on it.
     if (line.shipped.isValid())
         return 0;
+    // The receipt, the shipment and the three attempts as last read: a cancel written on a line
+    // somebody has received, shipped, cancelled or re-ordered since matches nothing.
     return updateOrderLine(m_db, ownLineKey(line.idx, line.odkey, officeCode),
                            {{QStringLiteral("odipgo"), momentValue(QDateTime())}, {QStringLiteral("odipgoamount"), 0}},
-                           asLastSeen(line));
+                           seenOf(line, LineColumns(receiptColumns()) + shipmentColumns() + attemptColumns()));
 }
 
 int ReceivingStore::deleteLine(const OrderLine &line, const QString &officeCode)
 {
-    return deleteOrderLine(m_db, ownLineKey(line.idx, line.odkey, officeCode), asLastSeen(line));
+    // The whole line as loaded: one paid, given a reason or corrected meanwhile stays.
+    return deleteOrderLine(m_db, ownLineKey(line.idx, line.odkey, officeCode), seenOf(line, wholeLineColumns()));
 }
 
 bool ReceivingStore::exists(const OrderLine &line, const QString &officeCode)

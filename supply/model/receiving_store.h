@@ -64,7 +64,8 @@ public:
     // shipment and its three attempts are as `line` last saw them; never on a line seen as shipped.
     // Returns the rows matched.
     int cancelReceipt(const OrderLine &line, const QString &officeCode);
-    // The own company's line deleted, on the same condition. Returns the rows deleted.
+    // The own company's line deleted, only while every column is as `line` was loaded (the
+    // payment and the reasons too). Returns the rows deleted.
     int deleteLine(const OrderLine &line, const QString &officeCode);
     // Whether the own company's line is still stored (after a write matched nothing: changed
     // meanwhile, or gone).

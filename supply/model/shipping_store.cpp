@@ -150,7 +150,7 @@ int ShippingStore::ship(const OrderLine &seen, const QString &officeCode, const 
         return 0;
     return updateOrderLine(m_db, ownLineKey(seen.idx, seen.odkey, officeCode),
                            {{QStringLiteral("odchulgo"), momentValue(at)}, {QStringLiteral("odchulgoamount"), amount}},
-                           seenOf(seen, LineColumns(receiptColumns()) + shipmentColumns()));
+                           seenOf(seen, LineColumns(receiptColumns()) + shipmentColumns() + shownBookColumns()));
 }
 
 int ShippingStore::cancel(const OrderLine &seen, const QString &officeCode)

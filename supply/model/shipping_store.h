@@ -47,7 +47,8 @@ public:
     // Ships one own-company line at `at` (cut to seconds) with `amount`, only while it is unshipped
     // and its receipt (date and count) is as `seen` shows it: a line received, received again or
     // shipped since it was read matches nothing, and so does a line `seen` shows never received
-    // (the count 0, no count to ship) or shipped.
+    // (the count 0, no count to ship) or shipped, and so does a line corrected to another book
+    // (ISBN, title, price) since.
     int ship(const OrderLine &seen, const QString &officeCode, const QDateTime &at, qint64 amount);
     // Takes the shipping back (NULL, 0), only while the shipment is the one `seen` shows.
     int cancel(const OrderLine &seen, const QString &officeCode);

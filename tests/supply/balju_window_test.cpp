@@ -258,8 +258,8 @@ TEST_F(BaljuWindowTest, AnotherConnectionsChangeIsNotOverwritten)
         ASSERT_TRUE(other.open());
         PurchaseAttemptStore store(other);
         const AttemptLine lineB{b, kK1};
-        const AttemptSeen seen = store.read(lineB, QStringLiteral("A01"))->seen(1);
-        EXPECT_EQ(store.place(1, lineB, seen, QStringLiteral("A01"), kNow, QStringLiteral("예스24"),
+        const OrderLine seen = store.read(lineB, QStringLiteral("A01")).value();
+        EXPECT_EQ(store.place(1, seen, QStringLiteral("A01"), kNow, QStringLiteral("예스24"),
                               QStringLiteral("bj261212090000000")),
                   1);
         SqlStatement::run(other, QStringLiteral("delete from OrderDetailMng where idx = %1").arg(c));
@@ -449,12 +449,25 @@ TEST_F(BaljuWindowTest, ReasonsDialogKeepsToItsLine)
     EXPECT_EQ(lines()->cell(Baljucom3, 1), QStringLiteral("교보문고"));
     EXPECT_EQ(lines()->cell(Cause3, 2), QString());
 
-    // A pick made in the window after the dialog opened is what the dialog's next save expects.
+    // A pick made in the window after the boxes were filled is not written over with the box's
+    // old supplier: the save is refused naming the line, and the boxes show the pick.
     pickCell(Baljucom, 1, QStringLiteral("예스24"));
+    ASSERT_EQ(col(a, "odbaljucom"), QStringLiteral("예스24"));
+    EXPECT_EQ(edit("Edit1")->text(), QStringLiteral("인터파크"));
+    combo("ComboBox1")->setCurrentIndex(1);
+    dialog->save(1);
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("사유1 메모1 업데이트 오류. 확인바랍니다.\n\n"
+                                                   "다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: 1)\n"
+                                                   "저장된 내용으로 다시 채웠으니 확인 후 다시 저장하세요."));
+    EXPECT_EQ(col(a, "odbaljucom"), QStringLiteral("예스24"));
+    EXPECT_EQ(col(a, "odcause1"), QStringLiteral("없는사유"));
+    EXPECT_EQ(edit("Edit1")->text(), QStringLiteral("예스24"));
+    EXPECT_EQ(combo("ComboBox1")->currentIndex(), -1);
     combo("ComboBox1")->setCurrentIndex(1);
     dialog->save(1);
     EXPECT_EQ(dialogs().lastText(), QStringLiteral("사유1 메모1 업데이트!"));
     EXPECT_EQ(col(a, "odcause1"), QStringLiteral("품절"));
+    EXPECT_EQ(col(a, "odbaljucom"), QStringLiteral("예스24"));
 
     exec(QStringLiteral("delete from OrderDetailMng where idx = %1").arg(a));
     dialog->save(2);
@@ -481,8 +494,45 @@ TEST_F(BaljuWindowTest, ReasonsDialogNamesALineChangedMeanwhileByItsNo)
     dialog->findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentIndex(1);
     dialog->save(1);
     EXPECT_EQ(dialogs().lastText(), QStringLiteral("사유1 메모1 업데이트 오류. 확인바랍니다.\n\n"
-                                                   "다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: 1)"));
+                                                   "다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: 1)\n"
+                                                   "저장된 내용으로 다시 채웠으니 확인 후 다시 저장하세요."));
     EXPECT_EQ(col(a, "odcause1"), QString());
+}
+
+// Another user gives the line another supplier and the window lists it again, so its row shows
+// that supplier: the dialog's save still expects what its boxes were filled from, is refused
+// naming the line, and its boxes and the row show the line as stored.
+TEST_F(BaljuWindowTest, ReasonsDialogSavesOnlyOverWhatItsBoxesWereFilledFrom)
+{
+    const qint64 a = addLine({});
+    listKey(kK1);
+    lines()->setCurrentRow(1);
+    window->openReasons();
+    QPointer<TfrmPumjulMng> dialog = window->reasonsDialog();
+    ASSERT_TRUE(dialog);
+    auto *supplierBox = dialog->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+    auto *reasonBox = dialog->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+    EXPECT_EQ(supplierBox->text(), QStringLiteral("인터파크"));
+    {
+        SecondConnection other;
+        SqlStatement::run(other.db(), QStringLiteral("update OrderDetailMng set odbaljucom = '교보문고' where idx = %1").arg(a));
+    }
+    listKey(kK1);
+    ASSERT_EQ(lines()->cell(Baljucom, 1), QStringLiteral("교보문고"));
+    reasonBox->setCurrentIndex(1);
+    dialog->save(1);
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("사유1 메모1 업데이트 오류. 확인바랍니다.\n\n"
+                                                   "다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: 1)\n"
+                                                   "저장된 내용으로 다시 채웠으니 확인 후 다시 저장하세요."));
+    EXPECT_EQ(col(a, "odbaljucom"), QStringLiteral("교보문고"));
+    EXPECT_EQ(col(a, "odcause1"), QString());
+    EXPECT_EQ(supplierBox->text(), QStringLiteral("교보문고"));
+    // The boxes now show what is stored: the next save goes through.
+    reasonBox->setCurrentIndex(1);
+    dialog->save(1);
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("사유1 메모1 업데이트!"));
+    EXPECT_EQ(col(a, "odcause1"), reasonBox->itemText(1));
+    EXPECT_EQ(col(a, "odbaljucom"), QStringLiteral("교보문고"));
 }
 
 // Another user's reason and memo saved while the dialog was open are not written over: the save
@@ -504,8 +554,10 @@ TEST_F(BaljuWindowTest, ReasonsDialogKeepsAnotherUsersReasonAndMemo)
     dialog->findChild<QLineEdit *>(QStringLiteral("Edit4"))->setText(QStringLiteral("내 메모"));
     dialog->save(1);
     EXPECT_EQ(dialogs().lastText(), QStringLiteral("사유1 메모1 업데이트 오류. 확인바랍니다.\n\n"
-                                                   "다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: 1)"));
+                                                   "다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: 1)\n"
+                                                   "저장된 내용으로 다시 채웠으니 확인 후 다시 저장하세요."));
     EXPECT_EQ(col(a, "odcause1"), QStringLiteral("절판"));
+    EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("Edit4"))->text(), QStringLiteral("출판사 확인"));
     EXPECT_EQ(col(a, "odcausememo1"), QStringLiteral("출판사 확인"));
 }
 

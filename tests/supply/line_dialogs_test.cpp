@@ -152,7 +152,7 @@ TEST_F(LineDialogsTest, CorrectionWritesOnlyWhileTheBookIsAsShown)
     fill(d, {"내 제목", "옛 저자", "옛 출판사", "2020", "1000", "9788936433598"});
     d->save();
     ASSERT_TRUE(d);
-    EXPECT_EQ(scriptedDialogs().lastText(), kChangedMeanwhile);
+    EXPECT_EQ(scriptedDialogs().lastText(), kChangedMeanwhile + QStringLiteral("\n\nno 1 (ISBN 9788936433598, 서명 옛 제목)"));
     EXPECT_EQ(stored(a, "odtitle"), QStringLiteral("고친 제목"));
     EXPECT_EQ(window->grids[0]->cell(W::Title, 1), QStringLiteral("고친 제목"));
     EXPECT_EQ(d->Edit1->text(), QStringLiteral("고친 제목"));
@@ -161,6 +161,79 @@ TEST_F(LineDialogsTest, CorrectionWritesOnlyWhileTheBookIsAsShown)
     settle();
     EXPECT_TRUE(d.isNull());
     EXPECT_EQ(stored(a, "odtitle"), QStringLiteral("내 제목"));
+}
+
+// The row refreshed under the open dialog (a scan's receipt reads it again) shows another user's
+// correction the boxes never showed: the save expects what the boxes were filled from, so it is
+// refused naming the line, and the boxes are filled again from the line as stored.
+TEST_F(LineDialogsTest, CorrectionExpectsWhatItsBoxesWereFilledFrom)
+{
+    const qint64 a = add("9788936433598");
+    window->load(0);
+    QPointer<TfrmEditBookInfo> d = editRow(0, 1);
+    {
+        SecondConnection other;
+        SqlStatement::run(other.db(), QStringLiteral("update OrderDetailMng set odtitle = '고친 제목', odauthor = '고친 저자'"
+                                                     " where idx = %1").arg(a));
+    }
+    window->refreshRow(0, window->grids[0]->rowId(1));
+    ASSERT_EQ(window->grids[0]->cell(W::Title, 1), QStringLiteral("고친 제목"));
+    EXPECT_EQ(d->Edit1->text(), QStringLiteral("옛 제목"));
+    d->Edit5->setText(QStringLiteral("15000")); // only the price is corrected here
+    d->save();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(scriptedDialogs().lastText(), kChangedMeanwhile + QStringLiteral("\n\nno 1 (ISBN 9788936433598, 서명 옛 제목)"));
+    EXPECT_EQ(stored(a, "odtitle"), QStringLiteral("고친 제목"));
+    EXPECT_EQ(stored(a, "odauthor"), QStringLiteral("고친 저자"));
+    EXPECT_EQ(stored(a, "odprice"), QStringLiteral("1000"));
+    EXPECT_EQ(d->Edit1->text(), QStringLiteral("고친 제목"));
+    EXPECT_EQ(d->Edit2->text(), QStringLiteral("고친 저자"));
+    EXPECT_EQ(d->Edit5->text(), QStringLiteral("1000"));
+    d->Edit5->setText(QStringLiteral("15000"));
+    d->save();
+    settle();
+    EXPECT_TRUE(d.isNull());
+    EXPECT_EQ(stored(a, "odtitle"), QStringLiteral("고친 제목"));
+    EXPECT_EQ(stored(a, "odprice"), QStringLiteral("15000"));
+}
+
+// A text longer than its column is refused naming the box and its limit, before any write (the
+// server would answer in English); the limit itself is stored.
+TEST_F(LineDialogsTest, CorrectionNamesTheBoxLongerThanItsColumn)
+{
+    const qint64 a = add("9788936433598");
+    window->load(0);
+    QPointer<TfrmEditBookInfo> d = editRow(0, 1);
+    const QStringList good{"새 제목", "새 저자", "새 출판사", "2026", "15000", "9788936433598"};
+    const struct {
+        int box;
+        int length;
+        const char *message; // nullptr: stored
+    } cases[] = {
+        {0, 201, "도서명은(는) 200자까지 입력할 수 있습니다 (입력 201자)."},
+        {1, 101, "저자은(는) 100자까지 입력할 수 있습니다 (입력 101자)."},
+        {2, 51, "출판사은(는) 50자까지 입력할 수 있습니다 (입력 51자)."},
+        {3, 51, "출판일은(는) 50자까지 입력할 수 있습니다 (입력 51자)."},
+        {0, 200, nullptr},
+    };
+    QLineEdit *boxes[] = {d->Edit1, d->Edit2, d->Edit3, d->Edit4, d->Edit5, d->Edit6};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.length);
+        ASSERT_TRUE(d);
+        fill(d, good);
+        boxes[c.box]->setText(QString(c.length, QChar(0xAC00)));
+        d->save();
+        settle();
+        if (c.message) {
+            ASSERT_TRUE(d);
+            EXPECT_EQ(scriptedDialogs().lastText(), QStringLiteral("저장실패.\n\n") + QString::fromUtf8(c.message));
+            EXPECT_EQ(d->focusWidget(), boxes[c.box]);
+            EXPECT_EQ(stored(a, "odtitle"), QStringLiteral("옛 제목"));
+        } else {
+            EXPECT_TRUE(d.isNull());
+            EXPECT_EQ(stored(a, "odtitle"), QString(200, QChar(0xAC00)));
+        }
+    }
 }
 
 // The price box takes what the other supply windows take: a whole number from 0, thousands grouped

@@ -3,7 +3,9 @@
 // file, and a line read from the server is written only while every compared column is as read.
 #include "platform/sql_statement.h"
 #include "supply/model/line_writes.h"
+#include "supply/model/purchase_attempt_store.h"
 #include "supply/model/receipt_store.h"
+#include "supply/model/shipping_store.h"
 #include "tests/supply/order_line_seed.h"
 #include "tests/support/test_database.h"
 
@@ -164,4 +166,45 @@ TEST_F(LineWritesTest, ALineAsReadMatchesAndAnyColumnChangedMeanwhileDoesNot)
     }
     // Both deleted.
     EXPECT_EQ(scalar("select count(*) from OrderDetailMng").toInt(), 0);
+}
+
+// A receipt, a shipment and a purchase order each name the book the user saw: a line another user
+// corrected to another ISBN, title or price since it was read matches none of them, and the line
+// read again matches.
+TEST_F(LineWritesTest, StepsOnALineLeaveItWhenItsBookWasCorrectedMeanwhile)
+{
+    const struct {
+        const char *step;
+        QVariantMap seed;
+        std::function<int(const QSqlDatabase &, const OrderLine &)> write;
+    } steps[] = {
+        {"receipt", {}, [](const QSqlDatabase &d, const OrderLine &seen) {
+             return ReceiptStore(d).receive(seen, QStringLiteral("A01"), at(12, 10), 1);
+         }},
+        {"shipment", {{"odipgo", at(5, 9)}, {"odipgoamount", 1}}, [](const QSqlDatabase &d, const OrderLine &seen) {
+             return ShippingStore(d).ship(seen, QStringLiteral("A01"), at(12, 11), 1);
+         }},
+        {"purchase order", {{"odbaljucom", "인터파크"}}, [](const QSqlDatabase &d, const OrderLine &seen) {
+             return PurchaseAttemptStore(d).place(1, seen, QStringLiteral("A01"), at(12, 12), QStringLiteral("교보문고"),
+                                                  QStringLiteral("bj261212120000001"));
+         }},
+    };
+    const struct {
+        const char *column, *value;
+    } corrections[] = {{"odisbn", "'9791155810000'"}, {"odtitle", "'다른 책'"}, {"odprice", "13000"}};
+    SecondConnection other;
+    for (const auto &step : steps) {
+        for (const auto &c : corrections) {
+            SCOPED_TRACE(std::string(step.step) + " / " + c.column);
+            QVariantMap seed = step.seed;
+            seed.insert("odprice", 12000);
+            const qint64 idx = seedLine(db, seed);
+            const OrderLine seen = read(idx);
+            SqlStatement::run(other.db(), QStringLiteral("update OrderDetailMng set %1 = %2 where idx = %3")
+                                              .arg(QLatin1String(c.column), QLatin1String(c.value))
+                                              .arg(idx));
+            EXPECT_EQ(step.write(db, seen), 0);
+            EXPECT_EQ(step.write(db, read(idx)), 1);
+        }
+    }
 }

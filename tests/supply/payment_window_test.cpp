@@ -208,6 +208,40 @@ TEST_F(PaymentWindowTest, TickedLinesArePaidOnlyWhileTheirPaymentIsAsShown)
     EXPECT_EQ(paymentOf(l2), QStringLiteral("-@-"));
 }
 
+// A row saved with no line ticked pays the lines it stood for when listed, only while each still
+// holds the payment the row showed: a line another user paid meanwhile is named and nothing is paid.
+TEST_F(PaymentWindowTest, ARowWithNoLineTickedIsNotPaidWhenAnotherUserPaidOneOfItsLines)
+{
+    openPanel(kPo1);
+    {
+        SecondConnection second;
+        SqlStatement::run(second.db(), QStringLiteral("update OrderDetailMng set odpayment = '12,000', "
+                                                      "odpaymentdate = '2026-12-11 00:00:00' where idx = %1").arg(l2));
+    }
+    child<MoneyEdit>("MoneyEdit1")->setValue(500);
+    window->save();
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("입금처리실패.\n\n다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: 2)"));
+    EXPECT_EQ(paymentOf(l1), QStringLiteral("-@-"));
+    EXPECT_EQ(paymentOf(l2), QStringLiteral("12,000@2026-12-11 00:00:00"));
+    EXPECT_EQ(paymentOf(l3), QStringLiteral("-@-"));
+    EXPECT_TRUE(window->panel()->isVisible());
+
+    // Listed again, the unpaid row of the purchase order stands for the two lines left: those are paid.
+    window->search();
+    int unpaidRow = -1;
+    for (int r = 1; r < orders().rowCount(); ++r)
+        if (orders().cell(W::ONumber, r) == kPo1 && orders().cell(W::OPayment, r).isEmpty())
+            unpaidRow = r;
+    ASSERT_GT(unpaidRow, 0);
+    window->orderClicked(unpaidRow);
+    window->orderDoubleClicked(unpaidRow);
+    window->save();
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("처리 완료"));
+    EXPECT_NE(paymentOf(l1), QStringLiteral("-@-"));
+    EXPECT_EQ(paymentOf(l2), QStringLiteral("12,000@2026-12-11 00:00:00"));
+    EXPECT_NE(paymentOf(l3), QStringLiteral("-@-"));
+}
+
 TEST(MoneyEditTest, WholeWonGroupedAndCalculated)
 {
     struct { const char *expression; std::optional<qint64> value; } cases[] = {

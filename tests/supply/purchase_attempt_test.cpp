@@ -50,7 +50,7 @@ TEST_F(PurchaseAttemptTest, WritesMatchOnlyWhatWasSeen)
         SCOPED_TRACE(n);
         const AttemptLine line = addLine(kOwn);
         const AttemptSeen fresh = state(line).seen(n);
-        EXPECT_EQ(store.place(n, line, fresh, kOwn, at, QStringLiteral("교보문고"), QStringLiteral("bj261212100005000")), 1);
+        EXPECT_EQ(store.place(n, state(line), kOwn, at, QStringLiteral("교보문고"), QStringLiteral("bj261212100005000")), 1);
         const OrderLine placed = state(line);
         EXPECT_EQ(placed.seen(n).supplier, QStringLiteral("교보문고"));
         EXPECT_EQ(placed.seen(n).placed, at);
@@ -84,7 +84,7 @@ TEST_F(PurchaseAttemptTest, MasterCancelReachesAnyCompanyOtherWritesDoNot)
     PurchaseAttemptStore store(db);
     const AttemptLine line = addLine(kOther);
     const AttemptSeen seen = state(line).seen(1);
-    EXPECT_EQ(store.place(1, line, seen, kOwn, at, QStringLiteral("교보문고"), QStringLiteral("bj1")), 0);
+    EXPECT_EQ(store.place(1, state(line), kOwn, at, QStringLiteral("교보문고"), QStringLiteral("bj1")), 0);
     EXPECT_EQ(store.setSupplierOnly(1, line, seen, kOwn, QStringLiteral("교보문고")), 0);
     EXPECT_EQ(store.cancel(1, line, seen, kOwn, true), 1);
     EXPECT_FALSE(store.read(line, kOwn).has_value());
@@ -110,11 +110,11 @@ TEST_F(PurchaseAttemptTest, SupplierOnlyKeepsTheDateAndEmptyDateWritesNull)
 TEST_F(PurchaseAttemptTest, TwoConnectionsOneWins)
 {
     const AttemptLine line = addLine(kOwn);
-    const AttemptSeen seen = state(line).seen(1);
+    const OrderLine seen = state(line);
     QSqlDatabase second = addMysqlConnection(QStringLiteral("attempt-second"), DbSettings::fromEnvironment());
     ensureOpen(second);
-    EXPECT_EQ(PurchaseAttemptStore(second).place(1, line, seen, kOwn, at, QStringLiteral("알라딘"), QStringLiteral("bj2")), 1);
-    EXPECT_EQ(PurchaseAttemptStore(db).place(1, line, seen, kOwn, at, QStringLiteral("북센"), QStringLiteral("bj3")), 0);
+    EXPECT_EQ(PurchaseAttemptStore(second).place(1, seen, kOwn, at, QStringLiteral("알라딘"), QStringLiteral("bj2")), 1);
+    EXPECT_EQ(PurchaseAttemptStore(db).place(1, seen, kOwn, at, QStringLiteral("북센"), QStringLiteral("bj3")), 0);
     EXPECT_EQ(state(line).seen(1).orderNumber, QStringLiteral("bj2"));
     second.close();
 }

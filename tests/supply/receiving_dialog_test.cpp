@@ -3,6 +3,7 @@
 // the sheet printed to PDF, reprints and the print choice.
 #include "supply/model/receipt_store.h"
 #include "supply/receiving_dialog.h"
+#include "tests/supply/order_line_seed.h"
 #include "tests/supply/pdf_jobs.h"
 #include "tests/supply/receiving_fixture.h"
 #include "tests/support/on_screen.h"
@@ -214,7 +215,7 @@ TEST_F(ReceivingDialogTest, AnotherScannerReceivedTheLineFirst)
     QPointer<TfrmIpGo> d = open(QStringLiteral("9788936433598"));
     // Another user, on a connection of its own, receives the same line first.
     const QDateTime other(QDate(2026, 12, 12), QTime(8, 30, 15));
-    ASSERT_EQ(ReceiptStore(db).receive(a, QStringLiteral("od26-1212-000000001"), QStringLiteral("A01"), other, 1), 1);
+    ASSERT_EQ(ReceiptStore(db).receive(ReceiptStore(db).read(a).value(), QStringLiteral("A01"), other, 1), 1);
     scriptedDialogs().reset();
     d->confirm();
     settle();
@@ -225,6 +226,32 @@ TEST_F(ReceivingDialogTest, AnotherScannerReceivedTheLineFirst)
     EXPECT_EQ(stored(a, "odipgoamount"), QStringLiteral("1"));
     EXPECT_EQ(stored(a, "odipgo"), QStringLiteral("2026-12-12T08:30:15.000"));
     EXPECT_EQ(window->grids[0]->cell(W::Ipgo, window->rowOfIdx(0, a)), QStringLiteral("2026-12-12 08:30:15"));
+    EXPECT_TRUE(jobs.files.isEmpty());
+}
+
+// Another user corrects the listed line to another book while the dialog is open: OK stamps nothing,
+// names the book the line now holds, and the scan lists again (the line no longer answers it).
+TEST_F(ReceivingDialogTest, AScanOfTheOldBookLeavesALineCorrectedToAnother)
+{
+    const qint64 a = add({.isbn = "9788936433598"});
+    window->load(0);
+    QPointer<TfrmIpGo> d = open(QStringLiteral("9788936433598"));
+    ASSERT_EQ(listedIdx(d), (QStringList{n(a) + "*"}));
+    {
+        SecondConnection other;
+        SqlStatement::run(other.db(), QStringLiteral("update OrderDetailMng set odisbn = '9791155810000', odtitle = '다른 책'"
+                                                     " where idx = %1").arg(a));
+    }
+    scriptedDialogs().reset();
+    d->confirm();
+    settle();
+    EXPECT_EQ(scriptedDialogs().messages(),
+              (QStringList{QStringLiteral("입고처리실패.\n\n다른 사용자가 도서정보를 수정한 주문도서입니다 "
+                                          "(ISBN 9791155810000, 서명 다른 책, 가격 12000)."),
+                           QStringLiteral("검색된 결과가 없습니다.")}));
+    EXPECT_TRUE(d.isNull());
+    EXPECT_TRUE(stored(a, "odipgo").isEmpty());
+    EXPECT_EQ(window->grids[0]->cell(W::Isbn, window->rowOfIdx(0, a)), QStringLiteral("9791155810000"));
     EXPECT_TRUE(jobs.files.isEmpty());
 }
 

@@ -360,6 +360,47 @@ TEST_F(ReceivingWindowTest, StaleCancelOrDeleteLeavesAnotherUsersWork)
     EXPECT_EQ(stored("select group_concat(odtitle order by idx) from OrderDetailMng"), QStringLiteral("책가,책나,책라"));
 }
 
+// A delete compares the whole line as loaded: a line another user paid, gave a reason or corrected
+// after the load stays, is named and shows what is stored; a second delete then takes it.
+TEST_F(ReceivingWindowTest, DeleteLeavesALinePaidGivenAReasonOrCorrectedMeanwhile)
+{
+    const struct {
+        const char *title, *change;
+    } cases[] = {
+        {"책가", "odpayment = '12,000', odpaymentdate = '2026-12-12 00:00:00'"},
+        {"책나", "odcause1 = '품절', odcausememo1 = '재입고 미정'"},
+        {"책다", "odtitle = '책다 개정판'"},
+        {"책라", nullptr}, // left as loaded
+    };
+    for (const auto &c : cases)
+        line("A01", "K1", "목록", "9791100000001", QString::fromUtf8(c.title), "교보문고");
+    child<QLineEdit>("Edit4")->setText(QStringLiteral("책"));
+    window->searchTitle();
+    ASSERT_EQ(column(W::ByListPage, W::Title), (QStringList{"책가", "책나", "책다", "책라"}));
+    {
+        SecondConnection other;
+        for (const auto &c : cases) {
+            if (c.change)
+                SqlStatement::run(other.db(), QStringLiteral("update OrderDetailMng set %1 where odtitle = '%2'")
+                                                  .arg(QString::fromUtf8(c.change), QString::fromUtf8(c.title)));
+        }
+    }
+    grid(W::ByListPage)->checkAll(true);
+    dialogs().answerYes();
+    window->deleteTicked();
+    EXPECT_EQ(dialogs().lastText(),
+              QStringLiteral("1 건의 주문목록 삭제처리 완료\n\n다른 사용자가 먼저 변경하여 처리하지 않은 건: 3 (no: 1, 2, 3)"));
+    EXPECT_EQ(stored("select group_concat(concat(odtitle, ':', ifnull(odpayment, '-'), ':', ifnull(odcause1, '-'))"
+                     " order by idx) from OrderDetailMng"),
+              QStringLiteral("책가:12,000:-,책나:-:품절,책다 개정판:-:-"));
+    EXPECT_EQ(column(W::ByListPage, W::Title), (QStringList{"책가", "책나", "책다 개정판"}));
+    grid(W::ByListPage)->checkAll(true);
+    dialogs().answerYes();
+    window->deleteTicked();
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("3 건의 주문목록 삭제처리 완료"));
+    EXPECT_EQ(scalar("select count(*) from OrderDetailMng").toInt(), 0);
+}
+
 // A line shipped by another user after the load (never received here: odipgo NULL, odchulgo set)
 // keeps its shipment through a receipt cancel and a delete; a line shown as shipped is never
 // cancelled and is named.
