@@ -129,7 +129,8 @@ TEST_F(UpdaterRunTest, NewerVersionMirrorsTheTreeSwapsAndRelaunches)
 {
     const QString hangul = QStringLiteral("sub/한글 폴더/책 목록.txt");
     ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
-    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("MossbankUpdate_marc"), readTempFile(QStringLiteral(UPDATER_STAMPED_PROGRAM)), true));
+    // An updater is a whole program of this machine without a version stamp.
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("MossbankUpdate_marc"), readTempFile(QStringLiteral("/bin/true")), true));
     ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_marc"), "a case variant is a file of its own"));
     ASSERT_TRUE(writeTempFile(tree + QStringLiteral("readme.txt"), "read me"));
     ASSERT_TRUE(writeTempFile(tree + QStringLiteral("tools/run.sh"), "#!/bin/sh\n", true));
