@@ -99,6 +99,9 @@ void TfrmMarcDown::MarcParcing()
     const TMarcListPage pg = page(1);
     QLabel *rowLabel = m_state.fileRowLabel;
     MarcReadReport report;
+    // Looked at before the fill, which gives the file's bytes back as it goes: a file read as CP949
+    // whose bytes are whole UTF-8 gets the upload window's hint to read it again with the box ticked.
+    const bool mayBeUtf8 = MayBeUtf8(m_loadedMarc);
     {
         struct Release {
             TfrmMarcDown *w;
@@ -112,7 +115,9 @@ void TfrmMarcDown::MarcParcing()
         });
         FillMarcGridFromFile(*pg.grid, std::move(m_loadedMarc), report, &pacer); // read once: given back as it goes
     }
-    const QString problems = report.message();
+    if (report.replaced() > 0)
+        report.setMayBeUtf8(mayBeUtf8);
+    const QString problems = report.message(m_state.utf8Box->text());
     if (!problems.isEmpty() && !m_windowBusy->closing())
         dialogs().message(this, problems, mossbank::Dialogs::Warning);
 }

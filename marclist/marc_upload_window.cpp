@@ -412,9 +412,10 @@ QString TfrmMarcUpload::fillFromLoaded(const QString &path)
         AdvColumnGrid1->setChecked(first + i, tick && !flags[i]);
     }
     RowCounterLabel->setText(QString::number(flags.size()));
-    QString problems = report.message();
-    if (report.replaced() > 0)
-        problems += QStringLiteral("\n\"UTF8 형식 파일\" 선택을 확인하십시오.");
+    // The hints name this window's own box.
+    QString problems = report.message(CB_UTF8->text());
+    if (report.replaced() > 0 && !report.mayBeUtf8())
+        problems += QStringLiteral("\n\"%1\" 선택을 확인하십시오.").arg(CB_UTF8->text());
     return problems.trimmed().isEmpty() ? QString() : problems;
 }
 

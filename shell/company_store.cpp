@@ -51,19 +51,17 @@ void bindValues(SqlStatement &s, const CompanyValues &v)
 // and both store it.
 const QString kCodeLock = QStringLiteral("mossbank.company_code");
 
-// The company other than `exceptNo` whose code equals `code` but for letter case, as "name (code)";
-// empty when none.
+// The company other than `exceptNo` whose code equals `code` under the column's collation, as
+// "name (code)"; empty when none. Every reader (accounts, notes, the DLS portal, the login's join)
+// matches codes that way, accents, letter case and trailing blanks alike: a code equal to another's
+// there would see that company's rows.
 QString codeHolder(const QSqlDatabase &db, const QString &code, qint64 exceptNo)
 {
     SqlStatement s(db, QStringLiteral("select NO, OFFICECODE, OFFICEDEPT from MOSSBANK_USER "
-                                      "where lower(OFFICECODE) = lower(:uOFFICECODE) and NO <> :uNO order by NO"));
+                                      "where OFFICECODE = :uOFFICECODE and NO <> :uNO order by NO limit 1"));
     s.bind(QStringLiteral("uOFFICECODE"), textParam(code)).bind(QStringLiteral("uNO"), exceptNo).exec();
-    while (s.next()) {
-        // The column's collation also matches accents and trailing blanks alike: only case counts here.
-        const QString stored = adminText(s.value(1));
-        if (stored.compare(code, Qt::CaseInsensitive) == 0)
-            return QStringLiteral("%1 (%2)").arg(adminText(s.value(2)), stored);
-    }
+    if (s.next())
+        return QStringLiteral("%1 (%2)").arg(adminText(s.value(2)), adminText(s.value(1)));
     return {};
 }
 

@@ -31,7 +31,8 @@ public:
     AdminRows search(const CompanySearch &search);
     // Rows matched: 0 when the row is gone or another user changed one of the columns it writes
     // since `seen` was read (so a later save never undoes an earlier one unseen), or when the code is
-    // new to the row and another company already has it, whatever its letter case: `takenBy` then
+    // new to the row and another company already has it as the column's collation compares codes
+    // (letter case, accents and trailing blanks alike, as every reader matches them): `takenBy` then
     // names that company. Codes are kept apart by the program, not by a key: a store may already
     // hold such pairs, and their other columns stay editable.
     int update(qint64 no, const CompanyValues &values, const CompanyValues &seen, QString *takenBy = nullptr);
@@ -40,7 +41,7 @@ public:
     // The values of a row as the search or byNo read it.
     static CompanyValues valuesOf(const AdminRow &row);
     // The company's new NO ("largest + 1", retried when another user took it); 0, with `takenBy`
-    // naming it, when another company already has the code, whatever its letter case.
+    // naming it, when another company already has the code as the column's collation compares it.
     qint64 insert(const CompanyValues &values, QString *takenBy = nullptr);
     // What a company delete did.
     struct Removal {

@@ -10,7 +10,10 @@ std::optional<LoginRow> LoginStore::find(const QString &id, const QString &passw
         "select A.ID, A.PASSWORD, B.ADMIN_LEVEL, A.NAME, A.OFFICECODE, A.OFFICEDEPT "
         "from MOSSBANK_USER_PRG A, MOSSBANK_USER B "
         "where A.ID = :ID and A.PASSWORD = :PASSWORD "
-        " and A.OFFICECODE=B.OFFICECODE and A.TOOLNAME='M' "));
+        " and A.OFFICECODE=B.OFFICECODE and A.TOOLNAME='M' "
+        // Codes equal under the collation ("c100", "Ç100") may both be stored by an older version:
+        // the company of exactly the account's code decides the level.
+        "order by cast(A.OFFICECODE as binary) = cast(B.OFFICECODE as binary) desc, A.NO, B.NO"));
     q.bind(QStringLiteral("ID"), id).bind(QStringLiteral("PASSWORD"), password).exec();
     if (!q.next())
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "platform/process.h"
 #include "platform/program_files.h"
 #include "platform/safe_file.h"
+#include "platform/version_stamp.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,11 +90,19 @@ QStringList stagedFileNames()
 
 QString stagedUpdaterRefusal(const QString &stagedPath)
 {
-    if (runsHere(stagedPath))
-        return {};
-    return QStringLiteral("업데이트 서버에서 받은 업데이트 프로그램(%1)이 이 컴퓨터에서 실행할 수 있는 온전한 "
-                          "프로그램이 아니어서 지우고, 지금의 업데이트 프로그램을 그대로 씁니다.")
-        .arg(QFileInfo(stagedPath).fileName());
+    if (!runsHere(stagedPath)) {
+        return QStringLiteral("업데이트 서버에서 받은 업데이트 프로그램(%1)이 이 컴퓨터에서 실행할 수 있는 온전한 "
+                              "프로그램이 아니어서 지우고, 지금의 업데이트 프로그램을 그대로 씁니다.")
+            .arg(QFileInfo(stagedPath).fileName());
+    }
+    // Only this program carries a stamp. Swapped in as the updater, it would hand every start off
+    // to itself, and no later upload could reach the folder.
+    if (const std::optional<QString> stamp = readVersionStamp(stagedPath)) {
+        return QStringLiteral("업데이트 서버에서 받은 업데이트 프로그램(%1)이 업데이트 프로그램이 아니라 버전 정보(%2)가 "
+                              "있는 본 프로그램이어서 지우고, 지금의 업데이트 프로그램을 그대로 씁니다.")
+            .arg(QFileInfo(stagedPath).fileName(), *stamp);
+    }
+    return {};
 }
 
 QStringList swapStagedFiles(const QString &folder)

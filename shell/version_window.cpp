@@ -101,6 +101,13 @@ void TfrmVersion::save(QLineEdit *edit, const QString &target, const QString &em
         mossbank::dialogs().message(this, kTooLong);
         return;
     }
+    // The updaters in the field take a version as newer only when its text sorts after theirs
+    // character by character ("10010" sorts before "1009"): asked, since no site would update to it.
+    const QString stored = m_seen.value(target);
+    if (!stored.isEmpty() && version != stored &&
+        QString::compare(version, stored, Qt::CaseSensitive) <= 0 &&
+        mossbank::dialogs().question(this, kNotNewer.arg(version, stored)) != mossbank::Dialogs::Yes)
+        return;
     try {
         mossbank::VersionStore store(DataModule2->SQLConnection1());
         // An update that matched no row changed nothing: never report it as done. Another user's

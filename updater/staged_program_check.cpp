@@ -17,6 +17,8 @@ const QString kEmpty = QStringLiteral("받은 프로그램 파일이 비어 있�
 const QString kNotProgram = QStringLiteral("받은 프로그램 파일이 이 컴퓨터에서 실행할 수 있는 프로그램이 아닙니다.");
 const QString kCut = QStringLiteral("받은 프로그램 파일이 잘려 있습니다.");
 const QString kNoStamp = QStringLiteral("받은 프로그램 파일에 버전 정보가 없습니다.");
+const QString kMainAsUpdater =
+    QStringLiteral("받은 파일이 업데이트 프로그램이 아니라 버전 정보(%1)가 있는 본 프로그램입니다.");
 
 // The ELF identification and machine of the running updater: the main program beside it is
 // built for the same machine.
@@ -113,7 +115,13 @@ QString stagedUpdaterFault(const QString &path)
     const QFileInfo info(path);
     if (!info.isFile() || info.size() == 0)
         return kEmpty;
-    return checkExecutable(path, info.size());
+    if (QString fault = checkExecutable(path, info.size()); !fault.isEmpty())
+        return fault;
+    // Only the main program carries a stamp. Swapped in as the updater, it would hand every start
+    // off to itself, and no later upload could reach the folder.
+    if (const QString stamp = readFileVersionStamp(path); !stamp.isEmpty())
+        return kMainAsUpdater.arg(stamp);
+    return {};
 }
 
 } // namespace mossbank::updater

@@ -12,7 +12,8 @@ namespace mossbank::updater {
 QString stagedProgramFault(const QString &path);
 
 // The same for a staged updater, whose file carries no version stamp: empty when it is a whole
-// program this machine runs, else the reason. A broken updater swapped in could never fetch its mend.
+// program this machine runs without a stamp, else the reason (a stamped file is the main program
+// under the updater's name). A broken updater swapped in could never fetch its mend.
 QString stagedUpdaterFault(const QString &path);
 
 } // namespace mossbank::updater

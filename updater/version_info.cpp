@@ -20,10 +20,12 @@ constexpr qsizetype kChunk = 1 << 16;
 bool versionAt(const QByteArray &buffer, qsizetype pos, QString &version)
 {
     const qsizetype end = buffer.indexOf('\0', pos);
-    if (end < 0 || end - pos > kMaxVersionLength)
+    // Shorter than kMaxVersionLength and matched to its very end, as the main program reads it: the
+    // two programs must agree on which files are stamped.
+    if (end < 0 || end - pos >= kMaxVersionLength)
         return false;
     const QByteArray text = buffer.mid(pos, end - pos);
-    static const QRegularExpression shape(QStringLiteral("^[0-9]+(\\.[0-9]+){3}$"));
+    static const QRegularExpression shape(QStringLiteral("\\A[0-9]+(\\.[0-9]+){3}\\z"));
     const QString candidate = QString::fromLatin1(text);
     if (!shape.match(candidate).hasMatch())
         return false;

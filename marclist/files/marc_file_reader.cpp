@@ -161,7 +161,7 @@ QString RowList(const QList<int> &rows, int limit)
     return parts.join(QStringLiteral(", "));
 }
 
-QString MarcReadReport::message() const
+QString MarcReadReport::message(const QString &utf8Box) const
 {
     QStringList lines;
     if (m_damaged > 0) {
@@ -173,7 +173,7 @@ QString MarcReadReport::message() const
     if (m_replaced > 0) {
         QString line = QStringLiteral("변환할 수 없는 문자 %1개를 대체 문자로 읽었습니다.").arg(m_replaced);
         if (m_mayBeUtf8)
-            line += QStringLiteral("\nUTF-8 파일일 수 있습니다. \"UTF8 MARC\"를 체크하고 다시 읽어 보세요.");
+            line += QStringLiteral("\nUTF-8 파일일 수 있습니다. \"%1\"를 체크하고 다시 읽어 보세요.").arg(utf8Box);
         lines.append(line);
     }
     return lines.join(u'\n');

@@ -72,15 +72,17 @@ public:
     void addRecord(const MarcRecordSpan &span, MarcStatus status, qsizetype substitutions, int row);
     void addDamagedWithoutRow() { ++m_damaged; }
     void addBadUnits(qsizetype n) { m_replaced += n; }
-    // The file was read as CP949 while its bytes are whole UTF-8: the box then says to tick
-    // "UTF8 MARC" and read it again.
+    // The file was read as CP949 while its bytes are whole UTF-8: the box then says to tick the
+    // window's UTF-8 box and read it again.
     void setMayBeUtf8(bool mayBe) { m_mayBeUtf8 = mayBe; }
+    bool mayBeUtf8() const { return m_mayBeUtf8; }
 
     qsizetype damaged() const { return m_damaged; }
     const QList<int> &damagedRows() const { return m_damagedRows; }
     qsizetype replaced() const { return m_replaced; }
-    // The lines of the box ("" when nothing went wrong).
-    QString message() const;
+    // The lines of the box ("" when nothing went wrong); the UTF-8 hint names the reading window's
+    // box, `utf8Box`.
+    QString message(const QString &utf8Box = QStringLiteral("UTF8 MARC")) const;
 
 private:
     qsizetype m_damaged = 0;

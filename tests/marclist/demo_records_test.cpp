@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTabWidget>
 
 namespace {
@@ -66,6 +67,18 @@ TEST_F(DemoRecords, TheReadmeIsbnsAreFoundInEitherForm)
     EXPECT_GE(scalar(QStringLiteral("select count(*) from MARCTEXT where GUBUN = '2'")).toInt(), 8);
     EXPECT_GE(scalar(QStringLiteral("select count(*) from MARCTEXT where length(ISBN) = 10")).toInt(), 5);
     EXPECT_GE(scalar(QStringLiteral("select count(*) from MARCTEXT where length(ISBN) = 13")).toInt(), 5);
+
+    // Every demo record, not only those the README names, has a registration number for its labels.
+    QSqlQuery records(db);
+    ASSERT_TRUE(records.exec(QStringLiteral("select NO, MARCFILE from MARCTEXT order by NO")));
+    static const QRegularExpression regNo(QStringLiteral("(^|\\n)049..[^%\\n]*\\$l[^$%\\r\\n]+"));
+    int records049 = 0;
+    while (records.next()) {
+        ++records049;
+        EXPECT_TRUE(regNo.match(records.value(1).toString()).hasMatch())
+            << "record " << records.value(0).toString().toStdString() << " has no 049 $l";
+    }
+    EXPECT_GE(records049, 30);
 
     const QStringList isbns = readmeIsbns();
     ASSERT_GE(isbns.size(), 4) << "the README names no demo ISBNs";

@@ -109,6 +109,37 @@ TEST_F(ListWindowFiles, DamagedFileShowsRowsAndOneBox)
     EXPECT_EQ(texts().last(), QStringLiteral("손상된 레코드 1건 (행: 2)"));
 }
 
+// A UTF-8 file read with "UTF8 MARC" unticked: the box says how many characters were replaced and
+// that the file may be UTF-8, naming this window's box; a CP949 file with a bad byte gets no such hint.
+TEST_F(ListWindowFiles, AUtf8FileReadWithoutTheBoxSuggestsTickingIt)
+{
+    const QString hint = QStringLiteral("UTF-8 파일일 수 있습니다. \"UTF8 MARC\"를 체크하고 다시 읽어 보세요.");
+    QByteArray badCp949 = fileBytes(threeRecords(), FileForm::Cp949);
+    const qsizetype at = badCp949.indexOf(char(0xB1)); // a Hangul lead byte: its trail becomes a blank
+    ASSERT_GE(at, 0);
+    badCp949[at + 1] = ' ';
+    const struct {
+        const char *what;
+        QByteArray data;
+        bool hinted;
+    } cases[] = {
+        {"UTF-8", fileBytes(threeRecords(), FileForm::Utf8), true},
+        {"CP949 with a bad byte", badCp949, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.reset();
+        window->findChild<QCheckBox *>(QStringLiteral("CB_UTF8"))->setChecked(false);
+        dialogs.answerOpenFile(writeFile("read.mrc", c.data));
+        dialogs.answerYes();
+        button(QStringLiteral("Adv_marcfileOpen"))->click();
+        EXPECT_EQ(grid(1)->rowCount(), 4);
+        ASSERT_EQ(texts().size(), 2);
+        EXPECT_TRUE(texts().last().contains(QStringLiteral("대체 문자로 읽었습니다"))) << texts().last().toStdString();
+        EXPECT_EQ(texts().last().contains(hint), c.hinted) << texts().last().toStdString();
+    }
+}
+
 TEST_F(ListWindowFiles, DownloadsOnEveryPage)
 {
     for (int p = 0; p < TfrmMarcDown::kPageCount; ++p) {

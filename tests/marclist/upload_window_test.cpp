@@ -138,7 +138,11 @@ TEST_F(UploadWindow, FlaggedRowsAreLeftOutAndNamedInOneBox)
     ASSERT_EQ(grid()->rowCount(), 4);
     ASSERT_EQ(scriptedDialogs().messages().size(), 3);
     EXPECT_EQ(scriptedDialogs().messages()[0], loadQuestion());
-    EXPECT_TRUE(scriptedDialogs().messages()[1].contains(QStringLiteral("UTF8 형식 파일")));
+    // The hint names this window's own box, never the list window's "UTF8 MARC".
+    EXPECT_TRUE(scriptedDialogs().messages()[1].contains(
+        QStringLiteral("UTF-8 파일일 수 있습니다. \"UTF8 형식 파일\"를 체크하고 다시 읽어 보세요.")))
+        << scriptedDialogs().messages()[1].toStdString();
+    EXPECT_FALSE(scriptedDialogs().messages()[1].contains(QStringLiteral("UTF8 MARC")));
     EXPECT_TRUE(window->isRowFlagged(1));
     EXPECT_EQ(grid()->rowColor(1), QColor(255, 128, 128));
     grid()->checkAll(true);

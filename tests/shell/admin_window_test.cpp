@@ -229,7 +229,9 @@ TEST_F(AdminWindowTest, CompanyDeleteTakesTheStoredCodesAccountsOfEveryToolAndNo
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER where NO=2")).toInt(), 1);
 }
 
-TEST_F(AdminWindowTest, ACodeAnotherCompanyHasIsRefusedWhateverItsLetterCase)
+// Codes compare as every reader matches them (the column's collation): letter case and accents
+// alike, so "ç100" beside "c100" would see c100's accounts, portal login and notes.
+TEST_F(AdminWindowTest, ACodeAnotherCompanyHasIsRefusedAsTheReadersCompareCodes)
 {
     const QString codes = QStringLiteral("select group_concat(OFFICECODE order by NO separator ',') from MOSSBANK_USER");
     const QString before = scalar(codes).toString();
@@ -243,6 +245,9 @@ TEST_F(AdminWindowTest, ACodeAnotherCompanyHasIsRefusedWhateverItsLetterCase)
         {QStringLiteral("C100"), true},
         {QStringLiteral("c100"), true},
         {QStringLiteral(" c200 "), true},
+        {QStringLiteral("ç100"), true},
+        {QStringLiteral("ĉ100"), true},
+        {QStringLiteral("Ç100"), true},
         {QStringLiteral("O300"), false}, // a code of its own
     };
     for (const auto &c : inserts) {
@@ -267,7 +272,7 @@ TEST_F(AdminWindowTest, ACodeAnotherCompanyHasIsRefusedWhateverItsLetterCase)
     // code's letter case goes through.
     search(1, QStringLiteral("c"));
     w->companyRowClick(companyRow(QStringLiteral("c200")));
-    for (const QString &typed : {QStringLiteral("C100"), QStringLiteral("o300")}) {
+    for (const QString &typed : {QStringLiteral("C100"), QStringLiteral("o300"), QStringLiteral("Ç100"), QStringLiteral("ó300")}) {
         w->edCompanyCode->setText(typed);
         shown().reset();
         w->companyUpdateClick();

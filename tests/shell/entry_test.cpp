@@ -215,9 +215,12 @@ TEST_F(StagedSwap, AStagedUpdaterThatCannotRunHereIsDroppedTheRunningOneKeptAndT
     otherMachine[19] = 0;
     QByteArray otherClass = elf;
     otherClass[4] = otherClass[4] == 2 ? 1 : 2; // ELFCLASS32 <-> ELFCLASS64
+    // The main program uploaded under the updater's name: a whole program, but stamped.
+    const QByteArray mainProgram = elf + QByteArray("MOSSBANK_FILEVERSION:1.0.0.9", 29);
     const struct {
         const char *what;
         QByteArray staged;
+        QString named = {};
     } cases[] = {
         {"empty", QByteArray()},
         {"text", QByteArray("updater, next version")},
@@ -227,6 +230,7 @@ TEST_F(StagedSwap, AStagedUpdaterThatCannotRunHereIsDroppedTheRunningOneKeptAndT
         {"cut inside its code", elf.left(elf.size() / 2)},
         {"cut by one byte", elf.left(elf.size() - 1)},
         {"script of a missing shell", QByteArray("#!/no/such/sh\nexit 0\n")},
+        {"the main program", mainProgram, QStringLiteral("본 프로그램")},
     };
     startUpdaterLookalike();
     for (const auto &c : cases) {
@@ -236,6 +240,7 @@ TEST_F(StagedSwap, AStagedUpdaterThatCannotRunHereIsDroppedTheRunningOneKeptAndT
         const QStringList refused = mossbank::swapStagedFiles(folder.path());
         ASSERT_EQ(refused.size(), 1);
         EXPECT_TRUE(refused.at(0).contains(kUpdaterTemp)) << refused.at(0).toStdString();
+        EXPECT_TRUE(refused.at(0).contains(c.named)) << refused.at(0).toStdString();
         EXPECT_EQ(bytes(path(QStringLiteral("MossbankUpdate_marc"))), bytes(QStringLiteral("/bin/sleep")));
         EXPECT_FALSE(QFile::exists(path(kUpdaterTemp)));
         EXPECT_EQ(readAll(path(QStringLiteral("backLabel.eti"))), QStringLiteral("new backLabel.eti"));

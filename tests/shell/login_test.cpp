@@ -148,6 +148,29 @@ TEST_F(LoginTest, SuccessFillsStateStampsOnlyThatRowAndClosesTheConnection)
               QStringLiteral("pass123"));
 }
 
+// Codes equal under the column's collation, as an older version let them be stored: each account
+// logs in at the level of the company of exactly its code, whichever row the join reads first.
+TEST_F(LoginTest, AnAccountTakesTheCompanyOfExactlyItsCodeWhenTwoAreAlike)
+{
+    exec(QStringLiteral("insert into MOSSBANK_USER (NO, OFFICECODE, OFFICEDEPT, ADMIN_LEVEL) values "
+                        "(3, 'c100', '가온서점', '1'), (4, 'Ç100', '다온서점', '9'), (5, 'C100 ', '라온서점', '7')"));
+    exec(QStringLiteral("insert into MOSSBANK_USER_PRG (NO, ID, NAME, PASSWORD, OFFICEDEPT, OFFICECODE, TOOLNAME) values "
+                        "(7, 'twin1', '가', 'pw', '가온서점', 'c100', 'M'), (8, 'twin2', '다', 'pw', '다온서점', 'Ç100', 'M'),"
+                        "(9, 'twin3', '라', 'pw', '라온서점', 'C100 ', 'M')"));
+    const struct {
+        const char *id;
+        const char *level;
+    } cases[] = {{"twin1", "1"}, {"twin2", "9"}, {"twin3", "7"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        mossbank::loginState() = mossbank::LoginState();
+        login = std::make_unique<TLogin>(nullptr, staged.path());
+        attempt(QString::fromLatin1(c.id), QStringLiteral("pw"));
+        ASSERT_EQ(login->result(), QDialog::Accepted) << scriptedDialogs().lastText().toStdString();
+        EXPECT_EQ(mossbank::loginState().AdminLevel, QString::fromLatin1(c.level));
+    }
+}
+
 TEST_F(LoginTest, NullColumnsBecomeEmptyTexts)
 {
     attempt(QStringLiteral("jung"), QStringLiteral("pw"));

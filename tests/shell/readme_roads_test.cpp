@@ -14,6 +14,7 @@
 #include "supply/supply_windows.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/session_fixture.h"
+#include "tests/support/temp_file.h"
 #include "tests/support/window_fixture.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -182,6 +184,47 @@ TEST_F(ReadmeRoads, TheEditorRoadOpensAProjectRecordAndSavesIt)
     save->click();
     EXPECT_EQ(scriptedDialogs().messages(), QStringList{kEditSaved}); // no question: nobody else changed it
     EXPECT_TRUE(scalar(QStringLiteral("select MARCFILE from MARCTEXT where NO = %1").arg(no)).toString().contains(title + QStringLiteral(" 개정판")));
+}
+
+// The README's way of loading a site's author-mark table, run as it stands on the demo database:
+// the demo's made-up rows give way to the site's whole table, none refused as a duplicate.
+TEST_F(ReadmeRoads, TheAuthorMarkTableWayLoadsASitesWholeTableOnTheDemoDatabase)
+{
+    const QString section = readmeSection(QStringLiteral("### Demo records"));
+    const qsizetype from = section.indexOf(QStringLiteral("Author-mark tables"));
+    ASSERT_GE(from, 0);
+    // The indented block after the paragraph: the file a site writes.
+    QStringList block;
+    for (const QString &line : section.mid(from).split(u'\n')) {
+        if (line.startsWith(QStringLiteral("    ")))
+            block << line.trimmed();
+        else if (!block.isEmpty())
+            break;
+    }
+    const QString sql = block.join(u'\n');
+    ASSERT_TRUE(sql.contains(QStringLiteral("INSERT INTO"))) << "the README shows no file to load";
+    const QString table = QRegularExpression(QStringLiteral("INSERT INTO (\\w+)")).match(sql).captured(1);
+    QStringList rows;
+    static const QRegularExpression row(QStringLiteral("\\('([^']*)', '([^']*)'\\)"));
+    for (auto it = row.globalMatch(sql); it.hasNext();) {
+        const auto m = it.next();
+        rows << m.captured(1) + u'=' + m.captured(2);
+    }
+    ASSERT_GE(rows.size(), 2);
+    const QString stored = QStringLiteral("select group_concat(concat(gubun, '=', code) order by gubun separator ',') from %1")
+                               .arg(table);
+    ASSERT_NE(scalar(stored).toString(), QString()) << "the demo data holds rows of " << table.toStdString();
+    ASSERT_TRUE(sql.contains(table)) << table.toStdString();
+
+    QTemporaryDir dir;
+    const QString file = test::writeTempFile(dir, QStringLiteral("site.sql"), (sql + u'\n').toUtf8());
+    runSqlFile(file);
+    ASSERT_FALSE(HasFatalFailure());
+    rows.sort();
+    EXPECT_EQ(scalar(stored).toString(), rows.join(u','));
+    // The demo's rows back for whoever reads the table next.
+    exec(QStringLiteral("DELETE FROM %1").arg(table));
+    runSqlFile(QStringLiteral(MOSSBANK_SOURCE_DIR "/db/demo.sql"));
 }
 
 } // namespace

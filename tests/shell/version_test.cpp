@@ -62,6 +62,7 @@ TEST_F(VersionEditor, ButtonsStoreTrimmedTextAndTellAMissingRow)
         QString message;
         const char *target;
         QString storedAfter;
+        bool asked = false;
     } cases[] = {
         {w.Edit1, w.Button1, QStringLiteral(" 123 "), TfrmVersion::kUpdateOk, "marc", QStringLiteral("123")},
         {w.Edit1, w.Button1, QStringLiteral("123"), TfrmVersion::kUpdateOk, "marc", QStringLiteral("123")}, // unchanged still matches
@@ -82,18 +83,65 @@ TEST_F(VersionEditor, ButtonsStoreTrimmedTextAndTellAMissingRow)
         {w.Edit3, w.Button3, QStringLiteral(" 02001 "), TfrmVersion::kLeadingZero, "stockmng", QStringLiteral("2001")},
         {w.Edit1, w.Button1, QStringLiteral("1") + QString(40, QLatin1Char('0')), TfrmVersion::kTooLong, "marc",
          QStringLiteral("123")},
+        // Sorts before "123" as text: asked first (answered yes here; the question's own cases below).
         {w.Edit1, w.Button1, QStringLiteral("1") + QString(39, QLatin1Char('0')), TfrmVersion::kUpdateOk, "marc",
-         QStringLiteral("1") + QString(39, QLatin1Char('0'))},
+         QStringLiteral("1") + QString(39, QLatin1Char('0')), true},
         {w.Edit1, w.Button1, QStringLiteral("1010"), TfrmVersion::kUpdateOk, "marc", QStringLiteral("1010")},
     };
     for (const auto &c : cases) {
         scriptedDialogs().reset();
+        if (c.asked)
+            scriptedDialogs().answerYes();
         c.edit->setText(c.typed);
         c.button->click();
-        EXPECT_EQ(scriptedDialogs().messages(), QStringList{c.message}) << c.typed.toStdString();
+        EXPECT_EQ(scriptedDialogs().messages().size(), c.asked ? 2 : 1) << c.typed.toStdString();
+        EXPECT_EQ(scriptedDialogs().messages().value(c.asked ? 1 : 0), c.message) << c.typed.toStdString();
         EXPECT_EQ(stored(c.target), c.storedAfter);
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from VERSION")).toInt(), 2);
+}
+
+// The updaters in the field compare versions as text, character by character: a version that
+// sorts at or before the stored one reaches no site, so the editor asks first, naming both.
+TEST_F(VersionEditor, AVersionTheUpdatersWouldNotTakeAsNewerIsAskedFirst)
+{
+    exec(QStringLiteral("update VERSION set VERSION = '1009' where TARGET = 'marc'"));
+    TfrmVersion w;
+    const struct {
+        QString typed;
+        bool asked;
+        mossbank::Dialogs::Button answer;
+        QString storedAfter;
+    } cases[] = {
+        {QStringLiteral("10010"), true, mossbank::Dialogs::No, QStringLiteral("1009")}, // 1.0.0.10 after 1.0.0.9
+        {QStringLiteral("1008"), true, mossbank::Dialogs::No, QStringLiteral("1009")},
+        {QStringLiteral("100"), true, mossbank::Dialogs::No, QStringLiteral("1009")},
+        {QStringLiteral("1009"), false, mossbank::Dialogs::NoButton, QStringLiteral("1009")}, // nothing changes
+        {QStringLiteral("10010"), true, mossbank::Dialogs::Yes, QStringLiteral("10010")},
+        {QStringLiteral("1011"), false, mossbank::Dialogs::NoButton, QStringLiteral("1011")}, // "1011" > "10010"
+        {QStringLiteral("2"), false, mossbank::Dialogs::NoButton, QStringLiteral("2")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const QString before = stored("marc");
+        scriptedDialogs().reset();
+        if (c.asked)
+            scriptedDialogs().answerQuestion(c.answer);
+        w.Edit1->setText(c.typed);
+        w.Button1->click();
+        const QStringList shown = scriptedDialogs().messages();
+        if (c.asked) {
+            ASSERT_FALSE(shown.isEmpty());
+            EXPECT_EQ(scriptedDialogs().shown().at(0).kind, mossbank::DialogKind::Question);
+            EXPECT_EQ(shown.at(0), TfrmVersion::kNotNewer.arg(c.typed, before));
+            EXPECT_TRUE(shown.at(0).contains(c.typed) && shown.at(0).contains(before));
+            EXPECT_EQ(shown.mid(1), c.answer == mossbank::Dialogs::Yes ? QStringList{TfrmVersion::kUpdateOk} : QStringList{});
+        } else {
+            EXPECT_EQ(shown, QStringList{TfrmVersion::kUpdateOk});
+        }
+        EXPECT_EQ(stored("marc"), c.storedAfter);
+        EXPECT_EQ(scriptedDialogs().pendingAnswers(), 0);
+    }
 }
 
 TEST_F(VersionEditor, AVersionSetByAnotherUserMeanwhileIsShownNotOverwritten)

@@ -1,6 +1,6 @@
 // Every window a menu item opens, opened by its opener under the program's style sheet on the test
 // server: each text drawn straight on a window's or panel's background (labels, check boxes, radio
-// buttons, group titles) stands out from that background in the drawn pixels. A palette a window
+// buttons, group titles) stands out from that background in the drawn pixels, a disabled one too. A palette a window
 // sets for itself can be overruled by the style sheet, so only the pixels tell.
 #include "platform/widgets/window_opener.h"
 #include "shell/admin_windows.h"
@@ -155,6 +155,10 @@ void registerAll(WindowOpeners &openers)
 #endif
 }
 
+// Contrast of a text with the background it is drawn on: enabled, and disabled (greyed, yet read).
+constexpr double kReadable = 3.0;
+constexpr double kReadableDisabled = 2.5;
+
 class WindowColours : public test::SessionFixture {
 protected:
     void SetUp() override
@@ -176,7 +180,7 @@ TEST_F(WindowColours, EveryTextOnAWindowsBackgroundIsReadable)
     WindowOpeners openers;
     registerAll(openers);
     test::scriptedDialogs().reset();
-    int windows = 0, texts = 0;
+    int windows = 0, texts = 0, disabledTexts = 0;
     bool sawNavy = false;
     for (const QString &item : openers.names()) {
         SCOPED_TRACE(item.toStdString());
@@ -197,20 +201,24 @@ TEST_F(WindowColours, EveryTextOnAWindowsBackgroundIsReadable)
                 sawNavy = true;
             for (QWidget *t : w->findChildren<QWidget *>()) {
                 const QRect area = textArea(t);
-                if (area.isEmpty() || !t->isVisibleTo(w) || !t->isEnabled() || insideAnInput(t, w))
+                if (area.isEmpty() || !t->isVisibleTo(w) || insideAnInput(t, w))
                     continue;
                 ++texts;
+                // A disabled text is drawn fainter on purpose, but it must still be read.
+                const bool enabled = t->isEnabled();
+                disabledTexts += enabled ? 0 : 1;
                 const Drawn d = drawnContrast(image, QRect(t->mapTo(w, area.topLeft()), area.size()));
-                EXPECT_GE(d.ratio, 3.0) << w->metaObject()->className() << ' ' << t->metaObject()->className() << ' '
-                                        << t->objectName().toStdString() << " \"" << textOf(t).toStdString()
-                                        << "\": " << QColor(d.fore).name().toStdString()
-                                        << " on " << QColor(d.back).name().toStdString();
+                EXPECT_GE(d.ratio, enabled ? kReadable : kReadableDisabled)
+                    << w->metaObject()->className() << ' ' << t->metaObject()->className() << ' '
+                    << t->objectName().toStdString() << (enabled ? "" : " (disabled)") << " \"" << textOf(t).toStdString()
+                    << "\": " << QColor(d.fore).name().toStdString() << " on " << QColor(d.back).name().toStdString();
             }
         }
         test::closeAllWindows();
     }
     EXPECT_GT(windows, 20);
     EXPECT_GT(texts, 100);
+    EXPECT_GT(disabledTexts, 0);
 #ifdef MOSSBANK_WITH_HARVEST
     EXPECT_TRUE(sawNavy); // the bookstore new-book window
 #endif

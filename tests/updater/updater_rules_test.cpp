@@ -81,13 +81,20 @@ TEST_F(UpdaterStampFiles, FindsWellFormedStampsOnly)
         {"empty number", key + "1..2.3" + '\0', ""},
         {"no NUL", key + "1.2.3.4", ""},
         {"empty version", key + QByteArray(1, '\0'), ""},
+        // Read to its very end and shorter than 64 characters, as the main program reads stamps.
+        {"line break before NUL", key + "1.2.3.4\n" + '\0', ""},
+        {"63 characters", key + "1.2.3." + QByteArray(57, '7') + '\0', nullptr},
+        {"64 characters", key + "1.2.3." + QByteArray(58, '7') + '\0', ""},
         {"no stamp", padding, ""},
     };
     for (const Case &c : cases) {
         TVersionInfo info;
         const int rc = ExeGetFileVersionInfo(write(c.bytes), info);
-        EXPECT_EQ(info.FileVersion, QString::fromLatin1(c.version)) << c.what;
-        EXPECT_EQ(rc, *c.version ? 0 : -1) << c.what;
+        // nullptr: the version is the bytes after the marker.
+        const QString version = c.version ? QString::fromLatin1(c.version)
+                                          : QString::fromLatin1(c.bytes.mid(key.size(), c.bytes.size() - key.size() - 1));
+        EXPECT_EQ(info.FileVersion, version) << c.what;
+        EXPECT_EQ(rc, version.isEmpty() ? -1 : 0) << c.what;
     }
     TVersionInfo info;
     EXPECT_EQ(ExeGetFileVersionInfo(dir.filePath(QStringLiteral("missing")), info), -1);

@@ -129,7 +129,8 @@ TEST_F(UpdaterRunTest, NewerVersionMirrorsTheTreeSwapsAndRelaunches)
 {
     const QString hangul = QStringLiteral("sub/한글 폴더/책 목록.txt");
     ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
-    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("MossbankUpdate_marc"), readTempFile(QStringLiteral(UPDATER_STAMPED_PROGRAM)), true));
+    // An updater is a whole program of this machine without a version stamp.
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("MossbankUpdate_marc"), readTempFile(QStringLiteral("/bin/true")), true));
     ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_marc"), "a case variant is a file of its own"));
     ASSERT_TRUE(writeTempFile(tree + QStringLiteral("readme.txt"), "read me"));
     ASSERT_TRUE(writeTempFile(tree + QStringLiteral("tools/run.sh"), "#!/bin/sh\n", true));
@@ -555,6 +556,10 @@ TEST_F(UpdaterRunTest, BrokenUpdaterOnTheSourceIsDroppedAndTheWorkingOneKept)
         {"another machine", otherMachine, kNotProgram},
         {"script of a missing shell", QByteArray("#!/no/such/sh\nexit 0\n"), kNotProgram},
         {"cut inside its code", elf.left(elf.size() / 2), kCutFile},
+        // The main program uploaded under the updater's name: whole, but stamped.
+        {"the main program", elf,
+         QStringLiteral("받은 파일이 업데이트 프로그램이 아니라 버전 정보(%1)가 있는 본 프로그램입니다.")
+             .arg(QStringLiteral(UPDATER_PROJECT_VERSION))},
     };
     startSource();
     for (const auto &c : cases) {
@@ -575,16 +580,18 @@ TEST_F(UpdaterRunTest, BrokenUpdaterOnTheSourceIsDroppedAndTheWorkingOneKept)
         EXPECT_EQ(readTempFile(prog + QStringLiteral("Mossbank_MARC")), newMain());
         EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417up"), QStringLiteral("new"))});
     }
-    // A whole program of this machine stays staged for the main program to swap in.
+    // A whole program of this machine without a stamp stays staged for the main program to swap in.
+    const QByteArray updater = readTempFile(QStringLiteral("/bin/true"));
+    ASSERT_GT(updater.size(), 1000);
     scriptedDialogs().reset();
     QFile::remove(log);
     clearTables({QStringLiteral("VERSION")});
-    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("MossbankUpdate_marc"), elf, true));
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("MossbankUpdate_marc"), updater, true));
     ASSERT_TRUE(writeTempFile(prog + QStringLiteral("Mossbank_MARC"), oldMain(), true));
     setServerVersion(QStringLiteral("1010"));
     const auto form = runPass();
     EXPECT_EQ(scriptedDialogs().messages(), (QStringList{kNewer, kDone}));
-    EXPECT_EQ(readTempFile(prog + QStringLiteral("MossbankUpdate_marc.temp")), elf);
+    EXPECT_EQ(readTempFile(prog + QStringLiteral("MossbankUpdate_marc.temp")), updater);
 }
 
 TEST_F(UpdaterRunTest, MainProgramOlderThanTheServersVersionIsNeverSwappedIn)
