@@ -116,7 +116,8 @@ void BM_NationalLibraryOverHttp(benchmark::State &state)
         timer.start();
         delivered = 0;
         for (int i = 0; i < 1000; ++i) {
-            const AttemptOutcome out = searchCatalogue(Catalogue::Nlk, base, QStringLiteral("97889%1").arg(i, 8, 10, QLatin1Char('0')),
+            // The book the record page is of: a record is delivered only as the asked book's.
+            const AttemptOutcome out = searchCatalogue(Catalogue::Nlk, base, QStringLiteral("9788900000011"),
                                                        [&client](const HttpRequest &r) { return client.get(r); });
             delivered += out.kind == AttemptOutcome::Delivered;
         }

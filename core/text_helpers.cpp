@@ -63,14 +63,15 @@ QString DecodeHtmlEntities(const QString &text)
             ++i;
             continue;
         }
-        const qsizetype semi = text.indexOf(QLatin1Char(';'), i + 1);
-        // References are short: a ";" far away belongs to something else.
-        if (semi < 0 || semi - i > 12) {
+        // References are short: a ";" far away belongs to something else. Only the next few
+        // characters are looked at, so a page of "&" without ";" is read once, not once per "&".
+        const qsizetype semi = QStringView(text).mid(i + 1, 12).indexOf(QLatin1Char(';'));
+        if (semi < 0) {
             out += ch;
             ++i;
             continue;
         }
-        const QStringView name = QStringView(text).mid(i + 1, semi - i - 1);
+        const QStringView name = QStringView(text).mid(i + 1, semi);
         QString replacement;
         if (name.startsWith(QLatin1Char('#'))) {
             bool ok = false;
@@ -89,7 +90,7 @@ QString DecodeHtmlEntities(const QString &text)
             continue;
         }
         out += replacement;
-        i = semi + 1;
+        i += semi + 2;
     }
     return out;
 }

@@ -49,7 +49,10 @@ void TGet_MARCHtml_Thread::RealProcess()
     u = grid.rowCount() - 2;
 
     HttpClient client;
+    client.setBodyCap(kCataloguePageCap);
     const CatalogueFetch fetch = [this, &client](const HttpRequest &r) { return request(client, r); };
+    // A close that came while a page was on its way ends the attempt before the page is read.
+    const CatalogueStop stopped = [this] { return busy().stopRequested(); };
     for (int i = 0; i < m_total; ++i) {
         downchk = QStringLiteral("0");
         const QString isbn = StrTrim(m_lines.at(i));
@@ -60,7 +63,7 @@ void TGet_MARCHtml_Thread::RealProcess()
                     break;
                 if (m_failures.value(int(target)).skippedFromLine > 0)
                     continue;
-                const AttemptOutcome outcome = searchCatalogue(target, m_bases.value(int(target)), isbn, fetch);
+                const AttemptOutcome outcome = searchCatalogue(target, m_bases.value(int(target)), isbn, fetch, stopped);
                 if (busy().stopRequested())
                     break;
                 if (outcome.kind == AttemptOutcome::Delivered)

@@ -173,6 +173,11 @@ HttpReply HttpClient::get(const HttpRequest &request)
     case CURLE_WRITE_ERROR:
         reply.failure = t.tooLarge ? HttpFailure::TooLarge : HttpFailure::Other;
         break;
+    case CURLE_OUT_OF_MEMORY:
+        // libcurl answers a header line past its limit so; its own words name no limit.
+        reply.failure = HttpFailure::TooLarge;
+        reply.reason = QStringLiteral("%1 (머리글 한 줄 %2 바이트 초과)").arg(httpFailureName(reply.failure)).arg(kMaxHeaderLine);
+        return reply;
     case CURLE_OPERATION_TIMEDOUT:
         reply.failure = HttpFailure::Timeout;
         break;

@@ -37,6 +37,8 @@ struct HttpRequest {
 class HttpClient {
 public:
     static constexpr int kMaxRedirects = 5;
+    // The longest header line libcurl takes (CURL_MAX_HTTP_HEADER); a longer one fails the request.
+    static constexpr int kMaxHeaderLine = 100 * 1024;
     static constexpr qint64 kDefaultBodyCap = 64LL * 1024 * 1024;
     static inline const char *const kUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
 

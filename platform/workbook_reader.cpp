@@ -126,6 +126,13 @@ QString cellList(const QList<BiffCell> &cells)
     return refs.join(QStringLiteral(", "));
 }
 
+// Formula cells whose result the file does not hold (a writer that does not calculate saved
+// them): they read as empty, and the note says which.
+QString unreadFormulasText(const QList<BiffCell> &cells)
+{
+    return QStringLiteral("수식 결과를 읽을 수 없는 셀이 있습니다: %1").arg(cellList(cells));
+}
+
 QString missingStringsText(const QList<BiffCell> &cells)
 {
     return QStringLiteral("공유 문자열 표에 없는 문자열을 가리키는 셀이 있습니다: %1").arg(cellList(cells));
@@ -624,6 +631,7 @@ struct Xlsx {
         QXmlStreamReader xml(zip.read(part));
         int row = 0, nextCol = 1;
         QList<BiffCell> missing;
+        QList<BiffCell> unreadFormulas;
         Beyond seen;
         while (!xml.atEnd()) {
             xml.readNext();
@@ -658,7 +666,7 @@ struct Xlsx {
                 if (style >= 0 && style < lookStyles.size() && lookStyles[style])
                     seen.looks = true;
                 QString value, inlineText;
-                bool hasInline = false;
+                bool hasInline = false, hasValue = false, hasFormula = false;
                 while (!xml.atEnd()) {
                     xml.readNext();
                     if (xml.isEndElement() && xml.name() == u"c")
@@ -666,15 +674,20 @@ struct Xlsx {
                     if (!xml.isStartElement())
                         continue;
                     if (xml.name() == u"v") {
+                        hasValue = true;
                         value = xml.readElementText();
                     } else if (xml.name() == u"is") {
                         inlineText = richText(xml);
                         hasInline = true;
                     } else if (xml.name() == u"f") {
                         seen.formulas = true;
+                        hasFormula = true;
                         xml.skipCurrentElement(); // the cached value is what is shown
                     }
                 }
+                // The note names twenty cells and "…": more need not be kept.
+                if (hasFormula && !hasValue && !hasInline && unreadFormulas.size() <= 20)
+                    unreadFormulas.append({r - 1, c - 1});
                 bool known = true;
                 table.set(r, c, cellText(type, style, value, inlineText, hasInline, known));
                 if (!known)
@@ -682,6 +695,8 @@ struct Xlsx {
             }
         }
         xmlCheck(xml, part);
+        if (!unreadFormulas.isEmpty())
+            table.note(unreadFormulasText(unreadFormulas));
         if (!missing.isEmpty())
             table.note(missingStringsText(missing));
         if (beyond)
@@ -965,7 +980,7 @@ public:
         if (!ended)
             throw ReadError{damaged()};
         if (!unread.isEmpty())
-            builder.note(QStringLiteral("수식 결과를 읽을 수 없는 셀이 있습니다: %1").arg(cellList(unread)));
+            builder.note(unreadFormulasText(unread));
         if (!m_missingStrings.isEmpty())
             builder.note(missingStringsText(m_missingStrings));
     }

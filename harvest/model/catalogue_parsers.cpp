@@ -5,11 +5,31 @@
 #include "harvest/model/sources/catalogues/catalogue_source.h"
 #include "harvest/model/sources/catalogues/page_tools.h"
 
+#include <algorithm>
+
 namespace mossbank {
 
 namespace {
 
 const QString kStub = QStringLiteral("000nam a");
+
+// A line break in a field would leave a line without a tag in the record text, and the MARC
+// separators (subfield 0x1F, field 0x1E, record 0x1D) or any other control character, raw or
+// from a character reference, would give the record subfields and ends it does not have. A tab
+// is the one control character a cell keeps.
+void checkCharacters(const QString &line)
+{
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u == u'\r' || u == u'\n')
+            throw CatalogueParseError(QStringLiteral("태그 없는 줄이 있음: ") + line.left(20));
+        if (u != u'\t' && c.category() == QChar::Other_Control)
+            throw CatalogueParseError(QStringLiteral("제어 문자가 있음 (U+%1): ")
+                                          .arg(uint(u), 4, 16, QLatin1Char('0'))
+                                          .toUpper() +
+                                      line.left(20));
+    }
+}
 
 } // namespace
 
@@ -42,6 +62,7 @@ bool buildCatalogueRecord(const CatalogueSource &source, const QStringList &fiel
             onlyLeader = false;
         if (line.contains(QChar(0xFFFD)))
             throw CatalogueParseError(QStringLiteral("깨진 문자가 있음: ") + line.left(20));
+        checkCharacters(line);
         // Data fields (010 and up) carry subfields; the pages' marks are "$" or "▼" (a "$" of the
         // data was made full-width before).
         const int tag = line.left(3).toInt();
@@ -54,6 +75,9 @@ bool buildCatalogueRecord(const CatalogueSource &source, const QStringList &fiel
         throw CatalogueParseError(QStringLiteral("리더만 있고 필드가 없음"));
     if (dataFields && !subfields)
         throw CatalogueParseError(QStringLiteral("데이터 필드에 식별기호가 없음"));
+    // Every record the catalogues hold has its title: a record without one is a part of it.
+    if (!std::any_of(sorted.cbegin(), sorted.cend(), [](const QString &l) { return l.startsWith(QLatin1String("245")); }))
+        throw CatalogueParseError(QStringLiteral("245 필드가 없음 (레코드의 일부만 읽힘)"));
     QString text;
     for (const QString &line : sorted)
         text += line + QStringLiteral("\r\n");

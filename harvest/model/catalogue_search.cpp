@@ -1,5 +1,6 @@
 #include "harvest/model/catalogue_search.h"
 
+#include "core/isbn.h"
 #include "platform/decode_page.h"
 
 #include <algorithm>
@@ -54,6 +55,21 @@ AttemptOutcome parsed(const CatalogueSource &source, const QString &page)
     return out;
 }
 
+// A delivered record that names ISBNs, none of them the asked line's, is another book's record.
+void checkAskedBook(const QString &asked, AttemptOutcome &out)
+{
+    const QString key = IsbnMatchKey(asked);
+    if (key.size() != 13 || !std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c.isDigit(); }))
+        return; // a line that holds no ISBN is compared with nothing
+    const QStringList found = recordIsbnKeys(out.record.marc);
+    if (found.isEmpty() || found.contains(key))
+        return;
+    out.kind = AttemptOutcome::Failed;
+    out.reason = QStringLiteral("요청한 ISBN(%1)이 아닌 다른 책의 레코드: 020의 ISBN %2")
+                     .arg(key, found.join(QStringLiteral(", ")).left(200));
+    out.record = {};
+}
+
 } // namespace
 
 const QList<CatalogueInfo> &catalogues()
@@ -77,14 +93,60 @@ QString catalogueSearchAddress(Catalogue id, const QString &base, const QString 
     return catalogueSource(id).searchAddress(base, isbn);
 }
 
-AttemptOutcome searchCatalogue(Catalogue id, const QString &base, const QString &isbn, const CatalogueFetch &fetch)
+QString catalogueStoppedReason()
+{
+    return QStringLiteral("중단됨");
+}
+
+QStringList recordIsbnKeys(const QString &marcText)
+{
+    QStringList keys;
+    for (const QStringView line : QStringView(marcText).split(u"\r\n")) {
+        if (!line.startsWith(QLatin1String("020")))
+            continue;
+        const QList<QStringView> parts = line.split(QLatin1Char('$'));
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            const QStringView sub = parts.at(i);
+            if (sub.isEmpty() || (sub.front() != u'a' && sub.front() != u'z'))
+                continue;
+            QStringView value = sub.mid(1);
+            if (value.endsWith(u'%'))
+                value.chop(1);
+            const QString key = IsbnFromMarcText(value);
+            if (!key.isEmpty() && !keys.contains(key))
+                keys.append(key);
+        }
+    }
+    return keys;
+}
+
+AttemptOutcome searchCatalogue(Catalogue id, const QString &base, const QString &isbn, const CatalogueFetch &fetch,
+                               const CatalogueStop &stopped)
 {
     const CatalogueSource &source = catalogueSource(id);
+    const auto stop = [&] {
+        if (stopped && stopped())
+            throw FetchFailed{catalogueStoppedReason()};
+    };
     try {
         const QString page = fetchText(fetch, source.searchAddress(base, isbn), source.searchRead());
-        if (source.isNotFound(page))
-            return {};
-        return parsed(source, fetchText(fetch, source.recordAddress(page, base, isbn), source.recordRead()));
+        stop();
+        // The record key first: "none" words elsewhere on a page of hits (a side box, a help
+        // text) do not make the book missing.
+        QString address;
+        try {
+            address = source.recordAddress(page, base, isbn);
+        } catch (const CatalogueKeyError &) {
+            if (source.isNotFound(page))
+                return {};
+            throw;
+        }
+        const QString recordPage = fetchText(fetch, address, source.recordRead());
+        stop();
+        AttemptOutcome out = parsed(source, recordPage);
+        if (out.kind == AttemptOutcome::Delivered)
+            checkAskedBook(isbn, out);
+        return out;
     } catch (const FetchFailed &f) {
         return {AttemptOutcome::Failed, f.reason, {}, f.timedOut};
     } catch (const CatalogueKeyError &k) {

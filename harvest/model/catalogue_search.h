@@ -33,7 +33,27 @@ inline constexpr int kTimeoutsBeforeSkip = 5;
 // The search address of a catalogue for an ISBN (as typed, encoded alone).
 QString catalogueSearchAddress(Catalogue id, const QString &base, const QString &isbn);
 
+// The most a catalogue page may hold once unpacked: record and result pages are tens of
+// kilobytes; a page past this is no page of theirs, and reading it would hold the run.
+inline constexpr qint64 kCataloguePageCap = 4LL * 1024 * 1024;
+
+// Asked between the steps of an attempt: true when the run is to stop (the window is closing).
+using CatalogueStop = std::function<bool()>;
+
+// The reason of an attempt ended by `stopped`.
+QString catalogueStoppedReason();
+
+// The ISBN keys of a record's 020 $a and $z (each read as a record's ISBN is, its leading ISBN
+// run), in order, repeats left out.
+QStringList recordIsbnKeys(const QString &marcText);
+
 // One attempt. Never throws: network failures, pages that changed and parse errors are Failed.
-AttemptOutcome searchCatalogue(Catalogue id, const QString &base, const QString &isbn, const CatalogueFetch &fetch);
+// A record page whose record names ISBNs in its 020, none of them the asked one, is another
+// book's: Failed, naming the ISBNs found (an asked line that holds no ISBN, or a record without
+// an ISBN in 020, is delivered unchecked). A page with two record tables, or one split in two, is
+// Failed by its parser: the first table is never taken for the book's whole record.
+// A search page where the record key is found is a hit, whatever "none" words stand elsewhere on it.
+AttemptOutcome searchCatalogue(Catalogue id, const QString &base, const QString &isbn, const CatalogueFetch &fetch,
+                               const CatalogueStop &stopped = {});
 
 } // namespace mossbank

@@ -4,6 +4,7 @@
 // and listed). A search page without a key is refused with CatalogueKeyError, a page that is no
 // record with CatalogueParseError; anything else escaping is a fault.
 #include "harvest/model/catalogue_parsers.h"
+#include "harvest/model/catalogue_search.h"
 #include "harvest/model/sources/catalogues/catalogue_source.h"
 #include "platform/decode_page.h"
 #include "tests/fuzz/support.h"
@@ -12,7 +13,12 @@ namespace mossbank::fuzz {
 
 class NullSink : public CatalogueSink {
 public:
-    void list(const CatalogueRecord &record) override { (void)record.cells(); }
+    // A delivered record's 020 read as the attempt reads it to tell the asked book's.
+    void list(const CatalogueRecord &record) override
+    {
+        (void)record.cells();
+        (void)recordIsbnKeys(record.marc);
+    }
 };
 
 inline int cataloguePage(Catalogue catalogue, const uint8_t *data, size_t size)

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <functional>
 #include <map>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace mossbank;
@@ -95,23 +96,31 @@ TEST(CatalogueParsers, PagesBecomeSortedMarcText)
          QString()},
         {"national: two 650s ordered by content, not page order", Catalogue::Nlk,
          nlkPage(nlkRow(QStringLiteral("650"), QStringLiteral("&nbsp;8"), QStringLiteral("▼a한국 소설")) +
+                 nlkRow(QStringLiteral("245"), QStringLiteral("00"), QStringLiteral("▼a책")) +
                  nlkRow(QStringLiteral("650"), QStringLiteral("&nbsp;8"), QStringLiteral("▼a가족 소설"))),
-         {QStringLiteral("000nam a"), QStringLiteral("650 8$a가족 소설%"), QStringLiteral("650 8$a한국 소설%")}, QString()},
+         {QStringLiteral("000nam a"), QStringLiteral("24500$a책%"), QStringLiteral("650 8$a가족 소설%"),
+          QStringLiteral("650 8$a한국 소설%")},
+         QString()},
         {"national: no rows is no record, no error", Catalogue::Nlk, nlkPage(QString()), {}, QString()},
         {"national: an error page is no record", Catalogue::Nlk,
          QStringLiteral("<html><body>서비스 점검 중입니다</body></html>"), {}, QStringLiteral("시작 표시 없음")},
         {"children's: walked from content cells, ▲ ■ dropped", Catalogue::Nlcy,
          QStringLiteral("<th class=\"bd01th\" scope=\"col\">내용</th></tr></thead>\n<tbody>\n<tr>\n<td>001</td>\n<td></td>\n"
                         "<td class=\"ta_l\">KMO1■</td>\n</tr>\n<tr>\n<td>260</td>\n<td>  </td>\n"
-                        "<td class=\"ta_l\">▼b가&amp;나 50%▲</td>\n</tr>\n</tbody>"),
-         {QStringLiteral("000nam a"), QStringLiteral("001KMO1%"), QStringLiteral("260  $b가＆나 50％%")}, QString()},
+                        "<td class=\"ta_l\">▼b가&amp;나 50%▲</td>\n</tr>\n<tr>\n<td>245</td>\n<td>00</td>\n"
+                        "<td class=\"ta_l\">▼a책</td>\n</tr>\n</tbody>"),
+         {QStringLiteral("000nam a"), QStringLiteral("001KMO1%"), QStringLiteral("24500$a책%"),
+          QStringLiteral("260  $b가＆나 50％%")},
+         QString()},
         {"LC: 008 padded, indicators blank, data marks guarded, & kept", Catalogue::Lc,
          lcPage(QStringLiteral("<controlfield tag=\"008\">12345678901234567890123456789012345678</controlfield>"
                                "<datafield tag=\"020\" ind1=\"\" ind2=\" \"><subfield code=\"a\">0306406152 (pbk.)</subfield>"
                                "<subfield code=\"c\">$12.95</subfield></datafield>"
+                               "<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">Title</subfield></datafield>"
                                "<datafield tag=\"264\" ind1=\" \" ind2=\"1\"><subfield code=\"b\">Roe &amp; Sons 5%</subfield></datafield>")),
          {QStringLiteral("000nam a"), QStringLiteral("00812345678901234567890123456789012345678  %"),
-          QStringLiteral("020  $a0306406152 (pbk.)$c＄12.95%"), QStringLiteral("264 1$bRoe & Sons 5％%")},
+          QStringLiteral("020  $a0306406152 (pbk.)$c＄12.95%"), QStringLiteral("24510$aTitle%"),
+          QStringLiteral("264 1$bRoe & Sons 5％%")},
          QString()},
         {"LC: malformed XML", Catalogue::Lc, QStringLiteral("<record><datafield tag=\"245\"></record>"), {},
          QStringLiteral("XML Load error:")},
@@ -147,8 +156,11 @@ TEST(CatalogueParsers, PagesBecomeSortedMarcText)
          QString()},
         {"Hanyang: upper-case rows, control indicators dropped", Catalogue::Hanyang,
          QStringLiteral("<TABLE><TBODY>\n<TR>\n<TH>001</TH>\n<TD></TD>\n<TD>HY1</TD></TR>\n<TR>\n<TH>020</TH>\n<TD></TD>\n"
-                        "<TD>▼a 9788901234567 ▼c 15000</TD></TR>\n</TBODY></TABLE>"),
-         {QStringLiteral("000nam a"), QStringLiteral("001HY1%"), QStringLiteral("020  $a9788901234567$c15000%")}, QString()},
+                        "<TD>▼a 9788901234567 ▼c 15000</TD></TR>\n<TR>\n<TH>245</TH>\n<TD>00</TD>\n<TD>▼a 책</TD></TR>\n"
+                        "</TBODY></TABLE>"),
+         {QStringLiteral("000nam a"), QStringLiteral("001HY1%"), QStringLiteral("020  $a9788901234567$c15000%"),
+          QStringLiteral("24500$a책%")},
+         QString()},
         {"Hanyang: a row cut short fails", Catalogue::Hanyang,
          QStringLiteral("<TBODY>\n<TR>\n<TH>001</TH>\n<TD></TD>\n<TD>HY1</TD></TR>\n<TR>\n<TH>020</TH>\n</TBODY>"), {},
          QStringLiteral("행이 불완전함")},
@@ -292,6 +304,7 @@ TEST(CatalogueParsers, EverySourceHasRecordAndChangedPages)
 struct PageChange {
     const char *name;
     std::function<QString(const QString &)> change;
+    QStringList reasons; // the reasons a source may refuse it with (each a start)
     QByteArray contentType = "text/html; charset=utf-8";
     bool cp949 = false; // the page's bytes in EUC-KR (CP949)
 };
@@ -302,20 +315,32 @@ QString replacedAll(QString page, const char *pattern, const char *with)
                         QString::fromUtf8(with));
 }
 
+const QString kWrongCharset = QStringLiteral("한글을 담을 수 없는 문자 집합으로 온 페이지");
+
 const PageChange kPageChanges[] = {
     {"one more cell on the tag line",
      [](const QString &p) {
          return replacedAll(p, R"((<t[dh][^>]*>\s*(?:<font[^>]*>)?)([0-9A-Z]{3})((?:</font>)?\s*</t[dh]>))",
                             "\\1\\2\\3<td>x</td>");
-     }},
-    {"minified: no line breaks between tags", [](const QString &p) { return replacedAll(p, R"(>\s+<)", "><"); }},
+     },
+     {"태그가 잘못됨", "행 표시 없음", "모르는 표시가 남음"}},
+    {"minified: no line breaks between tags", [](const QString &p) { return replacedAll(p, R"(>\s+<)", "><"); },
+     {"행 표시 없음", "태그가 잘못됨", "모르는 표시가 남음", "행이 불완전함"}},
     {"row cells as <div>",
-     [](const QString &p) { return replacedAll(replacedAll(p, "<t[dh]( |>)", "<div\\1"), "</t[dh]>", "</div>"); }},
-    {"EUC-KR page served as ISO-8859-1", [](const QString &p) { return p; }, "text/html; charset=iso-8859-1", true},
-    {"no subfield marks left", [](const QString &p) { return replacedAll(p, "▼.", ""); }},
-    {"MARCXML subfield renamed subField", [](const QString &p) { return replacedAll(p, "subfield", "subField"); }},
+     [](const QString &p) { return replacedAll(replacedAll(p, "<t[dh]( |>)", "<div\\1"), "</t[dh]>", "</div>"); },
+     {"행 표시 없음", "시작 표시 없음", "모르는 표시가 남음"}},
+    {"EUC-KR page served as ISO-8859-1", [](const QString &p) { return p; }, {kWrongCharset},
+     "text/html; charset=iso-8859-1", true},
+    // Marks as references: nothing but the character set tells this page from a good one.
+    {"EUC-KR page served as ISO-8859-1, marks as references",
+     [](const QString &p) { return QString(p).replace(QStringLiteral("▼"), QStringLiteral("&#x25BC;")); }, {kWrongCharset},
+     "text/html; charset=iso-8859-1", true},
+    {"no subfield marks left", [](const QString &p) { return replacedAll(p, "▼.", ""); }, {"데이터 필드에 식별기호가 없음"}},
+    {"MARCXML subfield renamed subField", [](const QString &p) { return replacedAll(p, "subfield", "subField"); },
+     {"XML Load error:datafield"}},
     {"MARCXML datafield and controlfield renamed",
-     [](const QString &p) { return replacedAll(replacedAll(p, "datafield", "dataField"), "controlfield", "controlField"); }},
+     [](const QString &p) { return replacedAll(replacedAll(p, "datafield", "dataField"), "controlfield", "controlField"); },
+     {"XML Load error:controlfield, datafield 요소 없음"}},
 };
 
 TEST(CatalogueAttempts, ChangedPagesNeverDeliverAnotherRecordNorReadAsNotFound)
@@ -324,6 +349,11 @@ TEST(CatalogueAttempts, ChangedPagesNeverDeliverAnotherRecordNorReadAsNotFound)
         {Catalogue::Nlk, "nlk"},       {Catalogue::Nlcy, "nlcy"},      {Catalogue::Lc, "lc"},
         {Catalogue::Knou, "knou"},     {Catalogue::Myongji, "mju"},    {Catalogue::Kookmin, "kookmin"},
         {Catalogue::KyungHee, "khu"},  {Catalogue::KoreaUniv, "korea"}, {Catalogue::Hanyang, "hanyang"}};
+    // The book each record fixture is the record of.
+    const std::map<Catalogue, QString> isbns = {
+        {Catalogue::Nlk, "9788900000011"},     {Catalogue::Nlcy, "9788900000022"},    {Catalogue::Lc, "0123456789"},
+        {Catalogue::Knou, "9788900000044"},    {Catalogue::Myongji, "9788900000055"}, {Catalogue::Kookmin, "9788900000066"},
+        {Catalogue::KyungHee, "9788900000077"}, {Catalogue::KoreaUniv, "9788900000088"}, {Catalogue::Hanyang, "9788900000033"}};
     for (const CatalogueSource *source : catalogueSources()) {
         SCOPED_TRACE(source->info().source);
         ASSERT_TRUE(prefixes.count(source->id()));
@@ -343,8 +373,7 @@ TEST(CatalogueAttempts, ChangedPagesNeverDeliverAnotherRecordNorReadAsNotFound)
                 reply.body = asked == 1 ? hit.toUtf8() : body;
                 return reply;
             };
-            return searchCatalogue(source->id(), QStringLiteral("http://127.0.0.1:9"), QStringLiteral("9788900000011"),
-                                   fetch);
+            return searchCatalogue(source->id(), QStringLiteral("http://127.0.0.1:9"), isbns.at(source->id()), fetch);
         };
         const AttemptOutcome plain = attempt(record.toUtf8(), "text/html; charset=utf-8");
         ASSERT_EQ(plain.kind, AttemptOutcome::Delivered) << plain.reason.toStdString();
@@ -359,10 +388,13 @@ TEST(CatalogueAttempts, ChangedPagesNeverDeliverAnotherRecordNorReadAsNotFound)
                 continue; // no Korean to garble
             const AttemptOutcome out = attempt(body, c.contentType);
             EXPECT_NE(out.kind, AttemptOutcome::NotFound);
-            if (out.kind == AttemptOutcome::Delivered)
+            if (out.kind == AttemptOutcome::Delivered) {
                 EXPECT_EQ(out.record.marc, plain.record.marc);
-            else
-                EXPECT_FALSE(out.reason.isEmpty());
+            } else {
+                const bool known = std::any_of(c.reasons.cbegin(), c.reasons.cend(),
+                                               [&](const QString &r) { return out.reason.startsWith(r); });
+                EXPECT_TRUE(known) << out.reason.toStdString();
+            }
             failed += out.kind == AttemptOutcome::Failed;
         }
         EXPECT_GE(failed, 1) << "a source no change reaches";
@@ -386,13 +418,241 @@ TEST(CatalogueAttempts, AsciiPagesInAnyCharacterSetAreRead)
             reply.body = asked++ == 0 ? hit.toLatin1() : record.toLatin1();
             return reply;
         };
-        return searchCatalogue(Catalogue::Lc, QStringLiteral("http://127.0.0.1:9"), QStringLiteral("9788900000011"), fetch);
+        return searchCatalogue(Catalogue::Lc, QStringLiteral("http://127.0.0.1:9"), QStringLiteral("0123456789"), fetch);
     };
     const AttemptOutcome plain = attempt("text/html; charset=utf-8");
     ASSERT_EQ(plain.kind, AttemptOutcome::Delivered) << plain.reason.toStdString();
     const AttemptOutcome latin = attempt("text/html; charset=iso-8859-1");
     ASSERT_EQ(latin.kind, AttemptOutcome::Delivered) << latin.reason.toStdString();
     EXPECT_EQ(latin.record.marc, plain.record.marc);
+}
+
+// How each catalogue's record fixture holds its table: the table's own open and close markup, what
+// starts a row, and how a tag stands in its row.
+struct TableShape {
+    Catalogue catalogue;
+    const char *prefix; // of the fixture files
+    const char *open;
+    const char *close;
+    const char *rowStart;
+    const char *isbn; // of the fixture's 020 $a
+};
+const TableShape kShapes[] = {
+    {Catalogue::Nlk, "nlk", "<tbody>", "</tbody>", "<tr>", "9788900000011"},
+    {Catalogue::Nlcy, "nlcy", "<tbody>", "</tbody>", "<tr>", "9788900000022"},
+    {Catalogue::Lc, "lc", "<record xmlns=\"http://www.loc.gov/MARC21/slim\">", "</record>", "<datafield", "0123456789"},
+    {Catalogue::Knou, "knou", "<pre style=\"width:380px\">", "</pre>", "\n", "9788900000044"},
+    {Catalogue::Myongji, "mju", "<table>", "</table>", "<tr>", "9788900000055"},
+    {Catalogue::Kookmin, "kookmin", "<table>", "</table>", "<tr>", "9788900000066"},
+    {Catalogue::KyungHee, "khu", "<table>", "</table>", "<tr>", "9788900000077"},
+    {Catalogue::KoreaUniv, "korea", "<tbody>", "</tbody>", "<tr>", "9788900000088"},
+    {Catalogue::Hanyang, "hanyang", "<TBODY>", "</TBODY>", "<TR>", "9788900000033"},
+};
+
+struct FixtureRecord {
+    const TableShape &shape;
+    QString hit, record;
+
+    explicit FixtureRecord(const TableShape &s) : shape(s)
+    {
+        const QString prefix = QStringLiteral("catalogues/") + QLatin1String(s.prefix);
+        hit = fixturePage(prefix + QStringLiteral("_hit.html"));
+        record = fixturePage(prefix + (s.catalogue == Catalogue::Lc ? QStringLiteral("_record.xml") : QStringLiteral("_record.html")));
+    }
+    // Where the row of `tag` begins and where the next row begins.
+    std::pair<qsizetype, qsizetype> row(const QString &tag) const
+    {
+        qsizetype at = -1;
+        if (shape.catalogue == Catalogue::Lc)
+            at = record.indexOf(QStringLiteral("tag=\"%1\"").arg(tag));
+        else if (shape.catalogue == Catalogue::Knou)
+            at = record.indexOf(QLatin1Char('\n') + tag + QLatin1Char(' ')) + 1;
+        else
+            at = record.indexOf(QRegularExpression(QStringLiteral(">\\s*%1\\s*<").arg(tag)));
+        EXPECT_GT(at, 0) << tag.toStdString();
+        const QString marker = QString::fromUtf8(shape.rowStart);
+        const qsizetype skip = marker == u"\n" ? 1 : 0;
+        const qsizetype from = record.lastIndexOf(marker, at - skip) + skip;
+        qsizetype to = record.indexOf(marker, at);
+        if (to < 0 || to > record.indexOf(QLatin1String(shape.close)))
+            to = record.indexOf(QLatin1String(shape.close));
+        else
+            to += skip;
+        return {from, to};
+    }
+    // The table closed and opened again at `at`.
+    QString splitAt(qsizetype at) const
+    {
+        return QString(record).insert(at, QLatin1String(shape.close) + QLatin1Char('\n') + QLatin1String(shape.open) + QLatin1Char('\n'));
+    }
+    // Another book's table (its 020 another ISBN) before this one's.
+    QString otherTableFirst() const
+    {
+        const qsizetype open = record.indexOf(QLatin1String(shape.open)) + qsizetype(strlen(shape.open));
+        const qsizetype close = record.indexOf(QLatin1String(shape.close), open);
+        const QString body = record.mid(open, close - open);
+        QString other = body;
+        other.replace(QLatin1String(shape.isbn), shape.catalogue == Catalogue::Lc ? QStringLiteral("0306406152")
+                                                                                   : QStringLiteral("9788999999993"));
+        return record.left(open) + other + QLatin1String(shape.close) + QLatin1Char('\n') + QLatin1String(shape.open) +
+               body + record.mid(close);
+    }
+    AttemptOutcome attempt(const QString &page, const QString &asked, const QString &searchPage = QString()) const
+    {
+        int asks = 0;
+        const CatalogueFetch fetch = [&](const HttpRequest &) {
+            HttpReply reply;
+            reply.status = 200;
+            reply.contentType = "text/html; charset=utf-8";
+            reply.body = (asks++ == 0 ? (searchPage.isEmpty() ? hit : searchPage) : page).toUtf8();
+            return reply;
+        };
+        return searchCatalogue(shape.catalogue, QStringLiteral("http://127.0.0.1:9"), asked, fetch);
+    }
+};
+
+const QString kRowsAfter = QStringLiteral("레코드 표 뒤에 행이 더 있음");
+
+// The record is the asked book's: a record whose 020 names other ISBNs fails naming them; a page
+// with another book's table before the asked one's fails (no table of it is delivered); a line
+// without an ISBN, or a record without one in 020, is delivered unchecked.
+TEST(CatalogueAttempts, DeliveredRecordIsTheAskedBooks)
+{
+    for (const TableShape &shape : kShapes) {
+        SCOPED_TRACE(shape.prefix);
+        const FixtureRecord f(shape);
+        ASSERT_FALSE(f.record.isEmpty());
+        const QString own = IsbnMatchKey(QLatin1String(shape.isbn));
+        const AttemptOutcome plain = f.attempt(f.record, QLatin1String(shape.isbn));
+        ASSERT_EQ(plain.kind, AttemptOutcome::Delivered) << plain.reason.toStdString();
+        const QString hyphened = shape.catalogue == Catalogue::Lc ? QStringLiteral("0-12-345678-9")
+                                                                   : QString(QLatin1String(shape.isbn)).insert(3, u'-');
+        EXPECT_EQ(f.attempt(f.record, hyphened).kind, AttemptOutcome::Delivered) << "the same book typed with a hyphen";
+
+        const AttemptOutcome other = f.attempt(f.record, QStringLiteral("9788912345679"));
+        EXPECT_EQ(other.kind, AttemptOutcome::Failed);
+        EXPECT_TRUE(other.reason.startsWith(QStringLiteral("요청한 ISBN(9788912345679)이 아닌"))) << other.reason.toStdString();
+        EXPECT_TRUE(other.reason.contains(own)) << other.reason.toStdString();
+
+        const AttemptOutcome noIsbnAsked = f.attempt(f.record, QStringLiteral("표본도서"));
+        EXPECT_EQ(noIsbnAsked.kind, AttemptOutcome::Delivered) << noIsbnAsked.reason.toStdString();
+        const auto [from, to] = f.row(QStringLiteral("020"));
+        const AttemptOutcome no020 = f.attempt(QString(f.record).remove(from, to - from), QStringLiteral("9788912345679"));
+        EXPECT_EQ(no020.kind, AttemptOutcome::Delivered) << no020.reason.toStdString();
+        EXPECT_FALSE(no020.record.marc.contains(QLatin1String("\r\n020"))) << no020.record.marc.toStdString();
+
+        const AttemptOutcome twoTables = f.attempt(f.otherTableFirst(), QLatin1String(shape.isbn));
+        EXPECT_EQ(twoTables.kind, AttemptOutcome::Failed);
+        EXPECT_TRUE(twoTables.reason.startsWith(shape.catalogue == Catalogue::Lc ? QStringLiteral("XML Load error:") : kRowsAfter))
+            << twoTables.reason.toStdString();
+
+        // A page of hits that also carries the source's "none" words elsewhere is a hit.
+        const QString none = fixturePage(QStringLiteral("catalogues/") + QLatin1String(shape.prefix) + QStringLiteral("_none.html"));
+        ASSERT_FALSE(none.isEmpty());
+        const AttemptOutcome both = f.attempt(f.record, QLatin1String(shape.isbn), f.hit + none);
+        EXPECT_EQ(both.kind, AttemptOutcome::Delivered) << both.reason.toStdString();
+    }
+}
+
+TEST(CatalogueAttempts, RecordIsbnsAreEvery020AAndZ)
+{
+    EXPECT_EQ(recordIsbnKeys(QStringLiteral("000nam a\r\n020  $a978-89-01-23456-4 (세트)$g03810$z89-7190-090-X :$c15000%\r\n"
+                                            "0201 $a９７８８９１２３４５６７９%\r\n020  $c12000%\r\n245 0$a9788900000011%\r\n")),
+              QStringList({QStringLiteral("9788901234564"), Isbn10To13(QStringLiteral("897190090X")),
+                           QStringLiteral("9788912345679")}));
+    EXPECT_EQ(recordIsbnKeys(QStringLiteral("020  $a(세트)%\r\n")), QStringList());
+}
+
+// A record table split in two, before or after its 245, is never delivered as whole; a value that
+// runs onto a line without a row marker is joined to its field; a line break inside an LC subfield
+// is a blank.
+TEST(CatalogueParsers, SplitTablesAndContinuedValues)
+{
+    for (const TableShape &shape : kShapes) {
+        SCOPED_TRACE(shape.prefix);
+        const FixtureRecord f(shape);
+        const Built plain = build(shape.catalogue, f.record);
+        ASSERT_TRUE(plain.delivered) << plain.error.toStdString();
+        const auto [from, to] = f.row(QStringLiteral("245"));
+        for (const qsizetype at : {from, to}) {
+            const Built split = build(shape.catalogue, f.splitAt(at));
+            EXPECT_FALSE(split.delivered) << split.record.marc.toStdString();
+            EXPECT_TRUE(split.error.startsWith(shape.catalogue == Catalogue::Lc ? QStringLiteral("XML Load error:") : kRowsAfter))
+                << split.error.toStdString();
+        }
+        // "표본도서 <source>" broken at its blank.
+        const qsizetype blank = f.record.indexOf(QStringLiteral("표본도서 "), from);
+        const qsizetype lcBlank = f.record.indexOf(QStringLiteral("Sample book"), from);
+        QString continued = f.record;
+        if (shape.catalogue == Catalogue::Lc)
+            continued.replace(lcBlank + 6, 1, QStringLiteral("\r\n"));
+        else
+            continued.replace(blank + 4, 1, QStringLiteral("\n"));
+        const Built joined = build(shape.catalogue, continued);
+        const bool joins = shape.catalogue == Catalogue::Nlk || shape.catalogue == Catalogue::Nlcy ||
+                           shape.catalogue == Catalogue::KoreaUniv || shape.catalogue == Catalogue::Hanyang ||
+                           shape.catalogue == Catalogue::Lc;
+        if (joins) {
+            ASSERT_TRUE(joined.delivered) << joined.error.toStdString();
+            EXPECT_EQ(joined.record.marc, plain.record.marc);
+        } else {
+            EXPECT_FALSE(joined.delivered) << joined.record.marc.toStdString();
+            EXPECT_FALSE(joined.error.isEmpty());
+        }
+    }
+}
+
+// The MARC separators and other control characters in a cell, from a character reference or raw,
+// fail the record on every HTML source; LC subfields without their code and data fields without
+// their indicator attributes fail too.
+TEST(CatalogueParsers, ControlCharactersAndRenamedAttributesFail)
+{
+    for (const TableShape &shape : kShapes) {
+        if (shape.catalogue == Catalogue::Lc)
+            continue;
+        SCOPED_TRACE(shape.prefix);
+        const FixtureRecord f(shape);
+        for (const char *mark : {"&#x1F;b", "&#x1E;", "&#x1D;", "&#31;", "\x01"}) {
+            SCOPED_TRACE(mark);
+            const Built b = build(shape.catalogue, QString(f.record).replace(QStringLiteral("표본도서"),
+                                                                             QStringLiteral("표본") + QLatin1String(mark) + QStringLiteral("도서")));
+            EXPECT_FALSE(b.delivered) << b.record.marc.toStdString();
+            EXPECT_TRUE(b.error.startsWith(QStringLiteral("제어 문자가 있음"))) << b.error.toStdString();
+        }
+    }
+    const QString lc = fixturePage(QStringLiteral("catalogues/lc_record.xml"));
+    const std::pair<const char *, const char *> renamed[] = {
+        {"code=", "kode="}, {"ind1=", "i1="}, {"ind2=", "i2="}, {"code=\"a\"", "code=\"\""}};
+    for (const auto &[from, to] : renamed) {
+        SCOPED_TRACE(to);
+        const Built b = build(Catalogue::Lc, QString(lc).replace(QLatin1String(from), QLatin1String(to)));
+        EXPECT_FALSE(b.delivered) << b.record.marc.toStdString();
+        EXPECT_TRUE(b.error.startsWith(QStringLiteral("XML Load error:datafield"))) << b.error.toStdString();
+    }
+    const Built no245 = build(Catalogue::Nlk, nlkPage(nlkRow(QStringLiteral("650"), QStringLiteral("&nbsp;8"), QStringLiteral("▼a소설"))));
+    EXPECT_TRUE(no245.error.startsWith(QStringLiteral("245 필드가 없음"))) << no245.error.toStdString();
+}
+
+// A close of the window during an attempt: the page read is not parsed and nothing more is asked.
+TEST(CatalogueAttempts, StoppedAttemptAsksAndReadsNoMore)
+{
+    const FixtureRecord f(kShapes[0]);
+    int asks = 0;
+    bool stop = false;
+    const CatalogueFetch fetch = [&](const HttpRequest &) {
+        ++asks;
+        stop = true; // the close came while this page was on its way
+        HttpReply reply;
+        reply.status = 200;
+        reply.contentType = "text/html; charset=utf-8";
+        reply.body = f.hit.toUtf8();
+        return reply;
+    };
+    const AttemptOutcome out = searchCatalogue(Catalogue::Nlk, QStringLiteral("http://127.0.0.1:9"),
+                                               QStringLiteral("9788900000011"), fetch, [&] { return stop; });
+    EXPECT_EQ(out.kind, AttemptOutcome::Failed);
+    EXPECT_EQ(out.reason, catalogueStoppedReason());
+    EXPECT_EQ(asks, 1);
 }
 
 TEST(HtmlEntities, NamedNumericAndUnknown)

@@ -24,7 +24,13 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -361,6 +367,45 @@ TEST_F(GetMarcWindowTest, WaitingOnARequestKeepsTheWindowAliveAndACloseAbortsIt)
     EXPECT_TRUE(window.isNull()) << "the window is freed once its aborted request returned";
     EXPECT_EQ(web->arrivals().size(), 2) << "nothing is sent after the close";
     EXPECT_EQ(dialogs().messages().size(), shown) << "a run stopped by a close shows nothing";
+}
+
+// A record page of 800,000 "&" (1.6 MB, a few kilobytes gzipped) is read at once, and a close
+// that comes meanwhile, as a click would come, ends the run at the next turn: the window goes
+// within seconds where the page alone used to hold the program for minutes.
+TEST_F(GetMarcWindowTest, APageOfAmpersandsHoldsNoCloseBack)
+{
+    QFile f(QStringLiteral(MOSSBANK_CATALOGUE_FIXTURES "/nlk_record.html"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    // Another book's 020, so that no row of 800,000 characters is listed.
+    const QString bomb = QString::fromUtf8(f.readAll())
+                             .replace(QStringLiteral("표본도서"), QStringLiteral("표본도서") + QString(800000, QLatin1Char('&')))
+                             .replace(QStringLiteral("9788900000011"), QStringLiteral("9788999999993"));
+    startServers({QJsonObject{{"path", "/nlk/nl/search/SearchKolis.nl"}, {"body", bomb},
+                              {"content_type", "text/html; charset=utf-8"}}});
+    tick({Catalogue::Nlk});
+    window->Memo1->setPlainText(QStringList(40, QStringLiteral("9788900000011")).join(QLatin1Char('\n')));
+    QPointer<TfrmGetMarc> target = window.data();
+    QElapsedTimer sinceClose;
+    std::atomic_bool posted = false;
+    std::thread clicker([&] {
+        if (!web->waitForArrival(QStringLiteral("/nlk/nl/search/SearchKolis.nl")))
+            return;
+        QThread::msleep(300); // the page is read by now
+        sinceClose.start();
+        QMetaObject::invokeMethod(target, "close", Qt::QueuedConnection);
+        posted = true;
+    });
+    window->BtnMarcSearch->click();
+    QDeadlineTimer limit(300000);
+    while (window && !limit.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    clicker.join();
+    ASSERT_TRUE(posted);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_LT(sinceClose.elapsed(), 5000) << "the close waited on the page";
+    EXPECT_LT(web->requests(QStringLiteral("/nlk/nl/search/SearchKolis.nl")).size(), 40) << "the close ended the run";
 }
 
 TEST(HarvestWindows, MenuItemOpensTheWindowMaximised)

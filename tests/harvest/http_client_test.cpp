@@ -45,6 +45,7 @@ QJsonObject clientRoutes()
         QJsonObject{{"path", "/cookie/set"}, {"body", "set"}, {"headers", QJsonObject{{"Set-Cookie", "sid=abc123; Path=/"}}}},
         QJsonObject{{"path", "/cookie/need"}, {"body", "welcome"}, {"cookie", "sid=abc123"}},
         QJsonObject{{"path", "/echo"}, {"body", "echo"}},
+        QJsonObject{{"path", "/longheader"}, {"body", "x"}, {"headers", QJsonObject{{"X-Long", QString(1 << 20, QLatin1Char('h'))}}}},
     };
     return {{"routes", routes}};
 }
@@ -146,6 +147,14 @@ TEST_F(HttpClientTest, TimeOutAbortRefusalAndSizeAreToldApart)
         HttpClient client;
         client.setBodyCap(100);
         EXPECT_EQ(client.get(url("/big")).failure, HttpFailure::TooLarge);
+    }
+    {
+        // A header line of 1 MB passes the line limit of the client: the reason names the limit.
+        HttpClient client;
+        const HttpReply reply = client.get(url("/longheader"));
+        EXPECT_EQ(reply.failure, HttpFailure::TooLarge);
+        EXPECT_TRUE(reply.reason.contains(QString::number(HttpClient::kMaxHeaderLine))) << reply.reason.toStdString();
+        EXPECT_FALSE(reply.reason.contains(QLatin1String("memory"), Qt::CaseInsensitive)) << reply.reason.toStdString();
     }
 }
 

@@ -131,8 +131,9 @@ TEST(OpenApiAnswers, DeeplyNestedAnswerIsRefused)
 }
 
 // Answers built to exhaust memory: a long text under 56 levels of markup is kept once (never copied
-// into each element above it), millions of empty elements are refused before they are built; none
-// takes more than a small multiple of its size.
+// into each element above it: four kept copies of 16.5 MB took 73 MB, so its bound is three times
+// its size), millions of empty elements are refused before they are built; none takes more than a
+// small multiple of its size.
 TEST(OpenApiAnswers, LargeAnswersTakeASmallMultipleOfTheirSize)
 {
     constexpr int kLevels = 52; // under rss > channel > item > title: 56 in all
@@ -151,9 +152,10 @@ TEST(OpenApiAnswers, LargeAnswersTakeASmallMultipleOfTheirSize)
         const char *name;
         QByteArray body;
         const char *result; // the reason, or what the title holds
+        int multiple;       // of the answer's size the peak stays under
     } cases[] = {
-        {"16 MB of text 56 levels deep", nested, "1 books, title of 5500053: 앞앞가뒤"},
-        {"two million empty items", wide, "응답의 요소가 100000개를 넘습니다"},
+        {"16 MB of text 56 levels deep", nested, "1 books, title of 5500053: 앞앞가뒤", 3},
+        {"two million empty items", wide, "응답의 요소가 100000개를 넘습니다", 6},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,7 +171,7 @@ TEST(OpenApiAnswers, LargeAnswersTakeASmallMultipleOfTheirSize)
         std::cout << c.name << " (" << c.body.size() / (1024 * 1024) << " MB): peak " << peak.kb / 1024 << " MB"
                   << std::endl;
         EXPECT_TRUE(peak.finished);
-        EXPECT_LT(peak.kb, 6 * c.body.size() / 1024);
+        EXPECT_LT(peak.kb, c.multiple * c.body.size() / 1024);
         EXPECT_EQ(peak.result, QString::fromUtf8(c.result));
     }
 }

@@ -417,6 +417,26 @@ TEST(WorkbookReader, SharedStringPastTheTableIsNamed)
     EXPECT_EQ(t.cell(2, 2), QString());
 }
 
+// An ISBN column computed by formulas and saved by a writer that does not calculate: the cells
+// without a cached result read as empty and are named as the .xls reader names them; cells with a
+// result (an empty text result too) read as that result.
+TEST(WorkbookReader, XlsxFormulasWithoutResultsAreNamed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("formulas.xlsx"));
+    ASSERT_TRUE(writeXlsx(path,
+                          "b'<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>ISBN</t></is></c></row>"
+                          "<row r=\"2\"><c r=\"A2\" t=\"str\"><f>B2&amp;\"\"</f><v>9788983972187</v></c></row>"
+                          "<row r=\"3\"><c r=\"A3\"><f>B3*1</f></c></row>"
+                          "<row r=\"4\"><c r=\"A4\" t=\"str\"><f t=\"shared\" ref=\"A4:A5\" si=\"0\">B4</f><v></v></c></row>"
+                          "<row r=\"5\"><c r=\"A5\" t=\"str\"><f t=\"shared\" si=\"0\"/></c></row>'"));
+    const WorkbookTable t = ReadFirstWorksheet(path);
+    EXPECT_EQ(t.error, QStringLiteral("수식 결과를 읽을 수 없는 셀이 있습니다: A3, A5"));
+    EXPECT_EQ(t.cell(2, 1), QStringLiteral("9788983972187"));
+    EXPECT_EQ(t.cell(3, 1), QString());
+    EXPECT_EQ(t.cell(4, 1), QString());
+}
+
 TEST(WorkbookReader, NumberAndDateTexts)
 {
     EXPECT_EQ(WorkbookNumberText(15000), QStringLiteral("15000"));

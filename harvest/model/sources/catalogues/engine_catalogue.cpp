@@ -33,7 +33,9 @@ QStringList EngineCatalogue::fieldLines(const QString &page) const
     const QString dataRow = QStringLiteral("<td VALIGN=\"TOP\" ALIGN=\"center\" NOWRAP=\"center\"><font color=\"red\">");
     const QString controlRow =
         QStringLiteral("<td VALIGN=\"TOP\" ALIGN=\"CENTER\" NOWRAP=\"TRUE\" width=\"40px\"><font color=\"red\">");
-    const QString cut = cutOrFail(page, QStringLiteral("LDR"), QStringLiteral("</table>"), true);
+    qsizetype end = 0;
+    const QString cut = cutOrFail(page, QStringLiteral("LDR"), QStringLiteral("</table>"), true, &end);
+    requireNoRowsAfter(page, end, QStringList{dataRow, controlRow});
     const QStringList lines = tidyLines(cut, {QStringLiteral("<tr>"), QStringLiteral("</tr>")});
     QStringList out;
     for (int i = int(lines.size()) - 1; i >= 0; --i) {

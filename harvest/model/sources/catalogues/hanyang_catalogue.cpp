@@ -46,8 +46,13 @@ public:
     // Rows of a header cell (the tag) and two data cells; control fields have no indicators.
     QStringList fieldLines(const QString &page) const override
     {
-        const QString cut = cutOrFail(page, QStringLiteral("<TBODY>"), QStringLiteral("</TBODY>"), false);
-        const QStringList lines = tidyLines(cut, {QStringLiteral("<TR>")});
+        qsizetype end = 0;
+        const QString cut = cutOrFail(page, QStringLiteral("<TBODY>"), QStringLiteral("</TBODY>"), false, &end);
+        static const QRegularExpression tagCell(QStringLiteral("<TH>\\s*[0-9A-Za-z]{3}\\s*</TH>"));
+        requireNoRowsAfter(page, end, tagCell);
+        // A value running onto lines without a row marker belongs to its field.
+        const QStringList lines =
+            joinContinuedCells(tidyLines(cut, {QStringLiteral("<TR>")}), QStringLiteral("<TD>"), QStringLiteral("</TD>"));
         QStringList out;
         for (int i = 0; i < lines.size(); ++i) {
             if (!lines.at(i).contains(QLatin1String("<TH>")))

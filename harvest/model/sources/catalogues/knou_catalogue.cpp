@@ -48,7 +48,9 @@ public:
     QStringList fieldLines(const QString &page) const override
     {
         const QString pre = QStringLiteral("<pre style=\"width:380px\">");
-        const QString cut = cutOrFail(page, pre, QStringLiteral("</pre>"), true);
+        qsizetype end = 0;
+        const QString cut = cutOrFail(page, pre, QStringLiteral("</pre>"), true, &end);
+        requireNoRowsAfter(page, end, QStringList{pre});
         QStringList lines;
         for (const QString &raw : cut.split(QLatin1Char('\n'))) {
             const QString line = StrTrim(raw);

@@ -42,8 +42,13 @@ public:
     // Rows of a header cell (the tag) and two data cells, one a line, walked from the end.
     QStringList fieldLines(const QString &page) const override
     {
-        const QString cut = cutOrFail(page, QStringLiteral("LDR"), QStringLiteral("</tbody>"), true);
-        const QStringList lines = tidyLines(cut, {QStringLiteral("<tr>"), QStringLiteral("</tr>")});
+        qsizetype end = 0;
+        const QString cut = cutOrFail(page, QStringLiteral("LDR"), QStringLiteral("</tbody>"), true, &end);
+        static const QRegularExpression tagCell(QStringLiteral("<th>\\s*[0-9A-Za-z]{3}\\s*</th>"));
+        requireNoRowsAfter(page, end, tagCell);
+        // A value running onto lines without a row marker belongs to its field.
+        const QStringList lines = joinContinuedCells(tidyLines(cut, {QStringLiteral("<tr>"), QStringLiteral("</tr>")}),
+                                                     QStringLiteral("<td>"), QStringLiteral("</td>"));
         const QString tabs = QStringLiteral("\t\t");
         QStringList out;
         for (int i = int(lines.size()) - 1; i >= 0; --i) {

@@ -17,6 +17,15 @@ namespace {
 
 using namespace catalogue_pages;
 
+// A line break inside a value is a blank of the text it wraps: the record keeps one line a field.
+QString oneLine(QString value)
+{
+    value.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return value;
+}
+
 class LcCatalogue final : public CatalogueSource {
 public:
     LcCatalogue() : CatalogueSource({Catalogue::Lc, "LC", "CB_Target_LC", QStringLiteral("LC"), false}) {}
@@ -55,7 +64,7 @@ public:
         int depth = 0;
         int recordDepth = -1;
         bool done = false;
-        while (!xml.atEnd() && !done) {
+        while (!xml.atEnd()) {
             const QXmlStreamReader::TokenType token = xml.readNext();
             if (token == QXmlStreamReader::StartElement) {
                 ++depth;
@@ -65,18 +74,29 @@ public:
                         recordDepth = depth;
                     continue;
                 }
+                if (done) {
+                    // One record a document: a second is a record split in two or another book's.
+                    if (name == QLatin1String("record"))
+                        throw CatalogueParseError(
+                            QStringLiteral("레코드 표 뒤에 행이 더 있음 (표가 나뉘었거나 레코드가 둘 이상임)"));
+                    continue;
+                }
                 if (depth != recordDepth + 1)
                     continue;
                 const QXmlStreamAttributes attrs = xml.attributes();
                 const QString tag = attrs.value(QLatin1String("tag")).toString();
                 if (name == QLatin1String("controlfield")) {
-                    QString value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                    QString value = oneLine(xml.readElementText(QXmlStreamReader::IncludeChildElements));
                     --depth;
                     if (tag == QLatin1String("008") && value.size() < 40)
                         value = value.leftJustified(40, QLatin1Char(' '));
                     controls.append(tag + guardMarks(value) + QLatin1Char('%'));
                 } else if (name == QLatin1String("datafield")) {
+                    // An indicator attribute left empty is a blank; one missing is markup renamed.
                     auto indicator = [&](const char *attr) {
+                        if (!attrs.hasAttribute(QLatin1String(attr)))
+                            throw CatalogueParseError(
+                                QStringLiteral("XML Load error:datafield %1에 %2 속성 없음").arg(tag.left(10), QLatin1String(attr)));
                         const QString v = attrs.value(QLatin1String(attr)).toString();
                         return v.trimmed().isEmpty() ? QStringLiteral(" ") : v;
                     };
@@ -86,8 +106,11 @@ public:
                         if (xml.name() == QLatin1String("subfield")) {
                             subfields = true;
                             const QString code = xml.attributes().value(QLatin1String("code")).toString();
+                            if (code.size() != 1 || code.at(0).isSpace())
+                                throw CatalogueParseError(
+                                    QStringLiteral("XML Load error:datafield %1의 subfield에 code 없음").arg(tag.left(10)));
                             line += QLatin1Char('$') + code +
-                                    guardMarks(xml.readElementText(QXmlStreamReader::IncludeChildElements));
+                                    guardMarks(oneLine(xml.readElementText(QXmlStreamReader::IncludeChildElements)));
                         } else {
                             xml.skipCurrentElement();
                         }

@@ -54,10 +54,14 @@ public:
     // Walked from the content cells back to their tag and indicator lines.
     QStringList fieldLines(const QString &page) const override
     {
-        const QString cut = cutOrFail(page, QStringLiteral("<th class=\"bd01th\" scope=\"col\">내용</th>"),
-                                      QStringLiteral("</tbody>"), false);
-        const QStringList lines = tidyLines(cut, {QStringLiteral("</tr>"), QStringLiteral("<tr>")});
+        const QString header = QStringLiteral("<th class=\"bd01th\" scope=\"col\">내용</th>");
         const QString contentCell = QStringLiteral("<td class=\"ta_l\">");
+        qsizetype end = 0;
+        const QString cut = cutOrFail(page, header, QStringLiteral("</tbody>"), false, &end);
+        requireNoRowsAfter(page, end, QStringList{header, contentCell});
+        // A value running onto lines without a row marker belongs to its field.
+        const QStringList lines = joinContinuedCells(
+            tidyLines(cut, {QStringLiteral("</tr>"), QStringLiteral("<tr>")}), contentCell, QStringLiteral("</td>"));
         QStringList out;
         for (int i = int(lines.size()) - 1; i >= 0; --i) {
             if (!lines.at(i).contains(contentCell))

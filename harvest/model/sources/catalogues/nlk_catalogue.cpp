@@ -50,13 +50,23 @@ public:
     QStringList fieldLines(const QString &page) const override
     {
         const QString tdLeft = QStringLiteral("<td style=\"text-align: left;\"><p>");
-        const QString cut =
-            cutOrFail(page, QStringLiteral("<th scope=\"col\">TAG</th>"), QStringLiteral("</tbody>"), true);
-        QStringList lines = tidyLines(cut, {QStringLiteral("</tr>"), QStringLiteral("</p></td>"), QStringLiteral("<tr>"),
-                                            QStringLiteral("<tbody>"), QStringLiteral("</thead>"),
-                                            QStringLiteral("<th scope=\"col\" class=\"al_l\">내용</th>"),
-                                            QStringLiteral("<th scope=\"col\">IND</th>"),
-                                            QStringLiteral("<th scope=\"col\">TAG</th>"), tdLeft});
+        const QString header = QStringLiteral("<th scope=\"col\">TAG</th>");
+        const QString contentCell =
+            QStringLiteral("<td style=\"word-break:break-all;word-wrap:break-word;text-align: left; \"><p>");
+        qsizetype end = 0;
+        const QString cut = cutOrFail(page, header, QStringLiteral("</tbody>"), true, &end);
+        requireNoRowsAfter(page, end, QStringList{header, contentCell});
+        const QStringList noise = {QStringLiteral("</tr>"), QStringLiteral("</p></td>"), QStringLiteral("<tr>"),
+                                   QStringLiteral("<tbody>"), QStringLiteral("</thead>"),
+                                   QStringLiteral("<th scope=\"col\" class=\"al_l\">내용</th>"),
+                                   QStringLiteral("<th scope=\"col\">IND</th>"),
+                                   QStringLiteral("<th scope=\"col\">TAG</th>"), tdLeft};
+        // A value running onto lines without a row marker belongs to its field; the noise lines go
+        // after, so a line break before the cell's end is no end of the cell.
+        QStringList lines;
+        for (const QString &line : joinContinuedCells(tidyLines(cut, {}), contentCell, QStringLiteral("</td>")))
+            if (!noise.contains(line))
+                lines.append(line);
         for (QString &line : lines)
             line = removeAll(removeAll(line, tdLeft), QStringLiteral("</p></td>"));
         QStringList out;
@@ -67,12 +77,13 @@ public:
             ind.remove(QLatin1Char(' '));
             ind = DecodeHtmlEntities(
                 checkedCell(StrTrim(removeAll(removeAll(ind, QStringLiteral("<td>")), QStringLiteral("</td>")))));
-            QString content = removeAll(lines.at(i + 2), QStringLiteral(
-                "<td style=\"word-break:break-all;word-wrap:break-word;text-align: left; \"><p>"));
-            content = nationalContent(checkedCell(content));
+            QString content = checkedCell(removeAll(lines.at(i + 2), contentCell));
+            // The record end the page shows as it stands; one from a character reference is data
+            // the record cannot hold, and the record check refuses it.
             const qsizetype end = content.indexOf(QChar(0x1D));
             if (end >= 0)
                 content.remove(end, 1);
+            content = nationalContent(content);
             out.append(tag + ind + content + QLatin1Char('%'));
         }
         requireRows(lines, out);

@@ -35,7 +35,7 @@ QStringList tidyLines(const QString &cut, const QStringList &noise, bool dropEmp
     return out;
 }
 
-QString cutOrFail(const QString &page, const QString &start, const QString &end, bool keepStart)
+QString cutOrFail(const QString &page, const QString &start, const QString &end, bool keepStart, qsizetype *endAt)
 {
     const qsizetype from = page.indexOf(start);
     if (from < 0)
@@ -44,7 +44,52 @@ QString cutOrFail(const QString &page, const QString &start, const QString &end,
     const qsizetype to = page.indexOf(end, bodyFrom);
     if (to < 0)
         throw CatalogueParseError(QStringLiteral("끝 표시 없음: ") + end);
+    if (endAt)
+        *endAt = to;
     return page.mid(keepStart ? from : bodyFrom, to - (keepStart ? from : bodyFrom));
+}
+
+namespace {
+
+[[noreturn]] void failRowsAfter()
+{
+    throw CatalogueParseError(QStringLiteral("레코드 표 뒤에 행이 더 있음 (표가 나뉘었거나 레코드가 둘 이상임)"));
+}
+
+} // namespace
+
+void requireNoRowsAfter(const QString &page, qsizetype from, const QStringList &rowMarkers)
+{
+    for (const QString &marker : rowMarkers)
+        if (page.indexOf(marker, from) >= 0)
+            failRowsAfter();
+}
+
+void requireNoRowsAfter(const QString &page, qsizetype from, const QRegularExpression &rowMarker)
+{
+    if (rowMarker.match(page, from).hasMatch())
+        failRowsAfter();
+}
+
+QStringList joinContinuedCells(const QStringList &lines, const QString &open, const QString &close)
+{
+    QStringList out;
+    out.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        const qsizetype at = line.indexOf(open);
+        if (at >= 0 && line.indexOf(close, at + open.size()) < 0) {
+            for (;;) {
+                if (++i >= lines.size())
+                    throw CatalogueParseError(QStringLiteral("셀이 닫히지 않음: ") + line.left(60));
+                line += QLatin1Char(' ') + lines.at(i);
+                if (lines.at(i).contains(close))
+                    break;
+            }
+        }
+        out.append(line);
+    }
+    return out;
 }
 
 bool looksLikeTag(const QString &text)

@@ -3,6 +3,7 @@
 // checking that no markup is left in a cell, guarding data characters that would read as marks, and
 // cutting a record key out of a search page.
 #include <QChar>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +21,20 @@ inline QString removeAll(QString text, const QString &what)
 QStringList tidyLines(const QString &cut, const QStringList &noise, bool dropEmpty = true);
 
 // The text between start and end (start kept when asked); a missing marker fails the parse.
-QString cutOrFail(const QString &page, const QString &start, const QString &end, bool keepStart);
+// `endAt`, when given, receives where the end marker stands in the page.
+QString cutOrFail(const QString &page, const QString &start, const QString &end, bool keepStart,
+                  qsizetype *endAt = nullptr);
+
+// One record table a page: the parsers read the first table, so rows of the kind they read after
+// its end mean a table split in two or a second record (another book's, maybe the asked one's).
+// Either way no table of the page is delivered as the book's whole record: the parse fails.
+void requireNoRowsAfter(const QString &page, qsizetype from, const QStringList &rowMarkers);
+void requireNoRowsAfter(const QString &page, qsizetype from, const QRegularExpression &rowMarker);
+
+// Lines of a cell that runs over several lines joined into one: a line holding `open` without
+// `close` after it takes the following lines, each after a blank (a line break in HTML text
+// reads as a blank), up to the one holding `close`. A cell never closed fails the parse.
+QStringList joinContinuedCells(const QStringList &lines, const QString &open, const QString &close);
 
 bool looksLikeTag(const QString &text);
 
