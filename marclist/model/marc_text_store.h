@@ -129,6 +129,7 @@ public:
 
 private:
     QStringList boundsOf(const QString &column);
+    Page searchPageOnce(const MarcTextQuery &query, int limit, bool countStore);
 
     QSqlDatabase m_db;
 };
