@@ -310,13 +310,14 @@ bool SqlWorkerPool::hasRoom(const QSqlDatabase &db, int connections)
         pool.releaseConnections();
         return false;
     }
-    // The session's max_user_connections is the account's own limit where it has one.
+    // The session's max_user_connections is the account's own limit where it has one; the
+    // account's connections are counted only then (the process list is long on a busy server).
     SqlStatement q = SqlStatement::run(
         db, QStringLiteral("SELECT @@max_connections, @@max_user_connections,"
                            " (SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS"
                            "   WHERE VARIABLE_NAME = 'THREADS_CONNECTED'),"
-                           " (SELECT count(*) FROM information_schema.PROCESSLIST"
-                           "   WHERE USER = SUBSTRING_INDEX(CURRENT_USER(), '@', 1))"));
+                           " IF(@@max_user_connections > 0, (SELECT count(*) FROM information_schema.PROCESSLIST"
+                           "   WHERE USER = SUBSTRING_INDEX(CURRENT_USER(), '@', 1)), 0)"));
     bool room = q.next();
     if (room) {
         const qint64 serverLimit = q.value(0).toLongLong(), accountLimit = q.value(1).toLongLong();
