@@ -10,6 +10,9 @@
 // statement; the detail search runs it beside the search, cut into ranges.
 // Connection settings: MOSSBANK_DB_* (host, port, user, password of the test server);
 // MOSSBANK_BENCH_DB names the database (made when the account may, else made beforehand and granted).
+// --programs=N runs N copies of the benchmark at once, as N users' programs searching the one
+// server, and prints each one's figures. Every program prints the most connections it held while
+// searching (its own and its workers') and how many it still held five seconds after.
 #include "benchmarks/bench_database.h"
 #include "core/isbn.h"
 #include "marclist/marc_batch_fill.h"
@@ -18,16 +21,22 @@
 #include "marclist/model/store_search.h"
 #include "platform/db_settings.h"
 #include "platform/sql_statement.h"
+#include "platform/sql_worker_pool.h"
 #include "platform/grid_model.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <random>
+#include <thread>
 
 using namespace mossbank;
 
@@ -241,18 +250,71 @@ void coldRuns()
     std::fflush(stdout);
 }
 
+// The connections this program holds: its own and its workers' open ones.
+int heldConnections()
+{
+    return 1 + int(SqlWorkerPool::openConnectionIds().size());
+}
+
+// Runs `programs` copies of this benchmark at once with the other arguments, then prints each
+// one's output in turn.
+int runPrograms(int programs, const QStringList &args)
+{
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int i = 0; i < programs; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(), args);
+        running.push_back(std::move(p));
+    }
+    int failed = 0;
+    for (int i = 0; i < programs; ++i) {
+        QProcess &p = *running[std::size_t(i)];
+        p.waitForFinished(-1);
+        std::printf("==== program %d of %d (exit %d) ====\n%s\n", i + 1, programs, p.exitCode(), p.readAll().constData());
+        failed += p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0;
+    }
+    return failed ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    int programs = 1;
+    QStringList passOn;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--programs=", 11) == 0)
+            programs = qMax(1, std::atoi(argv[i] + 11));
+        else
+            passOn << QString::fromLocal8Bit(argv[i]);
+    }
     try {
         load();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_store_search: %s\n", e.what());
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
+    if (programs > 1)
+        return runPrograms(programs, passOn);
+    // Google Benchmark reads the arguments left.
+    std::vector<QByteArray> kept{QByteArray(argv[0])};
+    for (const QString &a : passOn)
+        kept.push_back(a.toLocal8Bit());
+    std::vector<char *> args;
+    for (QByteArray &a : kept)
+        args.push_back(a.data());
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    std::atomic<bool> searching = true;
+    std::atomic<int> most = 0;
+    std::thread watch([&] {
+        while (searching) {
+            most = qMax(most.load(), heldConnections());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
     if (!qEnvironmentVariableIsSet("BENCH_NO_COLD"))
         coldRuns();
     for (const SearchCase &c : kCases)
@@ -262,5 +324,9 @@ int main(int argc, char **argv)
             ->MinTime(2.0);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    searching = false;
+    watch.join();
+    QThread::sleep(5);
+    std::printf("connections held: at most %d while searching, %d five seconds after\n", most.load(), heldConnections());
     return 0;
 }

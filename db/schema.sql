@@ -672,9 +672,10 @@ CREATE TABLE IF NOT EXISTS OrderDetailMng (
     AS (NULLIF(REGEXP_REPLACE(CASE
       WHEN TRIM(IFNULL(odpubdate, '')) REGEXP '^[A-Za-z]{3,9}\\.?[ ,]*[0-9]{4}$' AND MOD(LOCATE(LOWER(LEFT(TRIM(IFNULL(odpubdate, '')), 3)), 'janfebmaraprmayjunjulaugsepoctnovdec'), 3) = 1
       THEN CONCAT(RIGHT(TRIM(IFNULL(odpubdate, '')), 4), LPAD((LOCATE(LOWER(LEFT(TRIM(IFNULL(odpubdate, '')), 3)), 'janfebmaraprmayjunjulaugsepoctnovdec') + 2) DIV 3, 2, '0'), '00')
+      WHEN IFNULL(odpubdate, '') REGEXP '^[^0-9]*[0-9]{1,3}[^0-9]+[0-9]' THEN ''
       ELSE REGEXP_REPLACE(LEFT(REGEXP_REPLACE(REGEXP_REPLACE(REGEXP_REPLACE(IFNULL(odpubdate, ''),
         '(?<![0-9])([0-9])(?![0-9])', '0\\1'), '[^0-9]', ''), '^([0-9]{6})$', '\\100'), 8), '^([0-9]{4})$', '\\10000')
-      END, '^((1[5-9]|20)[0-9]{2}(0[0-9]|1[0-2])([0-2][0-9]|3[01]))$|^.*$', '\\1'), '')) STORED,
+      END, '^((1[5-9]|20)[0-9]{2}(0[0-9]|1[0-2])([0-2][0-9]|3[01]))$|^.*$', '\\1'), '')) STORED COMMENT 'yyyymmdd key, form 2',
   PRIMARY KEY (idx),
   KEY idx_OrderDetailMng_key (odkey, idx),
   KEY idx_OrderDetailMng_office (odofficecode, idx),
@@ -692,26 +693,27 @@ CREATE TABLE IF NOT EXISTS OrderDetailMng (
   KEY idx_OrderDetailMng_pubdate_key (odpubdate_key)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
--- The publication-date key on an order book made before it.
-ALTER TABLE OrderDetailMng
-  ADD COLUMN IF NOT EXISTS odpubdate_key VARCHAR(8)
+-- The publication-date key of an order book made before it or before its present form: added or
+-- rebuilt, with its index, in one step that copies the table once. The column's comment names the
+-- form; a table already in it is left alone (DO 0), so running this file again copies nothing and
+-- takes no lock on the order book. Raise the form in the comment whenever the expression changes.
+SET @mossbank_schema_step = IF((SELECT count(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'OrderDetailMng'
+      AND COLUMN_NAME = 'odpubdate_key' AND COLUMN_COMMENT = 'yyyymmdd key, form 2') = 1
+    AND (SELECT count(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'OrderDetailMng'
+      AND INDEX_NAME = 'idx_OrderDetailMng_pubdate_key') > 0,
+  'DO 0',
+  CONCAT('ALTER TABLE OrderDetailMng ', IF((SELECT count(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'OrderDetailMng'
+      AND COLUMN_NAME = 'odpubdate_key') = 1, 'MODIFY', 'ADD'),
+  ' COLUMN odpubdate_key VARCHAR(8)
     AS (NULLIF(REGEXP_REPLACE(CASE
-      WHEN TRIM(IFNULL(odpubdate, '')) REGEXP '^[A-Za-z]{3,9}\\.?[ ,]*[0-9]{4}$' AND MOD(LOCATE(LOWER(LEFT(TRIM(IFNULL(odpubdate, '')), 3)), 'janfebmaraprmayjunjulaugsepoctnovdec'), 3) = 1
-      THEN CONCAT(RIGHT(TRIM(IFNULL(odpubdate, '')), 4), LPAD((LOCATE(LOWER(LEFT(TRIM(IFNULL(odpubdate, '')), 3)), 'janfebmaraprmayjunjulaugsepoctnovdec') + 2) DIV 3, 2, '0'), '00')
-      ELSE REGEXP_REPLACE(LEFT(REGEXP_REPLACE(REGEXP_REPLACE(REGEXP_REPLACE(IFNULL(odpubdate, ''),
-        '(?<![0-9])([0-9])(?![0-9])', '0\\1'), '[^0-9]', ''), '^([0-9]{6})$', '\\100'), 8), '^([0-9]{4})$', '\\10000')
-      END, '^((1[5-9]|20)[0-9]{2}(0[0-9]|1[0-2])([0-2][0-9]|3[01]))$|^.*$', '\\1'), '')) STORED,
-  ADD INDEX IF NOT EXISTS idx_OrderDetailMng_pubdate_key (odpubdate_key);
--- The key of an order book made before the present form (ADD COLUMN IF NOT EXISTS leaves an
--- existing column as it was): rebuilt as the CREATE TABLE above makes it.
-ALTER TABLE OrderDetailMng
-  MODIFY COLUMN odpubdate_key VARCHAR(8)
-    AS (NULLIF(REGEXP_REPLACE(CASE
-      WHEN TRIM(IFNULL(odpubdate, '')) REGEXP '^[A-Za-z]{3,9}\\.?[ ,]*[0-9]{4}$' AND MOD(LOCATE(LOWER(LEFT(TRIM(IFNULL(odpubdate, '')), 3)), 'janfebmaraprmayjunjulaugsepoctnovdec'), 3) = 1
-      THEN CONCAT(RIGHT(TRIM(IFNULL(odpubdate, '')), 4), LPAD((LOCATE(LOWER(LEFT(TRIM(IFNULL(odpubdate, '')), 3)), 'janfebmaraprmayjunjulaugsepoctnovdec') + 2) DIV 3, 2, '0'), '00')
-      ELSE REGEXP_REPLACE(LEFT(REGEXP_REPLACE(REGEXP_REPLACE(REGEXP_REPLACE(IFNULL(odpubdate, ''),
-        '(?<![0-9])([0-9])(?![0-9])', '0\\1'), '[^0-9]', ''), '^([0-9]{6})$', '\\100'), 8), '^([0-9]{4})$', '\\10000')
-      END, '^((1[5-9]|20)[0-9]{2}(0[0-9]|1[0-2])([0-2][0-9]|3[01]))$|^.*$', '\\1'), '')) STORED;
+      WHEN TRIM(IFNULL(odpubdate, '''')) REGEXP ''^[A-Za-z]{3,9}\\\\.?[ ,]*[0-9]{4}$'' AND MOD(LOCATE(LOWER(LEFT(TRIM(IFNULL(odpubdate, '''')), 3)), ''janfebmaraprmayjunjulaugsepoctnovdec''), 3) = 1
+      THEN CONCAT(RIGHT(TRIM(IFNULL(odpubdate, '''')), 4), LPAD((LOCATE(LOWER(LEFT(TRIM(IFNULL(odpubdate, '''')), 3)), ''janfebmaraprmayjunjulaugsepoctnovdec'') + 2) DIV 3, 2, ''0''), ''00'')
+      WHEN IFNULL(odpubdate, '''') REGEXP ''^[^0-9]*[0-9]{1,3}[^0-9]+[0-9]'' THEN ''''
+      ELSE REGEXP_REPLACE(LEFT(REGEXP_REPLACE(REGEXP_REPLACE(REGEXP_REPLACE(IFNULL(odpubdate, ''''),
+        ''(?<![0-9])([0-9])(?![0-9])'', ''0\\\\1''), ''[^0-9]'', ''''), ''^([0-9]{6})$'', ''\\\\100''), 8), ''^([0-9]{4})$'', ''\\\\10000'')
+      END, ''^((1[5-9]|20)[0-9]{2}(0[0-9]|1[0-2])([0-2][0-9]|3[01]))$|^.*$'', ''\\\\1''), '''')) STORED COMMENT ''yyyymmdd key, form 2'',
+  ADD INDEX IF NOT EXISTS idx_OrderDetailMng_pubdate_key (odpubdate_key)'));
+EXECUTE IMMEDIATE @mossbank_schema_step;
 
 CREATE TABLE IF NOT EXISTS BALJUCOM (
   no INT NOT NULL AUTO_INCREMENT,
@@ -742,20 +744,26 @@ CREATE TABLE IF NOT EXISTS CLOCK_KEYS (
 -- 2024") is keyed by its month as "yyyymm00" and a year alone ("2024", "2024년") as "yyyy0000",
 -- which a date range takes as any day of that month or year. What gives no date of the years
 -- 1500-2099 is left unkeyed (NULL), among them a two-digit year ("24.03.05", "240305": the century
--- is not known), rather than keyed as a date no range holds. The MODIFY rebuilds the key of a
--- database made before (ADD COLUMN IF NOT EXISTS leaves an existing column as it was).
-ALTER TABLE BookMng
-  ADD COLUMN IF NOT EXISTS pubdate_key VARCHAR(8)
-    AS (LEFT(REGEXP_REPLACE(IFNULL(pubdate, ''), '[^0-9]', ''), 8)) STORED,
-  ADD INDEX IF NOT EXISTS idx_BookMng_pubdate_key (pubdate_key, idx);
-ALTER TABLE BookMng
-  MODIFY COLUMN pubdate_key VARCHAR(8)
+-- is not known), rather than keyed as a date no range holds; so is a date whose first number has
+-- fewer than four digits ("19.03.05", "20.3.5", "20.12"), which would otherwise read as another
+-- century's year ("1903", "2003", "2012"). Added or rebuilt in one step as the order book's key is.
+SET @mossbank_schema_step = IF((SELECT count(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'BookMng'
+      AND COLUMN_NAME = 'pubdate_key' AND COLUMN_COMMENT = 'yyyymmdd key, form 2') = 1
+    AND (SELECT count(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'BookMng'
+      AND INDEX_NAME = 'idx_BookMng_pubdate_key') > 0,
+  'DO 0',
+  CONCAT('ALTER TABLE BookMng ', IF((SELECT count(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'BookMng'
+      AND COLUMN_NAME = 'pubdate_key') = 1, 'MODIFY', 'ADD'),
+  ' COLUMN pubdate_key VARCHAR(8)
     AS (NULLIF(REGEXP_REPLACE(CASE
-      WHEN TRIM(IFNULL(pubdate, '')) REGEXP '^[A-Za-z]{3,9}\\.?[ ,]*[0-9]{4}$' AND MOD(LOCATE(LOWER(LEFT(TRIM(IFNULL(pubdate, '')), 3)), 'janfebmaraprmayjunjulaugsepoctnovdec'), 3) = 1
-      THEN CONCAT(RIGHT(TRIM(IFNULL(pubdate, '')), 4), LPAD((LOCATE(LOWER(LEFT(TRIM(IFNULL(pubdate, '')), 3)), 'janfebmaraprmayjunjulaugsepoctnovdec') + 2) DIV 3, 2, '0'), '00')
-      ELSE REGEXP_REPLACE(LEFT(REGEXP_REPLACE(REGEXP_REPLACE(REGEXP_REPLACE(IFNULL(pubdate, ''),
-        '(?<![0-9])([0-9])(?![0-9])', '0\\1'), '[^0-9]', ''), '^([0-9]{6})$', '\\100'), 8), '^([0-9]{4})$', '\\10000')
-      END, '^((1[5-9]|20)[0-9]{2}(0[0-9]|1[0-2])([0-2][0-9]|3[01]))$|^.*$', '\\1'), '')) STORED;
+      WHEN TRIM(IFNULL(pubdate, '''')) REGEXP ''^[A-Za-z]{3,9}\\\\.?[ ,]*[0-9]{4}$'' AND MOD(LOCATE(LOWER(LEFT(TRIM(IFNULL(pubdate, '''')), 3)), ''janfebmaraprmayjunjulaugsepoctnovdec''), 3) = 1
+      THEN CONCAT(RIGHT(TRIM(IFNULL(pubdate, '''')), 4), LPAD((LOCATE(LOWER(LEFT(TRIM(IFNULL(pubdate, '''')), 3)), ''janfebmaraprmayjunjulaugsepoctnovdec'') + 2) DIV 3, 2, ''0''), ''00'')
+      WHEN IFNULL(pubdate, '''') REGEXP ''^[^0-9]*[0-9]{1,3}[^0-9]+[0-9]'' THEN ''''
+      ELSE REGEXP_REPLACE(LEFT(REGEXP_REPLACE(REGEXP_REPLACE(REGEXP_REPLACE(IFNULL(pubdate, ''''),
+        ''(?<![0-9])([0-9])(?![0-9])'', ''0\\\\1''), ''[^0-9]'', ''''), ''^([0-9]{6})$'', ''\\\\100''), 8), ''^([0-9]{4})$'', ''\\\\10000'')
+      END, ''^((1[5-9]|20)[0-9]{2}(0[0-9]|1[0-2])([0-2][0-9]|3[01]))$|^.*$'', ''\\\\1''), '''')) STORED COMMENT ''yyyymmdd key, form 2'',
+  ADD INDEX IF NOT EXISTS idx_BookMng_pubdate_key (pubdate_key, idx)'));
+EXECUTE IMMEDIATE @mossbank_schema_step;
 
 CREATE TABLE IF NOT EXISTS BookOrder (
   idx INT NOT NULL AUTO_INCREMENT,
@@ -790,6 +798,6 @@ CREATE TABLE IF NOT EXISTS MOSSBANK_SCHEMA (
   UPGRADED DATETIME NULL,
   PRIMARY KEY (ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
-INSERT INTO MOSSBANK_SCHEMA (ID, VERSION, UPGRADED) VALUES (1, 1, NOW())
+INSERT INTO MOSSBANK_SCHEMA (ID, VERSION, UPGRADED) VALUES (1, 2, NOW())
   ON DUPLICATE KEY UPDATE UPGRADED = IF(VERSION < VALUES(VERSION), VALUES(UPGRADED), UPGRADED),
     VERSION = GREATEST(VERSION, VALUES(VERSION));

@@ -2,6 +2,7 @@
 
 #include "platform/db_settings.h"
 #include "platform/sql_error.h"
+#include "platform/sql_named_lock.h"
 #include "platform/sql_statement.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace mossbank {
@@ -25,8 +27,6 @@ std::map<QString, std::unique_ptr<SqlWorkerPool>> &pools()
     return *all;
 }
 bool stopRegistered = false;
-// One caller at a time: the workers are shared.
-QMutex runMutex;
 
 QString poolKey(const QSqlDatabase &db)
 {
@@ -46,6 +46,12 @@ int spareConnections(qint64 limit)
     return int(qMax<qint64>(4, limit / 5));
 }
 
+// Programs count the server's connections and take theirs one at a time under this lock, so two
+// cannot both count the same free connections. Held for a count and a few connects; a program that
+// does not get it soon searches on its own connection.
+const QString kRoomLock = QStringLiteral("mossbank.sql.workers.room");
+constexpr int kRoomLockWaitSeconds = 2;
+
 bool isLostCode(int code)
 {
     return isLostConnectionError(QSqlError(QString(), QString(), QSqlError::StatementError, QString::number(code)));
@@ -60,6 +66,7 @@ struct SqlWorkerPool::Worker {
     const Job *job = nullptr;
     bool busy = false;
     bool quit = false;
+    bool release = false; // close the connection now: the server has no room for it
     // The job's outcome.
     std::exception_ptr error;
     bool unconnected = false;
@@ -144,24 +151,31 @@ SqlWorkerPool::Worker &SqlWorkerPool::worker(std::size_t i)
                 };
                 for (;;) {
                     const Job *job = nullptr;
-                    bool idle = false;
+                    bool close = false;
                     {
                         std::unique_lock lock(self->mutex);
-                        const auto ready = [&] { return self->quit || self->job; };
+                        const auto ready = [&] { return self->quit || self->job || self->release; };
                         // Closed, there is nothing to give back: sleep until work or the end comes.
                         if (db.isOpen())
-                            idle = !self->wake.wait_for(lock, kIdleClose, ready);
+                            close = !self->wake.wait_for(lock, kIdleClose, ready);
                         else
                             self->wake.wait(lock, ready);
                         if (self->quit)
                             break;
                         job = self->job;
-                        if (idle)
+                        if (self->release && !job)
+                            close = true;
+                        if (close)
                             self->connectionId = 0;
                     }
-                    if (idle) {
+                    if (close) {
                         // The shared server's connections are few: an idle worker gives its own back.
                         db.close();
+                        {
+                            std::lock_guard lock(self->mutex);
+                            self->release = false;
+                        }
+                        self->wake.notify_all();
                         continue;
                     }
                     std::exception_ptr error;
@@ -211,7 +225,12 @@ SqlWorkerPool::Worker &SqlWorkerPool::worker(std::size_t i)
 
 void SqlWorkerPool::run(const std::vector<Job> &jobs, QSqlDatabase fallback)
 {
-    QMutexLocker running(&runMutex);
+    QMutexLocker running(&m_running);
+    runLocked(jobs, fallback);
+}
+
+void SqlWorkerPool::runLocked(const std::vector<Job> &jobs, QSqlDatabase fallback)
+{
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         Worker &w = worker(i);
         {
@@ -240,6 +259,35 @@ void SqlWorkerPool::run(const std::vector<Job> &jobs, QSqlDatabase fallback)
         jobs[i](fallback);
 }
 
+int SqlWorkerPool::heldConnections()
+{
+    int held = 0;
+    for (auto &w : m_workers) {
+        std::lock_guard lock(w->mutex);
+        if (w->connectionId)
+            ++held;
+    }
+    return held;
+}
+
+void SqlWorkerPool::releaseConnections()
+{
+    for (auto &w : m_workers) {
+        {
+            std::lock_guard lock(w->mutex);
+            if (!w->connectionId)
+                continue;
+            w->release = true;
+        }
+        w->wake.notify_all();
+    }
+    // Closed before the answer is given: the next count sees them gone.
+    for (auto &w : m_workers) {
+        std::unique_lock lock(w->mutex);
+        w->wake.wait(lock, [&] { return !w->release; });
+    }
+}
+
 std::chrono::milliseconds SqlWorkerPool::idleClose()
 {
     return kIdleClose;
@@ -251,37 +299,40 @@ bool SqlWorkerPool::hasRoom(const QSqlDatabase &db, int connections)
         return true;
     if (!isMysqlFamily(db))
         return false;
-    // Workers of this pool holding a connection already need no new one.
-    int held = 0;
-    {
-        QMutexLocker running(&runMutex); // no worker is added meanwhile
-        QMutexLocker lock(&poolsMutex);
-        const auto it = pools().find(poolKey(db));
-        if (it != pools().end())
-            for (auto &w : it->second->m_workers) {
-                std::lock_guard wl(w->mutex);
-                if (w->connectionId)
-                    ++held;
-            }
+    SqlWorkerPool &pool = forDatabase(db);
+    QMutexLocker running(&pool.m_running); // no job runs on the workers meanwhile
+    // Read afresh before every search: other programs' and users' connections come and go while
+    // this one's workers stay open.
+    std::optional<SqlNamedLock> counting;
+    try {
+        counting.emplace(db, kRoomLock, kRoomLockWaitSeconds);
+    } catch (const SqlLockTimeout &) {
+        pool.releaseConnections();
+        return false;
     }
-    const int wanted = qMax(0, connections - held);
-    if (wanted == 0)
-        return true;
-    // The session's max_user_connections is the account's own limit where it has one.
+    // The session's max_user_connections is the account's own limit where it has one; the
+    // account's connections are counted only then (the process list is long on a busy server).
     SqlStatement q = SqlStatement::run(
         db, QStringLiteral("SELECT @@max_connections, @@max_user_connections,"
                            " (SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS"
                            "   WHERE VARIABLE_NAME = 'THREADS_CONNECTED'),"
-                           " (SELECT count(*) FROM information_schema.PROCESSLIST"
-                           "   WHERE USER = SUBSTRING_INDEX(CURRENT_USER(), '@', 1))"));
-    if (!q.next())
+                           " IF(@@max_user_connections > 0, (SELECT count(*) FROM information_schema.PROCESSLIST"
+                           "   WHERE USER = SUBSTRING_INDEX(CURRENT_USER(), '@', 1)), 0)"));
+    bool room = q.next();
+    if (room) {
+        const qint64 serverLimit = q.value(0).toLongLong(), accountLimit = q.value(1).toLongLong();
+        const qint64 connected = q.value(2).toLongLong(), accountConnected = q.value(3).toLongLong();
+        // The workers' open connections are among those counted.
+        const int wanted = qMax(0, connections - pool.heldConnections());
+        room = connected + wanted + spareConnections(serverLimit) <= serverLimit
+            && (accountLimit <= 0 || accountConnected + wanted + spareConnections(accountLimit) <= accountLimit);
+    }
+    if (!room) {
+        pool.releaseConnections();
         return false;
-    const qint64 serverLimit = q.value(0).toLongLong(), accountLimit = q.value(1).toLongLong();
-    const qint64 connected = q.value(2).toLongLong(), accountConnected = q.value(3).toLongLong();
-    if (connected + wanted + spareConnections(serverLimit) > serverLimit)
-        return false;
-    if (accountLimit > 0 && accountConnected + wanted + spareConnections(accountLimit) > accountLimit)
-        return false;
+    }
+    // Opened while the lock is held, so the next program's count includes them.
+    pool.runLocked(std::vector<Job>(std::size_t(connections), [](QSqlDatabase &) {}), db);
     return true;
 }
 

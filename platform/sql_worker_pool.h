@@ -7,6 +7,7 @@
 // user, so an idle program holds no connection beyond its own.
 #include "platform/db_settings.h"
 
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -31,11 +32,13 @@ public:
     // calling thread, after the others. The first other failure is thrown here.
     void run(const std::vector<Job> &jobs, QSqlDatabase fallback);
 
-    // Whether the server has room for `connections` more of this program's connections beside
+    // Whether the server has room for `connections` of this program's worker connections beside
     // `db`: below the server's limit (max_connections, Threads_connected) and the account's
     // (max_user_connections; every installation logs in with one account) by a margin left for
-    // other users' logins and saves. Connections the workers hold open already count as room.
-    // Asked by a search before it cuts its work; without room it runs its single statement.
+    // other users' logins and saves. Read from the server at every call, under a server-wide
+    // lock with the workers' connections opened before it is released, so programs asking at
+    // once each count the others' connections. Without room the workers' open connections are
+    // closed. Asked by a search before it cuts its work; without room it runs its single statement.
     static bool hasRoom(const QSqlDatabase &db, int connections);
     // How long a worker keeps its connection after its last job.
     static std::chrono::milliseconds idleClose();
@@ -51,12 +54,16 @@ private:
     struct Worker;
     explicit SqlWorkerPool(const QSqlDatabase &like, int id);
     Worker &worker(std::size_t i);
+    void runLocked(const std::vector<Job> &jobs, QSqlDatabase fallback);
+    int heldConnections();
+    void releaseConnections();
     void stop();
     friend void stopSqlWorkerPools();
 
     QString m_driver, m_options;
     DbSettings m_settings; // where `like` connects: host, port, database and account
     int m_id = 0;
+    QMutex m_running; // one caller at a time: the workers are shared
     std::vector<std::unique_ptr<Worker>> m_workers;
 };
 

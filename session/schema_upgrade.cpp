@@ -31,6 +31,42 @@ bool isDenied(int code)
     }
 }
 
+// The server gave up waiting for a table's lock (lock_wait_timeout, innodb_lock_wait_timeout).
+constexpr int kLockWaitTimeout = 1205;
+
+// The session's lock waits cut short for the upgrade, and set back as they were afterwards: the
+// connection goes on serving the program.
+class ShortLockWaits {
+public:
+    ShortLockWaits(const QSqlDatabase &db, int seconds)
+        : m_db(db)
+    {
+        SqlStatement q = SqlStatement::run(m_db, QStringLiteral("SELECT @@SESSION.lock_wait_timeout, @@SESSION.innodb_lock_wait_timeout"));
+        if (q.next()) {
+            m_lock = q.value(0).toLongLong();
+            m_innodb = q.value(1).toLongLong();
+        }
+        SqlStatement::run(m_db, QStringLiteral("SET SESSION lock_wait_timeout = %1, innodb_lock_wait_timeout = %1").arg(seconds));
+    }
+    ~ShortLockWaits()
+    {
+        try {
+            if (m_lock > 0 && m_innodb > 0)
+                SqlStatement::run(m_db, QStringLiteral("SET SESSION lock_wait_timeout = %1, innodb_lock_wait_timeout = %2")
+                                            .arg(m_lock)
+                                            .arg(m_innodb));
+        } catch (...) {
+            // A lost connection takes its session settings with it.
+        }
+    }
+    ShortLockWaits(const ShortLockWaits &) = delete;
+    ShortLockWaits &operator=(const ShortLockWaits &) = delete;
+
+private:
+    QSqlDatabase m_db;
+    qint64 m_lock = 0, m_innodb = 0;
+};
+
 } // namespace
 
 QString SchemaUpgrade::schemaText()
@@ -95,6 +131,7 @@ SchemaUpgrade::Result SchemaUpgrade::bringUp(QSqlDatabase db, const std::functio
         if (r.serverVersion >= r.programVersion)
             return r;
         const QStringList all = statements(schema);
+        ShortLockWaits shortWaits(db, tableLockWaitSeconds());
         for (int i = 0; i < all.size(); ++i) {
             if (step)
                 step(i, int(all.size()));
@@ -110,7 +147,7 @@ SchemaUpgrade::Result SchemaUpgrade::bringUp(QSqlDatabase db, const std::functio
             step(int(all.size()), int(all.size()));
         r.outcome = Outcome::Upgraded;
     } catch (const SqlError &e) {
-        r.outcome = isDenied(e.code()) ? Outcome::NotAllowed : Outcome::Failed;
+        r.outcome = isDenied(e.code()) ? Outcome::NotAllowed : e.code() == kLockWaitTimeout ? Outcome::TableInUse : Outcome::Failed;
         r.error = e.message();
     }
     return r;

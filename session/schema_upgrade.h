@@ -29,6 +29,7 @@ public:
         Upgraded,   // brought up to this program's version
         NotAllowed, // older, and this account may not change tables
         Busy,       // older, and another program is bringing it up now
+        TableInUse, // older, and a table to change stayed in other users' hands past tableLockWait()
         Failed,     // older, and a statement failed (its error in `error`)
     };
     struct Result {
@@ -37,8 +38,13 @@ public:
         int programVersion = 0;
         QString error;
     };
+    // How long a statement of the upgrade waits for a table other users' statements hold: every
+    // user's statements on that table queue behind the waiting change meanwhile.
+    static int tableLockWaitSeconds() { return 3; }
+
     // Checks the version and, when older, runs the schema's statements on `db`, calling `step`
-    // before each (done so far, all). Never throws for what a login can go on after.
+    // before each (done so far, all). Never throws for what a login can go on after; a table not
+    // got in time leaves the rest to a later login (TableInUse), the version as it was.
     static Result bringUp(QSqlDatabase db, const std::function<void(int done, int total)> &step = {});
 };
 

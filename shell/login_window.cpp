@@ -173,6 +173,9 @@ void TLogin::bringUpSchema()
     case SchemaUpgrade::Outcome::Busy:
         mossbank::dialogs().message(this, kSchemaBusy.arg(from, to));
         return;
+    case SchemaUpgrade::Outcome::TableInUse:
+        mossbank::dialogs().message(this, kSchemaTableInUse.arg(from, to));
+        return;
     case SchemaUpgrade::Outcome::Failed:
         mossbank::dialogs().message(this, kSchemaFailed.arg(from, to, r.error));
         return;

@@ -35,6 +35,10 @@ public:
     static inline const QString kSchemaBusy = QStringLiteral(
         "데이터베이스가 이 프로그램보다 오래된 버전입니다 (DB 버전 %1, 프로그램 버전 %2).\n"
         "다른 사용자의 프로그램이 지금 새 버전으로 올리고 있습니다. 끝날 때까지 일부 검색이 느릴 수 있습니다.");
+    static inline const QString kSchemaTableInUse = QStringLiteral(
+        "데이터베이스가 이 프로그램보다 오래된 버전입니다 (DB 버전 %1, 프로그램 버전 %2).\n"
+        "고쳐야 할 테이블을 다른 사용자가 쓰고 있어 기다리지 않고 로그인합니다. 다음 로그인 때 다시 새 버전으로 올립니다.\n"
+        "그때까지 일부 검색이 느릴 수 있습니다.");
     static inline const QString kSchemaFailed = QStringLiteral(
         "데이터베이스가 이 프로그램보다 오래된 버전입니다 (DB 버전 %1, 프로그램 버전 %2).\n"
         "새 버전으로 올리던 중 오류가 났습니다: %3\n"

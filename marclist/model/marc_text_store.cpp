@@ -4,6 +4,7 @@
 
 #include "platform/bulk_insert.h"
 #include "platform/db_settings.h"
+#include "platform/sql_error.h"
 #include "platform/sql_statement.h"
 #include "platform/sql_transaction.h"
 #include "platform/sql_worker_pool.h"
@@ -248,7 +249,8 @@ QList<Range> rangesOf(const QString &column, const QStringList &bounds, bool wit
 
 // The indexes MARCTEXT has, as the server lists them; kept a minute, so that a store another
 // program has just brought up to date is used as such soon after. No statement names an index
-// this has not seen: a store made before one would fail with error 1176.
+// this has not seen: a store made before one would fail with error 1176. An index dropped within
+// the minute fails so all the same: the list is then read again (forgetIndexes).
 constexpr qint64 kIndexesLifeMs = 60 * 1000;
 struct KeptIndexes {
     QSet<QString> names;
@@ -257,9 +259,23 @@ struct KeptIndexes {
 QMutex indexesMutex;
 QHash<QString, KeptIndexes> keptIndexes; // by server and database
 
+QString indexesKey(const QSqlDatabase &db)
+{
+    return QStringList{db.hostName(), QString::number(db.port()), db.databaseName()}.join(QChar(0));
+}
+
+void forgetIndexes(const QSqlDatabase &db)
+{
+    QMutexLocker lock(&indexesMutex);
+    keptIndexes.remove(indexesKey(db));
+}
+
+// Error 1176: a statement named an index the table does not have.
+constexpr int kNoSuchIndex = 1176;
+
 QSet<QString> storeIndexes(const QSqlDatabase &db)
 {
-    const QString key = QStringList{db.hostName(), QString::number(db.port()), db.databaseName()}.join(QChar(0));
+    const QString key = indexesKey(db);
     {
         QMutexLocker lock(&indexesMutex);
         const auto it = keptIndexes.constFind(key);
@@ -322,6 +338,20 @@ QStringList MarcTextStore::boundsOf(const QString &column)
 }
 
 MarcTextStore::Page MarcTextStore::searchPage(const MarcTextQuery &query, int limit, bool countStore)
+{
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return searchPageOnce(query, limit, countStore);
+        } catch (const SqlError &e) {
+            // An index the kept list still names was dropped meanwhile: ask the server again.
+            if (attempt > 0 || e.code() != kNoSuchIndex)
+                throw;
+            forgetIndexes(m_db);
+        }
+    }
+}
+
+MarcTextStore::Page MarcTextStore::searchPageOnce(const MarcTextQuery &query, int limit, bool countStore)
 {
     const Conditions c = conditionsOf(query);
     // The first contains-field's index holds everything its condition, the dates and the order

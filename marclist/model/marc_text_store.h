@@ -125,6 +125,7 @@ public:
 
 private:
     QStringList boundsOf(const QString &column);
+    Page searchPageOnce(const MarcTextQuery &query, int limit, bool countStore);
 
     QSqlDatabase m_db;
 };

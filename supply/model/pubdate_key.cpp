@@ -30,6 +30,9 @@ QString keyOf(const QString &pubdate)
     static const QRegularExpression monthYear(QStringLiteral("^[A-Za-z]{3,9}\\.?[ ,]*[0-9]{4}$"));
     static const QRegularExpression loneDigit(QStringLiteral("(?<![0-9])([0-9])(?![0-9])"));
     static const QRegularExpression nonDigit(QStringLiteral("[^0-9]"));
+    // A first number of fewer than four digits with more after it is a two-digit year ("19.03.05",
+    // "20.12"), not a year of another century.
+    static const QRegularExpression shortYear(QStringLiteral("^[^0-9]*[0-9]{1,3}[^0-9]+[0-9]"));
     static const QRegularExpression valid(QStringLiteral("^(1[5-9]|20)[0-9]{2}(0[0-9]|1[0-2])([0-2][0-9]|3[01])$"));
     static const QString months = QStringLiteral("janfebmaraprmayjunjulaugsepoctnovdec");
     // The server's TRIM drops blanks only.
@@ -43,6 +46,8 @@ QString keyOf(const QString &pubdate)
     const qsizetype month = months.indexOf(t.left(3).toLower()) + 1;
     if (monthYear.match(t).hasMatch() && month % 3 == 1) {
         key = t.right(4) + QStringLiteral("%1").arg((month + 2) / 3, 2, 10, QLatin1Char('0')) + QStringLiteral("00");
+    } else if (shortYear.match(pubdate).hasMatch()) {
+        return QString();
     } else {
         QString digits = pubdate;
         digits.replace(loneDigit, QStringLiteral("0\\1"));

@@ -2,7 +2,7 @@
 // Publication dates are free text ("2024-03-05", "2024.3.5", "2024.03", "Mar 2024", "2024"); the
 // server keeps a key of each as "yyyymmdd" (BookMng.pubdate_key, OrderDetailMng.odpubdate_key; see
 // db/schema.sql), a date without a day as "yyyymm00", a year alone as "yyyy0000", and no key (NULL)
-// for what names no date of a known century ("24.03.05"). A day range over such a key finds the
+// for what names no date of a known century ("24.03.05", "19.03.05", "20.12"). A day range over such a key finds the
 // dates of its days and the day-less dates of every month and year it touches.
 #include <QDate>
 #include <QList>

@@ -16,10 +16,13 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -133,6 +136,148 @@ TEST_F(SharedServer, ALoginBesideASearchingProgramAlwaysConnects)
     EXPECT_TRUE(refused.isEmpty()) << refused.size() << " refused: " << refused.value(0).toStdString();
 }
 
+// Earlier tests' workers closed: the counts below are this test's own.
+void waitForNoWorkers()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!SqlWorkerPool::openConnectionIds().isEmpty() && waited.elapsed() < 15000)
+        QThread::msleep(50);
+}
+
+// An account of its own limited to `limit` connections (MAX_USER_CONNECTIONS), with the test
+// account's rights on the test database.
+DbSettings limitedAccount(int limit)
+{
+    DbSettings s = DbSettings::fromEnvironment();
+    const QString user = QStringLiteral("mossbank_limited");
+    QString sql;
+    for (const char *host : {"%", "127.0.0.1", "localhost"})
+        sql += QStringLiteral("CREATE OR REPLACE USER '%1'@'%2' IDENTIFIED BY '%3' WITH MAX_USER_CONNECTIONS %4;"
+                              " GRANT ALL ON `%5`.* TO '%1'@'%2';\n")
+                   .arg(user, QString::fromLatin1(host), s.password)
+                   .arg(limit)
+                   .arg(s.name);
+    test::runAsRoot(sql);
+    s.user = user;
+    return s;
+}
+
+// A program whose workers are open asks the server again before its next search: with the
+// account filled up by colleagues meanwhile it runs on its own connection and gives its workers back.
+TEST_F(SharedServer, OpenWorkersAreNoRoomWhenTheAccountFilledUp)
+{
+    fill(400);
+    waitForNoWorkers();
+    const DbSettings limited = limitedAccount(12); // 4 of them kept free
+    QSqlDatabase own = addMysqlConnection(QStringLiteral("limited-program"), limited);
+    ensureOpen(own);
+    MarcTextQuery query;
+    query.title = u("책");
+    EXPECT_EQ(MarcTextStore(own).searchPage(query, 50).matches, 400);
+    EXPECT_EQ(SqlWorkerPool::openConnectionIds().size(), 4) << "the search ran beside its connection";
+    // Its own, its 4 workers and 4 colleagues: 9 of 12, less than the 4 kept free.
+    QStringList colleagues;
+    for (int i = 0; i < 4; ++i) {
+        colleagues << QStringLiteral("limited-colleague-%1").arg(i);
+        QSqlDatabase c = addMysqlConnection(colleagues.last(), limited);
+        ensureOpen(c);
+    }
+    EXPECT_FALSE(SqlWorkerPool::hasRoom(own, 4));
+    EXPECT_TRUE(SqlWorkerPool::openConnectionIds().isEmpty()) << "the workers were not given back";
+    EXPECT_EQ(MarcTextStore(own).searchPage(query, 50).matches, 400);
+    EXPECT_TRUE(SqlWorkerPool::openConnectionIds().isEmpty());
+    for (const QString &name : colleagues) {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+    own.close();
+    own = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("limited-program"));
+}
+
+// Several programs searching at once on one limited account (a pool each): together they never
+// take the connections kept free for a colleague's login, and the login always connects.
+TEST_F(SharedServer, SeveralProgramsKeepTheAccountsMarginTogether)
+{
+    fill(400);
+    waitForNoWorkers();
+    constexpr int kLimit = 12, kPrograms = 3;
+    const DbSettings limited = limitedAccount(kLimit);
+    std::atomic<bool> stop = false;
+    std::atomic<int> searches = 0, peak = 0;
+    std::vector<std::exception_ptr> failed(kPrograms);
+    std::vector<QThread *> programs;
+    for (int p = 0; p < kPrograms; ++p) {
+        programs.push_back(QThread::create([&, p] {
+            DbSettings s = limited;
+            s.connectTimeoutSeconds = 20 + p; // a pool of its own, as another program has
+            const QString name = QStringLiteral("limited-program-%1").arg(p);
+            {
+                QSqlDatabase own = addMysqlConnection(name, s);
+                try {
+                    ensureOpen(own);
+                    while (!stop) {
+                        if (SqlWorkerPool::hasRoom(own, 4)) {
+                            std::vector<SqlWorkerPool::Job> jobs(4, [](QSqlDatabase &db) { SqlStatement::run(db, u("DO SLEEP(0.05)")); });
+                            SqlWorkerPool::forDatabase(own).run(jobs, own);
+                        } else {
+                            SqlStatement::run(own, u("DO SLEEP(0.05)"));
+                        }
+                        ++searches;
+                    }
+                } catch (...) {
+                    failed[std::size_t(p)] = std::current_exception();
+                }
+                own.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        }));
+        programs.back()->start();
+    }
+    QThread *watcher = QThread::create([&] {
+        while (!stop) {
+            peak = qMax<int>(peak, int(SqlWorkerPool::openConnectionIds().size()));
+            QThread::msleep(2);
+        }
+    });
+    watcher->start();
+    int logins = 0;
+    QStringList refused;
+    QElapsedTimer running;
+    running.start();
+    while (running.elapsed() < 3000 || searches < 10) {
+        const QString name = QStringLiteral("limited-colleague-login");
+        {
+            QSqlDatabase login = addMysqlConnection(name, limited);
+            try {
+                ensureOpen(login);
+                ++logins;
+            } catch (const std::exception &e) {
+                refused << QString::fromUtf8(e.what());
+            }
+            login.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        QThread::msleep(10);
+        if (running.elapsed() > 60000)
+            break;
+    }
+    stop = true;
+    for (QThread *t : programs) {
+        t->wait();
+        delete t;
+    }
+    watcher->wait();
+    delete watcher;
+    for (const auto &f : failed)
+        EXPECT_FALSE(f);
+    EXPECT_GT(logins, 0);
+    EXPECT_TRUE(refused.isEmpty()) << refused.size() << " refused: " << refused.value(0).toStdString();
+    // The programs' own 3 and one program's 4 workers: 7 of 12, 4 kept free beside a login.
+    EXPECT_LE(peak, 4) << "two programs held workers at once";
+}
+
 // A program idle for a few seconds holds no worker connection.
 TEST_F(SharedServer, WorkerConnectionsCloseSoonAfterTheSearch)
 {
@@ -191,6 +336,62 @@ TEST_F(SharedServer, ARowMovingBetweenRangesIsShownOnce)
     delete mover;
     EXPECT_GT(searches, 0);
     EXPECT_EQ(twice, 0) << "in " << searches << " searches";
+}
+
+// An index dropped after the store's index list was read (it is kept a while): the search that
+// named it asks the server again and is answered, instead of failing with error 1176.
+TEST_F(SharedServer, AnIndexDroppedSinceTheListWasReadIsLookedForAgain)
+{
+    fill(400);
+    exec(u("update MARCTEXT set AUTHOR = concat('저자 ', NO)"));
+    MarcTextQuery query;
+    query.author = u("저자 1");
+    EXPECT_EQ(MarcTextStore(db).searchPage(query, 50, true).matches, 111); // 1, 10-19, 100-199
+    exec(u("ALTER TABLE MARCTEXT DROP INDEX idx_MARCTEXT_AUTHOR_REGDATE"));
+    try {
+        EXPECT_EQ(MarcTextStore(db).searchPage(query, 50, true).matches, 111);
+    } catch (const SqlError &e) {
+        ADD_FAILURE() << e.code() << " " << e.message().toStdString();
+    }
+    exec(u("ALTER TABLE MARCTEXT ADD INDEX idx_MARCTEXT_AUTHOR_REGDATE (AUTHOR, REGDATE)"));
+}
+
+// Loaded again on a database already as it should be, the schema changes no table: it runs beside
+// users' open transactions on the order book and the new-book list without waiting for them, by
+// the program's upgrade and by the mariadb client alike. The two publication-date keys are made alike.
+TEST_F(SharedServer, TheSchemaRunAgainLeavesCurrentTablesAlone)
+{
+    const QString name = QStringLiteral("order-book-user");
+    {
+        QSqlDatabase holder = addMysqlConnection(name, DbSettings::fromEnvironment());
+        ensureOpen(holder);
+        SqlStatement::run(holder, u("START TRANSACTION"));
+        SqlStatement::run(holder, u("SELECT count(*) FROM OrderDetailMng"));
+        SqlStatement::run(holder, u("SELECT count(*) FROM BookMng"));
+        exec(u("SET SESSION lock_wait_timeout = 5"));
+        QElapsedTimer took;
+        took.start();
+        for (const QString &statement : SchemaUpgrade::statements()) {
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(statement)) << q.lastError().text().toStdString() << "\n" << statement.left(300).toStdString();
+        }
+        test::runAsRoot(u("SET SESSION lock_wait_timeout = 5;\n") + SchemaUpgrade::schemaText());
+        EXPECT_LT(took.elapsed(), 4000);
+        exec(u("SET SESSION lock_wait_timeout = DEFAULT"));
+        SqlStatement::run(holder, u("COMMIT"));
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+
+    const auto expression = [&](const char *table, const char *column) {
+        return scalar(QStringLiteral("SELECT GENERATION_EXPRESSION FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"
+                                     " AND TABLE_NAME = '%1' AND COLUMN_NAME = '%2'")
+                          .arg(QString::fromLatin1(table), QString::fromLatin1(column)))
+            .toString();
+    };
+    const QString book = expression("BookMng", "pubdate_key");
+    EXPECT_FALSE(book.isEmpty());
+    EXPECT_EQ(expression("OrderDetailMng", "odpubdate_key").replace(u("`odpubdate`"), u("`pubdate`")), book);
 }
 
 // The schema's tables (and the version table) as SHOW CREATE TABLE gives them, the counters left out.
@@ -306,6 +507,52 @@ TEST_F(OlderStore, TheUpgradeBringsItToWhatAFreshStartMakes)
 
     const SchemaUpgrade::Result again = SchemaUpgrade::bringUp(db, [&](int, int) { ADD_FAILURE() << "ran again"; });
     EXPECT_EQ(again.outcome, SchemaUpgrade::Outcome::Current);
+}
+
+// A table another user's transaction holds: the upgrade waits a few seconds for it, then the login
+// goes on without the upgrade (the version stays, the connection's own lock waits as they were), and
+// a later login brings it up.
+TEST_F(OlderStore, TheUpgradeWaitsAFewSecondsForATableInUse)
+{
+    makeOlderStore();
+    const qint64 lockWait = scalar(u("SELECT @@SESSION.lock_wait_timeout")).toLongLong();
+    const QString name = QStringLiteral("order-book-user");
+    QSqlDatabase holder = addMysqlConnection(name, DbSettings::fromEnvironment());
+    ensureOpen(holder);
+    SqlStatement id = SqlStatement::run(holder, u("SELECT CONNECTION_ID()"));
+    ASSERT_TRUE(id.next());
+    const qint64 holderId = id.value(0).toLongLong();
+    SqlStatement::run(holder, u("START TRANSACTION"));
+    SqlStatement::run(holder, u("SELECT count(*) FROM OrderDetailMng"));
+    // Whatever the upgrade does, the order book is let go after 20 s.
+    std::atomic<bool> done = false;
+    QThread *letGo = QThread::create([&] {
+        QElapsedTimer t;
+        t.start();
+        while (!done && t.elapsed() < 20000)
+            QThread::msleep(20);
+        if (done)
+            return;
+        QSqlDatabase own = threadConnection(QStringLiteral("let-go"), DbSettings::fromEnvironment());
+        SqlStatement::run(own, QStringLiteral("KILL %1").arg(holderId));
+        own.close();
+    });
+    letGo->start();
+    QElapsedTimer took;
+    took.start();
+    const SchemaUpgrade::Result r = SchemaUpgrade::bringUp(db);
+    const qint64 ms = took.elapsed();
+    done = true;
+    letGo->wait();
+    delete letGo;
+    EXPECT_EQ(r.outcome, SchemaUpgrade::Outcome::TableInUse) << r.error.toStdString();
+    EXPECT_LT(ms, (SchemaUpgrade::tableLockWaitSeconds() + 3) * 1000);
+    EXPECT_EQ(SchemaUpgrade::serverVersion(db), 0);
+    EXPECT_EQ(scalar(u("SELECT @@SESSION.lock_wait_timeout")).toLongLong(), lockWait);
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+    EXPECT_EQ(SchemaUpgrade::bringUp(db).outcome, SchemaUpgrade::Outcome::Upgraded);
 }
 
 // One program at a time: while another holds the upgrade's lock a login goes on without waiting

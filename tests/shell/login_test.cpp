@@ -10,6 +10,7 @@
 #include "shell/statistics_window.h"
 #include "shell/update_history_window.h"
 #include "platform/sql_named_lock.h"
+#include "platform/sql_statement.h"
 #include "session/schema_upgrade.h"
 #include "tests/support/root_sql.h"
 #include "tests/support/scripted_dialogs.h"
@@ -202,8 +203,8 @@ TEST_F(LoginTest, ServerDownIsReportedAndALaterTryWorks)
 }
 
 // A database older than the program: brought up at login where the account may change tables
-// (nothing shown); where it may not, or another program is bringing it up, the login goes on and
-// says so in Korean, with what an administrator runs.
+// (nothing shown); where it may not, another program is bringing it up or a table to change stays
+// in another user's hands, the login goes on and says so in Korean, with what an administrator runs.
 TEST_F(LoginTest, AnOlderDatabaseIsBroughtUpAtLoginOrSaidSo)
 {
     using mossbank::SchemaUpgrade;
@@ -249,6 +250,22 @@ TEST_F(LoginTest, AnOlderDatabaseIsBroughtUpAtLoginOrSaidSo)
         EXPECT_EQ(login->result(), QDialog::Accepted);
         EXPECT_EQ(SchemaUpgrade::serverVersion(db), 0);
     }
+
+    // A table to change held by another user's open transaction: the login waits a few seconds at
+    // most and goes on, told so.
+    exec(QStringLiteral("ALTER TABLE BookMng MODIFY COLUMN pubdate_key VARCHAR(8) AS "
+                        "(LEFT(REGEXP_REPLACE(IFNULL(pubdate, ''), '[^0-9]', ''), 8)) STORED"));
+    mossbank::SqlStatement::run(other, QStringLiteral("START TRANSACTION"));
+    mossbank::SqlStatement::run(other, QStringLiteral("SELECT count(*) FROM BookMng"));
+    module.reset();
+    module = std::make_unique<TDataModule2>();
+    login = std::make_unique<TLogin>(nullptr, staged.path());
+    scriptedDialogs().reset();
+    attempt(QStringLiteral("kim"), QStringLiteral("pass123"));
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList{TLogin::kSchemaTableInUse.arg(older, newer)});
+    EXPECT_EQ(login->result(), QDialog::Accepted);
+    EXPECT_EQ(SchemaUpgrade::serverVersion(db), 0);
+    mossbank::SqlStatement::run(other, QStringLiteral("COMMIT"));
     other.close();
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("upgrading-program"));

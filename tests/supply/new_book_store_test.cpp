@@ -91,6 +91,7 @@ TEST_F(NewBookStoreTest, PubdateKeyPadsAndKeysMonthsAlsoOnAnExistingDatabase)
         {"2024-3-5", "20240305"}, {"2024.03", "20240300"}, {"2024-03", "20240300"}, {"202403", "20240300"},
         {"20240305", "20240305"}, {"2024-03-05", "20240305"}, {"2024. 3. 15.", "20240315"}, {"", ""},
         {"Mar 2024", "20240300"}, {"2024", "20240000"}, {"24.03.05", ""}, {"240305", ""},
+        {"19.03.05", ""}, {"20.3.5", ""}, {"18.12.01", ""}, {"20.12", ""},
     };
     for (const auto &f : forms)
         book(QStringLiteral("9788983972187"), QString::fromUtf8(f.pubdate), QString::fromUtf8(f.pubdate));
@@ -120,6 +121,7 @@ TEST_F(NewBookStoreTest, TheWritersKeyOfADateIsTheServersKey)
         "2024-3-5", "2024.03", "202403", "20240305", " 2024. 3. 15. ", "Mar 2024", "march, 2024", "Sept. 2024",
         "2024", "2024년", "2024년 3월 5일", "24.03.05", "240305", "Mar 24", "Abc 2024", "2024.13", "1499",
         "2100-01-01", "1.2.2024", "2024-03-05 10:00", "abc", "", "  ", "２０２４", "20240332", "1500",
+        "19.03.05", "20.3.5", "18.12.01", "20.12", " 20.12 ", "2019.3",
     };
     QStringList unkeyed;
     for (const char *t : typed) {
@@ -136,7 +138,7 @@ TEST_F(NewBookStoreTest, TheWritersKeyOfADateIsTheServersKey)
             unkeyed << text;
     }
     EXPECT_EQ(unkeyed, (QStringList{"24.03.05", "240305", "Mar 24", "2024.13", "1499", "2100-01-01", "1.2.2024", "abc",
-                                    "２０２４", "20240332"}));
+                                    "２０２４", "20240332", "19.03.05", "20.3.5", "18.12.01", "20.12", " 20.12 "}));
 }
 
 TEST_F(NewBookStoreTest, DateWindowsFindBothWritersForms)
