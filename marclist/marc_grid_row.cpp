@@ -155,10 +155,8 @@ MarcGridCells cellsOf(const QString &recordText, QString marcText, const MarcGri
     c[mgcMarc] = std::move(marcText);
     if (s.origin)
         c[mgcOrigin] = given(s.origin);
-    else if (s.isbnOrCancelled && !s.isbn)
-        c[mgcOrigin] = FirstLines::trimmed(IsbnLanguageClass(isbn).trimmed());
-    else
-        c[mgcOrigin] = FirstLines::trimmed(IsbnLanguageClass(isbn));
+    else // the language of an ISBN: a text that holds none has no class
+        c[mgcOrigin] = IsbnLanguageClass(IsbnFromMarcText(isbn));
     c[mgcPartNo] = f.sub(T245, u'n');
     c[mgcPartTitle] = f.sub(T245, u'p');
     c[mgcDone] = QString();
