@@ -4,6 +4,7 @@
 #include "conversion/model/info_book_store.h"
 #include "conversion/model/isbn_search_list.h"
 #include "conversion/model/marc_file_store.h"
+#include "core/isbn.h"
 #include "core/marc_record.h"
 #include "platform/author_code_tables.h"
 #include "platform/widgets/form_fields.h"
@@ -272,7 +273,8 @@ void TfrmCreateMarc::btnCreateMarcClick()
     const InfoBookRow &row = *m_clicked;
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     MarcFileEntry entry;
-    entry.isbn = row.value(QStringLiteral("T_020_A_ISBN")).toUpper();
+    // Stored and looked up under the one key, as every other writer of the book stores it.
+    entry.isbn = IsbnStoredText(row.value(QStringLiteral("T_020_A_ISBN"))).toUpper();
     entry.gubun = row.value(QStringLiteral("T_000_A_TYPE2"));
     entry.regDate = today;
     entry.record = marc.MarcStr();

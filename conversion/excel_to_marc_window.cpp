@@ -357,8 +357,9 @@ void TfrmExceltoMarc::Btn_DBinsertClick()
             return;
     }
     pacer.finish(rows, rows);
-    Label1->setText(QString::number(out.size()));
     const MarcOutput output = BuildMarcExchangeFile(out, item);
+    // The records the file holds: one left out as too long is not counted.
+    Label1->setText(QString::number(output.written));
 
     MarcSaveNaming naming;
     naming.extension = QStringLiteral("mrc");

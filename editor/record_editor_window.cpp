@@ -7,6 +7,7 @@
 #include "editor/code_picker_window.h"
 #include "editor/model/author_mark_insertion.h"
 #include "marclist/ddc_lc_panel.h"
+#include "marclist/model/older_isbn_texts.h"
 #include "marclist/marc_list_pages.h"
 #include "marclist/model/apply_record.h"
 #include "marclist/model/marc_text_store.h"
@@ -369,7 +370,8 @@ void TfrmNewMarc::save()
         return;
     MarcTextStore store(editorConnection());
     // Both forms of the book count, as every ISBN lookup of the store does.
-    const QStringList forms = isbnForms(values.isbn);
+    // A row an older writer stored under another text of the book ("978-89-…") counts too.
+    const QStringList forms = OlderIsbnTexts::read(editorConnection()).with(isbnForms(values.isbn), values.isbn);
     const qint64 count = store.countIsbnForms(forms);
     dialogs().message(this, QString::number(count));
     // Counted again under the lock the insert takes: a book another user stored while the count

@@ -120,17 +120,15 @@ MarcGridCells cellsOf(const QString &recordText, QString marcText, const MarcGri
     if (s.searchIsbn)
         c[mgcSearchIsbn] = given(s.searchIsbn);
     QString isbn;
+    // The book's one key ("978-89-… (pbk.)", "89-…-x" typed), as every writer stores it; for a
+    // record whose 020 holds no ISBN, the text a writer stores for it.
     if (s.isbnOrCancelled && !s.isbn) {
-        isbn = f.raw(T020, u'a').trimmed();
+        isbn = StoredIsbnOfRecord(recordText, u'a');
         if (isbn.isEmpty())
-            isbn = f.raw(T020, u'z').trimmed();
-        c[mgcIsbn] = FirstLines::trimmed(isbn);
+            isbn = StoredIsbnOfRecord(recordText, u'z');
+        c[mgcIsbn] = isbn;
     } else {
-        // The book's one key ("978-89-…", "89-…-x" typed); the subfield as the record model reads
-        // it only where 020 $a holds no ISBN.
-        isbn = IsbnOfRecord(recordText);
-        if (isbn.isEmpty())
-            isbn = f.sub(T020, u'a');
+        isbn = StoredIsbnOfRecord(recordText);
         c[mgcIsbn] = s.isbn ? given(s.isbn) : isbn;
     }
     c[mgcRegNo] = f.sub(T049, u'l');
@@ -157,10 +155,8 @@ MarcGridCells cellsOf(const QString &recordText, QString marcText, const MarcGri
     c[mgcMarc] = std::move(marcText);
     if (s.origin)
         c[mgcOrigin] = given(s.origin);
-    else if (s.isbnOrCancelled && !s.isbn)
-        c[mgcOrigin] = FirstLines::trimmed(IsbnLanguageClass(isbn).trimmed());
-    else
-        c[mgcOrigin] = FirstLines::trimmed(IsbnLanguageClass(isbn));
+    else // the language of an ISBN: a text that holds none has no class
+        c[mgcOrigin] = IsbnLanguageClass(IsbnFromMarcText(isbn));
     c[mgcPartNo] = f.sub(T245, u'n');
     c[mgcPartTitle] = f.sub(T245, u'p');
     c[mgcDone] = QString();

@@ -9,6 +9,7 @@
 #include "marclist/ddc_lc_panel.h"
 #include "marclist/marc_batch_fill.h"
 #include "marclist/model/marc_edit_rules.h"
+#include "marclist/model/older_isbn_texts.h"
 #include "marclist/marc_grid_row.h"
 #include "marclist/marc_list_window.h"
 #include "marclist/model/store_search.h"
@@ -197,11 +198,14 @@ void MarcListStoreActions::AdvSearch2EXEClick()
 {
     const DetailSearchFields fields{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(),
                                     Edit5->text(), Edit7->text(), Edit8->text()};
-    const MarcTextQuery query = detailQuery(fields);
+    MarcTextQuery query = detailQuery(fields);
     if (query.isEmpty()) {
         dialogs().message(m_window, kNoSearchTerm);
         return;
     }
+    // Rows an older writer stored under another text of the book ("978-89-…", "ISBN978…") are found.
+    if (!query.isbns.isEmpty())
+        query.isbns = OlderIsbnTexts::read(db()).with(query.isbns, IsbnMatchKey(fields.isbn));
     Grid *grid = m_window->page(0).grid;
     grid->clearRows();
     seen(0).clear();

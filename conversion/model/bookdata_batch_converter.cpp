@@ -22,12 +22,14 @@ bool anyIn(const QStringList &forms, const QSet<QString> &set)
     return std::any_of(forms.begin(), forms.end(), [&](const QString &f) { return set.contains(f); });
 }
 
+// The forms as written and upper-cased: the server is asked for each, and the answer holds the
+// asked texts it found, which the batch compares exactly.
 QStringList upperForms(const QStringList &forms)
 {
     QStringList out;
-    out.reserve(forms.size());
+    out.reserve(forms.size() * 2);
     for (const QString &f : forms)
-        out << f.toUpper();
+        out << f << f.toUpper();
     out.removeDuplicates();
     return out;
 }
@@ -110,9 +112,11 @@ int BookDataBatchConverter::writeBatch(QList<Pending> &rows, int first, int last
                 const QStringList &forms = rows.at(i).forms;
                 if (!anyIn(forms, present)) {
                     inserts << i;
-                    const QString asStored = IsbnMatchKey(trimmedValue(rows.at(i).row[T_020_A_ISBN])).toUpper();
-                    present.insert(asStored);
-                    insertedHere.insert(asStored);
+                    const QString asStored = IsbnMatchKey(trimmedValue(rows.at(i).row[T_020_A_ISBN]));
+                    for (const QString &k : {asStored, asStored.toUpper()}) {
+                        present.insert(k);
+                        insertedHere.insert(k);
+                    }
                 } else if (m_options.overwrite) {
                     if (anyIn(forms, insertedHere))
                         break;
@@ -141,7 +145,7 @@ int BookDataBatchConverter::writeBatch(QList<Pending> &rows, int first, int last
             for (int i : updates) {
                 // The row's forms, the text as written among them: a record stored under it before
                 // is overwritten, not stored again.
-                store.overwriteIsbnForms(converted(i).lookupForms, converted(i).values, regDate);
+                store.overwriteIsbnForms(rows.at(i).forms, converted(i).values, regDate);
                 ++statements;
             }
         },
@@ -206,6 +210,14 @@ BatchConvertResult BookDataBatchConverter::run(BookDataSelection &selection)
     m_skipped.clear();
     if (!selection.counted())
         selection.count();
+    try {
+        // Not under the lock: a row an older writer stored under another text of the book is met.
+        m_older = OlderIsbnTexts::read(m_db);
+    } catch (const std::exception &e) {
+        result.failed = true;
+        result.error = reasonOf(e);
+        return finished(result);
+    }
     result.total = selection.total();
     const qint64 skip = std::max(0, m_options.skip);
     QList<Pending> pending;
@@ -217,12 +229,14 @@ BatchConvertResult BookDataBatchConverter::run(BookDataSelection &selection)
                 result.lastNo = row[BNO];
                 if (result.visited > skip) {
                     const QString isbn = trimmedValue(row[T_020_A_ISBN]);
-                    // "0" is how a sheet says it has no ISBN; as a key it would make every such
-                    // book one record.
-                    if (IsbnMatchKey(isbn).isEmpty())
+                    // A text without an ISBN ("0", "ISBN미상", "없음") is no key: as one it would make
+                    // every such book one record.
+                    const QString key = IsbnMatchKey(isbn);
+                    if (key.isEmpty())
                         m_skipped.append({result.visited, {row[BNO], isbn, convert_reason::noIsbn()}});
                     else
-                        pending.append({row, upperForms(BookDataConvertedRow::lookupFormsOf(isbn)), std::nullopt, result.visited});
+                        pending.append({row, upperForms(m_older.with(BookDataConvertedRow::lookupFormsOf(isbn), key)),
+                                        std::nullopt, result.visited});
                 } else {
                     ++result.skipCounted;
                 }

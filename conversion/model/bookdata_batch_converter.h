@@ -10,6 +10,7 @@
 #include "conversion/model/bookdata_converted_row.h"
 #include "conversion/model/bookdata_selection.h"
 #include "conversion/model/record_builder_frame.h"
+#include "marclist/model/older_isbn_texts.h"
 
 #include <QList>
 #include <QSet>
@@ -105,7 +106,8 @@ private:
     int m_lockSeconds = 30;
     std::function<void(const BatchConvertResult &)> m_progress;
     std::function<bool()> m_stopAsked;
-    QSet<QString> m_insertedThisRun; // ISBNs as stored (upper-cased) by this run's committed inserts
+    QSet<QString> m_insertedThisRun; // ISBNs as stored (and upper-cased) by this run's committed inserts
+    OlderIsbnTexts m_older;          // stored texts of a book other than its key, read as a run starts
     QList<std::pair<qint64, ConvertFailure>> m_skipped; // by row index, sorted into the result
 };
 

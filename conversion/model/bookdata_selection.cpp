@@ -179,10 +179,11 @@ std::optional<BookDataRow> BookDataSelection::latestForIsbn(const QStringList &f
 
 void BookDataSelection::loadTypedKeys()
 {
-    // Few rows hold anything but digits and X; their keys are made here, not by the server.
+    // Few rows hold anything but a 978/979 ISBN-13; their keys are made here, not by the server
+    // (an ISBN-10 with a wrong check character, two ISBNs written together among them).
     m_typedKeys.emplace();
     SqlStatement typed = SqlStatement::run(
-        m_db, QStringLiteral("select BNO, T_020_A_ISBN from BOOKDATA where T_020_A_ISBN not regexp '^[0-9Xx]*$'"));
+        m_db, QStringLiteral("select BNO, T_020_A_ISBN from BOOKDATA where T_020_A_ISBN not regexp '^97[89][0-9]{10}$'"));
     while (typed.next()) {
         const QString k = IsbnMatchKey(typed.value(1).toString());
         const qint64 bno = typed.value(0).toLongLong();

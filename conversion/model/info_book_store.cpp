@@ -129,7 +129,12 @@ qint64 InfoBookIsbnPrefixCount::count(const QString &isbn, const QString &other)
     }
     q->bind(QStringLiteral(":ISBN"), likeEscape(isbn) + QLatin1Char('%'));
     q->exec();
-    return q->next() ? q->value(0).toLongLong() : 0;
+    const qint64 n = q->next() ? q->value(0).toLongLong() : 0;
+    if (n != 0)
+        return n;
+    if (!m_older)
+        m_older = OlderIsbnTexts::read(m_db, QStringLiteral("INFO_BOOK"), QStringLiteral("T_020_A_ISBN"));
+    return m_older->of(isbn).size();
 }
 
 } // namespace mossbank

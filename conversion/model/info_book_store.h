@@ -2,6 +2,7 @@
 // Every statement on INFO_BOOK: the two searches of the individual creation window (a count and
 // the grid's rows) and the read of one row for the builder. Values are always bound; an ISBN list
 // goes in batches of bound names, so any number of lines makes a statement of bounded size.
+#include "marclist/model/older_isbn_texts.h"
 #include "conversion/model/info_book_record_builder.h"
 #include "platform/grid_model.h"
 
@@ -60,11 +61,13 @@ public:
     explicit InfoBookIsbnPrefixCount(QSqlDatabase db);
     ~InfoBookIsbnPrefixCount();
 
-    // `other` empty: the first condition alone.
+    // `other` empty: the first condition alone. A book none of whose rows begins with either is
+    // still found under an older text of its key `isbn` ("978-89-…", "ISBN978…"), read once.
     qint64 count(const QString &isbn, const QString &other = QString());
 
 private:
     QSqlDatabase m_db;
+    std::optional<OlderIsbnTexts> m_older;
     std::unique_ptr<SqlStatement> m_one;
     std::unique_ptr<SqlStatement> m_both;
 };

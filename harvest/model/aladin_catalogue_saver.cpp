@@ -1,5 +1,7 @@
 #include "harvest/model/aladin_catalogue_saver.h"
 
+#include "core/isbn.h"
+
 #include "core/text_helpers.h"
 
 #include <QRegularExpression>
@@ -35,7 +37,7 @@ BookMngRow AladinCatalogueSaver::rowOf(const TBookInfo &book, const QString &use
     r.category1 = cats[0];
     r.category2 = cats[1];
     r.category3 = cats[2];
-    r.isbn = book.isbn13.trimmed();
+    r.isbn = IsbnStoredText(book.isbn13);
     r.title = book.title;
     r.subtitle = book.subtitle;
     r.originaltitle = book.originalTitle;

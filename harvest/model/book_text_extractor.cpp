@@ -41,10 +41,15 @@ BookTextEntry BookTextExtractor::entry(const QString &typed)
     e.written = typed.trimmed();
     e.written.remove(QLatin1Char('-'));
     e.blank = e.written.isEmpty();
-    e.fetchable = isFetchableIsbn(e.written);
-    if (e.fetchable)
-        e.written = e.written.toUpper();
-    e.isbn13 = e.written.size() == 10 ? Isbn10To13(e.written) : e.written;
+    // Looked up by the key of the ISBN the line holds ("978-89-… (pbk.)", an ISBN-10 as its ISBN-13).
+    const QString key = IsbnMatchKey(typed);
+    e.fetchable = isFetchableIsbn(key) && key.size() == 13;
+    if (e.fetchable) {
+        // The file is named as the ISBN was typed when that is all the line holds, else by the key.
+        const QString clean = IsbnCleanText(e.written);
+        e.written = isFetchableIsbn(clean) ? clean : key;
+    }
+    e.isbn13 = e.fetchable ? key : e.written;
     return e;
 }
 

@@ -76,11 +76,13 @@ CoverItemOutcome CoverSourceRun::fetchItem(HttpClient &client, const QString &li
         out.kind = CoverItemOutcome::Skipped;
         return out;
     }
-    if (!isFetchableIsbn(s)) {
+    // Looked up by the key of the ISBN the line holds ("978-89-… (pbk.)", an ISBN-10 as its ISBN-13).
+    const QString key = IsbnMatchKey(s);
+    if (key.size() != 13 || !isFetchableIsbn(key)) {
         out.reason = QStringLiteral("ISBN이 아닙니다");
         return out;
     }
-    const CoverLine cover{s, s.size() == 10 ? Isbn10To13(s) : s};
+    const CoverLine cover{s, key};
     const bool redirects = followsRedirects();
 
     const CoverPageGet getPage = [&](const QString &url, QString *text) {

@@ -405,6 +405,16 @@ QByteArray OpenApiSearcher::fetch(const QString &url, OpenApiLineResult &out, QS
     return reply.body;
 }
 
+namespace {
+// A line is looked up by the key of the ISBN it holds ("978-89-… (pbk.)", an ISBN-10 as its
+// ISBN-13); a line that holds none goes as typed.
+QString lookupKey(const QString &line)
+{
+    const QString key = IsbnMatchKey(line);
+    return key.isEmpty() ? line.trimmed() : key;
+}
+} // namespace
+
 OpenApiLineResult OpenApiSearcher::search(Mode mode, const QString &line)
 {
     return m_service == Service::Naver ? naver(mode, line) : aladin(mode, line);
@@ -415,7 +425,7 @@ OpenApiLineResult OpenApiSearcher::naver(Mode mode, const QString &line)
     OpenApiLineResult out;
     QString failure;
     if (mode == Mode::Isbn) {
-        const QByteArray body = fetch(NaverBookApi::isbnSearchUrl(m_base, m_key, line), out, &failure);
+        const QByteArray body = fetch(NaverBookApi::isbnSearchUrl(m_base, m_key, lookupKey(line)), out, &failure);
         const BookApiPage page = failure.isEmpty() ? NaverBookApi::parse(body) : BookApiPage{};
         if (!failure.isEmpty() || !page.ok) {
             out.failure = failure.isEmpty() ? page.reason : failure;
@@ -452,9 +462,7 @@ OpenApiLineResult OpenApiSearcher::aladin(Mode mode, const QString &line)
     OpenApiLineResult out;
     QString failure;
     if (mode == Mode::Isbn) {
-        QString isbn = line.trimmed();
-        if (isbn.size() == 10)
-            isbn = Isbn10To13(isbn).trimmed();
+        const QString isbn = lookupKey(line);
         const QByteArray body =
             fetch(AladinBookApi::itemLookupUrl(m_base, m_key, QStringLiteral("isbn13"), isbn), out, &failure);
         const BookApiPage page = failure.isEmpty() ? AladinBookApi::parseLookup(body, true) : BookApiPage{};

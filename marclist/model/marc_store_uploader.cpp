@@ -13,19 +13,40 @@
 
 namespace mossbank {
 
+namespace {
+// The texts a row's ISBN is looked up by: its key's forms as typed and upper-cased, or, for a text
+// that holds no ISBN, the text a writer stores for it (a company's second such record is left out).
+QStringList askedForms(const QString &typed, const OlderIsbnTexts &older)
+{
+    QStringList forms;
+    const QString key = IsbnMatchKey(typed);
+    if (key.isEmpty()) {
+        if (const QString stored = IsbnStoredText(typed); !stored.isEmpty())
+            forms << stored << stored.toUpper();
+    } else {
+        for (const QString &f : older.with(isbnForms(typed), key))
+            if (!f.isEmpty())
+                forms << f << f.toUpper();
+    }
+    forms.removeDuplicates();
+    return forms;
+}
+} // namespace
+
 QList<bool> storedIsbnRows(MarcTextStore &store, const QStringList &isbns)
 {
+    const OlderIsbnTexts older = OlderIsbnTexts::read(store.database());
     QStringList lookup;
     for (const QString &isbn : isbns)
         if (!isbn.trimmed().isEmpty())
-            lookup << upperIsbnForms(isbn);
+            lookup << askedForms(isbn, older);
     const QSet<QString> present = store.presentIsbns(lookup, QString());
     QList<bool> out;
     out.reserve(isbns.size());
     for (const QString &isbn : isbns) {
         bool found = false;
         if (!isbn.trimmed().isEmpty())
-            for (const QString &f : upperIsbnForms(isbn))
+            for (const QString &f : askedForms(isbn, older))
                 found = found || present.contains(f);
         out << found;
     }
@@ -43,7 +64,7 @@ MarcTextValues MarcStoreUploader::valuesOf(const UploadRow &row)
     // Blank values are stored as empty texts, never as NULL. A cell edited by hand is stored under
     // the one key, as the cells the grid fills are.
     const auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
-    v.isbn = text(IsbnMatchKey(row.isbn).toUpper());
+    v.isbn = text(IsbnStoredText(row.isbn).toUpper());
     v.title = StrLeftWhole(row.title.trimmed(), kStoreTitleLength);
     v.ititle = StrLeftWhole(MakeIndexTitle(row.title.trimmed()), kStoreTitleLength);
     v.author = StrLeftWhole(row.author.trimmed(), kStoreNameLength);
@@ -66,23 +87,26 @@ QList<MarcStoreUploader::Planned> MarcStoreUploader::plan(const QList<UploadRow>
 {
     QStringList lookup;
     for (int i = first; i < last; ++i)
-        lookup << upperIsbnForms(rows.at(i).isbn);
+        lookup << askedForms(rows.at(i).isbn.trimmed(), m_older);
     QSet<QString> present = m_store.presentIsbns(lookup, m_company);
     QList<Planned> out;
     for (int i = first; i < last; ++i) {
         const QString typed = rows.at(i).isbn.trimmed();
         const QString key = IsbnMatchKey(typed);
-        if (key.isEmpty()) {
+        // A text without an ISBN ("ISBN미상") is held under the text stored for it, never a key.
+        const QString stored = key.isEmpty() ? IsbnStoredText(typed) : key;
+        if (stored.isEmpty()) {
             out.append({i, UploadDecision::Insert, {}});
             continue;
         }
-        const QStringList forms = upperIsbnForms(typed);
+        const QStringList forms = askedForms(typed, m_older);
         const bool held = std::any_of(forms.begin(), forms.end(), [&](const QString &f) { return present.contains(f); });
         if (!held) {
             out.append({i, UploadDecision::Insert, forms});
-            present.insert(key.toUpper());
+            present.insert(stored);
+            present.insert(stored.toUpper());
         } else if (key.size() == 10 || key.size() == 13) {
-            out.append({i, UploadDecision::Update, isbnForms(typed)});
+            out.append({i, UploadDecision::Update, m_older.with(isbnForms(typed), key)});
         } else {
             out.append({i, UploadDecision::LeftOut, forms});
         }
@@ -105,6 +129,8 @@ UploadResult MarcStoreUploader::upload(const QList<UploadRow> &rows)
         else
             eligible << i;
     }
+    // Not under the lock: a row an older writer stored under another text of the book is met.
+    m_older = OlderIsbnTexts::read(m_db);
     QList<UploadRow> work;
     work.reserve(eligible.size());
     for (int i : eligible)

@@ -7,6 +7,7 @@
 // fails otherwise is rolled back and redone row by row, so exactly the rows before the failing one
 // stay written. Widget-free: the window runs it in its worker thread.
 #include "marclist/model/marc_text_store.h"
+#include "marclist/model/older_isbn_texts.h"
 
 #include <QDate>
 #include <QList>
@@ -81,6 +82,7 @@ private:
     QSqlDatabase m_db;
     MarcTextStore m_store;
     QString m_company;
+    OlderIsbnTexts m_older; // stored texts of a book other than its key, read as an upload starts
     QString m_today;
     int m_batchRows = kBatchRows;
     int m_lockSeconds = 30;

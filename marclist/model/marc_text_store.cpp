@@ -720,16 +720,22 @@ QSet<QString> MarcTextStore::presentIsbns(const QStringList &isbns, const QStrin
     batchSize = qMax(1, batchSize);
     for (qsizetype first = 0; first < wanted.size(); first += batchSize) {
         const QStringList part = wanted.mid(first, batchSize);
-        QString sql = QStringLiteral("select distinct ISBN from MARCTEXT where ISBN in (%1)").arg(formNames(part));
+        // The server says which asked texts it holds, comparing as the ISBN column does: the program
+        // then compares those texts exactly, never a stored text it folded its own way.
+        QStringList asked;
+        for (int i = 0; i < part.size(); ++i)
+            asked << QStringLiteral("select %1 as k").arg(QStringLiteral(":f%1").arg(i));
+        QString sql = QStringLiteral("select distinct w.k from (%1) w join MARCTEXT m on m.ISBN = w.k")
+                          .arg(asked.join(QStringLiteral(" union all ")));
         if (!company.isEmpty())
-            sql += QStringLiteral(" and COMPANY = :company");
+            sql += QStringLiteral(" and m.COMPANY = :company");
         SqlStatement q(m_db, sql);
         bindForms(q, part);
         if (!company.isEmpty())
             q.bind(QStringLiteral(":company"), company);
         q.exec();
         while (q.next())
-            found.insert(q.value(0).toString().toUpper());
+            found.insert(q.value(0).toString());
     }
     return found;
 }

@@ -92,8 +92,9 @@ public:
     // The upload's statements.
     // COALESCE(max(NO), 0), as shown to users. New rows take their numbers from MarcTextNumbering.
     qint64 maxNo();
-    // The stored ISBNs among `isbns`, upper-cased; `company` empty means every company (rows
-    // without a company never match one). Blank entries are never looked up; `batchSize` per statement.
+    // Those of `isbns`, as given, that the server finds stored (compared under the ISBN column's
+    // collation); `company` empty means every company (rows without a company never match one).
+    // Blank entries are never looked up; `batchSize` per statement.
     QSet<QString> presentIsbns(const QStringList &isbns, const QString &company, int batchSize = 500);
     // Rows numbered `firstNo` upward in list order, as multi-row inserts; returns the statements sent.
     // `firstNo` comes from the MarcTextNumbering whose transaction this runs in.

@@ -1,5 +1,6 @@
 #include "marclist/model/project_store.h"
 
+#include "core/isbn.h"
 #include "marclist/model/marc_text_store.h"
 #include "marclist/model/store_values.h"
 #include "platform/bulk_insert.h"
@@ -37,7 +38,7 @@ void insertRecords(const QSqlDatabase &db, const QString &code, const QList<Proj
     BulkInsert insert(db, QStringLiteral("project_tmpMarc"), kRecordColumns);
     for (int i = 0; i < records.size(); ++i) {
         const ProjectRecord &r = records.at(i);
-        insert.add({numbers.at(i).first, code, text(r.isbn.trimmed()), text(r.title.trimmed()), text(r.author.trimmed()),
+        insert.add({numbers.at(i).first, code, text(IsbnStoredText(r.isbn)), text(r.title.trimmed()), text(r.author.trimmed()),
                     text(r.publisher.trimmed()), text(r.pubYear.trimmed()), text(r.marc.trimmed()), text(userId), now, text(userId), now,
                     numbers.at(i).second});
     }

@@ -214,8 +214,8 @@ protected:
             {11, "1", "9788900000077", "다른 회사의 책"},
             {12, "12", " 9788900000099 ", "앞뒤 공백 😀 漢字"},
             {13, "1", "9788900000088", "주인 없는 책"},
-            {14, "1", "8900000140", "틀린 검사숫자"},     // its ISBN-13 is the next row's,
-            {15, "1", "9788900000146", "다른 책일 수도"}, // whose ISBN-10 is 8900000144
+            {14, "1", "8900000140", "틀린 검사숫자"},     // keyed by its nine digits: the next row's
+            {15, "1", "9788900000146", "같은 책"},        // book, whose ISBN-10 is 8900000144
             {16, "1", "0", "ISBN 0인 책"},
             {17, "2", "0", "ISBN 0인 다른 책"},
         };
@@ -437,7 +437,7 @@ TEST_F(BatchConvertTest, AKilledRunAndItsRerunStoreWhatOneRunStores)
     const BatchConvertResult rerun = convert({}, false, 0, 2);
     EXPECT_FALSE(rerun.failed) << rerun.error.toStdString();
     EXPECT_EQ(table(), expected);
-    EXPECT_EQ(scalar("select count(*) from MARCTEXT").toInt(), 6);
+    EXPECT_EQ(scalar("select count(*) from MARCTEXT").toInt(), 5);
 }
 
 // Book data typed with a no-break or ideographic space, hyphens, dashes or full-width digits: one
@@ -477,7 +477,7 @@ TEST_F(BatchConvertTest, EveryRowLeftWithoutARecordIsNamedWithItsReason)
     const QString none = convert_reason::noIsbn(), stored = convert_reason::stored(), again = convert_reason::thisRun();
     const QList<std::pair<const char *, QString>> expected = {
         {"2", none}, {"3", none}, {"4", stored}, {"5", again}, {"7", again}, {"9", again},
-        {"11", stored}, {"13", stored}, {"16", none}, {"17", none},
+        {"11", stored}, {"13", stored}, {"15", again}, {"16", none}, {"17", none},
     };
     for (int batch : {1, 2, 300}) {
         SCOPED_TRACE(batch);
@@ -493,7 +493,7 @@ TEST_F(BatchConvertTest, EveryRowLeftWithoutARecordIsNamedWithItsReason)
             EXPECT_EQ(r.skipped.at(i).bno, u(expected.at(i).first));
             EXPECT_EQ(r.skipped.at(i).reason, expected.at(i).second) << expected.at(i).first;
         }
-        EXPECT_EQ(r.skipped.at(8).isbn, "0");
+        EXPECT_EQ(r.skipped.at(9).isbn, "0");
         EXPECT_EQ(r.written + r.skipped.size(), r.visited);
         EXPECT_EQ(scalar("select count(*) from MARCTEXT where ISBN = '0'").toInt(), 0);
     }

@@ -460,6 +460,21 @@ TEST_F(ExcelToMarcWindow, WhiteSpaceRowsOfAnyKindAreLeftOutAndTheCountIsTheRecor
     EXPECT_TRUE(dialogs().lastText().contains(q("빈 행 3개"))) << dialogs().lastText().toStdString();
 }
 
+// A record the file leaves out as too long is not counted among those made.
+TEST_F(ExcelToMarcWindow, TheCountLeavesOutARecordTooLongForTheFile)
+{
+    const QByteArray longTitle = QString(10000, QChar(u'가')).toUtf8();
+    load(sheet(SheetLayout::KormarcBook, {{{0, "1"}, {21, "첫째"}}, {{0, "1"}, {21, longTitle.constData()}}}));
+    const QString out = path(QStringLiteral("long"));
+    dialogs().reset();
+    dialogs().answerSaveFile(out);
+    window->Btn_DBinsertClick();
+    const LoadedMarcFile file = LoadMarcFile(out + QStringLiteral(".mrc"), false);
+    ASSERT_EQ(file.count, 1);
+    EXPECT_EQ(window->Label2->text(), q("2"));
+    EXPECT_EQ(window->Label1->text(), q("1"));
+}
+
 TEST_F(ExcelToMarcWindow, TheSearchTextMemoStaysHidden)
 {
     EXPECT_TRUE(window->isVisible());

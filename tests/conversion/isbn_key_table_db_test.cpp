@@ -1,10 +1,13 @@
 // One ISBN key for every writer and reader of it: each way a book's ISBN is typed (hyphens, the
-// spaces, full-width digits, dashes, ISBN-10 with x and X, 979, add-ons, junk) given to the list
-// window's apply, the upload, the editor's save, the batch converter (both modes), Excel-to-MARC,
-// the duplicate search and the supply lookups gives the one key; in the store one key per book,
-// and reruns store nothing more.
+// spaces, full-width digits, dashes, ISBN-10 with x and X, 979, add-ons) and each text files carry
+// (qualifiers, labels, prices, two ISBNs, a wrong check digit, no ISBN at all) given to the list
+// window's apply, the upload, the editor's save, the batch converter (both modes and the data
+// match), Excel-to-MARC, the duplicate search and the supply lookups gives the one key; in the
+// store one key per book, reruns store nothing more, and an older row of the book is met however
+// it was stored.
 #include "conversion/model/bookdata_batch_converter.h"
 #include "conversion/model/bookdata_converted_row.h"
+#include "conversion/model/info_book_store.h"
 #include "conversion/model/isbn_dup_search.h"
 #include "conversion/model/sheet_layouts.h"
 #include "conversion/model/sheet_record_builders.h"
@@ -13,9 +16,11 @@
 #include "editor/model/record_text.h"
 #include "marclist/model/apply_record.h"
 #include "marclist/model/marc_store_uploader.h"
+#include "marclist/model/older_isbn_texts.h"
 #include "marclist/model/upload_grid_rows.h"
 #include "platform/sql_statement.h"
 #include "supply/model/order_upload_rules.h"
+#include "supply/model/receiving_matcher.h"
 #include "tests/conversion/bookdata_test_rows.h"
 #include "tests/support/test_database.h"
 
@@ -28,8 +33,8 @@ using mossbank::test::DatabaseTest;
 struct TypedForm {
     const char *name;
     const char *typed; // as a sheet, book data or 020 $a holds it
-    const char *key;   // the one key stored for it
-    bool isbn = true;  // false: junk, which the editor reports as no ISBN
+    const char *key;   // the one key stored for it; "" for a text that holds no ISBN
+    const char *stored = nullptr; // what writers store when it is not the key
 };
 
 const TypedForm kForms[] = {
@@ -50,12 +55,26 @@ const TypedForm kForms[] = {
     {"Isbn979", "979-11-5500-000-7", "9791155000007"},
     {"AddOn", "9788912345679 51000", "9788912345679"},
     {"AddOnTwoDigits", "978-89-12345-67-9-15", "9788912345679"},
-    {"Junk", "ISBN미상", "ISBN미상", false},
+    // The texts book data and files carry.
+    {"Qualifier", "978-89-12345-67-9 (pbk.)", "9788912345679"},
+    {"SetQualifier", "978-89-12345-67-9 (세트)", "9788912345679"},
+    {"Price", "89-12345-67-2 : \\15000", "9788912345679"},
+    {"Label", "ISBN 978-89-12345-67-9", "9788912345679"},
+    {"TwoForms", "8912345672 9788912345679", "9788912345679"},
+    {"TwoFormsOtherOrder", "9788912345679 8912345672", "9788912345679"},
+    {"TwoBooks", "9788912345679 (v.1) 9788976543059 (세트)", "9788912345679"},
+    {"WrongCheckDigit", "8912345670", "9788912345679"},
+    {"NoIsbn", "ISBN미상", "", "ISBN미상"},
 };
 
 QString u(const char *text)
 {
     return QString::fromUtf8(text);
+}
+
+QString storedOf(const TypedForm &f)
+{
+    return u(f.stored ? f.stored : f.key);
 }
 
 // A record whose 020 $a is typed so, as the list window, the upload and the editor hold it.
@@ -75,44 +94,56 @@ TEST(IsbnKeyTable, EveryWriterAndReaderGivesTheOneKey)
     const BookDataMarcBuilder builder(test::pinnedOptions());
     for (const TypedForm &f : kForms) {
         SCOPED_TRACE(f.name);
-        const QString typed = u(f.typed), key = u(f.key);
+        const QString typed = u(f.typed), key = u(f.key), stored = storedOf(f);
+        const bool isbn = !key.isEmpty();
         const QString record = recordOf(typed);
 
-        // List window apply: an insert stores the key; an update's refilled ISBN cell holds it
-        // (none for junk: the row keeps its stored key).
-        EXPECT_EQ(insertValues(record).isbn, key);
-        EXPECT_EQ(IsbnOfRecord(record), f.isbn ? key : QString());
+        EXPECT_EQ(IsbnMatchKey(typed), key);
+        // List window apply: an insert stores the key (the cleaned text for no ISBN); an update's
+        // refilled ISBN cell holds it (none for no ISBN: the row keeps its stored key).
+        EXPECT_EQ(insertValues(record).isbn, stored);
+        EXPECT_EQ(IsbnOfRecord(record), key);
         // The editor's save: the key, or none.
-        EXPECT_EQ(editorStoreValues(record, false).isbn, f.isbn ? key : QString());
+        EXPECT_EQ(editorStoreValues(record, false).isbn, key);
         // The upload grid's ISBN column, from 020 $a and from 020 $z.
         QStringList cells(ucColumnCount);
         RefillUploadRow(cells, record, false);
-        EXPECT_EQ(cells[ucIsbn], key);
+        EXPECT_EQ(cells[ucIsbn], stored);
         RefillUploadRow(cells, QString(record).replace(QStringLiteral("$a"), QStringLiteral("$z")), false);
-        EXPECT_EQ(cells[ucIsbn], key);
-        // The batch converter: converted, stored under the key, looked up by it.
+        EXPECT_EQ(cells[ucIsbn], stored);
+        // The batch converter: converted, stored under the key, looked up by it; no ISBN, no record.
         const BookDataConvertedRow c =
             BookDataConvertedRow::convert(test::bookDataRow({{T_020_A_ISBN, f.typed}, {T_245_A_TITLE, "서명"}}), builder);
-        EXPECT_TRUE(c.convertible);
-        EXPECT_EQ(c.values.isbn, key);
-        EXPECT_TRUE(formsHold(c.lookupForms, key));
+        EXPECT_EQ(c.convertible, isbn);
+        if (isbn) {
+            EXPECT_EQ(c.values.isbn, key);
+            EXPECT_TRUE(formsHold(c.lookupForms, key));
+        }
         // Excel-to-MARC: the record's 020 reads back as the key.
         QStringList sheetCells(sheetColumnCount(SheetLayout::KormarcBook));
         sheetCells[2] = typed;
         sheetCells[21] = QStringLiteral("서명");
         QStringList lines;
         buildSheetRecord(SheetLayout::KormarcBook, sheetCells, 1, test::pinnedOptions(), test::pinnedClock(), lines);
-        EXPECT_EQ(StoredIsbnOfRecord(joinMarcLines(lines)), key);
-        // The duplicate search looks the cell up by the key.
+        EXPECT_EQ(StoredIsbnOfRecord(joinMarcLines(lines)), stored);
+        // The duplicate search looks the cell up by the key; a text without one is not looked up.
         const std::optional<IsbnDupKeys> dup = IsbnDupSearch::keys(typed);
-        ASSERT_TRUE(dup.has_value());
-        EXPECT_EQ(dup->isbn, key);
-        // Supply: an order line keeps the ISBN (cleaned when it is one); its lookups find the key.
+        EXPECT_EQ(dup.has_value(), isbn);
+        if (dup)
+            EXPECT_EQ(dup->isbn, key);
+        // Every reader's comparison: one match key.
+        EXPECT_EQ(IsbnsMatch(typed, key), isbn);
+        if (!isbn) {
+            // A line's code that is no ISBN stays a code: it matches itself alone.
+            EXPECT_EQ(ReceivingMatcher::keyOf(QStringLiteral("A-1234")), QStringLiteral("A1234"));
+            continue;
+        }
+        // Supply: an order line keeps the ISBN text; its lookups find the key, and the scanned
+        // key finds the line.
         const QString line = orderIsbnText(typed);
         EXPECT_TRUE(formsHold(isbnForms(line), key)) << isbnForms(line).join(u'|').toStdString();
         EXPECT_TRUE(formsHold(upperIsbnForms(typed), key));
-        // Every reader's comparison: one match key.
-        EXPECT_TRUE(IsbnsMatch(typed, key));
+        EXPECT_EQ(ReceivingMatcher::keyOf(line), ReceivingMatcher::keyOf(ReceivingMatcher::scanText(key)));
     }
 }
 
@@ -177,24 +208,31 @@ TEST_F(IsbnKeyStore, OneStoredKeyPerBookAndRerunsStoreNothingMore)
     for (const TypedForm &f : kForms) {
         SCOPED_TRACE(f.name);
         clearTables({QStringLiteral("MARCTEXT"), QStringLiteral("BOOKDATA")});
-        const QString typed = u(f.typed), key = u(f.key);
+        const QString typed = u(f.typed), key = u(f.key), stored = storedOf(f);
         book(1, typed);
 
-        // The batch converter, run after run and in both modes: one record under the key.
+        // The batch converter, run after run and in both modes: one record under the key; a text
+        // without an ISBN is named and left in every mode.
         for (bool overwrite : {false, false, true}) {
             const BatchConvertResult r = convert(overwrite);
             ASSERT_FALSE(r.failed) << r.error.toStdString();
+            if (key.isEmpty()) {
+                ASSERT_EQ(r.skipped.size(), 1);
+                EXPECT_EQ(r.skipped.at(0).reason, convert_reason::noIsbn());
+            }
         }
-        EXPECT_EQ(isbns(), QStringList{key});
+        EXPECT_EQ(isbns(), key.isEmpty() ? QStringList() : QStringList{key});
         // The upload of the same book into a company's copy: one more record, once.
         for (int run = 0; run < 2; ++run) {
             const UploadResult r = upload(typed);
             ASSERT_FALSE(r.failed) << r.error.toStdString();
         }
-        EXPECT_EQ(isbns(), (QStringList{key, key}));
+        EXPECT_EQ(isbns(), key.isEmpty() ? QStringList{stored} : (QStringList{key, key}));
         // Store lookups by the typed text find the book.
         MarcTextStore store(db);
         EXPECT_EQ(storedIsbnRows(store, {typed}), QList<bool>{true});
+        if (key.isEmpty())
+            continue;
         EXPECT_TRUE(store.presentIsbns(upperIsbnForms(typed), QString()).contains(key.toUpper()));
 
         // A record an earlier run stored under the ISBN as written is found by the reruns, never
@@ -206,7 +244,7 @@ TEST_F(IsbnKeyStore, OneStoredKeyPerBookAndRerunsStoreNothingMore)
         EXPECT_EQ(isbns(), QStringList{asWritten});
         EXPECT_EQ(match().written, 1);
         ASSERT_FALSE(convert(true).failed);
-        EXPECT_EQ(isbns(), QStringList{asWritten});
+        EXPECT_EQ(isbns().size(), 1);
         // A record stored under the key finds book data typed any way.
         clearTables({QStringLiteral("MARCTEXT")});
         storedAsWritten(1, key);
@@ -214,6 +252,127 @@ TEST_F(IsbnKeyStore, OneStoredKeyPerBookAndRerunsStoreNothingMore)
         EXPECT_EQ(m.written, 1);
         EXPECT_TRUE(m.skipped.isEmpty());
     }
+}
+
+// Two books whose book data hold no ISBN are two books: the overwrite mode never writes the second
+// over the first's record, and a data match leaves an unowned record whose ISBN says none.
+TEST_F(IsbnKeyStore, TextsWithoutAnIsbnAreNoKey)
+{
+    book(1, u("ISBN미상"));
+    book(2, u("ISBN미상"));
+    book(3, u("없음"));
+    for (bool overwrite : {false, true}) {
+        const BatchConvertResult r = convert(overwrite);
+        ASSERT_FALSE(r.failed) << r.error.toStdString();
+        EXPECT_EQ(r.written, 0);
+        EXPECT_EQ(r.skipped.size(), 3);
+    }
+    EXPECT_TRUE(isbns().isEmpty());
+    storedAsWritten(1, u("ISBN미상"));
+    const BatchConvertResult m = match();
+    EXPECT_EQ(m.written, 0);
+    ASSERT_EQ(m.skipped.size(), 1);
+    EXPECT_EQ(m.skipped.at(0).reason, convert_reason::noIsbn());
+    // A UPC keeps its key and is still converted, once.
+    book(4, u("012345678905"));
+    for (int run = 0; run < 2; ++run)
+        ASSERT_FALSE(convert(false).failed);
+    EXPECT_EQ(isbns(), (QStringList{u("ISBN미상"), u("012345678905")}));
+}
+
+// The book data's text and the editor's 020 $a give one key: after a conversion the new-record
+// editor counts the converted record, and the search by the key finds it.
+TEST_F(IsbnKeyStore, ConverterAndEditorMeetOneRecord)
+{
+    for (const TypedForm &f : kForms) {
+        if (!*f.key)
+            continue;
+        SCOPED_TRACE(f.name);
+        clearTables({QStringLiteral("MARCTEXT"), QStringLiteral("BOOKDATA")});
+        book(1, u(f.typed));
+        ASSERT_FALSE(convert(false).failed);
+        const MarcTextValues v = editorStoreValues(recordOf(u(f.typed)), false);
+        MarcTextStore store(db);
+        EXPECT_EQ(store.countIsbnForms(OlderIsbnTexts::read(db).with(isbnForms(v.isbn), v.isbn)), 1);
+        EXPECT_EQ(store.countIsbnForms(isbnForms(u(f.key))), 1);
+    }
+}
+
+// A row an older writer stored under another text of the book is met by every writer and lookup:
+// the conversion, the upload beside a company's older row, the editor's count, the search by the
+// key and the duplicate search of book data; none stores the book again.
+TEST_F(IsbnKeyStore, OlderRowsOfTheBookAreMet)
+{
+    const char *older[] = {"978-89-12345-67-9", "978 89 12345 67 9", "9788912345679(pbk.)", "ISBN9788912345679",
+                           "89123456729788912345679", "8912345670", "89-12345-67-2"};
+    const QString key = QStringLiteral("9788912345679");
+    for (const char *o : older) {
+        SCOPED_TRACE(o);
+        clearTables({QStringLiteral("MARCTEXT"), QStringLiteral("BOOKDATA"), QStringLiteral("INFO_BOOK")});
+        storedAsWritten(1, u(o));
+        book(1, key);
+        for (bool overwrite : {false, true})
+            ASSERT_FALSE(convert(overwrite).failed);
+        EXPECT_EQ(isbns(), QStringList{u(o)});
+        MarcTextStore store(db);
+        const OlderIsbnTexts texts = OlderIsbnTexts::read(db);
+        EXPECT_EQ(store.countIsbnForms(texts.with(isbnForms(key), key)), 1);
+        MarcTextQuery q;
+        q.isbns = texts.with(isbnForms(key), key);
+        EXPECT_EQ(store.searchPage(q).rows.size(), 1);
+        EXPECT_EQ(storedIsbnRows(store, {key}), QList<bool>{true});
+
+        // A company's older row: the upload overwrites it, never inserts a second.
+        SqlStatement::run(db, QStringLiteral("update MARCTEXT set COMPANY = 'C1'"));
+        const UploadResult r = upload(QStringLiteral("978-89-12345-67-9 (pbk.)"));
+        ASSERT_FALSE(r.failed) << r.error.toStdString();
+        EXPECT_EQ(r.inserted, 0);
+        EXPECT_EQ(isbns().size(), 1);
+
+        // Book data's older row: the duplicate search counts it.
+        SqlStatement(db, QStringLiteral("insert into INFO_BOOK (IBNO, DATE_IN, T_000_A_TYPE2, T_020_A_ISBN, T_245_A_TITLE)"
+                                        " values (1, '2026-12-10 10:00:00', '1', :ISBN, 'old')"))
+            .bind(QStringLiteral("ISBN"), u(o))
+            .exec();
+        InfoBookIsbnPrefixCount counter(db);
+        const std::optional<IsbnDupKeys> k = IsbnDupSearch::keys(key);
+        ASSERT_TRUE(k.has_value());
+        EXPECT_GT(counter.count(k->isbn, k->other), 0);
+    }
+}
+
+// Conversions over overlapping ranges store the same records whatever their order: an ISBN-10
+// with a wrong check character and the book's ISBN-13 are one book either way round.
+TEST_F(IsbnKeyStore, OverlappingConversionsStoreAlikeInEitherOrder)
+{
+    const QStringList texts{u("8912345670"), u("9788912345679"), u("978-89-12345-67-9 (pbk.)")};
+    for (int first = 0; first < texts.size(); ++first) {
+        SCOPED_TRACE(first);
+        clearTables({QStringLiteral("MARCTEXT"), QStringLiteral("BOOKDATA")});
+        book(1, texts.at(first));
+        ASSERT_FALSE(convert(false).failed);
+        for (int i = 0; i < texts.size(); ++i)
+            if (i != first)
+                book(2 + i, texts.at(i));
+        ASSERT_FALSE(convert(false).failed);
+        EXPECT_EQ(isbns(), QStringList{u("9788912345679")});
+    }
+}
+
+// Keys the ISBN column's collation holds equal are one book on the server and in the program: a
+// rerun stores nothing more.
+TEST_F(IsbnKeyStore, KeysEqualUnderTheCollationAreOneBook)
+{
+    book(1, u("Straße 12"));
+    book(2, u("STRASSE-13"));
+    for (int run = 0; run < 3; ++run) {
+        const BatchConvertResult r = convert(false);
+        ASSERT_FALSE(r.failed) << r.error.toStdString();
+    }
+    EXPECT_EQ(isbns().size(), 2);
+    for (int run = 0; run < 2; ++run)
+        ASSERT_FALSE(upload(u("Straße 12")).failed);
+    EXPECT_EQ(isbns().size(), 3);
 }
 
 } // namespace

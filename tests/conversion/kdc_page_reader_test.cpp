@@ -137,7 +137,7 @@ TEST(IsbnDupSearch, KeysOfACell)
         {" 9788936433673\t", true, "9788936433673", "8936433679"},
         {"978-89-364-3367-3", true, "9788936433673", "8936433679"},
         {"89-364-3367-9", true, "9788936433673", "8936433679"},
-        {"899999999x", true, "899999999X", "9788999999994"}, // a wrong check digit keeps its ten characters
+        {"899999999x", true, "9788999999994", "8999999998"}, // a wrong check digit: the nine digits name the book
         // Full-width digits and every dash and space form too: the held book is found.
         {"９７８８９３６４３３６７３", true, "9788936433673", "8936433679"},
         {"978－89－364－3367－3", true, "9788936433673", "8936433679"},

@@ -95,6 +95,7 @@ TEST(BookTextExtractor, EntriesAndAddresses)
         {" 89-7012-345-6 ", "8970123456", "9788970123455", false, true},
         {"9791155817652", "9791155817652", "9791155817652", false, true},
         {"897012345x", "897012345X", "9788970123455", false, true},
+        {"ISBN 978-89-7012-345-5 (pbk.)", "9788970123455", "9788970123455", false, true}, // looked up by its key
         {"   ", "", "", true, false},
         {"../x", "../x", "../x", false, false},
     };

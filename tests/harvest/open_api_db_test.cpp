@@ -173,6 +173,16 @@ TEST_F(BookMngStoreTest, TwoSaversNeverInsertOneBookTwice)
     EXPECT_EQ(rows({QStringLiteral("8909999993"), QStringLiteral("9788909999991")}), 1);
 }
 
+// The API's ISBN is stored as the book's one key, so a later save of the book typed otherwise
+// finds it.
+TEST_F(BookMngStoreTest, TheApiIsbnIsStoredAsItsKey)
+{
+    BookMngStore(db).saveSearchedBook(book(QStringLiteral("978-89-09999-99-1"), QStringLiteral("국내도서>소설")));
+    EXPECT_EQ(scalar("select isbn from BookMng").toString(), QStringLiteral("9788909999991"));
+    BookMngStore(db).saveSearchedBook(book(QStringLiteral("9788909999991"), QStringLiteral("국내도서>소설")));
+    EXPECT_EQ(scalar("select count(*) from BookMng").toInt(), 1);
+}
+
 class NotFoundTermStoreTest : public test::DatabaseTest {
 protected:
     void SetUp() override

@@ -59,8 +59,9 @@ TEST(MarcListFill, CellsComeFromTheRecordOrTheCaller)
          {{mgcIsbn, "9788937460449"}, {mgcOrigin, "1"}}},
         {"TenCharacterIsbnWithSpaces", sampleMarc(QStringLiteral("89 374 6044 0"), QStringLiteral("광장")), {},
          {{mgcIsbn, "9788937460449"}, {mgcOrigin, "1"}}},
+        // No ISBN there: the text every writer stores for it, never the record model's cut.
         {"NoIsbnInTheSubfield", sampleMarc(QStringLiteral("ABC123 (세트)"), QStringLiteral("광장")), {},
-         {{mgcIsbn, "ABC123"}, {mgcOrigin, ""}}},
+         {{mgcIsbn, "ABC123(세트)"}, {mgcOrigin, ""}}},
         {"Empty", QString(), {},
          {{mgcIsbn, ""}, {mgcTitle, ""}, {mgcMarc, ""}, {mgcOrigin, ""}, {mgcPrice, ""}}},
         {"Unparsable", QStringLiteral("이것은 마크가 아닙니다 $a%&"), {},

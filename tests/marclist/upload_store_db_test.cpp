@@ -4,6 +4,7 @@
 // a number taken by another writer.
 #include "core/isbn.h"
 #include "marclist/model/marc_store_uploader.h"
+#include "marclist/model/older_isbn_texts.h"
 #include "marclist/model/marc_text_numbering.h"
 #include "marclist/model/upload_grid_rows.h"
 #include "marclist/model/work_list_store.h"
@@ -108,9 +109,12 @@ protected:
                 continue;
             const QString isbn = r.isbn.trimmed();
             const QString key = IsbnMatchKey(isbn);
+            // A text without an ISBN is held under the text stored for it; an ISBN under its forms
+            // and the older texts of its key.
+            const QString stored = key.isEmpty() ? IsbnStoredText(isbn).toUpper() : key;
+            const QStringList forms = key.isEmpty() ? QStringList{stored} : OlderIsbnTexts::read(db).with(isbnForms(isbn), key);
             qint64 count = 0;
-            if (!key.isEmpty()) {
-                const QStringList forms = isbnForms(isbn);
+            if (!stored.isEmpty()) {
                 QStringList names;
                 for (int i = 0; i < forms.size(); ++i)
                     names << QStringLiteral(":f%1").arg(i);
@@ -126,7 +130,7 @@ protected:
             if (count == 0)
                 s.insertRows(next++, {v}, QStringLiteral("20261212"), kCompany);
             else if (key.size() == 10 || key.size() == 13)
-                s.updateCompanyIsbnFormsJoined({isbnForms(isbn)}, {v}, kCompany, QStringLiteral("20261212"));
+                s.updateCompanyIsbnFormsJoined({forms}, {v}, kCompany, QStringLiteral("20261212"));
         }
     }
 };
@@ -262,9 +266,9 @@ TEST_F(UploadStoreTest, HandTypedIsbnCellsStoreAndFindTheOneKey)
 
 TEST_F(UploadStoreTest, OverwritesNamingOneStoredRowSeveralTimesEndAsRowAtATime)
 {
-    // Both cases of one ten-character ISBN and its thirteen-character form (whose own recomputed
-    // ten-character form is another text), stored twice, overwritten by rows naming them in turn:
-    // the last row naming a stored row must win, whatever batch it falls in.
+    // Both cases of one ten-character ISBN with a wrong check character and its thirteen-character
+    // form (one book: the nine digits key it), stored twice, overwritten by rows naming them in
+    // turn: the last row naming a stored row must win, whatever batch it falls in.
     const QString x13 = Isbn10To13(QStringLiteral("897654301X"));
     const QList<UploadRow> rows = {
         row(1, QStringLiteral("897654301x")), row(2, QStringLiteral("897654301X")), row(3, k13a),
@@ -293,7 +297,7 @@ TEST_F(UploadStoreTest, OverwritesNamingOneStoredRowSeveralTimesEndAsRowAtATime)
         EXPECT_TRUE(r.leftOut.isEmpty());
     }
     EXPECT_EQ(scalar("select group_concat(concat(NO,':',TITLE) order by NO) from MARCTEXT where COMPANY = 'C1'").toString(),
-              QStringLiteral("1:제목 6,3:old,5:제목 7,6:제목 6,7:제목 9,8:제목 10"));
+              QStringLiteral("1:제목 6,3:old,5:제목 9,6:제목 6,7:제목 9,8:제목 10"));
 }
 
 TEST_F(UploadStoreTest, AFailingOverwriteLeavesExactlyTheRowsBeforeIt)
