@@ -302,13 +302,18 @@ bool SqlWorkerPool::hasRoom(const QSqlDatabase &db, int connections)
     SqlWorkerPool &pool = forDatabase(db);
     QMutexLocker running(&pool.m_running); // no job runs on the workers meanwhile
     // Read afresh before every search: other programs' and users' connections come and go while
-    // this one's workers stay open.
+    // this one's workers stay open. Only a program that would open connections counts under the
+    // server-wide lock: one whose workers are all open takes none of the free ones, so the room it
+    // reads alone is the room it needs, and busy programs do not queue on the lock for every search.
+    const bool opening = pool.heldConnections() < connections;
     std::optional<SqlNamedLock> counting;
-    try {
-        counting.emplace(db, kRoomLock, kRoomLockWaitSeconds);
-    } catch (const SqlLockTimeout &) {
-        pool.releaseConnections();
-        return false;
+    if (opening) {
+        try {
+            counting.emplace(db, kRoomLock, kRoomLockWaitSeconds);
+        } catch (const SqlLockTimeout &) {
+            pool.releaseConnections();
+            return false;
+        }
     }
     // The session's max_user_connections is the account's own limit where it has one; the
     // account's connections are counted only then (the process list is long on a busy server).
@@ -332,7 +337,8 @@ bool SqlWorkerPool::hasRoom(const QSqlDatabase &db, int connections)
         return false;
     }
     // Opened while the lock is held, so the next program's count includes them.
-    pool.runLocked(std::vector<Job>(std::size_t(connections), [](QSqlDatabase &) {}), db);
+    if (opening)
+        pool.runLocked(std::vector<Job>(std::size_t(connections), [](QSqlDatabase &) {}), db);
     return true;
 }
 
