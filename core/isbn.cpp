@@ -101,6 +101,78 @@ QString bookKey(const QString &key)
         return Isbn10To13(key);
     return QString();
 }
+
+// The key of one run of ISBN characters, cleaned: a valid ISBN-10 or EAN-13 (a scan's add-on cut),
+// the first of two valid ISBNs written together, then any 13 digits or ten-character ISBN; else "".
+QString keyOfRun(const QString &clean)
+{
+    const QString key = keyOfClean(clean);
+    if (key.size() == 13 && validBookEan13(key))
+        return key;
+    const qsizetype n = clean.size();
+    if ((n == 20 || n == 23 || n == 26) && allDigits(QStringView(clean).left(n - 1))) {
+        const QStringView first13 = QStringView(clean).left(13), first10 = QStringView(clean).left(10);
+        if ((n == 23 || n == 26) && validBookEan13(first13))
+            return first13.toString();
+        if ((n == 20 || n == 23) && validIsbn10(first10))
+            return Isbn10To13(first10.toString());
+    }
+    return bookKey(key);
+}
+
+// The first ISBN a text holds, as its key: each run of digits and X, with the spaces and dashes
+// inside it, read whole, else piece by piece between its spaces. "" when no run holds one.
+QString firstIsbnIn(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        while (i < n && !isbnChar(text[i].unicode()))
+            ++i;
+        const qsizetype b = i;
+        QList<qsizetype> gaps;
+        while (i < n) {
+            const char16_t c = text[i].unicode();
+            if (isbnChar(c)) {
+                ++i;
+                continue;
+            }
+            if (!isFiller(c))
+                break;
+            if (c != u'-' && QChar::isSpace(char32_t(c)))
+                gaps << i;
+            ++i;
+        }
+        if (i == b)
+            break;
+        if (QString key = keyOfRun(IsbnCleanText(text.mid(b, i - b))); !key.isEmpty())
+            return key;
+        if (gaps.isEmpty())
+            continue;
+        gaps << i;
+        qsizetype from = b;
+        for (qsizetype g : std::as_const(gaps)) {
+            if (g > from)
+                if (QString key = keyOfRun(IsbnCleanText(text.mid(from, g - from))); !key.isEmpty())
+                    return key;
+            from = g + 1;
+        }
+    }
+    return QString();
+}
+
+bool hasDigit(QStringView s)
+{
+    for (QChar c : s)
+        if (isDigit(c) || (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19))
+            return true;
+    return false;
+}
+
+bool isIsbnKey(QStringView key)
+{
+    return key.size() == 13 && allDigits(key);
+}
 } // namespace
 
 QString IsbnCleanText(QStringView typed)
@@ -128,28 +200,8 @@ QString IsbnCleanText(QStringView typed)
 
 QString IsbnFromMarcText(QStringView subfieldA)
 {
-    qsizetype b = 0;
-    while (b < subfieldA.size() && isFiller(subfieldA[b].unicode()))
-        ++b;
-    qsizetype e = b;
-    qsizetype firstGap = -1;
-    while (e < subfieldA.size()) {
-        const char16_t c = subfieldA[e].unicode();
-        if (isbnChar(c)) {
-            ++e;
-            continue;
-        }
-        if (!isFiller(c))
-            break;
-        if (firstGap < 0 && c != u'-' && QChar::isSpace(char32_t(c)))
-            firstGap = e;
-        ++e;
-    }
-    const QString key = bookKey(keyOfClean(IsbnCleanText(subfieldA.mid(b, e - b))));
-    // "8912345672 9788912345679": two ISBNs in one $a give the first.
-    if (key.isEmpty() && firstGap > b)
-        return bookKey(keyOfClean(IsbnCleanText(subfieldA.mid(b, firstGap - b))));
-    return key;
+    QString key = IsbnMatchKey(subfieldA.toString());
+    return isIsbnKey(key) ? key : QString();
 }
 
 QString Isbn10To13(const QString &isbn)
@@ -230,13 +282,7 @@ QString IsbnOfRecord(QStringView marcText, QChar code)
 
 QString StoredIsbnOfRecord(QStringView marcText, QChar code)
 {
-    const QString typed = Marc020Subfield(marcText, code);
-    if (QString key = IsbnFromMarcText(typed); !key.isEmpty())
-        return key;
-    qsizetype n = typed.size();
-    while (n > 0 && (isFiller(typed[n - 1].unicode()) || QStringView(u":;/=,.").contains(typed[n - 1])))
-        --n;
-    return IsbnMatchKey(typed.left(n));
+    return IsbnStoredText(Marc020Subfield(marcText, code));
 }
 
 QStringList isbnForms(const QString &typed)
@@ -262,13 +308,38 @@ QStringList isbnForms(const QString &typed)
     const QString clean = IsbnCleanText(t);
     if (clean.compare(t, Qt::CaseInsensitive) != 0)
         addWithOther(clean);
-    addWithOther(keyOfClean(clean));
+    addWithOther(IsbnMatchKey(t));
     return forms;
 }
 
 QString IsbnMatchKey(const QString &isbn)
 {
-    return keyOfClean(IsbnCleanText(isbn));
+    const QString clean = IsbnCleanText(isbn);
+    // Most texts are a clean ISBN already.
+    if (clean.size() == 13 && validBookEan13(clean))
+        return clean;
+    if (QString key = firstIsbnIn(isbn); !key.isEmpty())
+        return key;
+    if (!hasDigit(clean))
+        return QString();
+    // Digits but no ISBN (a UPC, an ISSN): the cleaned text is the key, its closing ISBD mark left out.
+    qsizetype n = clean.size();
+    while (n > 0 && QStringView(u":;/=,.").contains(clean[n - 1]))
+        --n;
+    return keyOfClean(clean.left(n));
+}
+
+QString IsbnStoredText(const QString &isbn)
+{
+    if (QString key = IsbnMatchKey(isbn); !key.isEmpty())
+        return key;
+    const QString clean = IsbnCleanText(isbn);
+    if (hasDigit(clean))
+        return QString();
+    qsizetype n = clean.size();
+    while (n > 0 && QStringView(u":;/=,.").contains(clean[n - 1]))
+        --n;
+    return clean.left(n);
 }
 
 bool IsbnsMatch(const QString &a, const QString &b)

@@ -31,9 +31,8 @@ QString IsbnLanguageClass(const QString &isbn);
 // changes, so junk stays junk.
 QString IsbnCleanText(QStringView typed);
 
-// The ISBN of a record's 020 $a as typed ("978-89-… (세트)", "89-…-x :", "９７８…"): the leading run of
-// digits and X with the white space and dash forms between them, as a 13-digit key (an ISBN-10,
-// whatever its check character, as its ISBN-13; a scan's add-on cut). "" when the run is no ISBN.
+// The ISBN a record's 020 $a holds, as its key (IsbnMatchKey when that is 13 digits); "" when it
+// holds none.
 QString IsbnFromMarcText(QStringView subfieldA);
 
 // Subfield `code` of the first 020 line of a record's MARC text ("$" subfields), as typed up to the
@@ -43,9 +42,7 @@ QString Marc020Subfield(QStringView marcText, QChar code);
 // A record's ISBN key: IsbnFromMarcText of its first 020 line's $a (or `code`).
 QString IsbnOfRecord(QStringView marcText, QChar code = u'a');
 
-// What a writer that has no other key stores for a record: IsbnOfRecord, else the match key of the
-// subfield as typed (its closing ":" or ";" left out), so a record whose 020 holds no ISBN keeps
-// one key of its own instead of a cut one.
+// What a writer stores for a record: IsbnStoredText of its first 020 line's $a (or `code`).
 QString StoredIsbnOfRecord(QStringView marcText, QChar code = u'a');
 
 // The typed ISBN (trimmed), its other form, and, when the typed text is not clean, its cleaned text
@@ -59,11 +56,21 @@ QStringList isbnForms(const QString &typed);
 // comparing with stored ISBNs the way the case-blind ISBN column does.
 QStringList upperIsbnForms(const QString &typed);
 
-// One key for both forms of a book, for every key, lookup, duplicate check and stored ISBN: the
-// text cleaned (IsbnCleanText), a valid ISBN-10 replaced by its ISBN-13, a 15- or 18-digit scan that
-// begins with a valid 978/979 EAN-13 cut to those 13 digits (the price add-on goes); any other text
-// is kept as it is then. "" for a text that must match nothing (empty, or "0").
+// The one key of any ISBN text, for every key, lookup, duplicate check and stored ISBN, or "" when
+// the text holds none. The text is cleaned (IsbnCleanText) and read for its first ISBN: a label
+// ("ISBN ", "ISBN-13:") and what follows the ISBN (a qualifier "(pbk.)", "(세트)", a price ": \15000", a
+// scan's add-on) are dropped. Of two ISBNs in one text, spaced or written together, the first is the
+// key, whether they are two forms of one book or a set's and a volume's ISBN (the book is keyed by
+// the ISBN written first, whichever that is). An ISBN-10 is keyed as the ISBN-13 of its first nine digits, so a
+// wrong check character ("8912345670") gives the same key as the book's right one: the nine digits
+// name the book, the check character is the typo. A text with digits but no ISBN (a UPC, an ISSN)
+// keys as its cleaned text, closing ISBD mark left out; a text without a digit ("ISBN미상", "없음")
+// and "0" hold no key.
 QString IsbnMatchKey(const QString &isbn);
+
+// What a writer stores in `ISBN` for a text: its key, or, for a text without a digit, its cleaned
+// text (which no lookup matches, since the key is "").
+QString IsbnStoredText(const QString &isbn);
 
 // True when both texts have the same non-empty match key.
 bool IsbnsMatch(const QString &a, const QString &b);

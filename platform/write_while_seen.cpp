@@ -13,48 +13,6 @@ QVariant textParam(const QString &text)
     return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
 }
 
-QString whileSeenCondition(const RowKey &key, const ColumnValues &seen)
-{
-    QStringList parts;
-    for (const auto &kv : key)
-        parts << QStringLiteral("%1 = :k%1").arg(kv.first);
-    // Binary collation: a change of letter case alone is another user's change too.
-    for (const auto &cv : seen)
-        parts << QStringLiteral("coalesce(%1, '') = :s%1 collate utf8mb4_bin").arg(cv.first);
-    return parts.join(QStringLiteral(" and "));
-}
-
-void bindWhileSeen(SqlStatement &s, const RowKey &key, const ColumnValues &seen)
-{
-    for (const auto &kv : key)
-        s.bind(QStringLiteral("k") + kv.first, kv.second);
-    for (const auto &cv : seen)
-        s.bind(QStringLiteral("s") + cv.first, textParam(cv.second));
-}
-
-int updateWhileSeen(const QSqlDatabase &db, const QString &table, const RowKey &key, const ColumnValues &values,
-                    const ColumnValues &seen)
-{
-    QStringList sets;
-    for (const auto &cv : values)
-        sets << QStringLiteral("%1 = :u%1").arg(cv.first);
-    SqlStatement s(db, QStringLiteral("update %1 set %2 where %3")
-                           .arg(table, sets.join(QStringLiteral(", ")), whileSeenCondition(key, seen)));
-    for (const auto &cv : values)
-        s.bind(QStringLiteral("u") + cv.first, textParam(cv.second));
-    bindWhileSeen(s, key, seen);
-    s.exec();
-    return s.rowsAffected();
-}
-
-int deleteWhileSeen(const QSqlDatabase &db, const QString &table, const RowKey &key, const ColumnValues &seen)
-{
-    SqlStatement s(db, QStringLiteral("delete from %1 where %2").arg(table, whileSeenCondition(key, seen)));
-    bindWhileSeen(s, key, seen);
-    s.exec();
-    return s.rowsAffected();
-}
-
 namespace {
 
 bool isTextValue(const QVariant &v)

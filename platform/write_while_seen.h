@@ -1,8 +1,7 @@
 #pragma once
-// Writes to a shared row a user loaded, run only while the row is as that user last saw it: each
-// condition column compares its stored text (NULL read as empty, letter case counting) with the
-// seen text. The matched count tells the caller whether it wrote; 0 means the row is gone or
-// another user changed one of those columns since it was read, and the caller re-reads to say which.
+// Writes to a shared row a user loaded, run only while the row is exactly as that user last saw it.
+// The matched count tells the caller whether it wrote; 0 means the row is gone or another user
+// changed one of the compared columns since it was read, and the caller re-reads to say which.
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
@@ -28,21 +27,9 @@ using ColumnValues = QList<QPair<QString, QString>>;
 // The columns that address the row (its key, a company scope) with their values, compared as bound.
 using RowKey = QList<QPair<QString, QVariant>>;
 
-// "where K = :k and ... and coalesce(C, '') = :s collate utf8mb4_bin and ..." for the key and the seen
-// columns, and its binding; shared by statements that need the condition inside a larger one.
-QString whileSeenCondition(const RowKey &key, const ColumnValues &seen);
-void bindWhileSeen(SqlStatement &statement, const RowKey &key, const ColumnValues &seen);
-
-// Rows matched by "update table set C = value, ... where <key> and <seen>". An empty text is
-// written as empty text, never NULL.
-int updateWhileSeen(const QSqlDatabase &db, const QString &table, const RowKey &key, const ColumnValues &values,
-                    const ColumnValues &seen);
-// Rows matched by "delete from table where <key> and <seen>".
-int deleteWhileSeen(const QSqlDatabase &db, const QString &table, const RowKey &key, const ColumnValues &seen);
-
-// The exact form, for rows whose NULLs mean something apart from '' (order lines, MARC texts): each
-// seen column is compared null-safe ("C <=> :value"), a NULL seen (an invalid variant, or a null text,
-// date or date-time inside one) matching only NULL and an empty text only ''. A text value compares
+// The one condition of every such write: each seen column is compared null-safe ("C <=> :value"), a
+// NULL seen (an invalid variant, or a null text, date or date-time inside one) matching only NULL
+// and an empty text only ''. A text value compares
 // in binary collation (letter case and trailing blanks count); other values compare as the server
 // compares their column's type, so pass dates, times and numbers typed, never as text.
 struct SeenValue {

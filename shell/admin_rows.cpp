@@ -17,8 +17,11 @@ QString adminText(const QVariant &value)
         return sqlDateTime(value).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     case QMetaType::QDate:
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    default:
-        return value.toString();
+    default: {
+        // '' stays apart from NULL.
+        const QString text = value.toString();
+        return text.isNull() ? QStringLiteral("") : text;
+    }
     }
 }
 
@@ -31,15 +34,31 @@ AdminRow readAdminRow(SqlStatement &s)
     return row;
 }
 
-int updateWhileSeen(const QSqlDatabase &db, const QString &table, qint64 no, const ColumnValues &values,
-                    const ColumnValues &seen)
+SeenValues seenTexts(const ColumnValues &seen)
 {
-    return updateWhileSeen(db, table, RowKey{{QStringLiteral("NO"), no}}, values, seen);
+    SeenValues out;
+    for (const auto &[column, text] : seen)
+        out.append({column, QVariant(text)});
+    return out;
 }
 
-int deleteWhileSeen(const QSqlDatabase &db, const QString &table, qint64 no, const ColumnValues &seen)
+WriteValues writtenTexts(const ColumnValues &values)
 {
-    return deleteWhileSeen(db, table, RowKey{{QStringLiteral("NO"), no}}, seen);
+    WriteValues out;
+    for (const auto &[column, text] : values)
+        out.append({column, textParam(text)});
+    return out;
+}
+
+int updateWhileExactlySeen(const QSqlDatabase &db, const QString &table, qint64 no, const ColumnValues &values,
+                           const ColumnValues &seen)
+{
+    return updateWhileExactlySeen(db, table, RowKey{{QStringLiteral("NO"), no}}, writtenTexts(values), seenTexts(seen));
+}
+
+int deleteWhileExactlySeen(const QSqlDatabase &db, const QString &table, qint64 no, const ColumnValues &seen)
+{
+    return deleteWhileExactlySeen(db, table, RowKey{{QStringLiteral("NO"), no}}, seenTexts(seen));
 }
 
 AdminRows readAdminRows(SqlStatement &statement)
@@ -53,7 +72,7 @@ AdminRows readAdminRows(SqlStatement &statement)
 AdminRow withColumns(AdminRow row, const ColumnValues &values)
 {
     for (const auto &[column, value] : values)
-        row.insert(column, value);
+        row.insert(column, value.isNull() ? QStringLiteral("") : value);
     return row;
 }
 

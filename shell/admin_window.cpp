@@ -417,15 +417,28 @@ void TfrmAdminMng::Btn_SrhClick()
         return;
     }
     mossbank::fillGridByName(grdCompany, rows, companyColumns());
+    m_companyRows.clear();
+    for (int r = 1; r <= int(rows.size()); ++r)
+        m_companyRows.insert(grdCompany->rowId(r), rows[r - 1]);
     lblCount->setText(QString::number(rows.size()));
     lblTotal->setText(QStringLiteral("월관리비 합계 ") + QString::number(mossbank::CompanyStore::feeTotal(rows)) +
                       QStringLiteral(" 만원"));
 }
 
+namespace {
+// The row of that NO as just written, in place of what the list read.
+void keepWritten(QHash<quint64, AdminRow> &rows, const AdminRow &written)
+{
+    for (AdminRow &row : rows)
+        if (row.value(QStringLiteral("NO")) == written.value(QStringLiteral("NO")))
+            row = written;
+}
+} // namespace
+
 void TfrmAdminMng::companyRowClick(int row)
 {
     // Row 0 is the header row: clearing the panel reads no row.
-    const AdminRow r = row > 0 ? mossbank::gridRowByName(grdCompany, row, companyColumns()) : AdminRow{};
+    const AdminRow r = row > 0 ? m_companyRows.value(grdCompany->rowId(row)) : AdminRow{};
     showCompany(r);
     clearProgramPanel();
     const QString code = r.value(QStringLiteral("OFFICECODE")).trimmed();
@@ -454,6 +467,7 @@ void TfrmAdminMng::loadUsers(const QString &officeCode)
                 users = mossbank::ProgramUserStore(mainConnection().connectionName()).ofCompany(officeCode);
         }))
         return;
+    m_shownUsers = users;
     if (users.isEmpty()) {
         blankGrid(grdUsers);
         clearProgramPanel();
@@ -461,6 +475,9 @@ void TfrmAdminMng::loadUsers(const QString &officeCode)
         return;
     }
     mossbank::fillGridByName(grdUsers, users, userColumns());
+    m_userRows.clear();
+    for (int r = 1; r <= int(users.size()); ++r)
+        m_userRows.insert(grdUsers->rowId(r), users[r - 1]);
     lblCount->setText(QString::number(users.size()));
 }
 
@@ -475,7 +492,7 @@ void TfrmAdminMng::loadNotes(const QString &officeCode)
 
 void TfrmAdminMng::userRowClick(int row)
 {
-    showUser(row > 0 ? mossbank::gridRowByName(grdUsers, row, userColumns()) : AdminRow{});
+    showUser(row > 0 ? m_userRows.value(grdUsers->rowId(row)) : AdminRow{});
 }
 
 void TfrmAdminMng::showUser(const AdminRow &r)
@@ -582,6 +599,7 @@ void TfrmAdminMng::companyUpdateClick()
         // What was written is what the next save expects to find, not a re-read that could
         // already hold another administrator's change.
         m_shownCompany = mossbank::CompanyStore::withValues(m_shownCompany, values);
+        keepWritten(m_companyRows, m_shownCompany);
         dialogs().message(this, QStringLiteral("update ok!"));
     } else if (now.isEmpty()) {
         report(kNoRow);
@@ -625,17 +643,24 @@ void TfrmAdminMng::companyDeleteClick()
         return;
     }
     // Deleted only as shown: a company another administrator changed meanwhile is shown again instead.
-    bool removed = false;
+    mossbank::CompanyStore::Removal removal;
     AdminRow now;
     if (!mossbank::runAction(mossbank::errorReporter(this), [&] {
             mossbank::CompanyStore store(mainConnection().connectionName());
-            removed = store.removeWithAccounts(*no, mossbank::CompanyStore::valuesOf(m_shownCompany));
-            if (!removed)
+            removal = store.removeWithAccounts(*no, mossbank::CompanyStore::valuesOf(m_shownCompany), m_shownUsers);
+            if (!removal.removed)
                 now = store.byNo(*no);
         }))
         return;
-    if (removed) {
-        dialogs().message(this, QStringLiteral("delete ok!"));
+    if (removal.removed) {
+        dialogs().message(this, removal.keptAccounts.isEmpty()
+                                    ? QStringLiteral("delete ok!")
+                                    : QStringLiteral("delete ok!\n") + kTwinAccountsKept.arg(removal.keptAccounts.join(QStringLiteral(", "))));
+    } else if (!removal.changedAccounts.isEmpty()) {
+        // Another administrator added or changed an account meanwhile: the accounts are shown again.
+        loadUsers(m_shownCompany.value(QStringLiteral("OFFICECODE")));
+        dialogs().message(this, kAccountsChangedBeforeDelete.arg(removal.changedAccounts.join(QStringLiteral(", "))),
+                          mossbank::Dialogs::Warning);
     } else if (now.isEmpty()) {
         report(kNoRow);
     } else {
@@ -673,6 +698,10 @@ void TfrmAdminMng::userUpdateClick()
             if (matched > 0) {
                 // The written values, not a re-read that could already hold another administrator's change.
                 m_shownUser = mossbank::ProgramUserStore::withValues(m_shownUser, values);
+                keepWritten(m_userRows, m_shownUser);
+                for (AdminRow &listed : m_shownUsers)
+                    if (listed.value(QStringLiteral("NO")) == m_shownUser.value(QStringLiteral("NO")))
+                        listed = m_shownUser;
                 dialogs().message(this, QStringLiteral("update ok!"));
             } else if (now.isEmpty()) {
                 report(kNoRow);

@@ -92,6 +92,14 @@ public:
     static inline const QString kCodeTaken = QStringLiteral(
         "업체코드 \"%1\": 다른 업체 %2 가 이미 쓰고 있는 코드입니다 (대소문자만 달라도 같은 코드로 봅니다).\n"
         "저장하지 않았습니다.");
+    // A company delete refused: another administrator added or changed one of its accounts since
+    // the list was shown. %1: those accounts, "ID (이름)".
+    static inline const QString kAccountsChangedBeforeDelete = QStringLiteral(
+        "다른 사용자가 이 업체의 계정을 추가하거나 수정했습니다: %1\n삭제하지 않았습니다.\n"
+        "계정 목록을 다시 읽었으니 확인 후 다시 삭제하세요.");
+    // Accounts left by a company delete: another company has exactly their code. %1: "ID (이름)".
+    static inline const QString kTwinAccountsKept =
+        QStringLiteral("다른 업체가 같은 업체코드를 쓰고 있어 남긴 계정: %1");
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -107,8 +115,14 @@ private:
     // The rows last clicked into the panels (empty when a panel shows none).
     mossbank::AdminRow m_shownCompany;
     mossbank::AdminRow m_shownUser;
+    // The company's accounts as the users grid lists them: a company delete takes exactly these.
+    mossbank::AdminRows m_shownUsers;
     // The requests as listed, by grid row id: the mark a choice expects to find stored.
     QHash<quint64, mossbank::AdminRow> m_requests;
+    // The companies and accounts as read, by grid row id: a save compares what was read (NULL
+    // apart from ''), never the cells.
+    QHash<quint64, mossbank::AdminRow> m_companyRows;
+    QHash<quint64, mossbank::AdminRow> m_userRows;
 };
 
 namespace mossbank {

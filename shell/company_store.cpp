@@ -1,9 +1,13 @@
 #include "shell/company_store.h"
 
+#include "shell/program_user_store.h"
+
 #include "platform/sql_named_lock.h"
 #include "platform/sql_numbering.h"
 #include "platform/sql_statement.h"
 #include "platform/sql_transaction.h"
+
+#include <QHash>
 
 namespace mossbank {
 
@@ -129,7 +133,7 @@ int CompanyStore::update(qint64 no, const CompanyValues &values, const CompanyVa
             return 0;
         }
     }
-    return updateWhileSeen(db, QStringLiteral("MOSSBANK_USER"), no, columnValues(values), columnValues(seen));
+    return updateWhileExactlySeen(db, QStringLiteral("MOSSBANK_USER"), no, columnValues(values), columnValues(seen));
 }
 
 qint64 CompanyStore::insert(const CompanyValues &values, QString *takenBy)
@@ -154,36 +158,76 @@ qint64 CompanyStore::insert(const CompanyValues &values, QString *takenBy)
     });
 }
 
-bool CompanyStore::removeWithAccounts(qint64 no, const CompanyValues &seen)
+CompanyStore::Removal CompanyStore::removeWithAccounts(qint64 no, const CompanyValues &seen, const AdminRows &listedAccounts)
 {
     QSqlDatabase db = adminConnection(m_connection);
+    const auto named = [](const AdminRow &account) {
+        return QStringLiteral("%1 (%2)").arg(account.value(QStringLiteral("ID")), account.value(QStringLiteral("NAME")));
+    };
     return inTransaction(db, [&] {
+        Removal result;
         // The code as stored, not as the panel shows it: the panel's box may have been edited. The
         // row stays locked, so it cannot change between this read and the deletes.
         const RowKey key{{QStringLiteral("NO"), no}};
-        const ColumnValues seenColumns = columnValues(seen);
+        const SeenValues seenColumns = seenTexts(columnValues(seen));
         SqlStatement read(db, QStringLiteral("select OFFICECODE from MOSSBANK_USER where ") +
-                                  whileSeenCondition(key, seenColumns) + QStringLiteral(" for update"));
-        bindWhileSeen(read, key, seenColumns);
+                                  exactlySeenCondition(key, seenColumns) + QStringLiteral(" for update"));
+        bindExactlySeen(read, key, seenColumns);
         read.exec();
         if (!read.next())
-            return false;
+            return result;
         const QString code = adminText(read.value(0));
-        // Accounts of exactly this code: "c100"'s are not "C100"'s. While another company still has
-        // the very same code, the accounts are its too and stay.
-        bool shared = false;
-        if (!code.isEmpty()) {
-            SqlStatement other(db, QStringLiteral("select count(*) from MOSSBANK_USER where NO <> :uNO and ") + kExactCode);
-            other.bind(QStringLiteral("uNO"), no).bind(QStringLiteral("uOFFICECODE"), textParam(code)).exec();
-            shared = other.next() && other.value(0).toLongLong() > 0;
+
+        // The accounts as the panel lists them now (its code, as the column compares it), locked.
+        QHash<qint64, AdminRow> listed;
+        for (const AdminRow &account : listedAccounts)
+            listed.insert(account.value(QStringLiteral("NO")).toLongLong(), account);
+        SqlStatement now(db, QStringLiteral("select NO from MOSSBANK_USER_PRG where OFFICECODE = :uOFFICECODE for update"));
+        now.bind(QStringLiteral("uOFFICECODE"), textParam(code)).exec();
+        QList<qint64> current;
+        while (now.next())
+            current.append(now.value(0).toLongLong());
+        ProgramUserStore accounts(m_connection);
+        for (const qint64 accountNo : current)
+            if (!listed.contains(accountNo))
+                result.changedAccounts << named(accounts.byNo(accountNo));
+        // Each listed one still there must be as listed.
+        QList<qint64> toDelete;
+        for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
+            const SeenValues seenAccount = seenTexts(ProgramUserStore::columnsOf(ProgramUserStore::valuesOf(it.value())));
+            const RowKey accountKey{{QStringLiteral("NO"), it.key()}};
+            SqlStatement same(db, QStringLiteral("select count(*) from MOSSBANK_USER_PRG where ") +
+                                      exactlySeenCondition(accountKey, seenAccount) + QStringLiteral(" for update"));
+            bindExactlySeen(same, accountKey, seenAccount);
+            same.exec();
+            if (same.next() && same.value(0).toLongLong() > 0) {
+                toDelete.append(it.key());
+                continue;
+            }
+            if (const AdminRow stored = accounts.byNo(it.key()); !stored.isEmpty())
+                result.changedAccounts << named(stored);
         }
-        if (!code.isEmpty() && !shared) {
-            SqlStatement users(db, QStringLiteral("delete from MOSSBANK_USER_PRG where ") + kExactCode);
-            users.bind(QStringLiteral("uOFFICECODE"), textParam(code)).exec();
+        if (!result.changedAccounts.isEmpty()) {
+            result.changedAccounts.sort();
+            return result;
         }
-        SqlStatement company(db, QStringLiteral("delete from MOSSBANK_USER where NO = :uNO"));
-        company.bind(QStringLiteral("uNO"), no).exec();
-        return company.rowsAffected() > 0;
+        std::sort(toDelete.begin(), toDelete.end());
+        for (const qint64 accountNo : toDelete) {
+            const AdminRow &account = listed[accountNo];
+            // A twin: another company has exactly this account's code, so the account is its too.
+            SqlStatement twin(db, QStringLiteral("select count(*) from MOSSBANK_USER where NO <> :uNO and ") + kExactCode);
+            twin.bind(QStringLiteral("uNO"), no)
+                .bind(QStringLiteral("uOFFICECODE"), textParam(account.value(QStringLiteral("OFFICECODE"))))
+                .exec();
+            if (twin.next() && twin.value(0).toLongLong() > 0) {
+                result.keptAccounts << named(account);
+                continue;
+            }
+            deleteWhileExactlySeen(db, QStringLiteral("MOSSBANK_USER_PRG"), accountNo,
+                                   ProgramUserStore::columnsOf(ProgramUserStore::valuesOf(account)));
+        }
+        result.removed = deleteWhileExactlySeen(db, QStringLiteral("MOSSBANK_USER"), no, columnValues(seen)) > 0;
+        return result;
     });
 }
 

@@ -3,6 +3,8 @@
 // company panel's saves.
 #include "shell/admin_rows.h"
 
+#include <QStringList>
+
 namespace mossbank {
 
 enum class CompanySearchItem { Name, Code, ContactName, Id };
@@ -40,11 +42,22 @@ public:
     // The company's new NO ("largest + 1", retried when another user took it); 0, with `takenBy`
     // naming it, when another company already has the code, whatever its letter case.
     qint64 insert(const CompanyValues &values, QString *takenBy = nullptr);
-    // Deletes the company of that NO and every program account (all tools) of exactly the code
-    // stored in that row (never one differing in letter case only; none while another company has
-    // the very same code), in one transaction, only while the columns the panel shows are as
-    // `seen`. False (nothing deleted) when the row is gone or another user changed it.
-    bool removeWithAccounts(qint64 no, const CompanyValues &seen);
+    // What a company delete did.
+    struct Removal {
+        bool removed = false;
+        // Accounts of the company added or changed since the panel listed them, as "ID (NAME)":
+        // nothing was deleted.
+        QStringList changedAccounts;
+        // Listed accounts left in place, as "ID (NAME)": another company holds exactly their code.
+        QStringList keptAccounts;
+    };
+    // Deletes the company of that NO with the accounts the panel listed for it (`listedAccounts`,
+    // rows as ProgramUserStore::ofCompany read them), in one transaction, only while the company's
+    // columns are as `seen` and its accounts are exactly those listed, each as listed. An account
+    // whose code another company holds exactly (a twin an older version stored) stays and is named.
+    // Nothing is deleted when the row is gone or changed (both lists empty) or when an account was
+    // added or changed meanwhile (named).
+    Removal removeWithAccounts(qint64 no, const CompanyValues &seen, const AdminRows &listedAccounts);
     // The row with the written values in place of what it held: what a save leaves stored.
     static AdminRow withValues(AdminRow row, const CompanyValues &values);
 

@@ -117,14 +117,14 @@ qint64 DlsStore::add(const DlsSchool &school, const QString &officeCode)
 
 int DlsStore::update(const DlsSchool &school, const QString &officeCode, qint64 idx, const DlsSchool &seen)
 {
-    return updateWhileSeen(adminConnection(m_connection), QStringLiteral("DLSMng"), schoolKey(officeCode, idx),
-                           columnsOf(school), columnsOf(seen));
+    return updateWhileExactlySeen(adminConnection(m_connection), QStringLiteral("DLSMng"), schoolKey(officeCode, idx),
+                                  writtenTexts(columnsOf(school)), seenTexts(columnsOf(seen)));
 }
 
 int DlsStore::remove(const QString &officeCode, qint64 idx, const DlsSchool &seen)
 {
-    return deleteWhileSeen(adminConnection(m_connection), QStringLiteral("DLSMng"), schoolKey(officeCode, idx),
-                           columnsOf(seen));
+    return deleteWhileExactlySeen(adminConnection(m_connection), QStringLiteral("DLSMng"), schoolKey(officeCode, idx),
+                                  seenTexts(columnsOf(seen)));
 }
 
 } // namespace mossbank

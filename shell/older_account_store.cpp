@@ -59,8 +59,8 @@ std::optional<AdminRow> OlderAccountStore::find(qint64 no)
 
 int OlderAccountStore::update(qint64 no, const OlderAccountValues &values, const OlderAccountValues &seen)
 {
-    return updateWhileSeen(adminConnection(m_connection), QStringLiteral("USER_INFO_C"), no, columnValues(values),
-                           columnValues(seen));
+    return updateWhileExactlySeen(adminConnection(m_connection), QStringLiteral("USER_INFO_C"), no, columnValues(values),
+                                  columnValues(seen));
 }
 
 AdminRow OlderAccountStore::withValues(AdminRow row, const OlderAccountValues &values)

@@ -29,6 +29,15 @@ ColumnValues columnValues(const ProgramUserValues &v)
     return out;
 }
 
+} // namespace
+
+ColumnValues ProgramUserStore::columnsOf(const ProgramUserValues &v)
+{
+    return columnValues(v);
+}
+
+namespace {
+
 void bindValues(SqlStatement &s, const ProgramUserValues &v)
 {
     for (const auto &[column, value] : columnValues(v))
@@ -46,8 +55,8 @@ AdminRows ProgramUserStore::ofCompany(const QString &officeCode)
 
 int ProgramUserStore::update(qint64 no, const ProgramUserValues &values, const ProgramUserValues &seen)
 {
-    return updateWhileSeen(adminConnection(m_connection), QStringLiteral("MOSSBANK_USER_PRG"), no, columnValues(values),
-                           columnValues(seen));
+    return updateWhileExactlySeen(adminConnection(m_connection), QStringLiteral("MOSSBANK_USER_PRG"), no,
+                                  columnValues(values), columnValues(seen));
 }
 
 AdminRow ProgramUserStore::byNo(qint64 no)
@@ -86,7 +95,8 @@ qint64 ProgramUserStore::insert(const ProgramUserValues &values)
 
 int ProgramUserStore::remove(qint64 no, const ProgramUserValues &seen)
 {
-    return deleteWhileSeen(adminConnection(m_connection), QStringLiteral("MOSSBANK_USER_PRG"), no, columnValues(seen));
+    return deleteWhileExactlySeen(adminConnection(m_connection), QStringLiteral("MOSSBANK_USER_PRG"), no,
+                                  columnValues(seen));
 }
 
 } // namespace mossbank

@@ -21,6 +21,8 @@ public:
     AdminRow byNo(qint64 no);
     // The values of a row as ofCompany or byNo read it.
     static ProgramUserValues valuesOf(const AdminRow &row);
+    // The columns the panel writes, with their texts.
+    static ColumnValues columnsOf(const ProgramUserValues &values);
     // The row with the written values in place of what it held: what a save leaves stored.
     static AdminRow withValues(AdminRow row, const ProgramUserValues &values);
     // The new account's NO; PRG_REGDATE is today.

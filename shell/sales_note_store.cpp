@@ -55,13 +55,13 @@ qint64 SalesNoteStore::add(const QString &officeDept, const QString &officeCode,
 int SalesNoteStore::change(qint64 no, const QString &history, const QString &seenHistory, const QDateTime &editDate)
 {
     const RowKey key{{QStringLiteral("NO"), no}};
-    const ColumnValues seen{{QStringLiteral("HISTORY"), seenHistory}};
+    const SeenValues seen = seenTexts({{QStringLiteral("HISTORY"), seenHistory}});
     SqlStatement s(adminConnection(m_connection),
                    QStringLiteral("update MOSSBANK_USER_HISTORY Set HISTORY = :uHISTORY , EDITDATE = :uEDITDATE "
                                   "where ") +
-                       whileSeenCondition(key, seen));
+                       exactlySeenCondition(key, seen));
     s.bind(QStringLiteral("uHISTORY"), textParam(history)).bind(QStringLiteral("uEDITDATE"), editDate);
-    bindWhileSeen(s, key, seen);
+    bindExactlySeen(s, key, seen);
     s.exec();
     return s.rowsAffected();
 }
@@ -71,7 +71,7 @@ int SalesNoteStore::remove(qint64 no, const AdminRow &seen)
     ColumnValues shown;
     for (const char *column : {"OFFICEDEPT", "OFFICECODE", "HISTORY"})
         shown.append({QLatin1String(column), seen.value(QLatin1String(column))});
-    return deleteWhileSeen(adminConnection(m_connection), QStringLiteral("MOSSBANK_USER_HISTORY"), no, shown);
+    return deleteWhileExactlySeen(adminConnection(m_connection), QStringLiteral("MOSSBANK_USER_HISTORY"), no, shown);
 }
 
 AdminRow SalesNoteStore::byNo(qint64 no)

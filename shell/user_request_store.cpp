@@ -13,9 +13,9 @@ AdminRows UserRequestStore::list()
 
 int UserRequestStore::setComplete(qint64 no, const QString &complete, const QString &seen)
 {
-    return updateWhileSeen(adminConnection(m_connection), QStringLiteral("MOSSBANK_Req_User"),
-                           RowKey{{QStringLiteral("no"), no}}, {{QStringLiteral("Complete"), complete}},
-                           {{QStringLiteral("Complete"), seen}});
+    return updateWhileExactlySeen(adminConnection(m_connection), QStringLiteral("MOSSBANK_Req_User"),
+                                  RowKey{{QStringLiteral("no"), no}}, {{QStringLiteral("Complete"), textParam(complete)}},
+                                  {{QStringLiteral("Complete"), seen}});
 }
 
 AdminRow UserRequestStore::byNo(qint64 no)

@@ -21,8 +21,8 @@ std::optional<QString> VersionStore::find(const QString &target)
 
 int VersionStore::update(const QString &target, const QString &version, const QString &seen)
 {
-    return updateWhileSeen(m_db, QStringLiteral("VERSION"), RowKey{{QStringLiteral("TARGET"), target}},
-                           {{QStringLiteral("version"), version}}, {{QStringLiteral("version"), seen}});
+    return updateWhileExactlySeen(m_db, QStringLiteral("VERSION"), RowKey{{QStringLiteral("TARGET"), target}},
+                                  {{QStringLiteral("version"), textParam(version)}}, {{QStringLiteral("version"), seen}});
 }
 
 } // namespace mossbank

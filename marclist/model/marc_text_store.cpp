@@ -719,28 +719,6 @@ int MarcTextStore::insertRows(qint64 firstNo, const QList<MarcTextValues> &rows,
     return bulk.statements();
 }
 
-int MarcTextStore::updateCompanyIsbnForms(const QStringList &forms, const QString &company, const MarcTextValues &v,
-                                          const QString &editDate)
-{
-    if (forms.isEmpty())
-        return 0;
-    SqlStatement q(m_db, QStringLiteral("update MARCTEXT set TITLE = :TITLE, ITITLE = :ITITLE, AUTHOR = :AUTHOR,"
-                                        " PUBLISHER = :PUBLISHER, PUBYEAR = :PUBYEAR, EDITDATE = :EDITDATE,"
-                                        " MARCFILE = :MARCFILE where ISBN in (%1) and COMPANY = :COMPANY")
-                             .arg(formNames(forms)));
-    q.bind(QStringLiteral(":TITLE"), v.title)
-        .bind(QStringLiteral(":ITITLE"), v.ititle)
-        .bind(QStringLiteral(":AUTHOR"), v.author)
-        .bind(QStringLiteral(":PUBLISHER"), v.publisher)
-        .bind(QStringLiteral(":PUBYEAR"), v.pubYear)
-        .bind(QStringLiteral(":EDITDATE"), editDate)
-        .bind(QStringLiteral(":MARCFILE"), v.marc)
-        .bind(QStringLiteral(":COMPANY"), company);
-    bindForms(q, forms);
-    q.exec();
-    return q.rowsAffected();
-}
-
 namespace {
 
 SqlStatement &bindOverwriteValues(SqlStatement &q, const MarcTextValues &v, const QString &regDate)

@@ -98,12 +98,8 @@ public:
     // Rows numbered `firstNo` upward in list order, as multi-row inserts; returns the statements sent.
     // `firstNo` comes from the MarcTextNumbering whose transaction this runs in.
     int insertRows(qint64 firstNo, const QList<MarcTextValues> &rows, const QString &regDate, const QString &company);
-    // The company's rows stored under any of the forms: all values but ISBN, GUBUN (NO, REGDATE,
-    // GUBUN stay). Returns the rows matched.
-    int updateCompanyIsbnForms(const QStringList &forms, const QString &company, const MarcTextValues &values,
-                               const QString &editDate);
-    // The same for many entries at once (forms[i] with values[i]) in one joined update: the
-    // values go into a session table first. A form several entries list takes the last entry's
+    // The company's rows stored under any of forms[i] take values[i] but ISBN and GUBUN (NO, REGDATE,
+    // GUBUN stay), for many entries at once in one joined update: the values go into a session table first. A form several entries list takes the last entry's
     // values, as one update per entry in list order leaves it. Returns the statements sent.
     int updateCompanyIsbnFormsJoined(const QList<QStringList> &forms, const QList<MarcTextValues> &values,
                                      const QString &company, const QString &editDate);

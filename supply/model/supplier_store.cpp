@@ -29,19 +29,29 @@ namespace {
 const QString kEntryColumns = QStringLiteral("select no, baljucom, checkcachebuy, tel, fax, operator, email, banknumber, "
                                              "comment,discountpercent from BALJUCOM  ");
 
+// A column's text: NULL as a null text, '' as an empty one, so a save compares each as read.
+QString textAt(const SqlStatement &find, int column)
+{
+    const QVariant value = find.value(column);
+    if (value.isNull())
+        return {};
+    const QString text = value.toString();
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 SupplierEntry entryOf(const SqlStatement &find)
 {
     SupplierEntry e;
     e.no = find.value(0).toLongLong();
-    e.baljucom = find.value(1).toString();
-    e.checkcachebuy = find.value(2).toString();
-    e.tel = find.value(3).toString();
-    e.fax = find.value(4).toString();
-    e.operatorName = find.value(5).toString();
-    e.email = find.value(6).toString();
-    e.banknumber = find.value(7).toString();
-    e.comment = find.value(8).toString();
-    e.discountpercent = find.value(9).toString();
+    e.baljucom = textAt(find, 1);
+    e.checkcachebuy = textAt(find, 2);
+    e.tel = textAt(find, 3);
+    e.fax = textAt(find, 4);
+    e.operatorName = textAt(find, 5);
+    e.email = textAt(find, 6);
+    e.banknumber = textAt(find, 7);
+    e.comment = textAt(find, 8);
+    e.discountpercent = textAt(find, 9);
     return e;
 }
 
@@ -97,8 +107,8 @@ QList<SupplierEntry> SupplierStore::registerRows(const QString &officeCode, bool
 std::optional<SupplierEntry> SupplierStore::find(qint64 no, const QString &officeCode, bool anyOffice)
 {
     const RowKey key = entryKey(no, officeCode, anyOffice);
-    SqlStatement find(m_db, kEntryColumns + QStringLiteral("where ") + whileSeenCondition(key, {}));
-    bindWhileSeen(find, key, {});
+    SqlStatement find(m_db, kEntryColumns + QStringLiteral("where ") + exactlySeenCondition(key, {}));
+    bindExactlySeen(find, key, {});
     find.exec();
     if (!find.next())
         return std::nullopt;
@@ -108,8 +118,14 @@ std::optional<SupplierEntry> SupplierStore::find(qint64 no, const QString &offic
 int SupplierStore::update(const SupplierEntry &entry, const QString &officeCode, bool anyOffice,
                           const SupplierEntry &seen)
 {
-    return updateWhileSeen(m_db, QStringLiteral("BALJUCOM"), entryKey(entry.no, officeCode, anyOffice),
-                           columnsOf(entry), columnsOf(seen));
+    SeenValues seenColumns;
+    for (const auto &[column, text] : columnsOf(seen))
+        seenColumns.append({column, QVariant(text)}); // a NULL as read matches only NULL
+    WriteValues values;
+    for (const auto &[column, text] : columnsOf(entry))
+        values.append({column, textParam(text)});
+    return updateWhileExactlySeen(m_db, QStringLiteral("BALJUCOM"), entryKey(entry.no, officeCode, anyOffice), values,
+                                  seenColumns);
 }
 
 qint64 SupplierStore::insert(const SupplierEntry &entry, const QString &officeCode)

@@ -90,7 +90,7 @@ TEST(Isbn, MatchKey)
         {"89-8397-218-1", "9788983972187"},            // an ISBN-10 is keyed as its ISBN-13
         {"897654305x", "9788976543059"},               // "x" upper-cased first
         {"1119067510", "9781119067511"},
-        {"8976543051", "8976543051"},                  // wrong check character: kept, matches only itself
+        {"8976543051", "9788976543059"},               // wrong check character: the nine digits decide
         {"9791155000007", "9791155000007"},
         {"979115500000751000", "9791155000007"},       // scan with a five-digit add-on
         {"978898397218715", "9788983972187"},          // scan with a two-digit add-on
@@ -99,9 +99,11 @@ TEST(Isbn, MatchKey)
         {"123456789012345", "123456789012345"},        // no book prefix: kept
         {"9788983972187151", "9788983972187151"},      // sixteen digits: kept
         {"89839721x1", "89839721X1"},                  // other text kept, "x" upper-cased
-        {"ISBN 8983972181", "ISBN8983972181"},
+        {"ISBN 8983972181", "9788983972187"},          // the label goes
         {"11-1906-751-0", "9781119067511"},            // an order list's hyphenated "11" ISBN-10: 978 only
-        {"no isbn-yet", "noisbnyet"},                  // junk: matches only the same junk
+        {"no isbn-yet", ""},                           // no digit: no key
+        {"UPC 012345678905", "UPC012345678905"},       // digits but no ISBN: the cleaned text
+        {"1234-5679 :", "12345679"},                   // an ISSN, its closing mark left out
         {"", ""}, {"   ", ""}, {"0", ""}, {" - 0 ", ""}}; // nothing to match
     for (const auto &c : cases)
         EXPECT_EQ(IsbnMatchKey(QString::fromUtf8(c.in)), QString::fromLatin1(c.key)) << c.in;
@@ -137,11 +139,51 @@ TEST(Isbn, TypedFormsGiveOneKey)
         {"979-11-5500-000-7", "9791155000007"},
         {"978 89 12345 67 9 51000", "9788912345679"},                 // a scan's add-on, spaced
         {"\u00a0\u3000", ""}, {"－", ""}, {"０", ""},                 // nothing to match
-        {"ISBN 없음", "ISBN없음"}};                                     // junk as it then stands
+        {"ISBN 없음", ""}};                                             // no ISBN: no key
     for (const auto &c : cases)
         EXPECT_EQ(IsbnMatchKey(QString::fromUtf8(c.in)), QString::fromUtf8(c.key)) << c.in;
     EXPECT_EQ(IsbnCleanText(u"978-89 x"), QStringLiteral("97889X"));
     EXPECT_EQ(IsbnCleanText(u"9788912345679"), QStringLiteral("9788912345679"));
+}
+
+// The texts book data, sheets and records carry give the key of the ISBN they hold, the same key
+// whoever reads them; a text without a digit holds none, and writers store it as it is cleaned.
+TEST(Isbn, TextsFilesCarryGiveTheBooksKey)
+{
+    struct { const char *in, *key, *stored; } cases[] = {
+        {"978-89-12345-67-9 (pbk.)", "9788912345679", "9788912345679"},
+        {"978-89-12345-67-9(pbk.)", "9788912345679", "9788912345679"},
+        {"89-12345-67-2 (세트)", "9788912345679", "9788912345679"},
+        {"89-12345-67-2 : \\15000", "9788912345679", "9788912345679"},
+        {"ISBN 978-89-12345-67-9", "9788912345679", "9788912345679"},
+        {"ISBN-13: 9788912345679", "9788912345679", "9788912345679"},
+        {"ISBN-10 8912345672", "9788912345679", "9788912345679"},
+        {"isbn:8912345672", "9788912345679", "9788912345679"},
+        {"8912345672 9788912345679", "9788912345679", "9788912345679"},    // two forms of one book
+        {"9788912345679 8912345672", "9788912345679", "9788912345679"},
+        {"9788912345679, 9788976543059 (set)", "9788912345679", "9788912345679"}, // two books: the first
+        {"9788976543059 (세트) 9788912345679 (v.1)", "9788976543059", "9788976543059"},
+        {"8912345670", "9788912345679", "9788912345679"},                  // wrong check: the nine digits
+        {"89-12345-67-X (pbk.)", "9788912345679", "9788912345679"},
+        // what an older converter stored is keyed as the book again
+        {"9788912345679(pbk.)", "9788912345679", "9788912345679"},
+        {"ISBN9788912345679", "9788912345679", "9788912345679"},
+        {"89123456729788912345679", "9788912345679", "9788912345679"},
+        {"97889123456798912345672", "9788912345679", "9788912345679"},
+        {"ISBN미상", "", "ISBN미상"}, {"없음", "", "없음"}, {"미상", "", "미상"}, {"(세트) :", "", "(세트)"},
+        {"012345678905", "012345678905", "012345678905"},                  // a UPC keeps its key
+        {"1234-5679", "12345679", "12345679"},                            // an ISSN too
+        {"0", "", ""}, {"", "", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.in);
+        const QString in = QString::fromUtf8(c.in), key = QString::fromUtf8(c.key);
+        EXPECT_EQ(IsbnMatchKey(in), key);
+        EXPECT_EQ(IsbnStoredText(in), QString::fromUtf8(c.stored));
+        // A record's readers are its thin callers: the key when it is an ISBN's, what is stored.
+        const QString record = QStringLiteral("000nam  \r\n020  $a") + in + QStringLiteral("$c\\15000%\r\n");
+        EXPECT_EQ(IsbnFromMarcText(in), key.size() == 13 ? key : QString());
+        EXPECT_EQ(StoredIsbnOfRecord(record), QString::fromUtf8(c.stored));
+    }
 }
 
 // A record's 020 $a is read to its leading ISBN run, never cut at the first hyphen or space and

@@ -304,8 +304,9 @@ const Writer kWriters[] = {
                                           u("20250101000000"), u("B"));
          });
      }},
-    {"upload overwrite",
-     [](QSqlDatabase &db) { MarcTextStore(db).updateCompanyIsbnForms(kFormsOf2, u("A"), valuesOf("", "Sea 등대", "jack", "1"), u("20250101")); }},
+    {"upload overwrite", [](QSqlDatabase &db) {
+         MarcTextStore(db).updateCompanyIsbnFormsJoined({kFormsOf2}, {valuesOf("", "Sea 등대", "jack", "1")}, u("A"), u("20250101"));
+     }},
     {"upload overwrite joined", [](QSqlDatabase &db) {
          MarcTextStore(db).updateCompanyIsbnFormsJoined({kFormsOf2, {u("9788900000059")}},
                                                         {valuesOf("", "lighthouse", "50_50", "%"), valuesOf("", "바다의", "12", "ss")},

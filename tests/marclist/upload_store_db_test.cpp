@@ -126,7 +126,7 @@ protected:
             if (count == 0)
                 s.insertRows(next++, {v}, QStringLiteral("20261212"), kCompany);
             else if (key.size() == 10 || key.size() == 13)
-                s.updateCompanyIsbnForms(isbnForms(isbn), kCompany, v, QStringLiteral("20261212"));
+                s.updateCompanyIsbnFormsJoined({isbnForms(isbn)}, {v}, kCompany, QStringLiteral("20261212"));
         }
     }
 };

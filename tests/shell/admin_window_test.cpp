@@ -3,6 +3,7 @@
 #include "platform/db_settings.h"
 #include "platform/sql_error.h"
 #include "platform/widgets/grid.h"
+#include "session/data_module.h"
 #include "shell/admin_window.h"
 #include "shell/company_store.h"
 #include "shell/login_store.h"
@@ -344,12 +345,112 @@ TEST_F(AdminWindowTest, CompanyDeleteTakesOnlyAccountsOfExactlyItsCode)
     ASSERT_EQ(w->edCompanyName->text(), QStringLiteral("대문자서점"));
     shown().answerYes();
     w->companyDeleteClick();
-    EXPECT_EQ(shown().lastText(), QStringLiteral("delete ok!"));
+    // The panel listed c100's accounts too (the column compares codes case-blind); c100 still holds them.
+    EXPECT_EQ(shown().lastText(),
+              QStringLiteral("delete ok!\n다른 업체가 같은 업체코드를 쓰고 있어 남긴 계정: kim (김철수), kimd (김철수), kims (김철수)"));
     EXPECT_EQ(scalar(QStringLiteral("select group_concat(ID order by NO) from MOSSBANK_USER_PRG "
                                     "where OFFICECODE = 'c100'")).toString(),
               QStringLiteral("kim,kimd,kims"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER_PRG where ID = 'upper'")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER where NO = 1")).toInt(), 1);
+}
+
+// Another administrator adds or changes one of the company's accounts after the panel listed them:
+// the delete takes nothing and names that account; from the list shown again it goes through.
+TEST_F(AdminWindowTest, CompanyDeleteTakesNothingWhenAnAccountWasAddedOrChangedSinceListed)
+{
+    struct Case {
+        const char *name;
+        const char *change;
+        const char *undo;
+        const char *named;
+    };
+    const Case cases[] = {
+        {"added", "insert into MOSSBANK_USER_PRG (NO, ID, NAME, PASSWORD, OFFICEDEPT, OFFICECODE, TOOLNAME) "
+                  "values (6, 'kimx', '김새롬', 'pw6', '가나서점', 'c100', 'M')",
+         "delete from MOSSBANK_USER_PRG where NO = 6", "kimx (김새롬)"},
+        {"added in another letter case", "insert into MOSSBANK_USER_PRG (NO, ID, NAME, PASSWORD, OFFICEDEPT, OFFICECODE, TOOLNAME) "
+                                         "values (6, 'kimy', '김다온', 'pw6', '가나서점', 'C100', 'M')",
+         "delete from MOSSBANK_USER_PRG where NO = 6", "kimy (김다온)"},
+        {"renamed", "update MOSSBANK_USER_PRG set NAME = '김철수2' where NO = 2",
+         "update MOSSBANK_USER_PRG set NAME = '김철수' where NO = 2", "kimd (김철수2)"},
+        {"NULL made ''", "update MOSSBANK_USER_PRG set EMAIL = '' where NO = 3",
+         "update MOSSBANK_USER_PRG set EMAIL = NULL where NO = 3", "kims (김철수)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        search(1, QStringLiteral("c100"));
+        w->companyRowClick(companyRow(QStringLiteral("c100")));
+        exec(QString::fromUtf8(c.change));
+        shown().reset();
+        shown().answerYes();
+        w->companyDeleteClick();
+        EXPECT_EQ(shown().lastText(), TfrmAdminMng::kAccountsChangedBeforeDelete.arg(QString::fromUtf8(c.named)));
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER where NO = 1")).toInt(), 1);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER_PRG")).toInt(), 5 + (c.undo[0] == 'd' ? 1 : 0));
+        exec(QString::fromUtf8(c.undo));
+    }
+    // Listed again after the refusal, the company goes with what the list now shows, the added account too.
+    search(1, QStringLiteral("c100"));
+    w->companyRowClick(companyRow(QStringLiteral("c100")));
+    exec(QString::fromUtf8(cases[0].change));
+    shown().reset();
+    shown().answerYes();
+    w->companyDeleteClick();
+    shown().answerYes();
+    w->companyDeleteClick();
+    EXPECT_EQ(shown().lastText(), QStringLiteral("delete ok!"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER where NO = 1")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select group_concat(ID order by NO) from MOSSBANK_USER_PRG")).toString(),
+              QStringLiteral("lee_1,park"));
+}
+
+// c100 corrected to C100 in the panel, then deleted: its accounts (still stored under c100) go with
+// it, so none is left to log in to the next company given c100.
+TEST_F(AdminWindowTest, ACompanyCorrectedToAnotherLetterCaseTakesItsAccountsWhenDeleted)
+{
+    search(1, QStringLiteral("c100"));
+    w->companyRowClick(companyRow(QStringLiteral("c100")));
+    w->edCompanyCode->setText(QStringLiteral("C100"));
+    shown().reset();
+    w->companyUpdateClick();
+    ASSERT_EQ(messages(), QStringList{QStringLiteral("update ok!")});
+    search(1, QStringLiteral("C100"));
+    w->companyRowClick(companyRow(QStringLiteral("C100")));
+    shown().answerYes();
+    w->companyDeleteClick();
+    EXPECT_EQ(shown().lastText(), QStringLiteral("delete ok!"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER where NO = 1")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER_PRG where OFFICECODE = 'c100'")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER_PRG")).toInt(), 2);
+}
+
+// Rows holding NULLs (an older version or another tool wrote them) save unasked; NULL and '' are
+// told apart, so another tool's change of one into the other is a change.
+TEST_F(AdminWindowTest, RowsHoldingNullsSaveUnaskedAndNullIsNotEmpty)
+{
+    const QString db = mossbank::mainConnection().connectionName();
+    mossbank::CompanyStore companies(db);
+    const mossbank::AdminRow company = companies.byNo(4); // c400: ZIP, ADDRESS1, MENU*, MEMO, CONTRACT_UNIT NULL
+    mossbank::CompanyValues values = mossbank::CompanyStore::valuesOf(company);
+    values.OFFICEDEPT = QStringLiteral("사용자없음 2");
+    EXPECT_EQ(companies.update(4, values, mossbank::CompanyStore::valuesOf(company)), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select concat(OFFICEDEPT, '|', ZIP is null, MEMO = '') from MOSSBANK_USER where NO = 4"))
+                  .toString(),
+              QStringLiteral("사용자없음 2|01")); // the boxes write '' where they showed nothing
+    // Another tool puts NULL where '' was read: the save read before it is refused.
+    const mossbank::AdminRow read = companies.byNo(4);
+    exec(QStringLiteral("update MOSSBANK_USER set MEMO = NULL where NO = 4"));
+    values.OFFICEDEPT = QStringLiteral("사용자없음 3");
+    EXPECT_EQ(companies.update(4, values, mossbank::CompanyStore::valuesOf(read)), 0);
+
+    mossbank::ProgramUserStore users(db);
+    const mossbank::AdminRow kim = users.byNo(1); // EMAIL, HANDPHONE, REMARK NULL
+    mossbank::ProgramUserValues user = mossbank::ProgramUserStore::valuesOf(kim);
+    user.NAME = QStringLiteral("김영수");
+    EXPECT_EQ(users.update(1, user, mossbank::ProgramUserStore::valuesOf(kim)), 1);
+    const mossbank::AdminRow saved = mossbank::ProgramUserStore::withValues(kim, user);
+    EXPECT_EQ(users.remove(1, mossbank::ProgramUserStore::valuesOf(saved)), 1); // the values just written are the seen ones
 }
 
 TEST_F(AdminWindowTest, InsertsNumberFromOneAndAPasswordSetHerePassesTheLogin)

@@ -1,87 +1,16 @@
-// Every write of an order line goes through the one exact as-seen condition: the build's sources hold
-// no statement of their own that updates or deletes OrderDetailMng, the writes are listed here by
-// file, and a line read from the server is written only while every compared column is as read.
+// A line read from the server is written only while every compared column is as read (that every
+// write of an order line goes through these functions is held by the census of writes,
+// tests/platform/write_census_test.cpp).
 #include "platform/sql_statement.h"
 #include "supply/model/line_writes.h"
 #include "supply/model/receipt_store.h"
 #include "tests/supply/order_line_seed.h"
 #include "tests/support/test_database.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QMap>
-#include <QRegularExpression>
 
 using namespace mossbank;
 using namespace mossbank::test;
-
-namespace {
-
-// Source files of the program (no tests, benchmarks or build folders), relative to the source root.
-QStringList programSources()
-{
-    const QDir root(QStringLiteral(MOSSBANK_SOURCE_DIR));
-    QStringList files;
-    QDirIterator it(root.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    static const QRegularExpression skipped(QStringLiteral("^(tests|benchmarks|fuzz|build[^/]*|third_party|\\.[^/]*)/"));
-    while (it.hasNext()) {
-        const QString path = root.relativeFilePath(it.next());
-        if (!skipped.match(path).hasMatch())
-            files.append(path);
-    }
-    files.sort();
-    return files;
-}
-
-QString codeOf(const QString &path)
-{
-    QFile f(QDir(QStringLiteral(MOSSBANK_SOURCE_DIR)).filePath(path));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    QString text = QString::fromUtf8(f.readAll());
-    // Comments say what a statement does; only code counts.
-    static const QRegularExpression comment(QStringLiteral("//[^\\n]*"));
-    return text.remove(comment);
-}
-
-} // namespace
-
-TEST(LineWritesListTest, EveryUpdateAndDeleteOfAnOrderLineGoesThroughTheSharedCondition)
-{
-    // A statement of its own, in one literal or spread over several.
-    static const QRegularExpression ownStatement(
-        QStringLiteral("\\b(update|delete\\s+from)\\s*(\"\\s*\\)?\\s*\\+?\\s*(QStringLiteral\\(\\s*)?\")?\\s*OrderDetailMng\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression write(QStringLiteral("\\b(updateOrderLine|deleteOrderLine)\\s*\\("));
-    static const QRegularExpression otherSeenWrite(
-        QStringLiteral("\\b(updateWhileExactlySeen|deleteWhileExactlySeen|updateWhileSeen|deleteWhileSeen)\\s*\\([^;]*OrderDetailMng"));
-    QStringList own;
-    QMap<QString, QStringList> writes;
-    for (const QString &path : programSources()) {
-        const QString code = codeOf(path);
-        if (ownStatement.match(code).hasMatch() || otherSeenWrite.match(code).hasMatch())
-            own.append(path);
-        if (path == QStringLiteral("supply/model/line_writes.cpp") || path == QStringLiteral("supply/model/line_writes.h"))
-            continue;
-        for (auto m = write.globalMatch(code); m.hasNext();)
-            writes[path].append(m.next().captured(1));
-    }
-    EXPECT_EQ(own, QStringList()) << "an order line written past supply/model/line_writes.h";
-    // Every write of the order book. A new one is added here after a look at the columns it compares.
-    const QMap<QString, QStringList> expected{
-        {QStringLiteral("supply/model/order_line_store.cpp"), {QStringLiteral("deleteOrderLine")}},      // delete by list name
-        {QStringLiteral("supply/model/payment_store.cpp"), {QStringLiteral("updateOrderLine")}},         // payment
-        {QStringLiteral("supply/model/purchase_attempt_store.cpp"), {QStringLiteral("updateOrderLine")}}, // attempts, reasons
-        {QStringLiteral("supply/model/receipt_store.cpp"),
-         {QStringLiteral("updateOrderLine"), QStringLiteral("updateOrderLine")}}, // receipt, book-data correction
-        {QStringLiteral("supply/model/receiving_store.cpp"),
-         {QStringLiteral("updateOrderLine"), QStringLiteral("deleteOrderLine")}}, // receipt cancel, line delete
-        {QStringLiteral("supply/model/shipping_store.cpp"),
-         {QStringLiteral("updateOrderLine"), QStringLiteral("updateOrderLine")}}, // ship, ship cancel
-    };
-    EXPECT_EQ(writes, expected);
-}
 
 namespace {
 

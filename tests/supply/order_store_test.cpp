@@ -179,3 +179,21 @@ TEST_F(OrderStoreTest, SuppliersInRegisterOrder)
     EXPECT_TRUE(all[1].cashPurchase);
     EXPECT_FALSE(all[0].cashPurchase);
 }
+
+// A supplier row holding NULLs (an older version or another tool wrote it) saves unasked; NULL and ''
+// are told apart, so another tool's change of one into the other is a change.
+TEST_F(OrderStoreTest, ASupplierHoldingNullsSavesUnaskedAndNullIsNotEmpty)
+{
+    exec("insert into BALJUCOM (no, baljucom, checkcachebuy, tel, fax, operator, email, banknumber, comment, officecode)"
+         " values (1, '인터파크', NULL, NULL, '', NULL, NULL, NULL, NULL, 'A01')");
+    SupplierStore store(db);
+    const SupplierEntry read = store.find(1, QStringLiteral("A01"), false).value();
+    SupplierEntry edited = read;
+    edited.tel = QStringLiteral("02-123");
+    EXPECT_EQ(store.update(edited, QStringLiteral("A01"), false, read), 1);
+    const SupplierEntry again = store.find(1, QStringLiteral("A01"), false).value();
+    exec("update BALJUCOM set fax = NULL where no = 1");
+    edited.tel = QStringLiteral("02-456");
+    EXPECT_EQ(store.update(edited, QStringLiteral("A01"), false, again), 0);
+    EXPECT_EQ(scalar("select tel from BALJUCOM where no = 1").toString(), QStringLiteral("02-123"));
+}
