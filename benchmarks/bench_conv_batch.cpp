@@ -44,7 +44,7 @@ void prepare()
     const DbSettings s = benchDatabaseSettings("MOSSBANK_BENCH_CONVERT_DB", QStringLiteral("mossbank_bench_convert"));
     g_db = addMysqlConnection(QStringLiteral("bench"), s);
     ensureOpen(g_db);
-    for (const QString &t : {QStringLiteral("MARCTEXT"), QStringLiteral("BOOKDATA")}) {
+    for (const QString &t : {QStringLiteral("MARCTEXT"), QStringLiteral("BOOKDATA"), QStringLiteral("NUMBER_GIVEN")}) {
         SqlStatement::run(g_db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
         SqlStatement::run(g_db, tableSchema(t));
     }

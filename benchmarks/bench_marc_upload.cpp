@@ -37,6 +37,9 @@ QStringList marctextSchema()
     const QString sql = QString::fromUtf8(f.readAll());
     const qsizetype from = sql.indexOf(QStringLiteral("CREATE TABLE IF NOT EXISTS MARCTEXT ("));
     QStringList statements{sql.mid(from, sql.indexOf(u';', from) - from)};
+    // The highest numbers given, which the numbering reads and raises.
+    const qsizetype given = sql.indexOf(QStringLiteral("CREATE TABLE IF NOT EXISTS NUMBER_GIVEN ("));
+    statements << sql.mid(given, sql.indexOf(u';', given) - given);
     // The indexes the schema adds to the table after it, so every write pays for them.
     static const QRegularExpression alter(QStringLiteral("^ALTER TABLE MARCTEXT [^;]*"), QRegularExpression::MultilineOption);
     for (auto it = alter.globalMatch(sql); it.hasNext();)
@@ -50,6 +53,7 @@ void prepare()
     g_db = addMysqlConnection(QStringLiteral("bench"), s);
     ensureOpen(g_db);
     SqlStatement::run(g_db, QStringLiteral("DROP TABLE IF EXISTS MARCTEXT"));
+    SqlStatement::run(g_db, QStringLiteral("DROP TABLE IF EXISTS NUMBER_GIVEN"));
     for (const QString &st : marctextSchema())
         SqlStatement::run(g_db, st);
     // Other companies' rows, made by the server: some share the generated file's ISBN pattern.

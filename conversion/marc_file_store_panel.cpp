@@ -3,7 +3,10 @@
 #include "conversion/model/isbn_search_list.h"
 #include "core/isbn.h"
 #include "core/marc_record.h"
+#include "marclist/model/apply_record.h"
+#include "marclist/model/marc_text_store.h"
 #include "platform/widgets/application.h"
+#include "platform/widgets/ask_again.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/form_fields.h"
 #include "platform/widgets/grid.h"
@@ -184,7 +187,10 @@ MarcFileStorePanel::MarcFileStorePanel(QComboBox *kindBox, QLineEdit *isbnBox, Q
     connect(btnStoreEditSave, &QPushButton::clicked, this, guardedSlot([this] { btnStoreEditSaveClick(); }));
     connect(btnStoreComplete, &QPushButton::clicked, this, guardedSlot([this] { btnStoreCompleteClick(); }));
     connect(btnStoreDelete, &QPushButton::clicked, this, guardedSlot([this] { btnStoreDeleteClick(); }));
-    connect(btnStoreDeleteClear, &QPushButton::clicked, Memo7, &QPlainTextEdit::clear);
+    connect(btnStoreDeleteClear, &QPushButton::clicked, this, [this] {
+        Memo7->clear();
+        m_listed.clear();
+    });
     connect(DBGrid2, &Grid::cellClicked, this, [this](int, int row) { guarded([this, row] { DBGrid2CellClick(row); }); });
     connect(DBGrid2, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { guarded([this, index] { DBGrid2DoubleClick(index.row() + 1); }); });
@@ -355,7 +361,14 @@ void MarcFileStorePanel::DBGrid2DoubleClick(int row)
 {
     if (row < 1 || row >= DBGrid2->rowCount())
         return;
-    Memo7->appendPlainText(DBGrid2->cell(kNo, row).trimmed());
+    const QString text = DBGrid2->cell(kNo, row).trimmed();
+    bool ok = false;
+    const qint64 no = text.toLongLong(&ok);
+    // The pair as it is when put into the list: the delete takes it only while it stays so.
+    if (ok && !m_listed.contains(no))
+        if (const std::optional<MarcFileStore::Listed> l = MarcFileStore(mainConnection()).listed(no))
+            m_listed.insert(no, *l);
+    Memo7->appendPlainText(text);
 }
 
 void MarcFileStorePanel::Memo7DoubleClick()
@@ -382,15 +395,33 @@ bool MarcFileStorePanel::saveLoaded(bool markChecked)
     const qint64 no = *m_loadedNo;
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     MarcFileStore store(mainConnection());
-    MarcFileStore::SaveResult result = store.saveEdited(no, m_loadedText, marc.MarcStr(), today, markChecked);
-    if (result == MarcFileStore::SaveResult::ChangedMeanwhile) {
-        if (dialogs().question(this, u("다른 사용자가 수정한 마크입니다. 덮어쓰시겠습니까?"), Dialogs::Yes | Dialogs::No,
-                               Dialogs::No)
-            != Dialogs::Yes)
-            return false;
-        result = store.saveEdited(no, m_loadedText, marc.MarcStr(), today, markChecked, true);
-    }
-    if (result == MarcFileStore::SaveResult::Missing) {
+    // Another user's correction meanwhile is asked about, naming the book; the Yes holds for the
+    // record as the question showed it; another book under the number now is refused.
+    MarcFileStore::SaveResult result = MarcFileStore::SaveResult::Missing;
+    const auto bookOf = [](const QString &record) {
+        const TMARC m(record);
+        // The title without the closing mark before its statement of responsibility (" /").
+        QString title = m.GetTagItem(QStringLiteral("245"), QStringLiteral("a"), false).trimmed();
+        title.remove(QRegularExpression(QStringLiteral("\\s*[/:;=,.]$")));
+        return std::pair{m.GetTagItem(QStringLiteral("020"), QStringLiteral("a"), false).trimmed(), title};
+    };
+    AskAgainSteps<QString> steps;
+    steps.write = [&](const QString &seen) {
+        result = store.saveEdited(no, seen, marc.MarcStr(), today, markChecked);
+        return result == MarcFileStore::SaveResult::Saved;
+    };
+    steps.readNow = [&] { return store.recordOf(no); };
+    steps.same = [](const QString &a, const QString &b) { return sameMarcFile(a, b); };
+    steps.question = [&](const QString &now) {
+        const auto [isbn, title] = bookOf(now);
+        return holdsAnotherBook(m_loadedText, now) ? AskAgainQuestion{applyAnotherBook(isbn, title), true}
+                                                   : AskAgainQuestion{applyChangedByOther(isbn, title)};
+    };
+    steps.defaultButton = Dialogs::No;
+    const AskAgainEnd end = writeAskingAgain<QString>(this, m_loadedText, steps);
+    if (end == AskAgainEnd::Declined || end == AskAgainEnd::Refused)
+        return false;
+    if (end != AskAgainEnd::Written) {
         dialogs().message(this, u("DB에 해당 마크가 없어 저장하지 못했습니다 (no: %1).").arg(no), Dialogs::Warning);
         return false;
     }
@@ -441,18 +472,37 @@ void MarcFileStorePanel::btnStoreDeleteClick()
         dialogs().message(this, u("취소!."));
         return;
     }
-    const QList<qint64> deleted = MarcFileStore(mainConnection()).deleteNumbers(numbers);
-    QStringList missing;
+    // Numbers put in from the grid go only while their pair is as listed; typed ones go as they are.
+    QList<MarcFileStore::Listed> listed;
+    QList<qint64> typed;
+    for (qint64 no : numbers) {
+        if (m_listed.contains(no))
+            listed << m_listed.value(no);
+        else
+            typed << no;
+    }
+    MarcFileStore store(mainConnection());
+    QList<qint64> changed;
+    const QList<qint64> deleted = store.deleteListed(typed, listed, &changed);
+    QStringList missing, changedNames;
     for (qint64 no : numbers)
-        if (!deleted.contains(no))
+        if (changed.contains(no))
+            changedNames << QString::number(no);
+        else if (!deleted.contains(no))
             missing << QString::number(no);
     Label15->setText(QString::number(memoLines(Memo7).size()));
     QString text = u("삭제완료!.") + QStringLiteral("\n\n") + u("삭제한 마크: %1건").arg(deleted.size());
     if (!missing.isEmpty())
         text += QLatin1Char('\n') + u("없는 마크: %1건 (no: %2)").arg(missing.size()).arg(missing.join(QStringLiteral(", ")));
+    if (!changedNames.isEmpty())
+        text += QLatin1Char('\n')
+              + u("목록에 올린 뒤 다른 사용자가 수정하거나 지운 마크여서 삭제하지 않은 마크: %1건 (no: %2)")
+                    .arg(changedNames.size())
+                    .arg(changedNames.join(QStringLiteral(", ")));
     dialogs().message(this, text);
     btnStoreIsbnClick();
     Memo7->clear();
+    m_listed.clear();
 }
 
 } // namespace mossbank

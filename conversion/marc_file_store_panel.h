@@ -8,6 +8,7 @@
 // overwritten without a question.
 #include "conversion/model/marc_file_store.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <optional>
@@ -94,6 +95,7 @@ private:
     qint64 m_lastNo = 0;
     std::optional<qint64> m_loadedNo;
     QString m_loadedText; // the stored record as read
+    QHash<qint64, MarcFileStore::Listed> m_listed; // pairs put into the delete list from the grid, as then
 };
 
 } // namespace mossbank

@@ -787,6 +787,16 @@ CREATE TABLE IF NOT EXISTS BookOrder (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- ---------------------------------------------------------------------------------------------
+-- The highest number ever given to a row of MARCTEXT and of MARCFILE (by TABLE_NAME), raised by
+-- each numbering under its lock: the number of a deleted newest row is never given again, so a
+-- window still holding that row never meets another book under it. The next number is above both
+-- this and the largest stored (a program of an older version numbers by the largest alone).
+CREATE TABLE IF NOT EXISTS NUMBER_GIVEN (
+  TABLE_NAME VARCHAR(64) NOT NULL PRIMARY KEY,
+  HIGHEST BIGINT NOT NULL DEFAULT 0
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- ---------------------------------------------------------------------------------------------
 -- The schema's version on this server: the program compares it with the version it was built
 -- with, and at login runs this file again on an older database (when its account may change
 -- tables), one program at a time. Keep this the last statement, so a run that stopped part-way

@@ -14,6 +14,7 @@
 #include "marclist/record_editor_link.h"
 #include "platform/author_code_tables.h"
 #include "platform/widgets/application.h"
+#include "platform/widgets/ask_again.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/memo_helpers.h"
@@ -482,21 +483,26 @@ void TfrmMakeMarc::save()
     const QStringList companies = {login.OfficeCode, QString::fromLatin1(MasterOfficeCode)};
     const MarcTextValues values = editorStoreValues(*text, isUsmarc());
     MarcTextStore store(editorConnection());
-    std::optional<QString> expected = seen;
-    int matched = store.updateEdited(sn.no, values, storeStamp(), companies, expected);
-    // Another user's save meanwhile: asked about, and overwritten only while the store still
-    // holds the text just shown to be different (a third save meanwhile is asked about again).
-    while (matched == 0) {
+    // Another user's save meanwhile: asked about, naming the book; another book under the number
+    // now is refused.
+    AskAgainSteps<MarcTextRow> steps;
+    steps.write = [&](const MarcTextRow &s) { return store.updateEdited(sn.no, values, storeStamp(), companies, s.marc) > 0; };
+    steps.readNow = [&]() -> std::optional<MarcTextRow> {
         QString owner;
         const std::optional<MarcTextRow> now = store.read(sn.no, &owner);
-        if (!now || !companies.contains(owner) || sameMarcFile(now->marc, *expected))
-            break;
-        if (dialogs().question(this, kApplyChangedByOther) != Dialogs::Yes)
-            return;
-        expected = now->marc;
-        matched = store.updateEdited(sn.no, values, storeStamp(), companies, expected);
-    }
-    if (matched == 0) {
+        return now && companies.contains(owner) ? now : std::nullopt;
+    };
+    steps.same = [](const MarcTextRow &a, const MarcTextRow &b) { return sameMarcFile(a.marc, b.marc); };
+    steps.question = [&](const MarcTextRow &now) {
+        return holdsAnotherBook(*seen, now.marc) ? AskAgainQuestion{applyAnotherBook(now.isbn, now.title), true}
+                                                 : AskAgainQuestion{applyChangedByOther(now.isbn, now.title)};
+    };
+    MarcTextRow asSeen;
+    asSeen.marc = *seen;
+    const AskAgainEnd end = writeAskingAgain(this, asSeen, steps);
+    if (end == AskAgainEnd::Declined || end == AskAgainEnd::Refused)
+        return;
+    if (end != AskAgainEnd::Written) {
         dialogs().message(this, kApplyNoMatch);
         return;
     }
@@ -507,7 +513,7 @@ void TfrmMakeMarc::save()
         list->setStoredText(m_page, m_rowId, *text);
         const Grid *grid = list->page(m_page).grid;
         if (const int r = grid->rowOfId(m_rowId); r > 0)
-            list->markRowClean(*grid, r);
+            list->markRowStored(m_page, r);
     }
     dialogs().message(this, kEditSaved);
     if (tooLongForExchange(*text))

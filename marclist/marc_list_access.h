@@ -104,6 +104,9 @@ public:
 
     // Rows whose content is now saved or freshly filled: a close no longer asks about them.
     virtual void markRowClean(const Grid &grid, int row) = 0;
+    // A row whose record another window (the record editor) has just stored: clean, but a project
+    // row stays edited until the project itself is saved.
+    virtual void markRowStored(int pageNo, int row) { markRowClean(*page(pageNo).grid, row); }
 
     // Writes a record back into the row with this id on that page: its mgcMarc cell, and the page's
     // memo when the memo shows that row. A row with a store number is then unsaved until the store

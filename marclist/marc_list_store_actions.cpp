@@ -16,6 +16,7 @@
 #include "platform/error_kinds.h"
 #include "platform/safe_file.h"
 #include "platform/widgets/application.h"
+#include "platform/widgets/ask_again.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/form_fields.h"
 #include "platform/widgets/grid.h"
@@ -352,21 +353,27 @@ bool MarcListStoreActions::storeRow(int pageNo, int row, const QString &sorted)
         dialogs().message(m_window, kApplyUnseen);
         return false;
     }
-    std::optional<QString> expected = seen.value(id);
-    int matched = store.update(sn.no, values, storeStamp(), company, expected);
-    // Another user's save meanwhile: asked about, and overwritten only while the store still
-    // holds the text just shown to be different (a third save meanwhile is asked about again).
-    while (matched == 0) {
+    // Another user's save meanwhile: asked about, naming the book; another book under the number
+    // now is refused.
+    const QString seenText = seen.value(id);
+    AskAgainSteps<MarcTextRow> steps;
+    steps.write = [&](const MarcTextRow &s) { return store.update(sn.no, values, storeStamp(), company, s.marc) > 0; };
+    steps.readNow = [&]() -> std::optional<MarcTextRow> {
         QString owner;
         const std::optional<MarcTextRow> now = store.read(sn.no, &owner);
-        if (!now || (company && owner != *company) || sameMarcFile(now->marc, *expected))
-            break;
-        if (dialogs().question(m_window, kApplyChangedByOther) != mossbank::Dialogs::Yes)
-            return false;
-        expected = now->marc;
-        matched = store.update(sn.no, values, storeStamp(), company, expected);
-    }
-    if (matched == 0) {
+        return now && !(company && owner != *company) ? now : std::nullopt;
+    };
+    steps.same = [](const MarcTextRow &a, const MarcTextRow &b) { return sameMarcFile(a.marc, b.marc); };
+    steps.question = [&](const MarcTextRow &now) {
+        return holdsAnotherBook(seenText, now.marc) ? AskAgainQuestion{applyAnotherBook(now.isbn, now.title), true}
+                                                    : AskAgainQuestion{applyChangedByOther(now.isbn, now.title)};
+    };
+    MarcTextRow asSeen;
+    asSeen.marc = seenText;
+    const AskAgainEnd end = writeAskingAgain(m_window, asSeen, steps);
+    if (end == AskAgainEnd::Declined || end == AskAgainEnd::Refused)
+        return false;
+    if (end != AskAgainEnd::Written) {
         dialogs().message(m_window, kApplyNoMatch);
         return false;
     }

@@ -458,6 +458,16 @@ void TfrmMarcDown::markRowClean(const Grid &grid, int row)
         m_state.at(p).dirtyRows.remove(grid.rowId(row));
 }
 
+void TfrmMarcDown::markRowStored(int pageNo, int row)
+{
+    // The project keeps its own copy of each record: stored elsewhere, the row is still the
+    // project's unsaved edit (a close or a reload asks, the next project save stores it).
+    if (auto *projects = findChild<ProjectActions *>(); projects && pageNo == 3 && projects->projectOpen())
+        projects->markEdited(row);
+    else
+        markRowClean(*m_state.at(pageNo).controls.grid, row);
+}
+
 bool TfrmMarcDown::writeRecordById(int pageNo, quint64 rowId, const QString &marcText)
 {
     MarcListPageState &pw = m_state.at(pageNo);

@@ -34,6 +34,7 @@ public:
     mossbank::TMarcListPage page(int index) const override;
     void setStatusText(int panel, const QString &text) override;
     void markRowClean(const mossbank::Grid &grid, int row) override;
+    void markRowStored(int pageNo, int row) override;
     bool writeRecordById(int page, quint64 rowId, const QString &marcText) override;
     int writeRowsById(int page, std::vector<mossbank::MarcRowWrite> writes) override;
     bool showRowById(int page, quint64 rowId) override;

@@ -9,6 +9,7 @@
 #include "marclist/record_editor_link.h"
 #include "platform/ui_pacer.h"
 #include "platform/widgets/application.h"
+#include "platform/widgets/ask_again.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/form_fields.h"
 #include "platform/widgets/grid.h"
@@ -694,12 +695,23 @@ void ProjectActions::Button23Click()
     ProjectStore::SaveResult result;
     try {
         MarcListBusy busy(m_window);
-        result = store.saveRecords(code, records, login.UserID.trimmed(), QDateTime::currentDateTime(), m_stamp);
-        if (result.outcome == ProjectStore::SaveOutcome::ChangedByOther) {
-            if (dialogs().question(m_window, kChangedByOther) != Dialogs::Yes)
-                return;
-            result = store.saveRecords(code, records, login.UserID.trimmed(), QDateTime::currentDateTime(), std::nullopt);
-        }
+        // Another user's save meanwhile is asked about; the Yes holds for the project as it was
+        // when asked, and a third save while the question was open is asked about again.
+        AskAgainSteps<ProjectStamp> steps;
+        steps.write = [&](const ProjectStamp &seen) {
+            result = store.saveRecords(code, records, login.UserID.trimmed(), QDateTime::currentDateTime(), seen);
+            return result.outcome == ProjectStore::SaveOutcome::Saved;
+        };
+        steps.readNow = [&]() -> std::optional<ProjectStamp> {
+            if (result.outcome == ProjectStore::SaveOutcome::NoProject)
+                return std::nullopt;
+            return store.stamp(code);
+        };
+        steps.same = [](const ProjectStamp &a, const ProjectStamp &b) { return a == b; };
+        steps.question = [](const ProjectStamp &) { return AskAgainQuestion{kChangedByOther}; };
+        // No project read: any record stored is another user's.
+        if (writeAskingAgain(m_window, m_stamp.value_or(ProjectStamp{}), steps) == AskAgainEnd::Declined)
+            return;
     } catch (const std::exception &) {
         dialogs().message(m_window, QStringLiteral("업데이트처리실패.\n\n") + exceptionMessage(std::current_exception()));
         return;

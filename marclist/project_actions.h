@@ -45,6 +45,10 @@ public:
     static QString projectCode(const QDateTime &time);
     // True when page 3 holds edits the project has not saved.
     bool hasUnsavedProjectEdits() const;
+    // A record row of page 3 changed (here or by another window) since the project was read.
+    void markEdited(int row);
+    // Whether page 3 holds an open project's records.
+    bool projectOpen() const { return m_stamp.has_value(); }
 
 private:
     void buildRegistrationPage();
@@ -55,7 +59,6 @@ private:
     void loadRecords(const QString &code);
     // Asks before dropping unsaved page-3 edits; true to go on.
     bool mayDropEdits();
-    void markEdited(int row);
     QSqlDatabase db() const;
     template <class Handler>
     QPushButton *pageButton(QWidget *parent, const QString &caption, const QString &name, Handler handler);

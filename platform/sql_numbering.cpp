@@ -39,6 +39,20 @@ qint64 insertNumbered(const QSqlDatabase &db, const QString &table, const QStrin
     }
 }
 
+qint64 highestGiven(const QSqlDatabase &db, const QString &table)
+{
+    SqlStatement q(db, QStringLiteral("SELECT HIGHEST FROM NUMBER_GIVEN WHERE TABLE_NAME = :t"));
+    q.bind(QStringLiteral(":t"), table).exec();
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+void keepHighestGiven(const QSqlDatabase &db, const QString &table, qint64 number)
+{
+    SqlStatement q(db, QStringLiteral("INSERT INTO NUMBER_GIVEN (TABLE_NAME, HIGHEST) VALUES (:t, :n)"
+                                      " ON DUPLICATE KEY UPDATE HIGHEST = GREATEST(HIGHEST, VALUES(HIGHEST))"));
+    q.bind(QStringLiteral(":t"), table).bind(QStringLiteral(":n"), number).exec();
+}
+
 QString insertWithFreshKey(const std::function<QString()> &makeKey,
                            const std::function<void(const QString &)> &insert, int attempts)
 {

@@ -18,6 +18,13 @@ QString numberingLockName(const QString &table);
 qint64 insertNumbered(const QSqlDatabase &db, const QString &table, const QString &column,
                       const std::function<void(qint64 number)> &insert, int attempts = 50);
 
+// The highest number ever given to a row of `table` (NUMBER_GIVEN), 0 when none was kept; and that
+// mark raised to `number` (never lowered). Numberings whose numbers must never come back (a deleted
+// newest row's) read it beside the largest stored and raise it, both under their lock and in the
+// transaction of their inserts.
+qint64 highestGiven(const QSqlDatabase &db, const QString &table);
+void keepHighestGiven(const QSqlDatabase &db, const QString &table, qint64 number);
+
 // For keys made from the clock ("od" + time...): calls `makeKey` afresh for every attempt.
 QString insertWithFreshKey(const std::function<QString()> &makeKey,
                            const std::function<void(const QString &key)> &insert, int attempts = 50);

@@ -302,8 +302,10 @@ BatchConvertResult BookDataBatchConverter::matchRegistered(const QString &fromDa
                     continue;
                 }
                 const BookDataConvertedRow c = BookDataConvertedRow::convert(*book, m_builder);
-                const int n = store.overwriteUnowned(rows.at(i).no, c.values, c.regDate);
+                const int n = store.overwriteUnowned(rows.at(i).no, rows.at(i).isbn, c.values, c.regDate);
                 written += n;
+                if (n == 0)
+                    skipped.append({(*book)[BNO], isbn, convert_reason::changedMeanwhile(), no});
                 if (n > 0 && !c.isoExcess.isEmpty())
                     tooLong.append({(*book)[BNO], isbn, c.isoExcess, no});
             }

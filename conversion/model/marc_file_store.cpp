@@ -58,10 +58,14 @@ MarcFileStore::Created MarcFileStore::createIfAbsent(const MarcFileEntry &entry)
     if (keyed && countStored(m_db, forms) > 0)
         return result;
     result.no = inTransaction(m_db, [&] {
-        // Numbered past both tables: a MARCSCH row left without its record must not be paired anew.
+        // Numbered past both tables: a MARCSCH row left without its record must not be paired anew;
+        // and past the highest number ever given, so a deleted newest record's number never comes back.
         return insertNumbered(
-            m_db, QStringLiteral("(select NO from MARCFILE union all select NO from MARCSCH) n"), QStringLiteral("NO"),
-            [&](qint64 no) {
+            m_db,
+            QStringLiteral("(select NO from MARCFILE union all select NO from MARCSCH union all"
+                           " select HIGHEST from NUMBER_GIVEN where TABLE_NAME = 'MARCFILE') n"),
+            QStringLiteral("NO"), [&](qint64 no) {
+                keepHighestGiven(m_db, QStringLiteral("MARCFILE"), no);
                 SqlStatement(m_db, QStringLiteral("insert into MARCFILE (NO, ISBN, GUBUN, REGDATE, MARCFILE) "
                                                   "values (:NO, :ISBN, :GUBUN, :REGDATE, :MARCFILE)"))
                     .bind(QStringLiteral("NO"), no)
@@ -228,15 +232,14 @@ std::optional<QString> MarcFileStore::recordOf(qint64 no) const
 }
 
 MarcFileStore::SaveResult MarcFileStore::saveEdited(qint64 no, const QString &seen, const QString &record,
-                                                    const QString &editDate, bool markChecked, bool force)
+                                                    const QString &editDate, bool markChecked)
 {
     return inTransaction(m_db, [&] {
         const SeenValues seenRecord{{QStringLiteral("MARCFILE"), QVariant(seen)}};
-        SqlStatement update(m_db, QStringLiteral("update MARCFILE set MARCFILE = :MARC where NO = :NO")
-                                      + (force ? QString() : QStringLiteral(" and ") + exactlySeenCondition(m_db, {}, seenRecord)));
+        SqlStatement update(m_db, QStringLiteral("update MARCFILE set MARCFILE = :MARC where NO = :NO and ")
+                                      + exactlySeenCondition(m_db, {}, seenRecord));
         update.bind(QStringLiteral(":MARC"), record).bind(QStringLiteral(":NO"), no);
-        if (!force)
-            bindExactlySeen(update, m_db, {}, seenRecord);
+        bindExactlySeen(update, m_db, {}, seenRecord);
         update.exec();
         if (update.rowsAffected() == 0)
             return recordOf(no) ? SaveResult::ChangedMeanwhile : SaveResult::Missing;
@@ -250,6 +253,15 @@ MarcFileStore::SaveResult MarcFileStore::saveEdited(qint64 no, const QString &se
 
 QList<qint64> MarcFileStore::deleteNumbers(const QList<qint64> &numbers)
 {
+    return deleteListed(numbers, {}, nullptr);
+}
+
+namespace {
+
+// The typed numbers' pairs deleted, inside the caller's transaction; returns the numbers that had
+// a record or an index row.
+QList<qint64> deleteTyped(const QSqlDatabase &db, const QList<qint64> &numbers)
+{
     if (numbers.isEmpty())
         return {};
     QStringList names;
@@ -260,23 +272,94 @@ QList<qint64> MarcFileStore::deleteNumbers(const QList<qint64> &numbers)
         for (qsizetype i = 0; i < numbers.size(); ++i)
             s.bind(names[i], numbers[i]);
     };
+    QList<qint64> present;
+    for (const char *table : {"MARCFILE", "MARCSCH"}) {
+        SqlStatement found(db, QStringLiteral("select NO from %1 where NO in (%2) for update").arg(QLatin1String(table), list));
+        bindAll(found);
+        found.exec();
+        while (found.next())
+            if (!present.contains(found.value(0).toLongLong()))
+                present << found.value(0).toLongLong();
+    }
+    for (const char *table : {"MARCSCH", "MARCFILE"}) {
+        SqlStatement del(db, QStringLiteral("delete from %1 where NO in (%2)").arg(QLatin1String(table), list));
+        bindAll(del);
+        del.exec();
+    }
+    std::sort(present.begin(), present.end());
+    return present;
+}
+
+} // namespace
+
+namespace {
+
+const char *const kIndexColumns[] = {"ISBN", "CHECKED", "TITLE", "ITITLE", "AUTHOR", "PUBLISHER", "PUBYEAR",
+                                     "REGDATE", "EDITDATE", "GUBUN"};
+
+} // namespace
+
+std::optional<MarcFileStore::Listed> MarcFileStore::listed(qint64 no) const
+{
+    Listed l;
+    l.no = no;
+    QStringList columns;
+    for (const char *c : kIndexColumns)
+        columns << QString::fromLatin1(c);
+    SqlStatement index(m_db, QStringLiteral("select %1 from MARCSCH where NO = :NO").arg(columns.join(QStringLiteral(", "))));
+    index.bind(QStringLiteral(":NO"), no).exec();
+    if (index.next()) {
+        QList<QVariant> values;
+        for (int i = 0; i < columns.size(); ++i)
+            values << QVariant(marcFileText(index.value(i))); // NULL as a null text, '' as ''
+        l.index = values;
+    }
+    l.record = recordOf(no);
+    if (!l.index && !l.record)
+        return std::nullopt;
+    return l;
+}
+
+QList<qint64> MarcFileStore::deleteListed(const QList<qint64> &typed, const QList<Listed> &pairs, QList<qint64> *changed)
+{
+    if (typed.isEmpty() && pairs.isEmpty())
+        return {};
     return inTransaction(m_db, [&] {
-        QList<qint64> present;
-        for (const char *table : {"MARCFILE", "MARCSCH"}) {
-            SqlStatement found(m_db, QStringLiteral("select NO from %1 where NO in (%2) for update").arg(QLatin1String(table), list));
-            bindAll(found);
-            found.exec();
-            while (found.next())
-                if (!present.contains(found.value(0).toLongLong()))
-                    present << found.value(0).toLongLong();
+        QList<qint64> deleted = deleteTyped(m_db, typed), left;
+        for (const Listed &p : pairs) {
+            const RowKey key{{QStringLiteral("NO"), p.no}};
+            SeenValues index;
+            if (p.index)
+                for (int i = 0; i < int(std::size(kIndexColumns)); ++i)
+                    index.append({QString::fromLatin1(kIndexColumns[i]), p.index->value(i)});
+            const SeenValues record{{QStringLiteral("MARCFILE"), QVariant(p.record.value_or(QString()))}};
+            // Both rows as listed (a row not there then is not there now), locked until the commit.
+            const auto asListed = [&](const QString &table, bool present, const SeenValues &seen) {
+                SqlStatement q(m_db, present ? QStringLiteral("select count(*) from %1 where %2 for update")
+                                                   .arg(table, exactlySeenCondition(m_db, key, seen))
+                                             : QStringLiteral("select count(*) from %1 where NO = :kNO for update").arg(table));
+                if (present)
+                    bindExactlySeen(q, m_db, key, seen);
+                else
+                    q.bind(QStringLiteral(":kNO"), p.no);
+                q.exec();
+                return (q.next() ? q.value(0).toLongLong() : 0) == (present ? 1 : 0);
+            };
+            if (!asListed(QStringLiteral("MARCSCH"), p.index.has_value(), index)
+                || !asListed(QStringLiteral("MARCFILE"), p.record.has_value(), record)) {
+                left << p.no;
+                continue;
+            }
+            if (p.index)
+                deleteWhileExactlySeen(m_db, QStringLiteral("MARCSCH"), key, index);
+            if (p.record)
+                deleteWhileExactlySeen(m_db, QStringLiteral("MARCFILE"), key, record);
+            deleted << p.no;
         }
-        for (const char *table : {"MARCSCH", "MARCFILE"}) {
-            SqlStatement del(m_db, QStringLiteral("delete from %1 where NO in (%2)").arg(QLatin1String(table), list));
-            bindAll(del);
-            del.exec();
-        }
-        std::sort(present.begin(), present.end());
-        return present;
+        if (changed)
+            *changed = left;
+        std::sort(deleted.begin(), deleted.end());
+        return deleted;
     });
 }
 

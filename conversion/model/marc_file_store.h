@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -78,14 +79,28 @@ public:
     std::optional<QString> recordOf(qint64 no) const;
 
     // A corrected record written over record `no` in one transaction with its EDITDATE (and CHECKED
-    // 'y' when `markChecked`), only while it still holds `seen` unless `force`.
+    // 'y' when `markChecked`), only while it still holds `seen` exactly (an overwrite the user
+    // agreed to passes the record the question was about).
     enum class SaveResult { Saved, ChangedMeanwhile, Missing };
     SaveResult saveEdited(qint64 no, const QString &seen, const QString &record, const QString &editDate,
-                          bool markChecked, bool force = false);
+                          bool markChecked);
 
-    // Deletes the pairs of these numbers in one transaction. Returns the numbers that had a record or
-    // an index row; the others are missing.
+    // Deletes the pairs of these numbers (typed by hand) in one transaction. Returns the numbers that
+    // had a record or an index row; the others are missing.
     QList<qint64> deleteNumbers(const QList<qint64> &numbers);
+
+    // A pair as read when its number was put into the delete list from the grid: the index row's
+    // columns and the record, NULL kept apart from '' (none: that row was not there).
+    struct Listed {
+        qint64 no = 0;
+        std::optional<QList<QVariant>> index; // ISBN, CHECKED, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, EDITDATE, GUBUN
+        std::optional<QString> record;
+    };
+    std::optional<Listed> listed(qint64 no) const;
+    // Deletes the typed numbers' pairs as deleteNumbers does and, in the same transaction, each
+    // listed pair only while both its rows are exactly as listed; the listed pairs left (changed or
+    // gone since) are returned in `changed`. Returns the numbers deleted.
+    QList<qint64> deleteListed(const QList<qint64> &typed, const QList<Listed> &pairs, QList<qint64> *changed);
 
 private:
     QSqlDatabase m_db;

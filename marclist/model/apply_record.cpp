@@ -31,6 +31,27 @@ MarcTextValues valuesOf(const TMARC &record, const QString &isbn, const QString 
 
 } // namespace
 
+QString applyChangedByOther(const QString &isbn, const QString &title)
+{
+    return QStringLiteral("다른 사용자가 수정한 마크입니다 (ISBN: %1, 서명: %2). 덮어쓰시겠습니까?").arg(isbn, title);
+}
+
+QString applyAnotherBook(const QString &isbn, const QString &title)
+{
+    return QStringLiteral("이 마크 번호에는 지금 다른 책이 저장되어 있어 저장하지 않았습니다 (ISBN: %1, 서명: %2).\n"
+                          "다시 조회한 뒤 확인하세요.")
+        .arg(isbn, title);
+}
+
+bool holdsAnotherBook(const QString &seen, const QString &now)
+{
+    const auto key = [](const QString &text) {
+        return IsbnMatchKey(TMARC(text).GetTagItem(QStringLiteral("020"), QStringLiteral("a"), false).trimmed());
+    };
+    const QString was = key(seen), is = key(now);
+    return !was.isEmpty() && !is.isEmpty() && was != is;
+}
+
 QString storeStamp(const QDateTime &time)
 {
     return time.toString(QStringLiteral("yyyyMMddHHmmss"));

@@ -14,6 +14,14 @@ inline const QString kApplyDone = QStringLiteral("수정 및 DB업데이트 완�
 inline const QString kApplyNoIsbn = QStringLiteral("ISBN(020 $a)이 없거나 형식이 맞지 않아 DB에 저장하지 않았습니다.");
 inline const QString kApplyNoMatch = QStringLiteral("DB에 해당 마크가 없거나 수정 권한이 없어 업데이트하지 못했습니다.");
 inline const QString kApplyChangedByOther = QStringLiteral("다른 사용자가 수정한 마크입니다. 덮어쓰시겠습니까?");
+// The question about a stored record another user changed, naming the book it holds now:
+// kApplyChangedByOther with "(ISBN: .., 서명: ..)".
+QString applyChangedByOther(const QString &isbn, const QString &title);
+// Told instead of asking when the number now holds another book than the record the user saw.
+QString applyAnotherBook(const QString &isbn, const QString &title);
+// Whether the stored record `now` is another book than the record `seen` (MARC texts): the keys of
+// their ISBNs (020 $a) differ. A record without an ISBN is taken as the same book.
+bool holdsAnotherBook(const QString &seen, const QString &now);
 inline const QString kApplyUnseen =
     QStringLiteral("읽어 온 때의 마크를 알 수 없어 DB에는 저장하지 않았습니다. 다시 조회한 뒤 저장하세요.");
 inline const QString kApplyNoRow = QStringLiteral("적용할 행을 선택하지 않았습니다.");

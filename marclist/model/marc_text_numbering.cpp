@@ -1,6 +1,7 @@
 #include "marclist/model/marc_text_numbering.h"
 
 #include "platform/sql_error.h"
+#include "platform/sql_numbering.h"
 #include "platform/sql_statement.h"
 
 #include <QThread>
@@ -18,10 +19,13 @@ qint64 MarcTextNumbering::take(qsizetype count)
 {
     if (!m_next) {
         SqlStatement q = SqlStatement::run(m_db, QStringLiteral("select COALESCE(max(NO),0) maxno from MARCTEXT"));
-        m_next = (q.next() ? q.value(0).toLongLong() : 0) + 1;
+        const qint64 largest = q.next() ? q.value(0).toLongLong() : 0;
+        m_next = qMax(largest, highestGiven(m_db, QStringLiteral("MARCTEXT"))) + 1;
     }
     const qint64 first = *m_next;
     *m_next += qMax<qsizetype>(0, count);
+    if (*m_next > first)
+        keepHighestGiven(m_db, QStringLiteral("MARCTEXT"), *m_next - 1);
     return first;
 }
 

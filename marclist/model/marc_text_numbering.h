@@ -1,7 +1,8 @@
 #pragma once
 // The one numbering of new MARCTEXT rows, for every writer that adds them (the upload, the batch
-// converter, the record editor's new record, the list window's apply). New rows take "largest NO
-// + 1" upward; the writer's whole transaction runs under one server-wide lock taken before it, so
+// converter, the record editor's new record, the list window's apply). New rows take numbers above
+// both the largest NO and the highest ever given (kept in NUMBER_GIVEN in the same transaction), so
+// a deleted newest row's number never comes back; the writer's whole transaction runs under one server-wide lock taken before it, so
 // no two writers, of any company, read the same largest number. A write conflict (a number taken
 // by a writer outside this routine, or a deadlock with a plain update) is redone afresh after a
 // short wait.

@@ -819,10 +819,14 @@ int MarcTextStore::overwriteIsbnForms(const QStringList &forms, const MarcTextVa
     return q.rowsAffected();
 }
 
-int MarcTextStore::overwriteUnowned(qint64 no, const MarcTextValues &v, const QString &regDate)
+int MarcTextStore::overwriteUnowned(qint64 no, const QString &seenIsbn, const MarcTextValues &v, const QString &regDate)
 {
-    SqlStatement q(m_db, QString::fromLatin1(kOverwriteSet) + QStringLiteral(" where NO = :NO and COMPANY is null"));
+    // The ISBN exactly as read: a record re-keyed to another book meanwhile is left, not given this book's.
+    const SeenValues seen{{QStringLiteral("ISBN"), QVariant(seenIsbn)}};
+    SqlStatement q(m_db, QString::fromLatin1(kOverwriteSet) + QStringLiteral(" where NO = :NO and COMPANY is null and ")
+                             + exactlySeenCondition({}, seen));
     bindOverwriteValues(q, v, regDate).bind(QStringLiteral(":NO"), no);
+    bindExactlySeen(q, {}, seen);
     q.exec();
     return q.rowsAffected();
 }

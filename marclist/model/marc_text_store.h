@@ -113,8 +113,9 @@ public:
     // Every company's rows stored under any of the forms: title, index title, author, publisher,
     // year, REGDATE and MARCFILE (NO, ISBN_ETC, GUBUN, COMPANY, EDITDATE stay). Returns the rows matched.
     int overwriteIsbnForms(const QStringList &forms, const MarcTextValues &values, const QString &regDate);
-    // Row `no`, when it has no owner, rewritten as overwriteIsbnForms writes. Returns the rows matched.
-    int overwriteUnowned(qint64 no, const MarcTextValues &values, const QString &regDate);
+    // Row `no`, while it has no owner and its ISBN is still exactly `seenIsbn`, rewritten as
+    // overwriteIsbnForms writes. Returns the rows matched.
+    int overwriteUnowned(qint64 no, const QString &seenIsbn, const MarcTextValues &values, const QString &regDate);
     // The rows without an owner registered from `fromDay` to `toDay` ("yyyyMMdd", both whole days),
     // of kind `gubun` unless it is empty: NO and ISBN, by NO.
     qint64 countUnownedRegistered(const QString &fromDay, const QString &toDay, const QString &gubun);

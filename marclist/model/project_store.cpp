@@ -201,7 +201,7 @@ ProjectStamp ProjectStore::stamp(const QString &code)
 
 ProjectStore::SaveResult ProjectStore::saveRecords(const QString &code, const QList<ProjectRecord> &records,
                                                    const QString &userId, const QDateTime &now,
-                                                   const std::optional<ProjectStamp> &expected)
+                                                   const ProjectStamp &expected)
 {
     const QList<std::pair<qint64, qint64>> numbers = recordNumbers(records);
     SqlTransaction t(m_db);
@@ -211,7 +211,7 @@ ProjectStore::SaveResult ProjectStore::saveRecords(const QString &code, const QL
     lock.bind(QStringLiteral(":code"), code).exec();
     if (!lock.next())
         return {SaveOutcome::NoProject, {}};
-    if (expected && stamp(code) != *expected)
+    if (stamp(code) != expected)
         return {SaveOutcome::ChangedByOther, {}};
     SqlStatement del(m_db, QStringLiteral("delete from project_tmpMarc where projectcode = :code"));
     del.bind(QStringLiteral(":code"), code).exec();

@@ -91,11 +91,11 @@ public:
         SaveOutcome outcome = SaveOutcome::Saved;
         ProjectStamp stamp; // after the save
     };
-    // Replaces the project's records by `records`, every row stamped with the saver and `now`.
-    // Unless `expected` is nullopt (overwrite asked), a project saved by someone else since
-    // `expected` was read is left as it is (ChangedByOther).
+    // Replaces the project's records by `records`, every row stamped with the saver and `now`,
+    // only while they are as `expected` says: a project saved by someone else since is left as it
+    // is (ChangedByOther). An overwrite the user agreed to passes the stamp the question showed.
     SaveResult saveRecords(const QString &code, const QList<ProjectRecord> &records, const QString &userId,
-                           const QDateTime &now, const std::optional<ProjectStamp> &expected);
+                           const QDateTime &now, const ProjectStamp &expected);
 
 private:
     QSqlDatabase m_db;

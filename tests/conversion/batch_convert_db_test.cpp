@@ -705,6 +705,39 @@ TEST_F(BatchConvertTest, DataMatchNamesRecordsLeftAndRecordsTooLong)
                                     QStringLiteral("5|9788900000033|") + convert_reason::noBookData()}));
 }
 
+// Another user re-keys a record to another book while the data match runs (the list window's
+// apply, on its own connection): the record keeps that book's ISBN and record, and the run names it.
+TEST_F(BatchConvertTest, DataMatchLeavesARecordReKeyedMeanwhileAndNamesIt)
+{
+    for (qint64 n = 1; n <= 3; ++n)
+        book({n, "1", isbnOf(n), "책"});
+    stored(1, isbnOf(1), QVariant(), QStringLiteral("20261210"));
+    stored(2, isbnOf(2), QVariant(), QStringLiteral("20261210"));
+    QSqlDatabase other = addMysqlConnection(QStringLiteral("data-match-other-user"), DbSettings::fromEnvironment());
+    ensureOpen(other);
+    BatchConvertOptions o;
+    o.builder = test::pinnedOptions();
+    BookDataBatchConverter c(db, o);
+    c.setBatchRows(1);
+    bool changed = false;
+    c.setProgress([&](const BatchConvertResult &) {
+        if (changed)
+            return;
+        changed = true;
+        SqlStatement q(other, QStringLiteral("update MARCTEXT set ISBN = :isbn, MARCFILE = 'book 3' where NO = 2"));
+        q.bind(QStringLiteral(":isbn"), isbnOf(3)).exec();
+    });
+    const BatchConvertResult r = c.matchRegistered("20261209", "20261210", "9");
+    EXPECT_FALSE(r.failed) << r.error.toStdString();
+    EXPECT_EQ(r.written, 1);
+    EXPECT_EQ(scalar("select concat(ISBN, '|', MARCFILE) from MARCTEXT where NO = 2").toString(), isbnOf(3) + "|book 3");
+    EXPECT_NE(scalar("select MARCFILE from MARCTEXT where NO = 1").toString(), "old%");
+    ASSERT_EQ(r.skipped.size(), 1);
+    EXPECT_EQ(r.skipped.at(0).no + "|" + r.skipped.at(0).isbn + "|" + r.skipped.at(0).reason,
+              QStringLiteral("2|") + isbnOf(2) + "|" + convert_reason::changedMeanwhile());
+    other.close();
+}
+
 TEST_F(BatchConvertTest, ATableWithoutABuilderColumnIsRefusedBeforeAnyWrite)
 {
     const char *restore = "ALTER TABLE BOOKDATA ADD COLUMN IF NOT EXISTS T_966_A_PUBDATE TEXT NULL AFTER T_245_A_ITITL";

@@ -222,6 +222,17 @@ TEST_F(InfoBookDb, NumbersGoPastBothTablesAndAFailedIndexInsertLeavesNoRecord)
     EXPECT_TRUE(store.createIfAbsent(entry(q("9788936433598"))).inserted);
 }
 
+// The newest pair deleted (as the store panel deletes it) leaves its number given: the next record
+// takes the one above it.
+TEST_F(InfoBookDb, ADeletedNewestRecordsNumberIsNeverGivenAgain)
+{
+    MarcFileStore store(db);
+    ASSERT_EQ(store.createIfAbsent(entry(q("9788937460883"))).no, 1);
+    ASSERT_EQ(store.createIfAbsent(entry(q("9788936433598"))).no, 2);
+    ASSERT_EQ(store.deleteNumbers({2}), QList<qint64>{2});
+    EXPECT_EQ(store.createIfAbsent(entry(q("9788983920065"))).no, 3);
+}
+
 TEST_F(InfoBookDb, UpdateOfAPairDeletedMeanwhileChangesNothing)
 {
     MarcFileStore store(db);

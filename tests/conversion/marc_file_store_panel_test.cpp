@@ -3,6 +3,7 @@
 // meanwhile on another connection), marking complete, and deleting by number in one transaction.
 #include "conversion/create_marc_window.h"
 #include "conversion/marc_file_store_panel.h"
+#include "marclist/model/apply_record.h"
 #include "conversion/model/marc_file_store.h"
 #include "core/marc_record.h"
 #include "platform/db_settings.h"
@@ -229,13 +230,13 @@ TEST_F(StorePanel, EditSaveWritesTheLoadedRecordOnlyWhileUnchanged)
     dialogs().reset();
     dialogs().answerQuestion(Dialogs::No);
     click(p->btnStoreComplete);
-    EXPECT_EQ(dialogs().messages(), QStringList({q("다른 사용자가 수정한 마크입니다. 덮어쓰시겠습니까?")}));
+    EXPECT_EQ(dialogs().messages(), QStringList({applyChangedByOther(q("9788937460883"), q("남의 수정"))}));
     EXPECT_TRUE(scalar(QStringLiteral("select MARCFILE from MARCFILE where NO = 4")).toString().contains(q("남의 수정")));
     EXPECT_EQ(p->Memo2->toPlainText(), mine);
     dialogs().reset();
     dialogs().answerQuestion(Dialogs::Yes);
     click(p->btnStoreComplete);
-    EXPECT_EQ(dialogs().messages(), QStringList({q("다른 사용자가 수정한 마크입니다. 덮어쓰시겠습니까?"), q("수정완료!"),
+    EXPECT_EQ(dialogs().messages(), QStringList({applyChangedByOther(q("9788937460883"), q("남의 수정")), q("수정완료!"),
                                                  q("체크 / 마크 업데이트 완료!")}));
     EXPECT_TRUE(scalar(QStringLiteral("select MARCFILE from MARCFILE where NO = 4")).toString().contains(q("나의 수정")));
     EXPECT_EQ(scalar(QStringLiteral("select concat(EDITDATE, '|', CHECKED) from MARCSCH where NO = 4")).toString(), today + q("|y"));
@@ -299,4 +300,72 @@ TEST_F(StorePanel, DeleteIsOneTransactionAndCountsMissing)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from MARCFILE")).toInt(), 28);
     EXPECT_TRUE(p->Memo7->toPlainText().isEmpty());
     EXPECT_EQ(charset(), q("utf8mb4"));
+}
+
+// The Yes holds for the record the question showed: a third user's save made while it was open is
+// asked about again, and a No then keeps it.
+TEST_F(StorePanel, ASaveMadeWhileTheQuestionIsOpenIsAskedAboutAgain)
+{
+    MarcFileStorePanel *p = panel();
+    click(p->btnStoreDate);
+    emit p->DBGrid2->cellClicked(2, 4);
+    ASSERT_EQ(p->loadedNo(), 4);
+    QSqlDatabase other = addMysqlConnection(QStringLiteral("store-panel-third"), DbSettings::fromEnvironment());
+    ensureOpen(other);
+    const auto saveAs = [&](const char *from, const char *to) {
+        ASSERT_EQ(MarcFileStore(other).saveEdited(4, TMARC(marcText(q(from))).MarcStr(), TMARC(marcText(q(to))).MarcStr(),
+                                                  q("20200101"), false),
+                  MarcFileStore::SaveResult::Saved);
+    };
+    saveAs("토지 4", "둘째 수정");
+    int asked = 0;
+    p->Memo2->setPlainText(p->Memo2->toPlainText().replace(q("토지 4"), q("나의 수정")));
+    dialogs().reset();
+    dialogs().onQuestion([&](const QString &) {
+        if (++asked == 1)
+            saveAs("둘째 수정", "셋째 수정");
+    });
+    dialogs().answerQuestion(Dialogs::Yes);
+    dialogs().answerQuestion(Dialogs::No);
+    click(p->btnStoreEditSave);
+    dialogs().onQuestion({});
+    EXPECT_EQ(dialogs().messages(), QStringList({applyChangedByOther(q("9788937460883"), q("둘째 수정")),
+                                                 applyChangedByOther(q("9788937460883"), q("셋째 수정"))}));
+    EXPECT_TRUE(scalar(QStringLiteral("select MARCFILE from MARCFILE where NO = 4")).toString().contains(q("셋째 수정")));
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("store-panel-third"));
+}
+
+// Numbers put into the delete list from the grid go only while their pair (record and index row)
+// is as it was then; one another user changed since is named and left. A number typed by hand goes
+// as it is.
+TEST_F(StorePanel, AListedRecordAnotherUserChangedIsNamedAndLeft)
+{
+    MarcFileStorePanel *p = panel();
+    click(p->btnStoreDate);
+    for (int row = 0; row < 4; ++row) // numbers 1 to 4
+        emit p->DBGrid2->doubleClicked(p->DBGrid2->model()->index(row, 1));
+    p->Memo7->appendPlainText(q("5"));
+    ASSERT_EQ(p->Memo7->toPlainText(), q("1\n2\n3\n4\n5"));
+    QSqlDatabase other = addMysqlConnection(QStringLiteral("store-panel-deleter"), DbSettings::fromEnvironment());
+    ensureOpen(other);
+    ASSERT_EQ(MarcFileStore(other).saveEdited(2, TMARC(marcText(q("토지 2"))).MarcStr(), TMARC(marcText(q("남의 수정"))).MarcStr(),
+                                              today, false),
+              MarcFileStore::SaveResult::Saved);                                            // record changed
+    SqlStatement::run(other, QStringLiteral("update MARCSCH set CHECKED = 'y' where NO = 1")); // index row only
+    SqlStatement::run(other, QStringLiteral("update MARCSCH set TITLE = '토지 4 ' where NO = 4")); // a blank at the end
+    SqlStatement::run(other, QStringLiteral("update MARCSCH set CHECKED = 'y' where NO = 5")); // typed: goes anyway
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("store-panel-deleter"));
+    dialogs().reset();
+    dialogs().answerQuestion(Dialogs::Ok);
+    p->Memo5->setPlainText(q("9788900001"));
+    click(p->btnStoreDelete);
+    ASSERT_GE(dialogs().messages().size(), 2);
+    EXPECT_EQ(dialogs().messages().at(1),
+              q("삭제완료!.\n\n삭제한 마크: 2건\n목록에 올린 뒤 다른 사용자가 수정하거나 지운 마크여서 삭제하지 않은 마크: 3건 (no: 1, 2, 4)"));
+    EXPECT_EQ(scalar(QStringLiteral("select group_concat(NO order by NO) from MARCFILE where NO <= 5")).toString(), q("1,2,4"));
+    EXPECT_EQ(scalar(QStringLiteral("select group_concat(NO order by NO) from MARCSCH where NO <= 5")).toString(), q("1,2,4"));
 }

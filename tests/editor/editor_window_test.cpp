@@ -128,6 +128,8 @@ protected:
         return scalar(QStringLiteral("select %1 from MARCTEXT where NO = %2").arg(QString::fromLatin1(column)).arg(no)).toString();
     }
     bool dirty(quint64 id) const { return window->pages().at(3).dirtyRows.contains(id); }
+    // The question about record 7 changed by another user, naming the book it holds.
+    QString question(const QString &title = QString::fromUtf8("제목")) { return applyChangedByOther(kIsbn, title); }
     static void click(QWidget *editor, const char *name)
     {
         editor->findChild<QPushButton *>(QString::fromLatin1(name))->click();
@@ -211,14 +213,14 @@ TEST_F(EditorTest, AnotherUsersChangeIsAskedAboutAndEachSaveRenewsWhatWasSeen)
 
     scriptedDialogs().answerNo();
     click(editor, "SaveButton");
-    EXPECT_EQ(scriptedDialogs().messages(), QStringList{kApplyChangedByOther});
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList{question()});
     EXPECT_EQ(stored(7), u("other"));
     EXPECT_TRUE(dirty(id)); // the row holds a text the store has not
 
     scriptedDialogs().reset();
     scriptedDialogs().answerYes();
     click(editor, "SaveButton");
-    EXPECT_EQ(scriptedDialogs().messages(), QStringList({kApplyChangedByOther, kEditSaved}));
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList({question(), kEditSaved}));
     EXPECT_TRUE(stored(7).contains(u("광장")));
     EXPECT_FALSE(dirty(id));
 
@@ -382,13 +384,13 @@ TEST_F(EditorTest, ASaveComparesWithTheTextTheRowWasReadWith)
         scriptedDialogs().reset();
         scriptedDialogs().answerNo();
         click(editor, "SaveButton");
-        EXPECT_EQ(scriptedDialogs().messages(), QStringList{kApplyChangedByOther});
+        EXPECT_EQ(scriptedDialogs().messages(), QStringList{question()});
         EXPECT_TRUE(stored(7).contains(u("토지")));
 
         scriptedDialogs().reset();
         scriptedDialogs().answerYes();
         click(editor, "SaveButton");
-        EXPECT_EQ(scriptedDialogs().messages(), QStringList({kApplyChangedByOther, kEditSaved}));
+        EXPECT_EQ(scriptedDialogs().messages(), QStringList({question(), kEditSaved}));
         EXPECT_TRUE(stored(7).contains(u("광장 개정판")));
         delete editor;
     }
@@ -419,8 +421,94 @@ TEST_F(EditorTest, AProjectRecordIsSavedUnaskedUntilAnotherUserChangesIt)
     scriptedDialogs().answerNo();
     editTitle(editor, u("광장 3판"));
     click(editor, "SaveButton");
-    EXPECT_EQ(scriptedDialogs().messages(), QStringList{kApplyChangedByOther});
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList{question(u("광장 개정판"))});
     EXPECT_TRUE(stored(7).contains(u("토지")));
+}
+
+// What the project page's row was read with decides whether the editor's save asks: the project's
+// own copy, unless the store's text is that record but for white space at its ends. A store record
+// another user changed before the project was opened, or one differing only by white space inside
+// a field, is not the project's record: the save asks.
+TEST_F(EditorTest, AProjectRowWasReadWithTheProjectsRecordNotTheStoresWhereTheyDiffer)
+{
+    const struct {
+        const char *name;
+        QString storeText; // the store's record 7 when the project is opened
+    } cases[] = {
+        {"changed by another user before the project opened", record(kIsbn, u("토지"))},
+        {"white space inside a field", QString(record(kIsbn, u("광장"))).replace(u("홍길동 지음"), u("홍길동  지음"))},
+        {"a tab inside a field", QString(record(kIsbn, u("광장"))).replace(u("홍길동 지음"), u("홍길동\t지음"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearTables({QStringLiteral("MARCTEXT")});
+        store(7, u("A"), c.storeText);
+        openProject();
+        Grid *g = window->page(3).grid;
+        g->setCurrentIndex(g->model()->index(0, mgcTitle));
+        window->findChild<ProjectActions *>(QStringLiteral("ProjectActions"))->AdvStringGrid4DblClick();
+        TfrmMakeMarc *editor = findOpenWindow<TfrmMakeMarc>();
+        ASSERT_NE(editor, nullptr);
+        editTitle(editor, u("광장 개정판"));
+        scriptedDialogs().reset();
+        scriptedDialogs().answerNo();
+        click(editor, "SaveButton");
+        EXPECT_EQ(scriptedDialogs().messages(), QStringList{applyChangedByOther(kIsbn, u("제목"))});
+        EXPECT_EQ(stored(7), c.storeText);
+        delete editor;
+    }
+}
+
+// An editor save from a project row stores the record and leaves the row the project's unsaved
+// edit: a reload and the window's close ask, the project's save stores it, and after that save a
+// reload and a further editor save take it as this user's own, not another user's.
+TEST_F(EditorTest, AnEditorSaveFromAProjectRowStaysAnEditUntilTheProjectIsSaved)
+{
+    store(7, u("A"), record(kIsbn, u("광장")));
+    openProject();
+    auto *projects = window->findChild<ProjectActions *>(QStringLiteral("ProjectActions"));
+    Grid *g = window->page(3).grid;
+    const auto openOnRow = [&] {
+        g->setCurrentIndex(g->model()->index(0, mgcTitle));
+        projects->AdvStringGrid4DblClick();
+        return findOpenWindow<TfrmMakeMarc>();
+    };
+    TfrmMakeMarc *editor = openOnRow();
+    ASSERT_NE(editor, nullptr);
+    editTitle(editor, u("광장 개정판"));
+    click(editor, "SaveButton");
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList{kEditSaved});
+    EXPECT_TRUE(stored(7).contains(u("광장 개정판")));
+    EXPECT_TRUE(projects->hasUnsavedProjectEdits());
+    EXPECT_TRUE(window->hasUnsavedChanges());
+
+    // The reload asks; No keeps the edit.
+    scriptedDialogs().reset();
+    scriptedDialogs().answerNo();
+    window->findChild<QPushButton *>(QStringLiteral("Button4"))->click();
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList{u("저장하지 않은 변경 내용이 있습니다. 계속하시겠습니까?")});
+    EXPECT_TRUE(g->cell(mgcMarc, 1).contains(u("광장 개정판")));
+
+    // The project's save stores it, asking nothing about another user.
+    scriptedDialogs().reset();
+    scriptedDialogs().answerQuestion(Dialogs::Ok);
+    window->findChild<QPushButton *>(QStringLiteral("Button23"))->click();
+    EXPECT_EQ(scriptedDialogs().messages().size(), 1);
+    EXPECT_TRUE(scalar(QStringLiteral("select marctext from project_tmpMarc where sno = 7")).toString().contains(u("광장 개정판")));
+    EXPECT_FALSE(projects->hasUnsavedProjectEdits());
+
+    // Reloaded, the row and the store agree: the next editor save asks nothing.
+    scriptedDialogs().reset();
+    window->findChild<QPushButton *>(QStringLiteral("Button4"))->click();
+    EXPECT_TRUE(scriptedDialogs().messages().isEmpty());
+    delete editor;
+    editor = openOnRow();
+    ASSERT_NE(editor, nullptr);
+    editor->recordMemo()->setPlainText(editor->recordMemo()->toPlainText().replace(u("광장 개정판"), u("광장 3판")));
+    click(editor, "SaveButton");
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList{kEditSaved});
+    EXPECT_TRUE(stored(7).contains(u("광장 3판")));
+    delete editor;
 }
 
 TEST_F(EditorTest, ASaveMeetsAThirdUsersChangeWhileItAsks)
@@ -439,7 +527,7 @@ TEST_F(EditorTest, ASaveMeetsAThirdUsersChangeWhileItAsks)
     scriptedDialogs().answerYes();
     scriptedDialogs().answerNo();
     click(editor, "SaveButton");
-    EXPECT_EQ(scriptedDialogs().messages(), QStringList({kApplyChangedByOther, kApplyChangedByOther}));
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList({question(), question()}));
     EXPECT_TRUE(stored(7).contains(u("태백산맥")));
 }
 

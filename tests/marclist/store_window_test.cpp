@@ -77,6 +77,8 @@ protected:
         return scalar(QStringLiteral("select %1 from MARCTEXT where NO = %2").arg(QString::fromLatin1(column)).arg(no)).toString();
     }
     Grid *grid(int page) const { return window->page(page).grid; }
+    // The question about record `no` changed by another user, naming the book it holds.
+    QString askedAbout(int no) { return applyChangedByOther(stored(no, "ISBN"), stored(no, "TITLE")); }
     void setPage(int page) { child<QTabWidget>("PageControl1")->setCurrentIndex(page); }
     void batchSearch(const QString &list)
     {
@@ -229,7 +231,7 @@ TEST_F(StoreWindow, ApplyWritesTheStoreByTheRules)
     d.reset();
     d.answerNo();
     apply(1, 1, edited + QStringLiteral("\n500  $a주기%"));
-    EXPECT_EQ(d.messages(), QStringList{q("다른 사용자가 수정한 마크입니다. 덮어쓰시겠습니까?")});
+    EXPECT_EQ(d.messages(), QStringList{askedAbout(1)});
     EXPECT_EQ(stored(1), QStringLiteral("theirs"));
     d.reset();
     d.answerYes();
@@ -258,6 +260,7 @@ TEST_F(StoreWindow, ApplyWritesTheStoreByTheRules)
 // it was open is asked about again, and No keeps it.
 TEST_F(StoreWindow, ApplyAsksAgainAboutASaveMadeWhileItAsked)
 {
+    const QString question = applyChangedByOther(kIsbnA, q("광장"));
     add(1, kIsbnA, QStringLiteral("A"));
     batchSearch(kIsbnA);
     window->page(1).storeBox->setChecked(true);
@@ -273,7 +276,7 @@ TEST_F(StoreWindow, ApplyAsksAgainAboutASaveMadeWhileItAsked)
     d.answerYes();
     d.answerNo();
     apply(1, 1, SortMarcTextOf(kIsbnA, q("새 광장")));
-    EXPECT_EQ(d.messages(), QStringList({kApplyChangedByOther, kApplyChangedByOther}));
+    EXPECT_EQ(d.messages(), QStringList({question, question}));
     EXPECT_EQ(stored(1), QStringLiteral("third"));
 
     // Asked again and answered Yes: written over the save just shown.
@@ -287,11 +290,36 @@ TEST_F(StoreWindow, ApplyAsksAgainAboutASaveMadeWhileItAsked)
     d.answerYes();
     SqlStatement::run(other, QStringLiteral("update MARCTEXT set MARCFILE = 'fourth' where NO = 1"));
     apply(1, 1, SortMarcTextOf(kIsbnA, q("새 광장")));
-    EXPECT_EQ(d.messages(), QStringList({kApplyChangedByOther, kApplyChangedByOther}));
+    EXPECT_EQ(d.messages(), QStringList({question, question}));
     EXPECT_EQ(stored(1), grid(1)->cell(mgcMarc, 1));
     other.close();
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("second-user"));
+}
+
+// The newest record, shown in the list, is deleted by another user and a program of an older
+// version stores another book under its number (this version never gives a number again): the
+// apply refuses, naming the book now there, and asks nothing.
+TEST_F(StoreWindow, ApplyRefusesWhereTheNumberNowHoldsAnotherBook)
+{
+    add(1, kIsbnA, QStringLiteral("A"));
+    batchSearch(kIsbnA);
+    window->page(1).storeBox->setChecked(true);
+    QSqlDatabase other = addMysqlConnection(QStringLiteral("older-program"), DbSettings::fromEnvironment());
+    ensureOpen(other);
+    SqlStatement::run(other, QStringLiteral("delete from MARCTEXT where NO = 1"));
+    {
+        SqlStatement put(other, QStringLiteral("insert into MARCTEXT (NO, ISBN, TITLE, COMPANY, MARCFILE) values (1, :isbn, :t, 'A', :m)"));
+        put.bind(QStringLiteral(":isbn"), kIsbnB).bind(QStringLiteral(":t"), q("토지")).bind(QStringLiteral(":m"), SortMarcTextOf(kIsbnB, q("토지"))).exec();
+    }
+    auto &d = scriptedDialogs();
+    d.reset();
+    apply(1, 1, SortMarcTextOf(kIsbnA, q("새 광장")));
+    EXPECT_EQ(d.messages(), QStringList{applyAnotherBook(kIsbnB, q("토지"))});
+    EXPECT_EQ(stored(1), SortMarcTextOf(kIsbnB, q("토지")));
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("older-program"));
 }
 
 // A row read with an empty or NULL record was read with that record: another user's save since is
@@ -328,7 +356,7 @@ TEST_F(StoreWindow, ApplyChecksRowsReadWithAnEmptyRecordAndRefusesUnreadRows)
         d.answerNo();
         apply(1, 1, SortMarcTextOf(kIsbnA, q("새 광장")));
         if (c.asked) {
-            EXPECT_EQ(d.messages(), QStringList{kApplyChangedByOther});
+            EXPECT_EQ(d.messages(), QStringList{askedAbout(1)});
             EXPECT_EQ(scalar(QStringLiteral("select coalesce(MARCFILE, '<null>') from MARCTEXT where NO = 1")).toString(), before);
         } else {
             EXPECT_TRUE(d.messages().isEmpty()) << d.messages().join(u'|').toStdString();
@@ -572,10 +600,11 @@ TEST_F(StoreWindow, ARowIsCleanOnlyWhereItBelongs)
     QSqlDatabase other = addMysqlConnection(QStringLiteral("second-user"), DbSettings::fromEnvironment());
     ensureOpen(other);
     SqlStatement::run(other, QStringLiteral("update MARCTEXT set MARCFILE = 'theirs' where NO = 1"));
+    const QString asked = askedAbout(1);
     d.reset();
     d.answerNo();
     price(1, "18000");
-    EXPECT_EQ(d.messages(), QStringList{q("다른 사용자가 수정한 마크입니다. 덮어쓰시겠습니까?")});
+    EXPECT_EQ(d.messages(), QStringList{asked});
     EXPECT_EQ(stored(1), QStringLiteral("theirs"));
     EXPECT_TRUE(window->hasUnsavedChanges());
     // Taken: asked once, both subfields in the one write.
@@ -584,7 +613,7 @@ TEST_F(StoreWindow, ARowIsCleanOnlyWhereItBelongs)
     d.reset();
     d.answerYes();
     price(1, "19000");
-    EXPECT_EQ(d.messages(), QStringList{q("다른 사용자가 수정한 마크입니다. 덮어쓰시겠습니까?")});
+    EXPECT_EQ(d.messages(), QStringList{asked});
     EXPECT_TRUE(stored(1).contains(QStringLiteral(":$c\\19000%")));
     EXPECT_TRUE(stored(1).contains(QStringLiteral("$b\\19000%")));
     EXPECT_FALSE(window->hasUnsavedChanges());

@@ -321,7 +321,7 @@ const Writer kWriters[] = {
     {"batch converter overwrite",
      [](QSqlDatabase &db) { MarcTextStore(db).overwriteIsbnForms(kFormsOf2, valuesOf("", "a\\b", "", "the"), u("20250102000000")); }},
     {"batch converter overwrite unowned", [](QSqlDatabase &db) {
-         EXPECT_EQ(MarcTextStore(db).overwriteUnowned(9, valuesOf("", "STRASSE 등대", "o'n", "é"), u("20250102000000")), 1);
+         EXPECT_EQ(MarcTextStore(db).overwriteUnowned(9, u("9788900000097"), valuesOf("", "STRASSE 등대", "o'n", "é"), u("20250102000000")), 1);
      }},
     {"SQL renumbering", [](QSqlDatabase &db) { SqlStatement::run(db, u("update MARCTEXT set NO = 99 where NO = 1")); }},
     {"SQL record-only update", [](QSqlDatabase &db) { SqlStatement::run(db, u("update MARCTEXT set MARCFILE = 'x', COMPANY = 'Z'")); }},

@@ -573,6 +573,52 @@ TEST_F(UploadStoreTest, SingleInsertsWaitForTheNumberingLock)
     QSqlDatabase::removeDatabase(QStringLiteral("numbering-other"));
 }
 
+// After the newest record is deleted (by another user), no writer gives its number again: the next
+// is above the highest ever given; and above a larger number an older program stored by the
+// largest alone.
+TEST_F(UploadStoreTest, ANumberOnceGivenNeverComesBackForAnyWriter)
+{
+    MarcTextValues v;
+    v.isbn = QStringLiteral("9788900000017");
+    v.marc = QStringLiteral("245  $a하나%");
+    const struct {
+        const char *name;
+        std::function<qint64(QSqlDatabase &)> insert;
+    } cases[] = {
+        {"list window", [&](QSqlDatabase &d) { return MarcTextStore(d).insert(v, QStringLiteral("20261212"), kCompany); }},
+        {"record editor", [&](QSqlDatabase &d) { return MarcTextStore(d).insertUnowned(v, QStringLiteral("20261212")); }},
+        {"upload", [&](QSqlDatabase &d) {
+             const UploadResult r = MarcStoreUploader(d, kCompany, kToday).upload({row(1, QStringLiteral("9788900000024"))});
+             return r.written.isEmpty() ? qint64(0) : scalar("select max(NO) from MARCTEXT").toLongLong();
+         }},
+        {"batch converter", [&](QSqlDatabase &d) {
+             qint64 no = 0;
+             MarcTextNumbering::run(d, [&](MarcTextNumbering &n) {
+                 no = n.take(1);
+                 MarcTextStore(d).insertBookDataRows(no, {v}, {QStringLiteral("")}, QStringLiteral("20261212"));
+             });
+             return no;
+         }},
+    };
+    QSqlDatabase other = addMysqlConnection(QStringLiteral("numbering-deleter"), DbSettings::fromEnvironment());
+    ensureOpen(other);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearTables({QStringLiteral("MARCTEXT")});
+        EXPECT_EQ(MarcTextStore(db).insert(v, QStringLiteral("20261212"), kCompany), 1);
+        EXPECT_EQ(MarcTextStore(db).insert(v, QStringLiteral("20261212"), kCompany), 2);
+        SqlStatement::run(other, QStringLiteral("delete from MARCTEXT where NO = 2"));
+        EXPECT_EQ(c.insert(db), 3);
+        // An older program numbering by the largest alone stores 10; this one goes on above it.
+        store(10, QStringLiteral("x"), kCompany);
+        SqlStatement::run(other, QStringLiteral("delete from MARCTEXT where NO = 3"));
+        EXPECT_EQ(c.insert(db), 11);
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("numbering-deleter"));
+}
+
 TEST_F(UploadStoreTest, AStopEndsAfterTheBatch)
 {
     QList<UploadRow> rows;

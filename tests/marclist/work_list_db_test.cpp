@@ -490,7 +490,9 @@ TEST_F(ProjectStoreTest, ASaveNeverOverwritesAnotherUsersSaveUnasked)
     auto result = store.saveRecords(QStringLiteral("hs_1"), recs(4, QStringLiteral("mine")), QStringLiteral("u1"), now, mine);
     EXPECT_EQ(result.outcome, ProjectStore::SaveOutcome::ChangedByOther);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from project_tmpMarc where projectcode = 'hs_1' and marctext like 'theirs%'")).toInt(), 2);
-    result = store.saveRecords(QStringLiteral("hs_1"), recs(4, QStringLiteral("mine")), QStringLiteral("u1"), now, std::nullopt);
+    // The overwrite asked about holds for the project as shown in the question.
+    result = store.saveRecords(QStringLiteral("hs_1"), recs(4, QStringLiteral("mine")), QStringLiteral("u1"), now,
+                               store.stamp(QStringLiteral("hs_1")));
     ASSERT_EQ(result.outcome, ProjectStore::SaveOutcome::Saved);
     EXPECT_EQ(store.stamp(QStringLiteral("hs_1")), result.stamp);
     // Every row's first registrant is the saver; the other project is untouched.
@@ -501,9 +503,9 @@ TEST_F(ProjectStoreTest, ASaveNeverOverwritesAnotherUsersSaveUnasked)
     // A row without a number fails the save and leaves the records as they were.
     QList<ProjectRecord> bad = recs(2);
     bad[1].no.clear();
-    EXPECT_THROW(store.saveRecords(QStringLiteral("hs_1"), bad, QStringLiteral("u1"), now, std::nullopt), ProjectBadNumber);
+    EXPECT_THROW(store.saveRecords(QStringLiteral("hs_1"), bad, QStringLiteral("u1"), now, result.stamp), ProjectBadNumber);
     EXPECT_EQ(store.stamp(QStringLiteral("hs_1")), result.stamp);
-    EXPECT_EQ(store.saveRecords(QStringLiteral("hs_none"), recs(1), QStringLiteral("u1"), now, std::nullopt).outcome,
+    EXPECT_EQ(store.saveRecords(QStringLiteral("hs_none"), recs(1), QStringLiteral("u1"), now, ProjectStamp{}).outcome,
               ProjectStore::SaveOutcome::NoProject);
 }
 

@@ -456,7 +456,8 @@ TEST_F(ProjectPage, EditsAreSavedOnceAndNeverDroppedOrOverwrittenUnasked)
         QSqlDatabase other = addMysqlConnection(QStringLiteral("project-page-other"), DbSettings::fromEnvironment());
         ensureOpen(other);
         ProjectStore(other).saveRecords(QStringLiteral("hs_A"), {{QStringLiteral("1"), {}, {}, QStringLiteral("theirs"), {}, {}, {}, {}}},
-                                        QStringLiteral("lee"), QDateTime::currentDateTime(), std::nullopt);
+                                        QStringLiteral("lee"), QDateTime::currentDateTime(),
+                                        ProjectStore(other).stamp(QStringLiteral("hs_A")));
         other.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("project-page-other"));
@@ -492,6 +493,41 @@ TEST_F(ProjectPage, EditsAreSavedOnceAndNeverDroppedOrOverwrittenUnasked)
     click("Button23");
     EXPECT_EQ(d.lastText(), QStringLiteral("선택한 작업목록이 없습니다."));
     EXPECT_EQ(value(QStringLiteral("select count(*) from project_tmpMarc where projectcode = 'hs_A'")), QStringLiteral("4"));
+}
+
+// B saves the project; A's save asks; C saves while the question is open: A's Yes to B's save
+// does not replace C's, the save asks again, and a No leaves C's records.
+TEST_F(ProjectPage, AThirdUsersSaveWhileTheQuestionIsOpenIsAskedAboutAgain)
+{
+    auto &d = scriptedDialogs();
+    Grid *g = grid(3);
+    find(QStringLiteral("국립"));
+    projects->AdvStringGrid6Click(1);
+    ASSERT_EQ(g->rowCount(), 5);
+    QSqlDatabase other = addMysqlConnection(QStringLiteral("project-third-user"), DbSettings::fromEnvironment());
+    ensureOpen(other);
+    const auto saveAs = [&](const char *user, const char *title) {
+        ProjectStore(other).saveRecords(QStringLiteral("hs_A"), {{QStringLiteral("1"), {}, {}, QString::fromUtf8(title), {}, {}, {}, {}}},
+                                        QString::fromUtf8(user), QDateTime::currentDateTime(),
+                                        ProjectStore(other).stamp(QStringLiteral("hs_A")));
+    };
+    saveAs("lee", "b's");
+    int asked = 0;
+    d.onQuestion([&](const QString &text) {
+        if (text == QStringLiteral("다른 사용자가 이 공동작업목록을 저장했습니다. 덮어쓰시겠습니까?") && ++asked == 1)
+            saveAs("park", "c's");
+    });
+    d.answerQuestion(Dialogs::Ok);
+    d.answerYes();
+    d.answerNo();
+    click("Button23");
+    d.onQuestion({});
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(value(QStringLiteral("select group_concat(title) from project_tmpMarc where projectcode = 'hs_A'")), QStringLiteral("c's"));
+    EXPECT_NE(label("ProjectSaveStatusLabel"), QStringLiteral("업데이트완료"));
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("project-third-user"));
 }
 
 TEST_F(ProjectPage, DoubleClickOpensTheEditorOnceSizedOnlyWhenNew)

@@ -27,10 +27,8 @@ const char *const kChosenOverwrite = "a user's chosen overwrite of every row of 
 const char *const kNotFoundTerms = "the delete of the marked not-found terms";
 const char *const kVersionStamp = "the upgrade's version stamp";
 const char *const kIndexRow = "a record's index row, deleted with the record in its transaction after the record's own checked delete";
-// Writes of today's code whose condition comes with a change under way elsewhere; each says which.
-// An entry here fails once its statement carries the exact condition: list it as exact then.
-const char *const kPendingConversion = "pending: the data-match conversion compares the ISBN it read";
-const char *const kPendingFileStore = "pending: the file store panel's save and delete compare the record as listed";
+const char *const kIndexStamp = "a record's index row stamped (edit date, checked) in its transaction after the record's own checked update";
+const char *const kTypedNumbers = "the delete of record numbers a user typed by hand into the file store's delete list";
 
 // One line per write: the file, the function holding it ("Class::name", empty at file scope), the
 // statement kind and table as the reader names them, and the reason it runs without the exact
@@ -48,8 +46,10 @@ const Listed kCensus[] = {
     {"conversion/model/marc_file_store.cpp", "MarcFileStore::updateByIsbn", "update MARCFILE", kChosenOverwrite},
     {"conversion/model/marc_file_store.cpp", "MarcFileStore::updateByIsbn", "update MARCSCH", kChosenOverwrite},
     {"conversion/model/marc_file_store.cpp", "MarcFileStore::saveEdited", "update MARCFILE", nullptr},
-    {"conversion/model/marc_file_store.cpp", "MarcFileStore::saveEdited", "update MARCSCH", kPendingFileStore},
-    {"conversion/model/marc_file_store.cpp", "MarcFileStore::deleteNumbers", "delete from %1", kPendingFileStore},
+    {"conversion/model/marc_file_store.cpp", "MarcFileStore::saveEdited", "update MARCSCH", kIndexStamp},
+    {"conversion/model/marc_file_store.cpp", "deleteTyped", "delete from %1", kTypedNumbers},
+    {"conversion/model/marc_file_store.cpp", "MarcFileStore::deleteListed", "call deleteWhileExactlySeen MARCSCH", nullptr},
+    {"conversion/model/marc_file_store.cpp", "MarcFileStore::deleteListed", "call deleteWhileExactlySeen MARCFILE", nullptr},
     // the schema
     {"db/schema.sql", "", "upsert MOSSBANK_SCHEMA", kVersionStamp},
     // not-found search terms
@@ -64,7 +64,7 @@ const Listed kCensus[] = {
     {"marclist/model/marc_text_store.cpp", "MarcTextStore::updateIsbnForms", "update MARCTEXT", kChosenOverwrite},
     {"marclist/model/marc_text_store.cpp", "MarcTextStore::updateEdited", "update MARCTEXT", nullptr},
     {"marclist/model/marc_text_store.cpp", "MarcTextStore::overwriteIsbnForms", "update MARCTEXT", kChosenOverwrite},
-    {"marclist/model/marc_text_store.cpp", "MarcTextStore::overwriteUnowned", "update MARCTEXT", kPendingConversion},
+    {"marclist/model/marc_text_store.cpp", "MarcTextStore::overwriteUnowned", "update MARCTEXT", nullptr},
     {"marclist/model/marc_text_store.cpp", "MarcTextStore::updateCompanyIsbnFormsJoined", "delete from MARCTEXT_OVERWRITE", kTemporaryTable},
     // the upload's overwrite of the company's own rows of each ISBN, joined from its temporary table
     {"marclist/model/marc_text_store.cpp", "MarcTextStore::updateCompanyIsbnFormsJoined", "update MARCTEXT_OVERWRITE", kChosenOverwrite},
@@ -76,6 +76,8 @@ const Listed kCensus[] = {
     {"marclist/model/work_list_store.cpp", "WorkListStore::remove", "delete from MARCTEMP", kWorkListRotation},
     {"marclist/model/work_list_store.cpp", "WorkListStore::remove", "update MARCTEMP", kWorkListRotation},
     {"marclist/model/work_list_store.cpp", "WorkListStore::saveScratch", "delete from MARCTEMP", kWorkListRotation},
+    // the highest record number given, raised by each numbering under its lock
+    {"platform/sql_numbering.cpp", "keepHighestGiven", "upsert NUMBER_GIVEN", kFreshNumber},
     // the shared write functions
     {"platform/write_while_seen.cpp", "updateWhileExactlySeen", "update %1", nullptr},
     {"platform/write_while_seen.cpp", "deleteWhileExactlySeen", "delete from %1", nullptr},

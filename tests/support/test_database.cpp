@@ -48,8 +48,11 @@ void DatabaseTest::runSqlFile(const QString &path)
 
 void DatabaseTest::clearTables(const QStringList &tables)
 {
-    for (const QString &t : tables)
+    for (const QString &t : tables) {
         exec(QStringLiteral("DELETE FROM %1").arg(t));
+        // A table emptied for a test numbers afresh from 1.
+        exec(QStringLiteral("DELETE FROM NUMBER_GIVEN WHERE TABLE_NAME = '%1'").arg(t));
+    }
 }
 
 void DatabaseTest::exec(const QString &sql)
