@@ -134,7 +134,19 @@ qint64 InfoBookIsbnPrefixCount::count(const QString &isbn, const QString &other)
         return n;
     if (!m_older)
         m_older = OlderIsbnTexts::read(m_db, QStringLiteral("INFO_BOOK"), QStringLiteral("T_020_A_ISBN"));
-    return m_older->of(isbn).size();
+    // Rows of the book stored under another text (a wrong check character among them), counted
+    // as rows, not as texts.
+    const QStringList texts = m_older->with({}, isbn);
+    if (texts.isEmpty())
+        return 0;
+    QStringList names;
+    for (int i = 0; i < texts.size(); ++i)
+        names << QStringLiteral(":t%1").arg(i);
+    SqlStatement older(m_db, QStringLiteral("SELECT count(*) FROM INFO_BOOK where T_020_A_ISBN in (%1)").arg(names.join(u',')));
+    for (int i = 0; i < texts.size(); ++i)
+        older.bind(names.at(i), texts.at(i));
+    older.exec();
+    return older.next() ? older.value(0).toLongLong() : 0;
 }
 
 } // namespace mossbank

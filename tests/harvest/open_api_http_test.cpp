@@ -67,8 +67,8 @@ QJsonObject routes()
         route("/naver/search", {{"d_titl", "many"}}, naverDoc("250", 1)),
         route("/naver/search", {{"d_titl", "hundred"}}, naverDoc("100", 1)),
         route("/naver/search", {{"d_titl", "none"}}, naverDoc("0", 0)),
-        route("/naver/search", {{"d_isbn", "8901234567"}}, naverDoc("150", 100)),
-        route("/naver/search", {{"d_isbn", "8900000000"}}, naverDoc("0", 0)),
+        route("/naver/search", {{"d_isbn", "9788901234564"}}, naverDoc("150", 100)),
+        route("/naver/search", {{"d_isbn", "9788900000009"}}, naverDoc("0", 0)),
         // A count no service means: the pages stop at the cap.
         route("/naver/search", {{"d_titl", "endless"}}, naverDoc("99999999999", 1)),
         route(kSearch, {{"Query", "endless"}}, aladinDoc("99999999999", {"9788900000033"})),
@@ -170,7 +170,7 @@ TEST_F(OpenApiSearchTest, NaverRequestsFollowTheCount)
         {M::Title, "many", 4, 2 + 1 + 1, false},
         {M::Title, "hundred", 2, 1, false},
         {M::Title, "none", 1, 0, false},
-        {M::Isbn, "8901234567", 1, 100, false}, // 150 hits: only the first page
+        {M::Isbn, "8901234567", 1, 100, false}, // by its key; 150 hits: only the first page
         {M::Isbn, "8900000000", 1, 0, true},
     };
     for (const auto &c : cases) {

@@ -62,7 +62,7 @@ protected:
             route({{"ItemId", "9788900000500"}}, "oops", 500),
             QJsonObject{{"path", "/aladin/ttb/api/ItemLookUp.aspx"}, {"query", QJsonObject{{"ItemId", "9788900000777"}}},
                         {"body", "late"}, {"delay", 600}},
-            QJsonObject{{"path", "/naver/search"}, {"query", QJsonObject{{"d_isbn", "8900000012"}}},
+            QJsonObject{{"path", "/naver/search"}, {"query", QJsonObject{{"d_isbn", "9788900000016"}}},
                         {"body", naverDoc}, {"content_type", "text/xml; charset=utf-8"}},
             QJsonObject{{"path", "/naver/search"}, {"body", "<rss><channel><total>0</total></channel></rss>"}},
             QJsonObject{{"path", "/cover.png"}, {"file", "cover.png"}, {"encoding", "raw"}, {"content_type", "image/png"}},

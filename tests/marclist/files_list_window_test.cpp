@@ -63,7 +63,7 @@ TEST_F(ListWindowFiles, FileButtonFillsPageOne)
     EXPECT_EQ(window->pages().sourceLabel->text(), QStringLiteral("Load한 목록은 MARC불러오기로 가져온 결과입니다."));
     EXPECT_EQ(g->cell(mgcNo, 3), QStringLiteral("3"));
     EXPECT_EQ(g->cell(mgcIsbn, 1), QStringLiteral("9788983972187"));
-    EXPECT_EQ(g->cell(mgcIsbn, 2), QStringLiteral("8983972181")); // 020 $z when there is no $a
+    EXPECT_EQ(g->cell(mgcIsbn, 2), QStringLiteral("9788983972187")); // the key of 020 $z ("8983972181") when there is no $a
     EXPECT_EQ(g->cell(mgcTitle, 1), QStringLiteral("광장"));
     EXPECT_EQ(g->cell(mgcMarc, 3), threeRecords()[2]);
     // A 13-digit ISBN shows whole without the fit button.
@@ -197,11 +197,11 @@ TEST_F(ListWindowFiles, WorkbookExports)
     const WorkbookTable t = ReadFirstWorksheet(ticked + QStringLiteral(".xlsx"));
     EXPECT_EQ(t.rowCount, 2);
     EXPECT_EQ(t.cell(1, mgcIsbn), QStringLiteral("ISBN")); // grid columns from 1 fill the sheet from column A
-    EXPECT_EQ(t.cell(2, mgcIsbn), QStringLiteral("8983972181"));
-    // A ten-digit ISBN would pass for a number; another program reads a string cell.
+    EXPECT_EQ(t.cell(2, mgcIsbn), QStringLiteral("9788983972187"));
+    // An ISBN would pass for a number; another program reads a string cell.
     QString why;
     const QHash<QString, QString> tickedKinds = workbookCellKinds(ticked + QStringLiteral(".xlsx"), &why);
-    EXPECT_EQ(tickedKinds.value(QStringLiteral("C2")), QStringLiteral("s:8983972181")) << why.toStdString();
+    EXPECT_EQ(tickedKinds.value(QStringLiteral("C2")), QStringLiteral("s:9788983972187")) << why.toStdString();
 
     Grid *g = grid(3);
     g->insertRow(1);

@@ -311,9 +311,9 @@ TEST_F(WorkListWindow, AnOrderSheetIsLookedUpAndRegisteredAsOneProject)
               QStringLiteral("시립도서관|kim|A"));
     EXPECT_EQ(value(QStringLiteral("select group_concat(concat(no, ':', price, '/', unit) order by no) from project_excel")),
               QStringLiteral("1:KRW/15000,2:USD/20,3:KRW/9000"));
-    // isbn: the record's, else the searched one.
+    // isbn: the key of the record's, else of the searched one.
     EXPECT_EQ(value(QStringLiteral("select group_concat(concat(no, ':', isbn, ':', sno) order by no) from project_tmpMarc")),
-              QStringLiteral("1:%1:1,2:8976543211:2,3::0").arg(kIsbnA));
+              QStringLiteral("1:%1:1,2:%2:2,3::0").arg(kIsbnA, kIsbnB));
     const QString nextCode = child<QLineEdit>("ProjectCodeEdit")->text();
     EXPECT_NE(nextCode, firstCode);
 
