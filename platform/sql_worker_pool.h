@@ -35,9 +35,9 @@ public:
     // Whether the server has room for `connections` of this program's worker connections beside
     // `db`: below the server's limit (max_connections, Threads_connected) and the account's
     // (max_user_connections; every installation logs in with one account) by a margin left for
-    // other users' logins and saves. Read from the server at every call, under a server-wide
-    // lock with the workers' connections opened before it is released, so programs asking at
-    // once each count the others' connections. Without room the workers' open connections are
+    // other users' logins and saves. Read from the server at every call; a program that would open
+    // connections counts under a server-wide lock and opens them before it is released, so
+    // programs asking at once each count the others' connections. Without room the workers' open connections are
     // closed. Asked by a search before it cuts its work; without room it runs its single statement.
     static bool hasRoom(const QSqlDatabase &db, int connections);
     // How long a worker keeps its connection after its last job.

@@ -2,6 +2,8 @@
 
 #include "core/isbn.h"
 #include "marclist/model/marc_text_store.h"
+#include "marclist/model/older_isbn_texts.h"
+#include "platform/db_settings.h"
 #include "platform/sql_named_lock.h"
 #include "platform/sql_numbering.h"
 #include "platform/sql_statement.h"
@@ -31,6 +33,21 @@ void bindForms(SqlStatement &q, const QStringList &forms)
         q.bind(QStringLiteral("F%1").arg(i), forms[i]);
 }
 
+// Both forms of `isbn` and the texts older writers stored for its book ("978-89-…", typed as the
+// creation window once stored them); none for a text that holds no ISBN.
+QStringList storedForms(const QSqlDatabase &db, const QString &isbn)
+{
+    const QStringList forms = isbnForms(isbn);
+    if (forms.isEmpty() || forms.first().isEmpty())
+        return {};
+    const QString key = IsbnMatchKey(isbn);
+    // The older texts are read with the server's own pattern match: a store on another driver
+    // is looked up by the forms alone.
+    if (key.isEmpty() || !isMysqlFamily(db))
+        return forms;
+    return OlderIsbnTexts::read(db, QStringLiteral("MARCFILE")).with(forms, key);
+}
+
 qint64 countStored(const QSqlDatabase &db, const QStringList &forms)
 {
     SqlStatement q(db, QStringLiteral("select count(*) from MARCFILE where ") + formCondition(forms));
@@ -43,17 +60,17 @@ qint64 countStored(const QSqlDatabase &db, const QStringList &forms)
 
 qint64 MarcFileStore::countByIsbn(const QString &isbn) const
 {
-    const QStringList forms = isbnForms(isbn);
-    if (forms.isEmpty() || forms.first().isEmpty())
+    const QStringList forms = storedForms(m_db, isbn);
+    if (forms.isEmpty())
         return 0;
     return countStored(m_db, forms);
 }
 
 MarcFileStore::Created MarcFileStore::createIfAbsent(const MarcFileEntry &entry)
 {
-    const QStringList forms = isbnForms(entry.isbn);
-    const bool keyed = !forms.isEmpty() && !forms.first().isEmpty();
     SqlNamedLock lock(m_db, lockName());
+    const QStringList forms = storedForms(m_db, entry.isbn);
+    const bool keyed = !forms.isEmpty();
     Created result;
     if (keyed && countStored(m_db, forms) > 0)
         return result;
@@ -95,8 +112,8 @@ MarcFileStore::Created MarcFileStore::createIfAbsent(const MarcFileEntry &entry)
 
 int MarcFileStore::updateByIsbn(const QString &isbn, const QString &record, const QString &editDate)
 {
-    const QStringList forms = isbnForms(isbn);
-    if (forms.isEmpty() || forms.first().isEmpty())
+    const QStringList forms = storedForms(m_db, isbn);
+    if (forms.isEmpty())
         return 0;
     return inTransaction(m_db, [&] {
         // The rows as they are now, held until the commit: a pair deleted meanwhile is not counted.

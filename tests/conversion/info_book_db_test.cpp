@@ -177,6 +177,26 @@ TEST_F(InfoBookDb, PairIsCreatedOnceAndUpdatedUnderBothForms)
     EXPECT_EQ(charset(), q("utf8mb4"));
 }
 
+// Rows an older creation window stored as typed ("978-89-…", an ISBN-10 with a wrong check
+// character) are the book's: counted, never stored again, and updated with it.
+TEST_F(InfoBookDb, OlderTextsOfTheBookAreItsPairs)
+{
+    for (const QString &older : {q("978-89-374-6088-3"), q("ISBN 9788937460883 (set)"), q("8937460880")}) {
+        SCOPED_TRACE(older.toStdString());
+        exec(QStringLiteral("delete from MARCFILE"));
+        exec(QStringLiteral("delete from MARCSCH"));
+        MarcFileStore store(db);
+        ASSERT_TRUE(store.createIfAbsent(entry(q("9788937460883"))).inserted);
+        exec(QStringLiteral("update MARCFILE set ISBN = '%1'").arg(older));
+        exec(QStringLiteral("update MARCSCH set ISBN = '%1'").arg(older));
+        EXPECT_EQ(store.countByIsbn(q("9788937460883")), 1);
+        EXPECT_FALSE(store.createIfAbsent(entry(q("8937460882"))).inserted);
+        EXPECT_EQ(store.updateByIsbn(q("9788937460883"), q("새 레코드"), q("20261213")), 1);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from MARCFILE")).toInt(), 1);
+        EXPECT_EQ(scalar(QStringLiteral("select MARCFILE from MARCFILE")).toString(), q("새 레코드"));
+    }
+}
+
 TEST_F(InfoBookDb, EmptyIsbnNeverMatches)
 {
     MarcFileStore store(db);
