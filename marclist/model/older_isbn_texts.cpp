@@ -8,12 +8,17 @@ namespace mossbank {
 OlderIsbnTexts OlderIsbnTexts::read(QSqlDatabase db, const QString &table, const QString &column)
 {
     OlderIsbnTexts out;
-    // The column's index answers this: no row is read. Ten-character texts are left to `with`,
-    // which names each ISBN-10 of a key: a site may hold many of them, and reading them all at
-    // every save would grow with the store.
+    // The column's index answers this: no row is read. A valid ISBN-10 is met by its key's other
+    // form, and a site may hold many of them: the server leaves them out by their check digit.
+    QStringList weighted;
+    for (int i = 1; i <= 9; ++i)
+        weighted << QStringLiteral("%1 * SUBSTRING(%3, %2, 1)").arg(11 - i).arg(i).arg(column);
+    const QString validIsbn10 =
+        QStringLiteral("(%1 regexp '^[0-9]{9}[0-9Xx]$' and mod(%2 + if(upper(SUBSTRING(%1, 10, 1)) = 'X', 10, SUBSTRING(%1, 10, 1)), 11) = 0)")
+            .arg(column, weighted.join(QStringLiteral(" + ")));
     SqlStatement q = SqlStatement::run(
-        db, QStringLiteral("select distinct %2 from %1 where %2 <> '' and %2 not regexp '^97[89][0-9]{10}$'"
-                           " and %2 not regexp '^[0-9]{9}[0-9Xx]$'").arg(table, column));
+        db, QStringLiteral("select distinct %2 from %1 where %2 <> '' and %2 not regexp '^97[89][0-9]{10}$' and not %3")
+                .arg(table, column, validIsbn10));
     while (q.next()) {
         const QString text = q.value(0).toString();
         const QString key = IsbnMatchKey(text);
@@ -29,15 +34,6 @@ QStringList OlderIsbnTexts::with(QStringList forms, const QString &key) const
 {
     if (key.isEmpty())
         return forms;
-    // An ISBN-10 is keyed by its nine digits, so every check character of them is this book.
-    if (key.size() == 13 && key.startsWith(QLatin1String("978"))) {
-        const QString nine = key.mid(3, 9);
-        for (const QChar check : QStringLiteral("0123456789X")) {
-            const QString t = nine + check;
-            if (IsbnMatchKey(t) == key && !forms.contains(t, Qt::CaseInsensitive))
-                forms << t;
-        }
-    }
     for (const QString &t : m_texts.value(key))
         if (!forms.contains(t, Qt::CaseInsensitive))
             forms << t;
