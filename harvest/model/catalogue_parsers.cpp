@@ -23,7 +23,9 @@ void checkCharacters(const QString &line)
         const char16_t u = c.unicode();
         if (u == u'\r' || u == u'\n')
             throw CatalogueParseError(QStringLiteral("태그 없는 줄이 있음: ") + line.left(20));
-        if (u != u'\t' && c.category() == QChar::Other_Control)
+        // The control characters (C0, DEL and C1), told by their codes: a page has thousands of
+        // characters and no other kind needs the character tables.
+        if (u != u'\t' && (u < 0x20 || (u >= 0x7F && u <= 0x9F)))
             throw CatalogueParseError(QStringLiteral("제어 문자가 있음 (U+%1): ")
                                           .arg(uint(u), 4, 16, QLatin1Char('0'))
                                           .toUpper() +

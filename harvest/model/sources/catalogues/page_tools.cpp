@@ -1,5 +1,7 @@
 #include "harvest/model/sources/catalogues/page_tools.h"
 
+#include <QStringMatcher>
+
 #include "core/string_helpers.h"
 #include "core/text_helpers.h"
 #include "harvest/model/catalogue_parsers.h"
@@ -73,19 +75,35 @@ void requireNoRowsAfter(const QString &page, qsizetype from, const QRegularExpre
 
 QStringList joinContinuedCells(const QStringList &lines, const QString &open, const QString &close)
 {
-    QStringList out;
+    // Matchers made once: every line of every page may be searched for both.
+    const QStringMatcher opens(open), closes(close);
+    // A line ending in the closing tag holds no cell left open (the opener is no closing tag, so
+    // it cannot stand inside the last one): most lines are done without a search.
+    const auto leftOpen = [&](const QString &line) {
+        if (line.size() < open.size() || line.endsWith(close))
+            return false;
+        const qsizetype at = opens.indexIn(line);
+        return at >= 0 && closes.indexIn(line, at + open.size()) < 0;
+    };
+    qsizetype i = 0;
+    while (i < lines.size() && !leftOpen(lines.at(i)))
+        ++i;
+    if (i == lines.size())
+        return lines; // the usual page: nothing to join, nothing copied
+    QStringList out = lines.mid(0, i);
     out.reserve(lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    for (; i < lines.size(); ++i) {
+        if (!leftOpen(lines.at(i))) {
+            out.append(lines.at(i));
+            continue;
+        }
         QString line = lines.at(i);
-        const qsizetype at = line.indexOf(open);
-        if (at >= 0 && line.indexOf(close, at + open.size()) < 0) {
-            for (;;) {
-                if (++i >= lines.size())
-                    throw CatalogueParseError(QStringLiteral("셀이 닫히지 않음: ") + line.left(60));
-                line += QLatin1Char(' ') + lines.at(i);
-                if (lines.at(i).contains(close))
-                    break;
-            }
+        for (;;) {
+            if (++i >= lines.size())
+                throw CatalogueParseError(QStringLiteral("셀이 닫히지 않음: ") + line.left(60));
+            line += QLatin1Char(' ') + lines.at(i);
+            if (closes.indexIn(lines.at(i)) >= 0)
+                break;
         }
         out.append(line);
     }
