@@ -107,6 +107,18 @@ QString StrTrim(QStringView text)
     return text.mid(b, e - b).toString();
 }
 
+QString StrTrim(const QString &text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && text[e - 1].unicode() <= 0x20)
+        --e;
+    if (b == 0 && e == text.size())
+        return text;
+    return text.mid(b, e - b);
+}
+
 QString StrLeftWhole(const QString &text, qsizetype max)
 {
     if (text.size() <= max)

@@ -40,5 +40,8 @@ QString StrReplaceAll(const QString &text, const QString &pattern, const QString
 // The text without the characters up to U+0020 at both ends (blanks and control characters only;
 // unlike QString::trimmed, U+00A0 and U+3000 stay).
 QString StrTrim(QStringView text);
+// The same for a string: one with nothing to trim comes back shared, not copied (parsers trim
+// every cell of every page, and most have nothing to trim).
+QString StrTrim(const QString &text);
 
 } // namespace mossbank

@@ -13,24 +13,39 @@ namespace {
 
 const QString kStub = QStringLiteral("000nam a");
 
+// What one pass over a record line finds: whether it holds a subfield mark ("$" or the pages' "▼";
+// a "$" of the data was made full-width before).
+//
 // A line break in a field would leave a line without a tag in the record text, and the MARC
 // separators (subfield 0x1F, field 0x1E, record 0x1D) or any other control character, raw or
 // from a character reference, would give the record subfields and ends it does not have. A tab
-// is the one control character a cell keeps.
-void checkCharacters(const QString &line)
+// is the one control character a cell keeps. A U+FFFD is a character the page's encoding lost.
+bool checkCharacters(const QString &line)
 {
+    bool marks = false;
     for (const QChar c : line) {
         const char16_t u = c.unicode();
+        // Most characters of a page are printable text above the control codes: one compare.
+        if (u >= 0xA0) {
+            if (u == 0xFFFD)
+                throw CatalogueParseError(QStringLiteral("깨진 문자가 있음: ") + line.left(20));
+            marks = marks || u == catalogue_pages::kMark.unicode();
+            continue;
+        }
+        if (u == u'$') {
+            marks = true;
+            continue;
+        }
         if (u == u'\r' || u == u'\n')
             throw CatalogueParseError(QStringLiteral("태그 없는 줄이 있음: ") + line.left(20));
-        // The control characters (C0, DEL and C1), told by their codes: a page has thousands of
-        // characters and no other kind needs the character tables.
-        if (u != u'\t' && (u < 0x20 || (u >= 0x7F && u <= 0x9F)))
+        // The control characters (C0, DEL and C1), told by their codes.
+        if (u != u'\t' && (u < 0x20 || u >= 0x7F))
             throw CatalogueParseError(QStringLiteral("제어 문자가 있음 (U+%1): ")
                                           .arg(uint(u), 4, 16, QLatin1Char('0'))
                                           .toUpper() +
                                       line.left(20));
     }
+    return marks;
 }
 
 } // namespace
@@ -54,35 +69,38 @@ bool buildCatalogueRecord(const CatalogueSource &source, const QStringList &fiel
     if (sorted.size() < 2)
         return false;
     bool onlyLeader = true;
-    bool dataFields = false, subfields = false;
+    bool dataFields = false, subfields = false, title = false;
+    qsizetype size = 0;
     for (const QString &line : sorted) {
+        size += line.size() + 2;
         if (line == kStub)
             continue;
         if (!catalogue_pages::looksLikeTag(line))
             throw CatalogueParseError(QStringLiteral("태그가 잘못됨: ") + line.left(20));
         if (!line.startsWith(QLatin1String("LDR")))
             onlyLeader = false;
-        if (line.contains(QChar(0xFFFD)))
-            throw CatalogueParseError(QStringLiteral("깨진 문자가 있음: ") + line.left(20));
-        checkCharacters(line);
-        // Data fields (010 and up) carry subfields; the pages' marks are "$" or "▼" (a "$" of the
-        // data was made full-width before).
-        const int tag = line.left(3).toInt();
+        const bool marks = checkCharacters(line);
+        // Data fields (010 and up) carry subfields.
+        const int tag = QStringView(line).left(3).toInt();
         if (tag >= 10) {
             dataFields = true;
-            subfields = subfields || line.contains(QLatin1Char('$')) || line.contains(catalogue_pages::kMark);
+            subfields = subfields || marks;
         }
+        title = title || tag == 245;
     }
     if (onlyLeader)
         throw CatalogueParseError(QStringLiteral("리더만 있고 필드가 없음"));
     if (dataFields && !subfields)
         throw CatalogueParseError(QStringLiteral("데이터 필드에 식별기호가 없음"));
     // Every record the catalogues hold has its title: a record without one is a part of it.
-    if (!std::any_of(sorted.cbegin(), sorted.cend(), [](const QString &l) { return l.startsWith(QLatin1String("245")); }))
+    if (!title)
         throw CatalogueParseError(QStringLiteral("245 필드가 없음 (레코드의 일부만 읽힘)"));
     QString text;
-    for (const QString &line : sorted)
-        text += line + QStringLiteral("\r\n");
+    text.reserve(size);
+    for (const QString &line : sorted) {
+        text += line;
+        text += QLatin1String("\r\n");
+    }
     if (source.marksAfterSort())
         text.replace(catalogue_pages::kMark, QLatin1Char('$'));
 

@@ -1,13 +1,16 @@
 // The catalogue page parsers on small pages: what each cuts, drops and rewrites, the sorted MARC
 // text, the grid values, and the pages that must not become records.
 #include "core/cp949.h"
+#include "core/string_helpers.h"
 #include "core/isbn.h"
 #include "core/text_helpers.h"
 #include "harvest/model/catalogue_parsers.h"
 #include "harvest/model/catalogue_search.h"
+#include "harvest/model/sources/catalogues/page_tools.h"
 #include "tests/support/print_to.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <functional>
 #include <map>
@@ -743,3 +746,44 @@ TEST(CatalogueAttempts, HanyangSendsNoFragmentAndFixedTextStays)
 }
 
 } // namespace
+
+namespace {
+
+// The blanks rule as the pages were first tidied: a replace and a trim per code.
+QString subfieldBlanksOneCodeAtATime(QString content, const QString &tag)
+{
+    const QString mark = QString(catalogue_pages::kMark);
+    for (QChar code : QStringLiteral("abcde2fghjnptxz")) {
+        content.replace(mark + code + QLatin1Char(' '), mark + code);
+        content = StrTrim(QStringView(content));
+    }
+    for (QChar code : QStringLiteral("cde2fghjnptxz")) {
+        content.replace(QLatin1Char(' ') + mark + code, mark + code);
+        content = StrTrim(QStringView(content));
+    }
+    if (tag != QLatin1String("950")) {
+        content.replace(QLatin1Char(' ') + mark + QLatin1Char('b'), mark + QLatin1Char('b'));
+        content = StrTrim(QStringView(content));
+    }
+    return content;
+}
+
+} // namespace
+
+// Runs of blanks, marks at both ends, codes with and without a rule, 950 and other tags.
+TEST(CatalogueParsers, SubfieldBlanksGoAsOneReplacePerCodeTookThem)
+{
+    const QString alphabet = QStringLiteral("▼▼▼  \tabcgz2qX가");
+    QRandomGenerator random(66);
+    for (int n = 0; n < 20000; ++n) {
+        QString cell;
+        const int length = int(random.bounded(14));
+        for (int i = 0; i < length; ++i)
+            cell += alphabet.at(int(random.bounded(int(alphabet.size()))));
+        for (const QString tag : {QStringLiteral("245"), QStringLiteral("950")})
+            ASSERT_EQ(catalogue_pages::tidySubfieldBlanks(cell, tag), subfieldBlanksOneCodeAtATime(cell, tag))
+                << "cell \"" << cell.toStdString() << "\" tag " << tag.toStdString();
+    }
+    EXPECT_EQ(catalogue_pages::tidySubfieldBlanks(QStringLiteral(" ▼a  표본 ▼b 부제 ▼d 지은이 "), QStringLiteral("245")),
+              QStringLiteral("▼a 표본▼b부제▼d지은이"));
+}

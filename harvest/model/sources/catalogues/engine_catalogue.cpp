@@ -35,7 +35,7 @@ QStringList EngineCatalogue::fieldLines(const QString &page) const
         QStringLiteral("<td VALIGN=\"TOP\" ALIGN=\"CENTER\" NOWRAP=\"TRUE\" width=\"40px\"><font color=\"red\">");
     qsizetype end = 0;
     const QString cut = cutOrFail(page, QStringLiteral("LDR"), QStringLiteral("</table>"), true, &end);
-    requireNoRowsAfter(page, end, QStringList{dataRow, controlRow});
+    requireNoRowsAfter(page, end, {dataRow, controlRow});
     const QStringList lines = tidyLines(cut, {QStringLiteral("<tr>"), QStringLiteral("</tr>")});
     QStringList out;
     for (int i = int(lines.size()) - 1; i >= 0; --i) {

@@ -48,8 +48,7 @@ public:
     {
         qsizetype end = 0;
         const QString cut = cutOrFail(page, QStringLiteral("<TBODY>"), QStringLiteral("</TBODY>"), false, &end);
-        static const QRegularExpression tagCell(QStringLiteral("<TH>\\s*[0-9A-Za-z]{3}\\s*</TH>"));
-        requireNoRowsAfter(page, end, tagCell);
+        requireNoTagCellsAfter(page, end, QLatin1StringView("<TH>"), QLatin1StringView("</TH>"));
         // A value running onto lines without a row marker belongs to its field.
         const QStringList lines =
             joinContinuedCells(tidyLines(cut, {QStringLiteral("<TR>")}), QStringLiteral("<TD>"), QStringLiteral("</TD>"));

@@ -50,7 +50,7 @@ public:
         const QString pre = QStringLiteral("<pre style=\"width:380px\">");
         qsizetype end = 0;
         const QString cut = cutOrFail(page, pre, QStringLiteral("</pre>"), true, &end);
-        requireNoRowsAfter(page, end, QStringList{pre});
+        requireNoRowsAfter(page, end, {pre});
         QStringList lines;
         for (const QString &raw : cut.split(QLatin1Char('\n'))) {
             const QString line = StrTrim(raw);

@@ -44,8 +44,7 @@ public:
     {
         qsizetype end = 0;
         const QString cut = cutOrFail(page, QStringLiteral("LDR"), QStringLiteral("</tbody>"), true, &end);
-        static const QRegularExpression tagCell(QStringLiteral("<th>\\s*[0-9A-Za-z]{3}\\s*</th>"));
-        requireNoRowsAfter(page, end, tagCell);
+        requireNoTagCellsAfter(page, end, QLatin1StringView("<th>"), QLatin1StringView("</th>"));
         // A value running onto lines without a row marker belongs to its field.
         const QStringList lines = joinContinuedCells(tidyLines(cut, {QStringLiteral("<tr>"), QStringLiteral("</tr>")}),
                                                      QStringLiteral("<td>"), QStringLiteral("</td>"));

@@ -20,6 +20,11 @@ using namespace catalogue_pages;
 // A line break inside a value is a blank of the text it wraps: the record keeps one line a field.
 QString oneLine(QString value)
 {
+    qsizetype at = 0;
+    while (at < value.size() && value.at(at) != QLatin1Char('\r') && value.at(at) != QLatin1Char('\n'))
+        ++at;
+    if (at == value.size())
+        return value; // the usual value: no break, no copy
     value.replace(QLatin1String("\r\n"), QLatin1String(" "));
     value.replace(QLatin1Char('\r'), QLatin1Char(' '));
     value.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -93,24 +98,29 @@ public:
                     controls.append(tag + guardMarks(value) + QLatin1Char('%'));
                 } else if (name == QLatin1String("datafield")) {
                     // An indicator attribute left empty is a blank; one missing is markup renamed.
-                    auto indicator = [&](const char *attr) {
-                        if (!attrs.hasAttribute(QLatin1String(attr)))
+                    QString line = tag;
+                    for (const QLatin1String attr : {QLatin1String("ind1"), QLatin1String("ind2")}) {
+                        if (!attrs.hasAttribute(attr))
                             throw CatalogueParseError(
-                                QStringLiteral("XML Load error:datafield %1에 %2 속성 없음").arg(tag.left(10), QLatin1String(attr)));
-                        const QString v = attrs.value(QLatin1String(attr)).toString();
-                        return v.trimmed().isEmpty() ? QStringLiteral(" ") : v;
-                    };
-                    QString line = tag + indicator("ind1") + indicator("ind2");
+                                QStringLiteral("XML Load error:datafield %1에 %2 속성 없음").arg(tag.left(10), attr));
+                        const QStringView v = attrs.value(attr);
+                        if (v.trimmed().isEmpty())
+                            line += QLatin1Char(' ');
+                        else
+                            line += v;
+                    }
                     bool subfields = false;
                     while (xml.readNextStartElement()) {
                         if (xml.name() == QLatin1String("subfield")) {
                             subfields = true;
-                            const QString code = xml.attributes().value(QLatin1String("code")).toString();
+                            const QXmlStreamAttributes subfieldAttrs = xml.attributes();
+                            const QStringView code = subfieldAttrs.value(QLatin1String("code"));
                             if (code.size() != 1 || code.at(0).isSpace())
                                 throw CatalogueParseError(
                                     QStringLiteral("XML Load error:datafield %1의 subfield에 code 없음").arg(tag.left(10)));
-                            line += QLatin1Char('$') + code +
-                                    guardMarks(oneLine(xml.readElementText(QXmlStreamReader::IncludeChildElements)));
+                            line += QLatin1Char('$');
+                            line += code;
+                            line += guardMarks(oneLine(xml.readElementText(QXmlStreamReader::IncludeChildElements)));
                         } else {
                             xml.skipCurrentElement();
                         }

@@ -58,7 +58,7 @@ public:
         const QString contentCell = QStringLiteral("<td class=\"ta_l\">");
         qsizetype end = 0;
         const QString cut = cutOrFail(page, header, QStringLiteral("</tbody>"), false, &end);
-        requireNoRowsAfter(page, end, QStringList{header, contentCell});
+        requireNoRowsAfter(page, end, {header, contentCell});
         // A value running onto lines without a row marker belongs to its field.
         const QStringList lines = joinContinuedCells(
             tidyLines(cut, {QStringLiteral("</tr>"), QStringLiteral("<tr>")}), contentCell, QStringLiteral("</td>"));

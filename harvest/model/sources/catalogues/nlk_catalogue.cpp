@@ -53,31 +53,34 @@ public:
         const QString header = QStringLiteral("<th scope=\"col\">TAG</th>");
         const QString contentCell =
             QStringLiteral("<td style=\"word-break:break-all;word-wrap:break-word;text-align: left; \"><p>");
+        // Searched for in every line of every page: made once.
+        static const QStringMatcher tdLeftMarks(tdLeft), cellEnds(QStringLiteral("</p></td>")),
+            contentCells(contentCell), tdOpens(QStringLiteral("<td>")), tdCloses(QStringLiteral("</td>"));
+        static const QStringList noise = {QStringLiteral("</tr>"), QStringLiteral("</p></td>"), QStringLiteral("<tr>"),
+                                          QStringLiteral("<tbody>"), QStringLiteral("</thead>"),
+                                          QStringLiteral("<th scope=\"col\" class=\"al_l\">내용</th>"),
+                                          QStringLiteral("<th scope=\"col\">IND</th>"),
+                                          QStringLiteral("<th scope=\"col\">TAG</th>"), tdLeft};
         qsizetype end = 0;
         const QString cut = cutOrFail(page, header, QStringLiteral("</tbody>"), true, &end);
-        requireNoRowsAfter(page, end, QStringList{header, contentCell});
-        const QStringList noise = {QStringLiteral("</tr>"), QStringLiteral("</p></td>"), QStringLiteral("<tr>"),
-                                   QStringLiteral("<tbody>"), QStringLiteral("</thead>"),
-                                   QStringLiteral("<th scope=\"col\" class=\"al_l\">내용</th>"),
-                                   QStringLiteral("<th scope=\"col\">IND</th>"),
-                                   QStringLiteral("<th scope=\"col\">TAG</th>"), tdLeft};
+        requireNoRowsAfter(page, end, {header, contentCell});
         // A value running onto lines without a row marker belongs to its field; the noise lines go
         // after, so a line break before the cell's end is no end of the cell.
+        const QStringList joined = joinContinuedCells(tidyLines(cut, {}), contentCell, QStringLiteral("</td>"));
         QStringList lines;
-        for (const QString &line : joinContinuedCells(tidyLines(cut, {}), contentCell, QStringLiteral("</td>")))
+        lines.reserve(joined.size());
+        for (const QString &line : joined)
             if (!noise.contains(line))
-                lines.append(line);
-        for (QString &line : lines)
-            line = removeAll(removeAll(line, tdLeft), QStringLiteral("</p></td>"));
+                lines.append(removeAll(removeAll(line, tdLeftMarks), cellEnds));
         QStringList out;
+        out.reserve(lines.size() / 3);
         for (int i = 0; i + 2 < lines.size(); i += 3) {
-            const QString tag = DecodeHtmlEntities(checkedTagCell(
-                StrTrim(removeAll(StrTrim(removeAll(lines.at(i), QStringLiteral("<td>"))), QStringLiteral("</td>")))));
+            const QString tag = DecodeHtmlEntities(
+                checkedTagCell(StrTrim(removeAll(StrTrim(removeAll(lines.at(i), tdOpens)), tdCloses))));
             QString ind = lines.at(i + 1);
             ind.remove(QLatin1Char(' '));
-            ind = DecodeHtmlEntities(
-                checkedCell(StrTrim(removeAll(removeAll(ind, QStringLiteral("<td>")), QStringLiteral("</td>")))));
-            QString content = checkedCell(removeAll(lines.at(i + 2), contentCell));
+            ind = DecodeHtmlEntities(checkedCell(StrTrim(removeAll(removeAll(ind, tdOpens), tdCloses))));
+            QString content = checkedCell(removeAll(lines.at(i + 2), contentCells));
             // The record end the page shows as it stands; one from a character reference is data
             // the record cannot hold, and the record check refuses it.
             const qsizetype end = content.indexOf(QChar(0x1D));

@@ -9,6 +9,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <vector>
+
 namespace mossbank::catalogue_pages {
 
 namespace {
@@ -37,6 +40,24 @@ QStringList tidyLines(const QString &cut, const QStringList &noise, bool dropEmp
     return out;
 }
 
+QString removeAll(const QString &text, const QStringMatcher &what)
+{
+    qsizetype at = what.indexIn(text);
+    if (at < 0)
+        return text;
+    const qsizetype n = what.pattern().size();
+    QString out;
+    out.reserve(text.size() - n);
+    qsizetype from = 0;
+    do {
+        out.append(QStringView(text).mid(from, at - from));
+        from = at + n;
+        at = what.indexIn(text, from);
+    } while (at >= 0);
+    out.append(QStringView(text).mid(from));
+    return out;
+}
+
 QString cutOrFail(const QString &page, const QString &start, const QString &end, bool keepStart, qsizetype *endAt)
 {
     const qsizetype from = page.indexOf(start);
@@ -60,17 +81,32 @@ namespace {
 
 } // namespace
 
-void requireNoRowsAfter(const QString &page, qsizetype from, const QStringList &rowMarkers)
+void requireNoRowsAfter(const QString &page, qsizetype from, std::initializer_list<QStringView> rowMarkers)
 {
-    for (const QString &marker : rowMarkers)
-        if (page.indexOf(marker, from) >= 0)
+    for (const QStringView marker : rowMarkers)
+        if (QStringView(page).indexOf(marker, from) >= 0)
             failRowsAfter();
 }
 
-void requireNoRowsAfter(const QString &page, qsizetype from, const QRegularExpression &rowMarker)
+void requireNoTagCellsAfter(const QString &page, qsizetype from, QLatin1StringView open, QLatin1StringView close)
 {
-    if (rowMarker.match(page, from).hasMatch())
-        failRowsAfter();
+    const QStringView rest = QStringView(page).mid(std::min(from, page.size()));
+    const auto blank = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u' ' || (u >= u'\t' && u <= u'\r');
+    };
+    for (qsizetype at = rest.indexOf(open); at >= 0; at = rest.indexOf(open, at + 1)) {
+        qsizetype i = at + open.size();
+        while (i < rest.size() && blank(rest[i]))
+            ++i;
+        if (i + 3 > rest.size() || !isTagChar(rest[i]) || !isTagChar(rest[i + 1]) || !isTagChar(rest[i + 2]))
+            continue;
+        i += 3;
+        while (i < rest.size() && blank(rest[i]))
+            ++i;
+        if (rest.mid(i).startsWith(close))
+            failRowsAfter();
+    }
 }
 
 QStringList joinContinuedCells(const QStringList &lines, const QString &open, const QString &close)
@@ -171,19 +207,53 @@ QString nationalContent(QString content)
 
 QString tidySubfieldBlanks(QString content, const QString &tag)
 {
-    for (QChar code : QStringLiteral("abcde2fghjnptxz")) {
-        content.replace(QString(kMark) + code + QLatin1Char(' '), QString(kMark) + code);
-        content = StrTrim(content);
+    // One blank after the mark of these codes and one before the mark of the others goes (before
+    // "▼b" too, except in 950, where it parts a price from its note); the ends are trimmed. Each
+    // blank goes once, however many rules name it. One pass, where a replace per code read each
+    // cell thirty times.
+    const auto dropsBlankAfter = [](char16_t c) {
+        switch (c) {
+        case u'a': case u'b': case u'c': case u'd': case u'e': case u'2': case u'f': case u'g':
+        case u'h': case u'j': case u'n': case u'p': case u't': case u'x': case u'z':
+            return true;
+        default:
+            return false;
+        }
+    };
+    const bool blankBeforeB = tag != QLatin1String("950");
+    const auto dropsBlankBefore = [&](char16_t c) {
+        return c == u'b' ? blankBeforeB : c != u'a' && dropsBlankAfter(c);
+    };
+    const qsizetype n = content.size();
+    const QChar *s = content.constData();
+    qsizetype firstDrop = -1;
+    std::vector<bool> drop;
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (s[i] != kMark)
+            continue;
+        const char16_t code = s[i + 1].unicode();
+        const bool after = i + 2 < n && s[i + 2] == QLatin1Char(' ') && dropsBlankAfter(code);
+        const bool before = i > 0 && s[i - 1] == QLatin1Char(' ') && dropsBlankBefore(code);
+        if (!after && !before)
+            continue;
+        if (drop.empty())
+            drop.assign(size_t(n), false);
+        if (after)
+            drop[size_t(i + 2)] = true;
+        if (before)
+            drop[size_t(i - 1)] = true;
+        const qsizetype at = before ? i - 1 : i + 2;
+        firstDrop = firstDrop < 0 ? at : std::min(firstDrop, at);
     }
-    for (QChar code : QStringLiteral("cde2fghjnptxz")) {
-        content.replace(QLatin1Char(' ') + QString(kMark) + code, QString(kMark) + code);
-        content = StrTrim(content);
-    }
-    if (tag != QLatin1String("950")) {
-        content.replace(QStringLiteral(" ▼b"), QStringLiteral("▼b"));
-        content = StrTrim(content);
-    }
-    return content;
+    if (firstDrop < 0)
+        return StrTrim(content);
+    QString out;
+    out.reserve(n);
+    out.append(s, firstDrop);
+    for (qsizetype i = firstDrop; i < n; ++i)
+        if (!drop[size_t(i)])
+            out.append(s[i]);
+    return StrTrim(out);
 }
 
 QString checkedKey(const QString &key)

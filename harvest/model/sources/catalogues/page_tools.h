@@ -3,9 +3,12 @@
 // checking that no markup is left in a cell, guarding data characters that would read as marks, and
 // cutting a record key out of a search page.
 #include <QChar>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QStringMatcher>
+#include <QStringView>
+
+#include <initializer_list>
 
 namespace mossbank::catalogue_pages {
 
@@ -16,6 +19,9 @@ inline QString removeAll(QString text, const QString &what)
 {
     return text.remove(what);
 }
+// The same with a matcher made once, for the long markers searched for in every line of a page:
+// every occurrence in the text as given, left to right, as QString::remove takes them.
+QString removeAll(const QString &text, const QStringMatcher &what);
 
 // The cut of a page, trimmed line by line, without empty lines and the given noise lines.
 QStringList tidyLines(const QString &cut, const QStringList &noise, bool dropEmpty = true);
@@ -28,8 +34,10 @@ QString cutOrFail(const QString &page, const QString &start, const QString &end,
 // One record table a page: the parsers read the first table, so rows of the kind they read after
 // its end mean a table split in two or a second record (another book's, maybe the asked one's).
 // Either way no table of the page is delivered as the book's whole record: the parse fails.
-void requireNoRowsAfter(const QString &page, qsizetype from, const QStringList &rowMarkers);
-void requireNoRowsAfter(const QString &page, qsizetype from, const QRegularExpression &rowMarker);
+void requireNoRowsAfter(const QString &page, qsizetype from, std::initializer_list<QStringView> rowMarkers);
+// The same where a row is known by its tag cell: `open`, blanks, three letters or digits, blanks,
+// `close` (as "<th> 245 </th>").
+void requireNoTagCellsAfter(const QString &page, qsizetype from, QLatin1StringView open, QLatin1StringView close);
 
 // Lines of a cell that runs over several lines joined into one: a line holding `open` without
 // `close` after it takes the following lines, each after a blank (a line break in HTML text
