@@ -1,5 +1,7 @@
 #include "core/string_helpers.h"
 
+#include <utility>
+
 namespace mossbank {
 
 QString MarcDelimToVisible(const QString &text)
@@ -97,23 +99,30 @@ QString StrReplaceAll(const QString &text, const QString &pattern, const QString
     return out;
 }
 
-QString StrTrim(QStringView text)
+namespace {
+
+// Where the text starts and ends once the characters up to U+0020 at both ends are left out.
+std::pair<qsizetype, qsizetype> trimmedBounds(QStringView text)
 {
     qsizetype b = 0, e = text.size();
     while (b < e && text[b].unicode() <= 0x20)
         ++b;
     while (e > b && text[e - 1].unicode() <= 0x20)
         --e;
+    return {b, e};
+}
+
+} // namespace
+
+QString StrTrim(QStringView text)
+{
+    const auto [b, e] = trimmedBounds(text);
     return text.mid(b, e - b).toString();
 }
 
 QString StrTrim(const QString &text)
 {
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b].unicode() <= 0x20)
-        ++b;
-    while (e > b && text[e - 1].unicode() <= 0x20)
-        --e;
+    const auto [b, e] = trimmedBounds(text);
     if (b == 0 && e == text.size())
         return text;
     return text.mid(b, e - b);

@@ -72,7 +72,7 @@ public:
     }
 
     // The cleaned value of subfield `code` of the tag's first line, trimmed.
-    QString sub(TagIndex t, char16_t code) const { return trimmed(raw(t, code)); }
+    QString sub(TagIndex t, char16_t code) const { return StrTrim(raw(t, code)); }
 
     // The cleaned value as the record's own GetTagItem gives it, untrimmed.
     QString raw(TagIndex t, char16_t code) const
@@ -83,30 +83,18 @@ public:
         return marc_detail::subfieldValueOfLine(m_lines[t], tagOf(t), QStringView(sSub, 1), false);
     }
 
-    static QString trimmed(QString text)
-    {
-        qsizetype b = 0, e = text.size();
-        while (b < e && text[b].unicode() <= 0x20)
-            ++b;
-        while (e > b && text[e - 1].unicode() <= 0x20)
-            --e;
-        if (b == 0 && e == text.size())
-            return text;
-        return text.mid(b, e - b);
-    }
-
 private:
     QStringView m_lines[TagCount];
 };
 
 QString without(const QString &text, const QString &mark)
 {
-    return FirstLines::trimmed(StrReplaceAll(text, mark, QString()));
+    return StrTrim(StrReplaceAll(text, mark, QString()));
 }
 
 QString given(const std::optional<QString> &value)
 {
-    return FirstLines::trimmed(*value);
+    return StrTrim(*value);
 }
 
 MarcGridCells cellsOf(const QString &recordText, QString marcText, const MarcGridSource &s)
