@@ -319,6 +319,31 @@ void TfrmOrderAdd::save()
         *out = v;
         return true;
     };
+    // A text longer than its column is named here, never left to the server's message; the title,
+    // author and publisher are cut to their columns as the order book always cut them.
+    const struct {
+        QLineEdit *box;
+        QString name;
+        QString stored;
+        int max;
+    } limits[] = {{Edit1, QStringLiteral("ISBN"), orderIsbnText(Edit1->text()), AddedLineLimits::kIsbnMax},
+                  {Edit2, QStringLiteral("주문처"), Edit2->text().trimmed(), AddedLineLimits::kJumuncomMax},
+                  {Edit3, QStringLiteral("발주처(거래처)"), Edit3->text().trimmed(), AddedLineLimits::kSupplierMax},
+                  {Edit4, QStringLiteral("수서번호"), Edit4->text().trimmed(), AddedLineLimits::kSuseonumMax},
+                  {Edit8, QStringLiteral("출판일"), Edit8->text().trimmed(), BookCorrection::kPubDateMax}};
+    for (const auto &c : limits) {
+        const int length = columnLength(c.stored);
+        if (length > c.max) {
+            dialogs().message(this,
+                              failed + QStringLiteral("%1은(는) %2자까지 입력할 수 있습니다 (입력 %3자).")
+                                           .arg(c.name)
+                                           .arg(c.max)
+                                           .arg(length),
+                              Dialogs::Warning);
+            c.box->setFocus();
+            return;
+        }
+    }
     OrderLine l;
     if (!whole(Edit9, QStringLiteral("가격"), &l.price) || !whole(Edit10, QStringLiteral("수량"), &l.amount))
         return;

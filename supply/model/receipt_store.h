@@ -21,6 +21,12 @@ struct BookCorrection {
     static constexpr int kTitleMax = 200, kAuthorMax = 100, kPubMax = 50, kPubDateMax = 50;
 };
 
+// The characters the other text columns of an added line hold (odisbn, odjumuncom, odbaljucom,
+// odsuseonum); its title, author and publisher are cut to theirs.
+struct AddedLineLimits {
+    static constexpr int kIsbnMax = 50, kJumuncomMax = 50, kSupplierMax = 100, kSuseonumMax = 100;
+};
+
 // Characters as the server counts them in a column (a character outside the BMP is one).
 int columnLength(const QString &text);
 

@@ -378,6 +378,60 @@ TEST_F(LineDialogsTest, AddJoinsTheListOfTheFirstRow)
     EXPECT_EQ(window->grids[0]->rowCount(), 3);
 }
 
+// A text longer than its column is refused naming the box and its limit, before any write (the
+// server would answer in English); the limit itself is stored. The title, author and publisher are
+// cut to their columns, as the test above shows.
+TEST_F(LineDialogsTest, AddNamesTheBoxLongerThanItsColumn)
+{
+    add("9788936433598", "A01", "od26-1212-000000001", "상반기");
+    window->load(0);
+    QPointer<TfrmOrderAdd> d = new TfrmOrderAdd(window);
+    d->show();
+    const QStringList good{"9788936433598", "한빛도서관", "교보문고", "EM01", "제목", "저자", "출판", "2026", "15000", "2"};
+    const struct {
+        int box;
+        QString text;
+        const char *message; // nullptr: stored
+    } cases[] = {
+        {0, QString(51, QChar(0xAC00)), "ISBN은(는) 50자까지 입력할 수 있습니다 (입력 51자)."},
+        {1, QString(51, QChar(0xAC00)), "주문처은(는) 50자까지 입력할 수 있습니다 (입력 51자)."},
+        {2, QString(101, QChar(0xAC00)), "발주처(거래처)은(는) 100자까지 입력할 수 있습니다 (입력 101자)."},
+        {3, QString(101, QChar(0xAC00)), "수서번호은(는) 100자까지 입력할 수 있습니다 (입력 101자)."},
+        {7, QString(51, QLatin1Char('2')), "출판일은(는) 50자까지 입력할 수 있습니다 (입력 51자)."},
+        // Counted as stored: an ISBN typed with blanks and dashes, a supplier with blanks around it.
+        {0, QStringLiteral("978 - 89 - 364 - 3359 - 8") + QString(30, QLatin1Char(' ')), nullptr},
+        {2, QStringLiteral("  ") + QString(100, QChar(0xAC00)) + QStringLiteral("  "), nullptr},
+    };
+    int stored = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box);
+        if (!d) {
+            window->load(0);
+            d = new TfrmOrderAdd(window);
+            d->show();
+        }
+        QLineEdit *all[] = {d->Edit1, d->Edit2, d->Edit3, d->Edit4, d->Edit5, d->Edit6, d->Edit7, d->Edit8, d->Edit9, d->Edit10};
+        for (int i = 0; i < 10; ++i)
+            all[i]->setText(i == c.box ? c.text : good.at(i));
+        d->save();
+        settle();
+        if (c.message) {
+            ASSERT_TRUE(d);
+            EXPECT_EQ(scriptedDialogs().lastText(), QStringLiteral("입력실패.\n\n") + QString::fromUtf8(c.message));
+            EXPECT_EQ(d->focusWidget(), all[c.box]);
+        } else {
+            EXPECT_TRUE(d.isNull());
+            EXPECT_EQ(scriptedDialogs().lastText(), QStringLiteral("저장완료!"));
+            ++stored;
+        }
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from OrderDetailMng")).toInt(), stored);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from OrderDetailMng where odisbn = '9788936433598'")).toInt(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from OrderDetailMng where odbaljucom = '%1'").arg(QString(100, QChar(0xAC00))))
+                  .toInt(),
+              1);
+}
+
 // A master user's grid may begin with another company's list: the added line joins the first list
 // of the own company, never another company's order key.
 TEST_F(LineDialogsTest, MasterAddJoinsTheFirstListOfTheOwnCompany)
