@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -71,6 +72,9 @@ struct SqlWorkerPool::Worker {
     std::exception_ptr error;
     bool unconnected = false;
     qint64 connectionId = 0; // 0 while no connection is open
+    // When a room count last found the connection open: it stays open an idle time from then, so
+    // the search that counted on it finds it open and opens nothing outside the count's lock.
+    std::chrono::steady_clock::time_point counted{};
 };
 
 void stopSqlWorkerPools()
@@ -156,9 +160,17 @@ SqlWorkerPool::Worker &SqlWorkerPool::worker(std::size_t i)
                         std::unique_lock lock(self->mutex);
                         const auto ready = [&] { return self->quit || self->job || self->release; };
                         // Closed, there is nothing to give back: sleep until work or the end comes.
-                        if (db.isOpen())
-                            close = !self->wake.wait_for(lock, kIdleClose, ready);
-                        else
+                        if (db.isOpen()) {
+                            const auto idleFrom = std::chrono::steady_clock::now();
+                            const auto deadline = [&] { return std::max(idleFrom, self->counted) + kIdleClose; };
+                            // A count during the wait moves the close on.
+                            while (!self->wake.wait_until(lock, deadline(), ready)) {
+                                if (std::chrono::steady_clock::now() >= deadline()) {
+                                    close = true;
+                                    break;
+                                }
+                            }
+                        } else
                             self->wake.wait(lock, ready);
                         if (self->quit)
                             break;
@@ -259,13 +271,16 @@ void SqlWorkerPool::runLocked(const std::vector<Job> &jobs, QSqlDatabase fallbac
         jobs[i](fallback);
 }
 
-int SqlWorkerPool::heldConnections()
+int SqlWorkerPool::countOpenConnections()
 {
     int held = 0;
+    const auto now = std::chrono::steady_clock::now();
     for (auto &w : m_workers) {
         std::lock_guard lock(w->mutex);
-        if (w->connectionId)
+        if (w->connectionId) {
             ++held;
+            w->counted = now; // kept open for the search that counts on it
+        }
     }
     return held;
 }
@@ -305,7 +320,7 @@ bool SqlWorkerPool::hasRoom(const QSqlDatabase &db, int connections)
     // this one's workers stay open. Only a program that would open connections counts under the
     // server-wide lock: one whose workers are all open takes none of the free ones, so the room it
     // reads alone is the room it needs, and busy programs do not queue on the lock for every search.
-    const bool opening = pool.heldConnections() < connections;
+    const bool opening = pool.countOpenConnections() < connections;
     std::optional<SqlNamedLock> counting;
     if (opening) {
         try {
@@ -328,7 +343,7 @@ bool SqlWorkerPool::hasRoom(const QSqlDatabase &db, int connections)
         const qint64 serverLimit = q.value(0).toLongLong(), accountLimit = q.value(1).toLongLong();
         const qint64 connected = q.value(2).toLongLong(), accountConnected = q.value(3).toLongLong();
         // The workers' open connections are among those counted.
-        const int wanted = qMax(0, connections - pool.heldConnections());
+        const int wanted = qMax(0, connections - pool.countOpenConnections());
         room = connected + wanted + spareConnections(serverLimit) <= serverLimit
             && (accountLimit <= 0 || accountConnected + wanted + spareConnections(accountLimit) <= accountLimit);
     }

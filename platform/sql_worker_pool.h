@@ -55,7 +55,8 @@ private:
     explicit SqlWorkerPool(const QSqlDatabase &like, int id);
     Worker &worker(std::size_t i);
     void runLocked(const std::vector<Job> &jobs, QSqlDatabase fallback);
-    int heldConnections();
+    // The workers' open connections, each kept open an idle time from this count.
+    int countOpenConnections();
     void releaseConnections();
     void stop();
     friend void stopSqlWorkerPools();

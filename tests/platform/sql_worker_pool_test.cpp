@@ -74,6 +74,25 @@ TEST_F(SqlWorkerPoolTest, AFailureReachesTheCallerAfterTheOtherJobsEnded)
     EXPECT_EQ(done.load(), 3);
 }
 
+// A room count that finds the workers open keeps them open for the search that counted on them:
+// one closing on its idle time in between would open again outside the count's lock.
+TEST_F(SqlWorkerPoolTest, WorkersCountedOpenStayOpenForTheSearchThatCountedOnThem)
+{
+    std::vector<qint64> ids(2);
+    std::vector<SqlWorkerPool::Job> jobs;
+    for (int i = 0; i < 2; ++i)
+        jobs.push_back([&, i](QSqlDatabase &c) { ids[std::size_t(i)] = connectionId(c); });
+    SqlWorkerPool::forDatabase(db).run(jobs, db);
+    const std::vector<qint64> opened = ids;
+    const auto idle = SqlWorkerPool::idleClose();
+    // Counted halfway through their idle time, the search comes after it has run out.
+    std::this_thread::sleep_for(idle / 2);
+    ASSERT_TRUE(SqlWorkerPool::hasRoom(db, 2));
+    std::this_thread::sleep_for(idle / 2 + idle / 6);
+    SqlWorkerPool::forDatabase(db).run(jobs, db);
+    EXPECT_EQ(ids, opened) << "a worker closed after the count and opened again";
+}
+
 // Workers that cannot connect (here: a wrong password; on a busy server: no connection left) leave
 // their jobs to the caller's own connection.
 TEST_F(SqlWorkerPoolTest, JobsRunOnTheCallersConnectionWhenTheWorkersCannotConnect)
