@@ -46,6 +46,8 @@ const QString kNothingToDeleteStore = QStringLiteral("삭제할 MARC를 선택�
 const QString kDeleteFailed = QStringLiteral("삭제중 에러발생. Data확인요망-");
 const QString kDeleteChangedByOther =
     QStringLiteral("\n%1건은 읽어 온 뒤 다른 사용자가 수정한 마크여서 삭제하지 않았습니다 (행: %2). 다시 조회한 뒤 확인하세요.");
+const QString kDeleteUnread =
+    QStringLiteral("\n%1건은 DB에서 읽어 온 마크가 아니어서 삭제하지 않았습니다 (행: %2). ISBN으로 검색한 뒤 삭제하세요.");
 const QString kDeleteNeedsNumber = QStringLiteral("DB에 저장되지 않은(Sno가 없는) 행이 선택되어 있어 삭제하지 않았습니다.");
 const QString kPartTitleNeedsPart = QStringLiteral("권차서명은 반드시 권차(245 $n)이 있어야 합니다.");
 constexpr int kChunkRows = 500;
@@ -444,16 +446,19 @@ void MarcListStoreActions::AdvGlassButton49Click()
     }
     int kept = 0;
     QList<quint64> changed; // rows another user changed after this page read them: theirs stays
+    QList<quint64> unread;  // rows whose stored record this page never read: nothing to hold it to
     const QString office = loginState().OfficeCode;
     try {
         MarcTextStore store(db());
         for (auto it = targets.crbegin(); it != targets.crend(); ++it) {
             const auto seenIt = seen(1).constFind(it->first);
-            const std::optional<QString> seenText =
-                seenIt == seen(1).constEnd() ? std::nullopt : std::optional<QString>(*seenIt);
-            if (store.remove(it->second, office, seenText) == 0) {
+            if (seenIt == seen(1).constEnd()) {
+                unread.append(it->first);
+                continue;
+            }
+            if (store.remove(it->second, office, *seenIt) == 0) {
                 QString owner;
-                if (seenText && store.read(it->second, &owner) && owner == office) {
+                if (store.read(it->second, &owner) && owner == office) {
                     changed.append(it->first);
                     continue;
                 }
@@ -472,16 +477,20 @@ void MarcListStoreActions::AdvGlassButton49Click()
     QString done = QStringLiteral("삭제완료");
     if (kept > 0)
         done += QStringLiteral("\n%1건은 DB에 없거나 다른 회사의 마크여서 삭제되지 않았습니다.").arg(kept);
-    if (!changed.isEmpty()) {
+    const auto rowsOf = [grid](const QList<quint64> &ids) {
         QList<int> rows;
-        for (quint64 id : changed)
+        for (quint64 id : ids)
             rows.append(grid->rowOfId(id));
         std::sort(rows.begin(), rows.end());
         QStringList shown;
         for (int row : rows)
             shown.append(QString::number(row));
-        done += kDeleteChangedByOther.arg(rows.size()).arg(shown.join(QStringLiteral(", ")));
-    }
+        return shown.join(QStringLiteral(", "));
+    };
+    if (!changed.isEmpty())
+        done += kDeleteChangedByOther.arg(changed.size()).arg(rowsOf(changed));
+    if (!unread.isEmpty())
+        done += kDeleteUnread.arg(unread.size()).arg(rowsOf(unread));
     dialogs().message(m_window, done);
 }
 

@@ -600,13 +600,12 @@ std::optional<MarcTextRow> MarcTextStore::read(qint64 no, QString *company)
     return readRow(q);
 }
 
-int MarcTextStore::remove(qint64 no, const QString &company, const std::optional<QString> &seen)
+int MarcTextStore::remove(qint64 no, const QString &company, const QString &seen)
 {
-    SqlStatement q(m_db, QStringLiteral("delete from MARCTEXT where NO = :SNO and COMPANY = :COMPANY")
-                             + (seen ? QStringLiteral(" and ") + exactlySeenCondition({}, seenMarc(*seen)) : QString()));
+    SqlStatement q(m_db, QStringLiteral("delete from MARCTEXT where NO = :SNO and COMPANY = :COMPANY and ")
+                             + exactlySeenCondition({}, seenMarc(seen)));
     q.bind(QStringLiteral(":SNO"), no).bind(QStringLiteral(":COMPANY"), company);
-    if (seen)
-        bindExactlySeen(q, {}, seenMarc(*seen));
+    bindExactlySeen(q, {}, seenMarc(seen));
     q.exec();
     return q.rowsAffected();
 }

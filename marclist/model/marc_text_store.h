@@ -66,9 +66,9 @@ public:
     qint64 insert(const MarcTextValues &values, const QString &regDate, const QString &company);
     // Row `no` read again (its COMPANY in `company` when asked).
     std::optional<MarcTextRow> read(qint64 no, QString *company = nullptr);
-    // Deletes row `no` of that company, only while its record is still `seen` when given; returns the
-    // rows matched.
-    int remove(qint64 no, const QString &company, const std::optional<QString> &seen = std::nullopt);
+    // Deletes row `no` of that company, only while its record is still `seen` (the text the page
+    // read it with); returns the rows matched.
+    int remove(qint64 no, const QString &company, const QString &seen);
 
     // The record editors' statements.
     // Rows stored under any of the forms of one ISBN, every company's.

@@ -226,8 +226,10 @@ TEST_F(StoreDb, UpdateSeesOwnerAndStoredTextReadAndDelete)
     EXPECT_EQ(store.read(1)->title, q("새 제목"));
     EXPECT_EQ(scalar(QStringLiteral("select ITITLE from MARCTEXT where NO = 1")).toString(), q("새제목"));
     EXPECT_FALSE(store.read(2));
-    EXPECT_EQ(store.remove(1, QStringLiteral("B")), 0);
-    EXPECT_EQ(store.remove(1, QStringLiteral("A")), 1);
+    const QString now = store.read(1)->marc;
+    EXPECT_EQ(store.remove(1, QStringLiteral("B"), now), 0);
+    EXPECT_EQ(store.remove(1, QStringLiteral("A"), row->marc), 0) << "deleted over a text it was not read with";
+    EXPECT_EQ(store.remove(1, QStringLiteral("A"), now), 1);
     EXPECT_FALSE(store.read(1));
 }
 

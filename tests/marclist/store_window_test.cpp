@@ -13,13 +13,16 @@
 #include "platform/widgets/grid.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
+#include "tests/marclist/files_test_support.h"
 #include "tests/marclist/marclist_test_support.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/session_fixture.h"
+#include "tests/support/temp_file.h"
 #include "tests/support/window_fixture.h"
 
 #include <QApplication>
 #include <algorithm>
+#include <QCheckBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -709,6 +712,46 @@ TEST_F(StoreWindow, DeleteLeavesARecordAnotherUserChangedSinceTheSearch)
     EXPECT_EQ(stored(2), QStringLiteral("theirs"));
     ASSERT_EQ(g->rowCount(), 2);
     EXPECT_EQ(g->cell(mgcSno, 1), QStringLiteral("2"));
+}
+
+// A row whose stored record the page never read (loaded from a file, its number typed in) has no
+// text to hold the delete to: it stays in the store and on the page, and the box names its row.
+TEST_F(StoreWindow, DeleteLeavesARowWhoseStoredRecordThePageNeverRead)
+{
+    add(1, kIsbnA, QStringLiteral("A"));
+    add(2, kIsbnB, QStringLiteral("A"));
+    setPage(1);
+    QTemporaryDir dir;
+    auto &d = scriptedDialogs();
+    child<QCheckBox>("CB_UTF8")->setChecked(true);
+    d.answerOpenFile(mossbank::test::writeTempFile(
+        dir, QStringLiteral("two.mrc"),
+        mossbank::test::fileBytes({SortMarcTextOf(kIsbnA, q("광장")), SortMarcTextOf(kIsbnB, q("광장"))},
+                                  mossbank::test::FileForm::Utf8, "\r\n")));
+    d.answerYes();
+    child<QPushButton>("Adv_marcfileOpen")->click();
+    Grid *g = grid(1);
+    ASSERT_EQ(g->rowCount(), 3);
+    g->setCell(mgcSno, 1, QStringLiteral("1"));
+    g->setCell(mgcSno, 2, QStringLiteral("2"));
+    g->checkAll(true);
+    d.reset();
+    d.answerYes();
+    child<QPushButton>("AdvGlassButton49")->click();
+    EXPECT_EQ(d.lastText(), q("삭제완료\n2건은 DB에서 읽어 온 마크가 아니어서 삭제하지 않았습니다 (행: 1, 2). "
+                              "ISBN으로 검색한 뒤 삭제하세요."));
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(g->rowCount(), 3);
+
+    // Searched, the rows hold what they were read with and go.
+    batchSearch(kIsbnA + QStringLiteral("\n") + kIsbnB);
+    ASSERT_EQ(g->rowCount(), 3);
+    g->checkAll(true);
+    d.reset();
+    d.answerYes();
+    child<QPushButton>("AdvGlassButton49")->click();
+    EXPECT_EQ(d.lastText(), q("삭제완료"));
+    EXPECT_EQ(count(), 0);
 }
 
 TEST_F(StoreWindow, TagSortMakesTheLastTickedRowCurrent)

@@ -290,7 +290,10 @@ const Writer kWriters[] = {
     {"list window update", [](QSqlDatabase &db) {
          EXPECT_EQ(MarcTextStore(db).update(2, valuesOf("2", "Lighthouse 등대", "ß", "_"), u("20250101"), u("A"), {}), 1);
      }},
-    {"list window delete", [](QSqlDatabase &db) { EXPECT_EQ(MarcTextStore(db).remove(3, u("B")), 1); }},
+    {"list window delete", [](QSqlDatabase &db) {
+         MarcTextStore store(db);
+         EXPECT_EQ(store.remove(3, u("B"), store.read(3)->marc), 1);
+     }},
     {"editor new record",
      [](QSqlDatabase &db) { MarcTextStore(db).insertUnowned(valuesOf("3", "😀 등대", "é", "%"), u("20250101000000")); }},
     {"editor save", [](QSqlDatabase &db) {
