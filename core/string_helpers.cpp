@@ -123,9 +123,11 @@ QString StrTrim(QStringView text)
 QString StrTrim(const QString &text)
 {
     const auto [b, e] = trimmedBounds(text);
-    if (b == 0 && e == text.size())
+    // Shared only where the string owns its characters: one over another's buffer (a record read
+    // in place from a loaded file) is copied, as the view's trim does, so the result may outlive it.
+    if (b == 0 && e == text.size() && text.capacity() >= text.size())
         return text;
-    return text.mid(b, e - b);
+    return QStringView(text).mid(b, e - b).toString();
 }
 
 QString StrLeftWhole(const QString &text, qsizetype max)

@@ -41,7 +41,8 @@ QString StrReplaceAll(const QString &text, const QString &pattern, const QString
 // unlike QString::trimmed, U+00A0 and U+3000 stay).
 QString StrTrim(QStringView text);
 // The same for a string: one with nothing to trim comes back shared, not copied (parsers trim
-// every cell of every page, and most have nothing to trim).
+// every cell of every page, and most have nothing to trim); one over a buffer it does not own
+// (QString::fromRawData) always comes back as a copy.
 QString StrTrim(const QString &text);
 
 } // namespace mossbank

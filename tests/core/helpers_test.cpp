@@ -55,6 +55,19 @@ TEST(StringHelpers, TrimsDigitsAndMarks)
     EXPECT_EQ(StrTrim(QStringLiteral("\u00A0x\u3000")), QStringLiteral("\u00A0x\u3000")); // unlike trimmed()
 }
 
+// A trimmed string over a buffer it does not own (a record read in place) outlives the buffer's
+// contents; one that owns its characters is given back shared.
+TEST(StringHelpers, TrimOfABorrowedBufferIsItsOwn)
+{
+    char16_t buffer[] = u"ISBN 1";
+    const QString borrowed = QString::fromRawData(reinterpret_cast<const QChar *>(buffer), 6);
+    const QString trimmed = StrTrim(borrowed);
+    buffer[5] = u'2';
+    EXPECT_EQ(trimmed, QStringLiteral("ISBN 1"));
+    const QString owned = QStringLiteral("ISBN 1").toLower();
+    EXPECT_EQ(StrTrim(owned).constData(), owned.constData());
+}
+
 TEST(StringHelpers, ReplaceAllNeverSearchesInsertedText)
 {
     struct { const char *text, *pattern, *replacement, *result; } cases[] = {
