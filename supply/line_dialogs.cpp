@@ -23,6 +23,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <initializer_list>
 #include <limits>
 
 namespace mossbank {
@@ -48,6 +49,34 @@ bool allFilled(QWidget *parent, const QList<std::pair<QLineEdit *, QString>> &bo
         if (box->text().trimmed().isEmpty()) {
             dialogs().message(parent, text);
             box->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+// A box's text as its column would store it, with the column's size.
+struct ColumnLimit {
+    QLineEdit *box;
+    QString name;
+    QString stored;
+    int max;
+};
+
+// A text longer than its column is named here, never left to the server's message: the first such
+// box gets the message (after `failed`) and the focus.
+bool withinColumns(QWidget *parent, const QString &failed, std::initializer_list<ColumnLimit> limits)
+{
+    for (const ColumnLimit &l : limits) {
+        const int length = columnLength(l.stored);
+        if (length > l.max) {
+            dialogs().message(parent,
+                              failed + QStringLiteral("%1은(는) %2자까지 입력할 수 있습니다 (입력 %3자).")
+                                           .arg(l.name)
+                                           .arg(l.max)
+                                           .arg(length),
+                              Dialogs::Warning);
+            l.box->setFocus();
             return false;
         }
     }
@@ -165,28 +194,13 @@ void TfrmEditBookInfo::save()
         Edit5->setFocus();
         return;
     }
-    // A text longer than its column is named here, never left to the server's message.
-    const struct {
-        QLineEdit *box;
-        QString name;
-        int max;
-    } limits[] = {{Edit1, QStringLiteral("도서명"), BookCorrection::kTitleMax},
-                  {Edit2, QStringLiteral("저자"), BookCorrection::kAuthorMax},
-                  {Edit3, QStringLiteral("출판사"), BookCorrection::kPubMax},
-                  {Edit4, QStringLiteral("출판일"), BookCorrection::kPubDateMax}};
-    for (const auto &l : limits) {
-        const int length = columnLength(l.box->text().trimmed());
-        if (length > l.max) {
-            dialogs().message(this,
-                              failed + QStringLiteral("%1은(는) %2자까지 입력할 수 있습니다 (입력 %3자).")
-                                           .arg(l.name)
-                                           .arg(l.max)
-                                           .arg(length),
-                              Dialogs::Warning);
-            l.box->setFocus();
-            return;
-        }
-    }
+    const auto trimmed = [](QLineEdit *box) { return box->text().trimmed(); };
+    if (!withinColumns(this, failed,
+                       {{Edit1, QStringLiteral("도서명"), trimmed(Edit1), BookCorrection::kTitleMax},
+                        {Edit2, QStringLiteral("저자"), trimmed(Edit2), BookCorrection::kAuthorMax},
+                        {Edit3, QStringLiteral("출판사"), trimmed(Edit3), BookCorrection::kPubMax},
+                        {Edit4, QStringLiteral("출판일"), trimmed(Edit4), BookCorrection::kPubDateMax}}))
+        return;
     BookCorrection book{Edit6->text().trimmed(), Edit1->text().trimmed(), Edit2->text().trimmed(),
                         Edit3->text().trimmed(), Edit4->text().trimmed(), *price};
     // The line the boxes were filled from, not the row as the window holds it now: a scan or a
@@ -319,31 +333,15 @@ void TfrmOrderAdd::save()
         *out = v;
         return true;
     };
-    // A text longer than its column is named here, never left to the server's message; the title,
-    // author and publisher are cut to their columns as the order book always cut them.
-    const struct {
-        QLineEdit *box;
-        QString name;
-        QString stored;
-        int max;
-    } limits[] = {{Edit1, QStringLiteral("ISBN"), orderIsbnText(Edit1->text()), AddedLineLimits::kIsbnMax},
-                  {Edit2, QStringLiteral("주문처"), Edit2->text().trimmed(), AddedLineLimits::kJumuncomMax},
-                  {Edit3, QStringLiteral("발주처(거래처)"), Edit3->text().trimmed(), AddedLineLimits::kSupplierMax},
-                  {Edit4, QStringLiteral("수서번호"), Edit4->text().trimmed(), AddedLineLimits::kSuseonumMax},
-                  {Edit8, QStringLiteral("출판일"), Edit8->text().trimmed(), BookCorrection::kPubDateMax}};
-    for (const auto &c : limits) {
-        const int length = columnLength(c.stored);
-        if (length > c.max) {
-            dialogs().message(this,
-                              failed + QStringLiteral("%1은(는) %2자까지 입력할 수 있습니다 (입력 %3자).")
-                                           .arg(c.name)
-                                           .arg(c.max)
-                                           .arg(length),
-                              Dialogs::Warning);
-            c.box->setFocus();
-            return;
-        }
-    }
+    // The title, author and publisher are cut to their columns as the order book always cut them.
+    const auto trimmed = [](QLineEdit *box) { return box->text().trimmed(); };
+    if (!withinColumns(this, failed,
+                       {{Edit1, QStringLiteral("ISBN"), orderIsbnText(Edit1->text()), AddedLineLimits::kIsbnMax},
+                        {Edit2, QStringLiteral("주문처"), trimmed(Edit2), AddedLineLimits::kJumuncomMax},
+                        {Edit3, QStringLiteral("발주처(거래처)"), trimmed(Edit3), AddedLineLimits::kSupplierMax},
+                        {Edit4, QStringLiteral("수서번호"), trimmed(Edit4), AddedLineLimits::kSuseonumMax},
+                        {Edit8, QStringLiteral("출판일"), trimmed(Edit8), BookCorrection::kPubDateMax}}))
+        return;
     OrderLine l;
     if (!whole(Edit9, QStringLiteral("가격"), &l.price) || !whole(Edit10, QStringLiteral("수량"), &l.amount))
         return;
