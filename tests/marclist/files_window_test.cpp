@@ -126,6 +126,28 @@ TEST_F(MarcToExcelWindow, EmptyDamagedAndUnreadableFiles)
     EXPECT_TRUE(window->findChild<QPushButton *>(QStringLiteral("LoadButton"))->isEnabled());
 }
 
+// A UTF-8 file read under "Default(ANSI)": the box names this window's own UTF-8 choice beside the
+// count of replaced characters, before the mojibake is saved; under "UTF-8" the same file reads clean.
+TEST_F(MarcToExcelWindow, AUtf8FileReadAsAnsiPointsAtTheUtf8Choice)
+{
+    const QString path = writeFile("utf8.mrc", fileBytes(sheetRecords(), FileForm::Utf8));
+    dialogs.answerOpenFile(path);
+    clickLoad();
+    const QStringList shown = boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.at(0).startsWith(QStringLiteral("변환할 수 없는 문자 "))) << shown.at(0).toStdString();
+    EXPECT_TRUE(shown.at(0).endsWith(
+        QStringLiteral("\nUTF-8 파일일 수 있습니다. \"UTF-8\"를 체크하고 다시 읽어 보세요.")))
+        << shown.at(0).toStdString();
+
+    dialogs.reset();
+    window->findChild<QWidget *>(QStringLiteral("FileTypeGroup"))->findChildren<QAbstractButton *>().at(1)->click();
+    dialogs.answerOpenFile(path);
+    clickLoad();
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(grid()->cell(6, 1), QStringLiteral("최인훈 지음"));
+}
+
 TEST_F(MarcToExcelWindow, ACloseDuringTheParseStopsItAndClosesAfterIt)
 {
     // Large enough that the parse outlasts several of the pacer's 100 ms intervals on a fast machine.
