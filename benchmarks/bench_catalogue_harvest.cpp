@@ -180,15 +180,21 @@ void attemptOnPage(benchmark::State &state, const char *name, const QString &pag
     int asks = 0;
     AttemptOutcome out;
     double attemptSeconds = 0;
+    qint64 longestGapNs = 0; // the longest work between two asks: what a stop may wait for
     for (auto _ : state) {
         asks = 0;
         QElapsedTimer timer;
         timer.start();
+        qint64 lastAsk = 0;
         out = searchCatalogue(Catalogue::Nlk, QStringLiteral("http://127.0.0.1:9"), asked, fetchOf(), [&] {
             ++asks;
+            const qint64 now = timer.nsecsElapsed();
+            longestGapNs = std::max(longestGapNs, now - lastAsk);
+            lastAsk = now;
             return false;
         });
         attemptSeconds = timer.nsecsElapsed() / 1e9;
+        longestGapNs = std::max(longestGapNs, timer.nsecsElapsed() - lastAsk);
     }
     // The stop answered at half the asks; the time from that answer to the attempt's return.
     const int stopAt = std::max(1, asks / 2);
@@ -206,9 +212,12 @@ void attemptOnPage(benchmark::State &state, const char *name, const QString &pag
     state.counters["delivered"] = out.kind == AttemptOutcome::Delivered;
     state.counters["asks"] = asks;
     state.counters["stop_to_end_ms"] = stopMs;
-    std::printf("%s: %.1f KB, attempt %.3f s (%s), %d asks of the stop; stopped at ask %d: ended %.2f ms after (%s)\n", name,
-                body.size() / 1024.0, attemptSeconds, out.kind == AttemptOutcome::Delivered ? "delivered" : qPrintable(out.reason.left(40)),
-                asks, stopAt, stopMs, qPrintable(stopped.reason.left(20)));
+    state.counters["longest_gap_ms"] = longestGapNs / 1e6;
+    std::printf("%s: %.1f KB, attempt %.3f s (%s), %d asks of the stop, longest work between two asks %.1f ms; "
+                "stopped at ask %d: ended %.2f ms after (%s)\n",
+                name, body.size() / 1024.0, attemptSeconds,
+                out.kind == AttemptOutcome::Delivered ? "delivered" : qPrintable(out.reason.left(40)), asks,
+                longestGapNs / 1e6, stopAt, stopMs, qPrintable(stopped.reason.left(20)));
 }
 
 void BM_RecordPageOfManyIsbns(benchmark::State &state)
