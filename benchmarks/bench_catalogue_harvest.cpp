@@ -2,7 +2,10 @@
 // and listed into a grid model, no network (goal: under 1 s a shape). (b) 1,000 ISBNs at the
 // national library's fixtures (search and record page each) through HttpClient, DecodePage and the
 // parser against the local fixture server; prints requests/s and the server's own logged time
-// (goal: under 2 s beyond it).
+// (goal: under 2 s beyond it). (c) One national library attempt over a record page whose 020 holds
+// 100,000 ISBNs (1.7 MB) and one over a 4 MB page of character references, the pages handed over by
+// a fetch function: the time per attempt, and the time from a stop (answered at half the asks of a
+// whole attempt) to the attempt's end.
 #include "harvest/model/catalogue_search.h"
 #include "platform/grid_model.h"
 #include "platform/web_sources.h"
@@ -17,7 +20,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 using namespace mossbank;
 
@@ -137,6 +142,99 @@ void BM_NationalLibraryOverHttp(benchmark::State &state)
                 seconds - serverMs / 1000.0);
 }
 BENCHMARK(BM_NationalLibraryOverHttp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The national library's record fixture with `extra` put in its 020 before $g.
+QString nlkRecordWith(const QString &extra)
+{
+    return fixtureText(QStringLiteral("nlk_record.html")).replace(QStringLiteral("▼g03810"), extra + QStringLiteral("▼g03810"));
+}
+
+QString manyIsbns(int count)
+{
+    QString out;
+    out.reserve(count * 16);
+    for (int i = 0; i < count; ++i) {
+        const QString twelve = QStringLiteral("97911%1").arg(i, 7, 10, QLatin1Char('0'));
+        int sum = 0;
+        for (int d = 0; d < 12; ++d)
+            sum += (twelve.at(d).unicode() - u'0') * (d % 2 ? 3 : 1);
+        out += QStringLiteral("▼z") + twelve + QString::number((10 - sum % 10) % 10);
+    }
+    return out;
+}
+
+void attemptOnPage(benchmark::State &state, const char *name, const QString &page, const QString &asked)
+{
+    const QByteArray hit = fixtureText(QStringLiteral("nlk_hit.html")).toUtf8();
+    const QByteArray body = page.toUtf8();
+    const auto fetchOf = [&] {
+        auto fetches = std::make_shared<int>(0);
+        return CatalogueFetch([&hit, &body, fetches](const HttpRequest &) {
+            HttpReply reply;
+            reply.status = 200;
+            reply.contentType = "text/html; charset=utf-8";
+            reply.body = (*fetches)++ == 0 ? hit : body;
+            return reply;
+        });
+    };
+    int asks = 0;
+    AttemptOutcome out;
+    double attemptSeconds = 0;
+    qint64 longestGapNs = 0; // the longest work between two asks: what a stop may wait for
+    for (auto _ : state) {
+        asks = 0;
+        QElapsedTimer timer;
+        timer.start();
+        qint64 lastAsk = 0;
+        out = searchCatalogue(Catalogue::Nlk, QStringLiteral("http://127.0.0.1:9"), asked, fetchOf(), [&] {
+            ++asks;
+            const qint64 now = timer.nsecsElapsed();
+            longestGapNs = std::max(longestGapNs, now - lastAsk);
+            lastAsk = now;
+            return false;
+        });
+        attemptSeconds = timer.nsecsElapsed() / 1e9;
+        longestGapNs = std::max(longestGapNs, timer.nsecsElapsed() - lastAsk);
+    }
+    // The stop answered at half the asks; the time from that answer to the attempt's return.
+    const int stopAt = std::max(1, asks / 2);
+    int stopAsks = 0;
+    QElapsedTimer sinceStop;
+    const AttemptOutcome stopped =
+        searchCatalogue(Catalogue::Nlk, QStringLiteral("http://127.0.0.1:9"), asked, fetchOf(), [&] {
+            if (++stopAsks < stopAt)
+                return false;
+            if (!sinceStop.isValid())
+                sinceStop.start();
+            return true;
+        });
+    const double stopMs = sinceStop.isValid() ? sinceStop.nsecsElapsed() / 1e6 : -1;
+    state.counters["delivered"] = out.kind == AttemptOutcome::Delivered;
+    state.counters["asks"] = asks;
+    state.counters["stop_to_end_ms"] = stopMs;
+    state.counters["longest_gap_ms"] = longestGapNs / 1e6;
+    std::printf("%s: %.1f KB, attempt %.3f s (%s), %d asks of the stop, longest work between two asks %.1f ms; "
+                "stopped at ask %d: ended %.2f ms after (%s)\n",
+                name, body.size() / 1024.0, attemptSeconds,
+                out.kind == AttemptOutcome::Delivered ? "delivered" : qPrintable(out.reason.left(40)), asks,
+                longestGapNs / 1e6, stopAt, stopMs, qPrintable(stopped.reason.left(20)));
+}
+
+void BM_RecordPageOfManyIsbns(benchmark::State &state)
+{
+    // The asked book last of 100,000: the whole 020 is read to tell it.
+    attemptOnPage(state, "NLK page of 100,000 ISBNs", nlkRecordWith(manyIsbns(100000)), QStringLiteral("9791100099995"));
+}
+BENCHMARK(BM_RecordPageOfManyIsbns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_RecordPageOfEntities(benchmark::State &state)
+{
+    // 800,000 "&amp;" in the title: 4 MB, the page cap.
+    const QString page = fixtureText(QStringLiteral("nlk_record.html"))
+                             .replace(QStringLiteral("표본도서"), QStringLiteral("표본도서") + QStringLiteral("&amp;").repeated(800000));
+    attemptOnPage(state, "NLK page of 4 MB of entities", page, QStringLiteral("9788900000011"));
+}
+BENCHMARK(BM_RecordPageOfEntities)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

@@ -65,7 +65,23 @@ QString DecodeHtmlEntities(const QString &text)
         }
         // References are short: a ";" far away belongs to something else. Only the next few
         // characters are looked at, so a page of "&" without ";" is read once, not once per "&".
-        const qsizetype semi = QStringView(text).mid(i + 1, 12).indexOf(QLatin1Char(';'));
+        // A numeric one is read to the end of its digits, however many leading zeros it has: a
+        // run of digits ends at the next "&", so the page is still read once.
+        qsizetype semi = QStringView(text).mid(i + 1, 12).indexOf(QLatin1Char(';'));
+        if (semi < 0 && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('#')) {
+            qsizetype j = i + 2;
+            const bool hex = j < text.size() && (text.at(j) == QLatin1Char('x') || text.at(j) == QLatin1Char('X'));
+            if (hex)
+                ++j;
+            const qsizetype digitsFrom = j;
+            const auto digit = [hex](char16_t c) {
+                return (c >= u'0' && c <= u'9') || (hex && ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')));
+            };
+            while (j < text.size() && digit(text.at(j).unicode()))
+                ++j;
+            if (j > digitsFrom && j < text.size() && text.at(j) == QLatin1Char(';'))
+                semi = j - (i + 1);
+        }
         if (semi < 0) {
             out += ch;
             ++i;

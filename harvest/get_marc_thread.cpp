@@ -51,9 +51,15 @@ void TGet_MARCHtml_Thread::RealProcess()
     HttpClient client;
     client.setBodyCap(kCataloguePageCap);
     const CatalogueFetch fetch = [this, &client](const HttpRequest &r) { return request(client, r); };
-    // A close that came while a page was on its way ends the attempt before the page is read.
-    const CatalogueStop stopped = [this] { return busy().stopRequested(); };
-    for (int i = 0; i < m_total; ++i) {
+    // Asked after each fetch and inside every pass over a page: the window takes its events every
+    // 100 ms meanwhile, so a close ends the attempt where it stands, the rest of the page unread.
+    int i = 0;
+    const CatalogueStop stopped = [this, &i] {
+        if (m_window.attemptStepHook)
+            m_window.attemptStepHook();
+        return pacer().step(i, m_total) || busy().stopRequested();
+    };
+    for (; i < m_total; ++i) {
         downchk = QStringLiteral("0");
         const QString isbn = StrTrim(m_lines.at(i));
         // A blank line is no book: asking for it would list whatever a catalogue shows for nothing.

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -53,6 +55,9 @@ public:
     QTabWidget *PageControl1 = nullptr;
     QList<QCheckBox *> targetBoxes; // in the order the catalogues are tried
     mossbank::MarcRadioGroup *RadioGroup3 = nullptr;
+    // Called at every stop check inside a catalogue attempt, just before it (a test acts there as a
+    // click comes between two steps of a long page).
+    std::function<void()> attemptStepHook;
     QPushButton *BtnMarcSearch = nullptr;
     QPushButton *BtnSaveNotFound = nullptr;
     QPushButton *BtnMarcDown = nullptr;

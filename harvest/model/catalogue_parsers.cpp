@@ -20,6 +20,7 @@ const QString kStub = QStringLiteral("000nam a");
 // separators (subfield 0x1F, field 0x1E, record 0x1D) or any other control character, raw or
 // from a character reference, would give the record subfields and ends it does not have. A tab
 // is the one control character a cell keeps. A U+FFFD is a character the page's encoding lost.
+// U+2028 and U+2029 separate lines as a line break does.
 bool checkCharacters(const QString &line)
 {
     bool marks = false;
@@ -29,6 +30,10 @@ bool checkCharacters(const QString &line)
         if (u >= 0xA0) {
             if (u == 0xFFFD)
                 throw CatalogueParseError(QStringLiteral("깨진 문자가 있음: ") + line.left(20));
+            // The line and paragraph separators break a field as a line break does.
+            if (u == 0x2028 || u == 0x2029)
+                throw CatalogueParseError(QStringLiteral("제어 문자가 있음 (U+%1): ").arg(uint(u), 4, 16, QLatin1Char('0')) +
+                                          line.left(20));
             marks = marks || u == catalogue_pages::kMark.unicode();
             continue;
         }
@@ -65,13 +70,23 @@ bool textBetween(const QString &text, const QString &start, const QString &end, 
 
 bool buildCatalogueRecord(const CatalogueSource &source, const QStringList &fieldLines, CatalogueRecord &out)
 {
+    PageSteps never;
+    return buildCatalogueRecord(source, fieldLines, out, never);
+}
+
+bool buildCatalogueRecord(const CatalogueSource &source, const QStringList &fieldLines, CatalogueRecord &out,
+                          PageSteps &steps)
+{
+    steps.ask();
     const QStringList sorted = sortMarcLines(QStringList{kStub} + fieldLines);
+    steps.ask();
     if (sorted.size() < 2)
         return false;
     bool onlyLeader = true;
     bool dataFields = false, subfields = false, title = false;
     qsizetype size = 0;
     for (const QString &line : sorted) {
+        steps.advance(line.size());
         size += line.size() + 2;
         if (line == kStub)
             continue;
@@ -98,21 +113,25 @@ bool buildCatalogueRecord(const CatalogueSource &source, const QStringList &fiel
     QString text;
     text.reserve(size);
     for (const QString &line : sorted) {
+        steps.advance(line.size());
         text += line;
         text += QLatin1String("\r\n");
     }
     if (source.marksAfterSort())
         text.replace(catalogue_pages::kMark, QLatin1Char('$'));
+    steps.ask();
 
-    source.readColumns(TMARC(text), out);
     out.marc = text;
+    source.readColumns(TMARC(text), out);
+    steps.ask();
     return true;
 }
 
 bool parseCataloguePage(const CatalogueSource &source, const QString &page, CatalogueSink &sink)
 {
+    PageSteps never;
     CatalogueRecord record;
-    if (!buildCatalogueRecord(source, source.fieldLines(page), record))
+    if (!buildCatalogueRecord(source, source.fieldLines(page, never), record, never))
         return false;
     sink.list(record);
     return true;

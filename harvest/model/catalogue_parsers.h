@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 namespace mossbank {
@@ -44,11 +45,52 @@ private:
     QString m_reason;
 };
 
+// Asked inside the steps of an attempt: true when the run is to stop (the window is closing).
+using CatalogueStop = std::function<bool()>;
+
+// Thrown from inside a step over a page once its stop answered true: the rest of the page is left unread.
+struct CatalogueStopped {};
+
+// The stop of an attempt, asked inside every pass over a page: after every so much work (a line
+// counts its characters), so a page at the cap is left within a small part of a pass, while a
+// usual page of tens of kilobytes asks only between the passes.
+class PageSteps {
+public:
+    PageSteps() = default; // never stops: a page read outside an attempt
+    explicit PageSteps(CatalogueStop stopped) : m_stopped(std::move(stopped)) {}
+
+    // `units` more characters (or items) done.
+    void advance(qsizetype units = 0)
+    {
+        if (!m_stopped)
+            return;
+        m_done += units + kItemCost;
+        if (m_done >= kAskEvery)
+            ask();
+    }
+    // Asks the stop now (between two passes). Throws CatalogueStopped.
+    void ask()
+    {
+        m_done = 0;
+        if (m_stopped && m_stopped())
+            throw CatalogueStopped{};
+    }
+
+    static constexpr qsizetype kItemCost = 32;        // a line or item beside its characters
+    static constexpr qsizetype kAskEvery = 64 * 1024; // about 64 K characters of work between asks
+
+private:
+    CatalogueStop m_stopped;
+    qsizetype m_done = 0;
+};
+
 // The listing step: the stub and the lines sorted into MARC text (CR LF after every line, "▼"
 // turned into "$" where the catalogue does it after sorting), checked, and its grid values read.
 // False when nothing but the stub is left (not delivered, no error). Throws CatalogueParseError
 // for a text that is no record.
 bool buildCatalogueRecord(const CatalogueSource &source, const QStringList &fieldLines, CatalogueRecord &out);
+bool buildCatalogueRecord(const CatalogueSource &source, const QStringList &fieldLines, CatalogueRecord &out,
+                          PageSteps &steps);
 
 // Parse and list: true when a record went to the sink.
 bool parseCataloguePage(const CatalogueSource &source, const QString &page, CatalogueSink &sink);

@@ -3,6 +3,8 @@
 #include "core/isbn.h"
 #include "platform/decode_page.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace mossbank {
@@ -37,12 +39,12 @@ QString fetchText(const CatalogueFetch &fetch, const QString &url, CataloguePage
     return page.text;
 }
 
-AttemptOutcome parsed(const CatalogueSource &source, const QString &page)
+AttemptOutcome parsed(const CatalogueSource &source, const QString &page, PageSteps &steps)
 {
     AttemptOutcome out;
     try {
         // "Not found" is the search page's word alone: a record page without fields has changed.
-        if (buildCatalogueRecord(source, source.fieldLines(page), out.record)) {
+        if (buildCatalogueRecord(source, source.fieldLines(page, steps), out.record, steps)) {
             out.kind = AttemptOutcome::Delivered;
         } else {
             out.kind = AttemptOutcome::Failed;
@@ -56,17 +58,25 @@ AttemptOutcome parsed(const CatalogueSource &source, const QString &page)
 }
 
 // A delivered record that names ISBNs, none of them the asked line's, is another book's record.
-void checkAskedBook(const QString &asked, AttemptOutcome &out)
+void checkAskedBook(const QString &asked, AttemptOutcome &out, PageSteps &steps)
 {
     const QString key = IsbnMatchKey(asked);
     if (key.size() != 13 || !std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c.isDigit(); }))
         return; // a line that holds no ISBN is compared with nothing
-    const QStringList found = recordIsbnKeys(out.record.marc);
+    const QStringList found = recordIsbnKeys(out.record.marc, steps);
     if (found.isEmpty() || found.contains(key))
         return;
+    // The first keys in the record's order, as many as the reason shows.
+    QString named;
+    for (const QString &k : found) {
+        if (named.size() >= 200)
+            break;
+        if (!named.isEmpty())
+            named += QStringLiteral(", ");
+        named += k;
+    }
     out.kind = AttemptOutcome::Failed;
-    out.reason = QStringLiteral("요청한 ISBN(%1)이 아닌 다른 책의 레코드: 020의 ISBN %2")
-                     .arg(key, found.join(QStringLiteral(", ")).left(200));
+    out.reason = QStringLiteral("요청한 ISBN(%1)이 아닌 다른 책의 레코드: 020의 ISBN %2").arg(key, named.left(200));
     out.record = {};
 }
 
@@ -100,21 +110,32 @@ QString catalogueStoppedReason()
 
 QStringList recordIsbnKeys(const QString &marcText)
 {
+    PageSteps never;
+    return recordIsbnKeys(marcText, never);
+}
+
+QStringList recordIsbnKeys(const QString &marcText, PageSteps &steps)
+{
     QStringList keys;
+    QSet<QString> seen; // the repeats told by a hash: a list search made this the square of the ISBNs
     for (const QStringView line : QStringView(marcText).split(u"\r\n")) {
+        steps.advance();
         if (!line.startsWith(QLatin1String("020")))
             continue;
         const QList<QStringView> parts = line.split(QLatin1Char('$'));
         for (qsizetype i = 1; i < parts.size(); ++i) {
             const QStringView sub = parts.at(i);
+            steps.advance(sub.size());
             if (sub.isEmpty() || (sub.front() != u'a' && sub.front() != u'z'))
                 continue;
             QStringView value = sub.mid(1);
             if (value.endsWith(u'%'))
                 value.chop(1);
-            const QString key = IsbnFromMarcText(value);
-            if (!key.isEmpty() && !keys.contains(key))
-                keys.append(key);
+            QString key = IsbnFromMarcText(value);
+            if (!key.isEmpty() && !seen.contains(key)) {
+                seen.insert(key);
+                keys.append(std::move(key));
+            }
         }
     }
     return keys;
@@ -124,13 +145,10 @@ AttemptOutcome searchCatalogue(Catalogue id, const QString &base, const QString 
                                const CatalogueStop &stopped)
 {
     const CatalogueSource &source = catalogueSource(id);
-    const auto stop = [&] {
-        if (stopped && stopped())
-            throw FetchFailed{catalogueStoppedReason()};
-    };
+    PageSteps steps(stopped);
     try {
         const QString page = fetchText(fetch, source.searchAddress(base, isbn), source.searchRead());
-        stop();
+        steps.ask();
         // The record key first: "none" words elsewhere on a page of hits (a side box, a help
         // text) do not make the book missing.
         QString address;
@@ -142,11 +160,13 @@ AttemptOutcome searchCatalogue(Catalogue id, const QString &base, const QString 
             throw;
         }
         const QString recordPage = fetchText(fetch, address, source.recordRead());
-        stop();
-        AttemptOutcome out = parsed(source, recordPage);
+        steps.ask();
+        AttemptOutcome out = parsed(source, recordPage, steps);
         if (out.kind == AttemptOutcome::Delivered)
-            checkAskedBook(isbn, out);
+            checkAskedBook(isbn, out, steps);
         return out;
+    } catch (const CatalogueStopped &) {
+        return {AttemptOutcome::Failed, catalogueStoppedReason(), {}};
     } catch (const FetchFailed &f) {
         return {AttemptOutcome::Failed, f.reason, {}, f.timedOut};
     } catch (const CatalogueKeyError &k) {

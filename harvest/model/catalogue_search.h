@@ -37,17 +37,17 @@ QString catalogueSearchAddress(Catalogue id, const QString &base, const QString 
 // kilobytes; a page past this is no page of theirs, and reading it would hold the run.
 inline constexpr qint64 kCataloguePageCap = 4LL * 1024 * 1024;
 
-// Asked between the steps of an attempt: true when the run is to stop (the window is closing).
-using CatalogueStop = std::function<bool()>;
-
 // The reason of an attempt ended by `stopped`.
 QString catalogueStoppedReason();
 
 // The ISBN keys of a record's 020 $a and $z (each read as a record's ISBN is, its leading ISBN
-// run), in order, repeats left out.
+// run), in order, repeats left out. Linear in the text: a record page may name many thousands.
 QStringList recordIsbnKeys(const QString &marcText);
+QStringList recordIsbnKeys(const QString &marcText, PageSteps &steps);
 
-// One attempt. Never throws: network failures, pages that changed and parse errors are Failed.
+// One attempt. `stopped` is asked after each fetch and inside every pass over a page (PageSteps):
+// a stop ends the attempt Failed with catalogueStoppedReason(), no record, the rest unread.
+// Never throws: network failures, pages that changed and parse errors are Failed.
 // A record page whose record names ISBNs in its 020, none of them the asked one, is another
 // book's: Failed, naming the ISBNs found (an asked line that holds no ISBN, or a record without
 // an ISBN in 020, is delivered unchecked). A page with two record tables, or one split in two, is

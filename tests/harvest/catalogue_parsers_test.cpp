@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <cstring>
@@ -72,7 +73,8 @@ Built build(Catalogue c, const QString &page)
     Built b;
     try {
         const CatalogueSource &source = catalogueSource(c);
-        b.delivered = buildCatalogueRecord(source, source.fieldLines(page), b.record);
+        PageSteps never;
+        b.delivered = buildCatalogueRecord(source, source.fieldLines(page, never), b.record);
     } catch (const CatalogueParseError &e) {
         b.error = e.reason();
     }
@@ -90,13 +92,20 @@ struct ParseCase {
 TEST(CatalogueParsers, PagesBecomeSortedMarcText)
 {
     const ParseCase cases[] = {
-        {"national: groups of three, an incomplete group dropped, marks and entities", Catalogue::Nlk,
+        {"national: rows of three cells, marks and entities", Catalogue::Nlk,
          nlkPage(nlkRow(QStringLiteral("245"), QStringLiteral("00"), QStringLiteral("▼a책 &amp; 100%▼d홍&lt;길&gt;동")) +
-                 nlkRow(QStringLiteral("020"), QStringLiteral("&nbsp;&nbsp;"), QStringLiteral("▼a9788901234567▼c$15")) +
-                 QStringLiteral("<tr>\n<td>650</td>\n</tr>\n")),
+                 nlkRow(QStringLiteral("020"), QStringLiteral("&nbsp;&nbsp;"), QStringLiteral("▼a9788901234567▼c$15"))),
          {QStringLiteral("000nam a"), QStringLiteral("020  $a9788901234567$c＄15%"),
           QStringLiteral("24500$a책 ＆ 100％$d홍<길>동%")},
          QString()},
+        {"national: a last row of tag and indicators without content fails naming it", Catalogue::Nlk,
+         nlkPage(nlkRow(QStringLiteral("245"), QStringLiteral("00"), QStringLiteral("▼a책")) +
+                 QStringLiteral("<tr>\n<td>650</td>\n<td>&nbsp;8</td>\n</tr>\n")),
+         {}, QStringLiteral("행이 불완전함 (내용 셀 없음): 650")},
+        {"children's: a last row of tag and indicators without content fails naming it", Catalogue::Nlcy,
+         QStringLiteral("<th class=\"bd01th\" scope=\"col\">내용</th></tr></thead>\n<tbody>\n<tr>\n<td>245</td>\n<td>00</td>\n"
+                        "<td class=\"ta_l\">▼a책</td>\n</tr>\n<tr>\n<td>260</td>\n<td>  </td>\n</tr>\n</tbody>"),
+         {}, QStringLiteral("행이 불완전함 (내용 셀 없음): 260")},
         {"national: two 650s ordered by content, not page order", Catalogue::Nlk,
          nlkPage(nlkRow(QStringLiteral("650"), QStringLiteral("&nbsp;8"), QStringLiteral("▼a한국 소설")) +
                  nlkRow(QStringLiteral("245"), QStringLiteral("00"), QStringLiteral("▼a책")) +
@@ -134,6 +143,15 @@ TEST(CatalogueParsers, PagesBecomeSortedMarcText)
           QStringLiteral("008200101s2020    ulk           000 f kor  %"), QStringLiteral("24510▼a책 ＄5 /▼d홍길동%")
               .replace(QStringLiteral("▼"), QStringLiteral("$"))},
          QString()},
+        {"open university: a wrapped value continues its field, whatever its first characters", Catalogue::Knou,
+         QStringLiteral("<pre style=\"width:380px\">\n001 KN01\n245 00▼a표본도서 :▼b\n1000가지 이야기 KNOU /▼d홍길동 지음\n"
+                        "260   ▼a서울 :\n  ▼b한빛,▼c2020\n</pre>"),
+         {QStringLiteral("000nam a"), QStringLiteral("001KN01%"), QStringLiteral("24500$a표본도서 :$b 1000가지 이야기 KNOU /$d홍길동 지음%"),
+          QStringLiteral("260  $a서울 : ▼b한빛,▼c2020%").replace(QStringLiteral("▼"), QStringLiteral("$"))},
+         QString()},
+        {"open university: a line before the first field fails naming it", Catalogue::Knou,
+         QStringLiteral("<pre style=\"width:380px\">\n1000가지 이야기\n245 00▼a책\n</pre>"), {},
+         QStringLiteral("태그가 숫자가 아님: 1000가지 이야기")},
         {"open university: an empty line fails the parse", Catalogue::Knou,
          QStringLiteral("<pre style=\"width:380px\">\n001 A\n\n245 10▼a책\n</pre>"), {}, QStringLiteral("태그가 숫자가 아님")},
         {"Myongji: 020 blanks before g and :c go, other fields keep them", Catalogue::Myongji,
@@ -178,10 +196,14 @@ TEST(CatalogueParsers, PagesBecomeSortedMarcText)
          QStringLiteral("<table><tbody>\n<tr>\n<th>LDR</th>\n<td></td>\n<td>x</td>\n</tr>\n<tr>\n<th>245</th>\n<td>00</td>\n"
                         "<td>▼a 1 &lt; 2</td>\n</tr>\n</tbody>"),
          {QStringLiteral("000nam a"), QStringLiteral("24500$a1 < 2%")}, QString()},
-        {"children's: cells but no content cell", Catalogue::Nlcy,
-         QStringLiteral("<th class=\"bd01th\" scope=\"col\">내용</th></tr></thead>\n<tbody>\n<tr>\n<td>001</td>\n<td></td>\n"
-                        "<td class=\"left\">KMO1</td>\n</tr>\n</tbody>"),
+        {"children's: cells without rows", Catalogue::Nlcy,
+         QStringLiteral("<th class=\"bd01th\" scope=\"col\">내용</th></tr></thead>\n<tbody>\n<td>001</td>\n<td></td>\n"
+                        "<td class=\"ta_l\">KMO1</td>\n</tbody>"),
          {}, QStringLiteral("행 표시 없음")},
+        {"children's: a content cell of another class is read", Catalogue::Nlcy,
+         QStringLiteral("<th class=\"bd01th\" scope=\"col\">내용</th></tr></thead>\n<tbody>\n<tr>\n<td>245</td>\n<td>00</td>\n"
+                        "<td class=\"left\">▼a책</td>\n</tr>\n</tbody>"),
+         {QStringLiteral("000nam a"), QStringLiteral("24500$a책%")}, QString()},
         {"children's: a table without rows is no record, no error", Catalogue::Nlcy,
          QStringLiteral("<th class=\"bd01th\" scope=\"col\">내용</th></tr></thead>\n<tbody>\n</tbody>"), {}, QString()},
         {"undecodable bytes", Catalogue::Nlk,
@@ -250,19 +272,28 @@ const MarkupCase kMarkupCases[] = {
     {"catalogues/khu_record.html", Catalogue::KyungHee, ""},
     {"catalogues/korea_record.html", Catalogue::KoreaUniv, ""},
     {"catalogues/hanyang_record.html", Catalogue::Hanyang, ""},
-    {"changed_markup/nlk_content_style_without_blanks.html", Catalogue::Nlk, "모르는 표시가 남음"},
-    {"changed_markup/nlk_tag_cell_with_class.html", Catalogue::Nlk, "태그가 잘못됨"},
-    {"changed_markup/nlcy_content_cell_renamed.html", Catalogue::Nlcy, "행 표시 없음"},
+    // A cell is read whatever its attributes: these give the record of the unchanged page.
+    {"changed_markup/nlk_content_style_without_blanks.html", Catalogue::Nlk, ""},
+    {"changed_markup/nlk_tag_cell_with_class.html", Catalogue::Nlk, ""},
+    {"changed_markup/nlcy_content_cell_renamed.html", Catalogue::Nlcy, ""},
+    {"changed_markup/korea_header_cell_with_scope.html", Catalogue::KoreaUniv, ""},
+    {"changed_markup/hanyang_header_cell_with_class.html", Catalogue::Hanyang, ""},
+    {"changed_markup/hanyang_content_cell_with_class.html", Catalogue::Hanyang, ""},
+    // A row of tag and indicators without its content cell is no field.
+    {"changed_markup/nlk_row_without_content.html", Catalogue::Nlk, "행이 불완전함 (내용 셀 없음): 260"},
+    {"changed_markup/nlcy_row_without_content.html", Catalogue::Nlcy, "행이 불완전함 (내용 셀 없음): 260"},
+    {"changed_markup/korea_row_without_content.html", Catalogue::KoreaUniv, "행이 불완전함 (내용 셀 없음): 260"},
+    {"changed_markup/hanyang_row_without_content.html", Catalogue::Hanyang, "행이 불완전함 (내용 셀 없음): 260"},
     {"changed_markup/lc_record_element_renamed.xml", Catalogue::Lc, "XML Load error:"},
     {"changed_markup/knou_block_style_changed.html", Catalogue::Knou, "시작 표시 없음"},
     {"changed_markup/knou_tag_in_span.html", Catalogue::Knou, "모르는 표시가 남음"},
-    {"changed_markup/mju_row_markers_changed.html", Catalogue::Myongji, "행 표시 없음"},
-    {"changed_markup/mju_control_marker_changed.html", Catalogue::Myongji, "행 표시 없음"},
-    {"changed_markup/kookmin_row_markers_changed.html", Catalogue::Kookmin, "행 표시 없음"},
-    {"changed_markup/khu_row_markers_changed.html", Catalogue::KyungHee, "행 표시 없음"},
-    {"changed_markup/korea_header_cell_with_scope.html", Catalogue::KoreaUniv, "행 표시 없음"},
-    {"changed_markup/hanyang_header_cell_with_class.html", Catalogue::Hanyang, "행 표시 없음"},
-    {"changed_markup/hanyang_content_cell_with_class.html", Catalogue::Hanyang, "모르는 표시가 남음"},
+    {"changed_markup/mju_row_markers_changed.html", Catalogue::Myongji, ""},
+    {"changed_markup/mju_control_marker_changed.html", Catalogue::Myongji, ""},
+    {"changed_markup/kookmin_row_markers_changed.html", Catalogue::Kookmin, ""},
+    {"changed_markup/khu_row_markers_changed.html", Catalogue::KyungHee, ""},
+    {"changed_markup/mju_row_without_content.html", Catalogue::Myongji, "행이 불완전함 (내용 셀 없음): 260"},
+    {"changed_markup/kookmin_row_without_content.html", Catalogue::Kookmin, "행이 불완전함 (내용 셀 없음): 260"},
+    {"changed_markup/khu_row_without_content.html", Catalogue::KyungHee, "행이 불완전함 (내용 셀 없음): 260"},
 };
 
 TEST(CatalogueParsers, ChangedMarkupFailsLoudly)
@@ -276,6 +307,10 @@ TEST(CatalogueParsers, ChangedMarkupFailsLoudly)
         if (want.isEmpty()) {
             EXPECT_TRUE(b.delivered) << b.error.toStdString();
             EXPECT_FALSE(b.record.marc.contains(QLatin1Char('<'))) << b.record.marc.toStdString();
+            // The catalogue's unchanged page comes first in the table: a changed one gives its record.
+            const auto plain = std::find_if(std::begin(kMarkupCases), std::end(kMarkupCases),
+                                            [&](const MarkupCase &m) { return m.catalogue == c.catalogue; });
+            EXPECT_EQ(b.record.marc, build(c.catalogue, fixturePage(QString::fromLatin1(plain->file))).record.marc);
         } else {
             EXPECT_FALSE(b.delivered) << b.record.marc.toStdString();
             EXPECT_TRUE(b.error.startsWith(want)) << b.error.toStdString();
@@ -338,7 +373,9 @@ const PageChange kPageChanges[] = {
     {"EUC-KR page served as ISO-8859-1, marks as references",
      [](const QString &p) { return QString(p).replace(QStringLiteral("▼"), QStringLiteral("&#x25BC;")); }, {kWrongCharset},
      "text/html; charset=iso-8859-1", true},
-    {"no subfield marks left", [](const QString &p) { return replacedAll(p, "▼.", ""); }, {"데이터 필드에 식별기호가 없음"}},
+    // KNOU: lines without a mark are no field lines, but continuations of the one before.
+    {"no subfield marks left", [](const QString &p) { return replacedAll(p, "▼.", ""); },
+     {"데이터 필드에 식별기호가 없음", "245 필드가 없음"}},
     {"MARCXML subfield renamed subField", [](const QString &p) { return replacedAll(p, "subfield", "subField"); },
      {"XML Load error:datafield"}},
     {"MARCXML datafield and controlfield renamed",
@@ -567,8 +604,8 @@ TEST(CatalogueAttempts, RecordIsbnsAreEvery020AAndZ)
 }
 
 // A record table split in two, before or after its 245, is never delivered as whole; a value that
-// runs onto a line without a row marker is joined to its field; a line break inside an LC subfield
-// is a blank.
+// runs onto a next line is joined to its field with one blank on every source (an LC subfield's
+// line break with the blanks around it is one blank).
 TEST(CatalogueParsers, SplitTablesAndContinuedValues)
 {
     for (const TableShape &shape : kShapes) {
@@ -592,16 +629,14 @@ TEST(CatalogueParsers, SplitTablesAndContinuedValues)
         else
             continued.replace(blank + 4, 1, QStringLiteral("\n"));
         const Built joined = build(shape.catalogue, continued);
-        const bool joins = shape.catalogue == Catalogue::Nlk || shape.catalogue == Catalogue::Nlcy ||
-                           shape.catalogue == Catalogue::KoreaUniv || shape.catalogue == Catalogue::Hanyang ||
-                           shape.catalogue == Catalogue::Lc;
-        if (joins) {
-            ASSERT_TRUE(joined.delivered) << joined.error.toStdString();
-            EXPECT_EQ(joined.record.marc, plain.record.marc);
-        } else {
-            EXPECT_FALSE(joined.delivered) << joined.record.marc.toStdString();
-            EXPECT_FALSE(joined.error.isEmpty());
-        }
+        ASSERT_TRUE(joined.delivered) << joined.error.toStdString();
+        EXPECT_EQ(joined.record.marc, plain.record.marc);
+        // The break before the blank: the continuation begins with it, and still one blank joins.
+        QString blankKept = f.record;
+        blankKept.insert(shape.catalogue == Catalogue::Lc ? lcBlank + 6 : blank + 4, QStringLiteral("\r\n"));
+        const Built kept = build(shape.catalogue, blankKept);
+        ASSERT_TRUE(kept.delivered) << kept.error.toStdString();
+        EXPECT_EQ(kept.record.marc, plain.record.marc);
     }
 }
 
@@ -615,7 +650,8 @@ TEST(CatalogueParsers, ControlCharactersAndRenamedAttributesFail)
             continue;
         SCOPED_TRACE(shape.prefix);
         const FixtureRecord f(shape);
-        for (const char *mark : {"&#x1F;b", "&#x1E;", "&#x1D;", "&#31;", "\x01"}) {
+        for (const char *mark : {"&#x1F;b", "&#x1E;", "&#x1D;", "&#31;", "\x01", "&#000000000000031;", "&#x00000000001E;",
+                                 "&#x2028;", "&#8233;"}) {
             SCOPED_TRACE(mark);
             const Built b = build(shape.catalogue, QString(f.record).replace(QStringLiteral("표본도서"),
                                                                              QStringLiteral("표본") + QLatin1String(mark) + QStringLiteral("도서")));
@@ -634,6 +670,147 @@ TEST(CatalogueParsers, ControlCharactersAndRenamedAttributesFail)
     }
     const Built no245 = build(Catalogue::Nlk, nlkPage(nlkRow(QStringLiteral("650"), QStringLiteral("&nbsp;8"), QStringLiteral("▼a소설"))));
     EXPECT_TRUE(no245.error.startsWith(QStringLiteral("245 필드가 없음"))) << no245.error.toStdString();
+}
+
+// A cell is read whatever its attributes on the sources of row tables: a row whose cells carry
+// attributes is a field like any other, never passed over; a row of tag and indicators without its
+// content cannot be read as a field and fails the attempt naming it.
+TEST(CatalogueParsers, CellsAreReadWhateverTheirAttributes)
+{
+    for (const TableShape &shape : kShapes) {
+        if (shape.catalogue == Catalogue::Lc || shape.catalogue == Catalogue::Knou)
+            continue; // no cells: a document and a block of lines
+        SCOPED_TRACE(shape.prefix);
+        const FixtureRecord f(shape);
+        const Built plain = build(shape.catalogue, f.record);
+        ASSERT_TRUE(plain.delivered) << plain.error.toStdString();
+        ASSERT_TRUE(plain.record.marc.contains(QLatin1String("\r\n260"))) << plain.record.marc.toStdString();
+        const auto [from, to] = f.row(QStringLiteral("260"));
+        const QString row = f.record.mid(from, to - from);
+        static const QRegularExpression cellOpen(QStringLiteral("<(t[dh])\\b"), QRegularExpression::CaseInsensitiveOption);
+        const std::pair<const char *, QString> rows[] = {
+            {"a class before the cell's own", QString(row).replace(cellOpen, QStringLiteral("<\\1 class=\"on\"")).replace(
+                                                   QStringLiteral("class=\"on\" class=\"ta_l\""), QStringLiteral("class=\"ta_l on\""))},
+            {"a scope on every cell", QString(row).replace(cellOpen, QStringLiteral("<\\1 scope=\"row\""))},
+            {"the row's own attribute, cells in capitals", QString(row)
+                                                                .replace(QRegularExpression(QStringLiteral("<tr>"), QRegularExpression::CaseInsensitiveOption),
+                                                                         QStringLiteral("<TR class=\"odd\">"))
+                                                                .replace(QStringLiteral("<td"), QStringLiteral("<TD"))
+                                                                .replace(QStringLiteral("</td>"), QStringLiteral("</TD>"))},
+        };
+        for (const auto &[name, changed] : rows) {
+            SCOPED_TRACE(name);
+            ASSERT_NE(changed, row);
+            const Built b = build(shape.catalogue, QString(f.record).replace(from, to - from, changed));
+            ASSERT_TRUE(b.delivered) << b.error.toStdString();
+            EXPECT_EQ(b.record.marc, plain.record.marc);
+        }
+        // The row's last cell left out: its tag and indicators stay.
+        const qsizetype lastCell = row.lastIndexOf(QRegularExpression(QStringLiteral("<td"), QRegularExpression::CaseInsensitiveOption));
+        const qsizetype cellEnd = row.indexOf(QRegularExpression(QStringLiteral("</td>"), QRegularExpression::CaseInsensitiveOption), lastCell) + 5;
+        const QString cut = QString(row).remove(lastCell, cellEnd - lastCell);
+        const Built b = build(shape.catalogue, QString(f.record).replace(from, to - from, cut));
+        EXPECT_FALSE(b.delivered) << b.record.marc.toStdString();
+        EXPECT_TRUE(b.error.startsWith(QStringLiteral("행이 불완전함")) && b.error.contains(QLatin1String("260")))
+            << b.error.toStdString();
+    }
+}
+
+// The ISBN column shows the book's key of 020 $a, or the subfield whole where it holds none: never
+// the record model's cut at the first hyphen or blank.
+TEST(CatalogueParsers, IsbnColumnIsTheKeyOrTheWholeSubfield)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"89-00000-01-2", "9788900000016"},
+        {"0-12-345678-9", "9780123456786"},
+        {"ISBN 9788900000016 (제1권)", "9788900000016"},
+        {"978-89-00000-01-6 :", "9788900000016"},
+        {"ISBN미상", "ISBN미상"},
+    };
+    for (const auto &[text, shown] : cases) {
+        SCOPED_TRACE(text);
+        const QString value = QString::fromUtf8(text);
+        const Built nlk = build(Catalogue::Nlk, nlkPage(nlkRow(QStringLiteral("020"), QStringLiteral("&nbsp;&nbsp;"),
+                                                               QStringLiteral("▼a") + value + QStringLiteral("▼c15000")) +
+                                                        nlkRow(QStringLiteral("245"), QStringLiteral("00"), QStringLiteral("▼a책"))));
+        ASSERT_TRUE(nlk.delivered) << nlk.error.toStdString();
+        EXPECT_EQ(nlk.record.isbn, QString::fromUtf8(shown));
+        const Built lc = build(Catalogue::Lc, lcPage(QStringLiteral(
+            "<datafield tag=\"020\" ind1=\" \" ind2=\" \"><subfield code=\"a\">%1</subfield></datafield>"
+            "<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">Title</subfield></datafield>").arg(value)));
+        ASSERT_TRUE(lc.delivered) << lc.error.toStdString();
+        EXPECT_EQ(lc.record.isbn, QString::fromUtf8(shown));
+    }
+}
+
+// A record page whose 020 holds 100,000 ISBNs (1.7 MB): the attempt reads it whole in linear time
+// and tells the asked book among them; a stop asked partway through ends the attempt there, no
+// record, the rest unread (the stop is asked no more).
+QString manyIsbnsPage(int count, const QString &asked)
+{
+    QString content = QStringLiteral("▼a") + asked;
+    content.reserve(count * 16);
+    for (int i = 0; i < count; ++i) {
+        QString twelve = QStringLiteral("97911%1").arg(i, 7, 10, QLatin1Char('0'));
+        int sum = 0;
+        for (int d = 0; d < 12; ++d)
+            sum += (twelve.at(d).unicode() - u'0') * (d % 2 ? 3 : 1);
+        content += QStringLiteral("▼z") + twelve + QString::number((10 - sum % 10) % 10);
+    }
+    return nlkPage(nlkRow(QStringLiteral("020"), QStringLiteral("&nbsp;&nbsp;"), content) +
+                   nlkRow(QStringLiteral("245"), QStringLiteral("00"), QStringLiteral("▼a표본도서")));
+}
+
+TEST(CatalogueAttempts, APageOfManyIsbnsIsReadOnceAndStopsWhereAsked)
+{
+    const FixtureRecord f(kShapes[0]);
+    const QString page = manyIsbnsPage(100000, QStringLiteral("9788900000016"));
+    const auto attempt = [&](const QString &asked, const CatalogueStop &stopped) {
+        int fetches = 0;
+        const CatalogueFetch fetch = [&](const HttpRequest &) {
+            HttpReply reply;
+            reply.status = 200;
+            reply.contentType = "text/html; charset=utf-8";
+            reply.body = (fetches++ == 0 ? f.hit : page).toUtf8();
+            return reply;
+        };
+        return searchCatalogue(Catalogue::Nlk, QStringLiteral("http://127.0.0.1:9"), asked, fetch, stopped);
+    };
+    int asks = 0;
+    const AttemptOutcome whole = attempt(QStringLiteral("9791100099995"), [&] { return ++asks < 0; });
+    ASSERT_EQ(whole.kind, AttemptOutcome::Delivered) << whole.reason.toStdString();
+    EXPECT_EQ(whole.record.isbn, QStringLiteral("9788900000016"));
+    const int wholeAsks = asks;
+    EXPECT_GT(wholeAsks, 40) << "the stop is asked inside the passes over the page";
+
+    // Another book asked: the keys are named in the record's order.
+    const AttemptOutcome other = attempt(QStringLiteral("9788912345679"), {});
+    EXPECT_EQ(other.kind, AttemptOutcome::Failed);
+    EXPECT_TRUE(other.reason.contains(QStringLiteral("020의 ISBN 9788900000016, 9791100000007, 9791100000014")))
+        << other.reason.toStdString();
+
+    for (const int stopAt : {3, wholeAsks / 4, wholeAsks / 2, wholeAsks - 1}) {
+        SCOPED_TRACE(stopAt);
+        asks = 0;
+        const AttemptOutcome stopped = attempt(QStringLiteral("9788900000016"), [&] { return ++asks >= stopAt; });
+        EXPECT_EQ(stopped.kind, AttemptOutcome::Failed);
+        EXPECT_EQ(stopped.reason, catalogueStoppedReason());
+        EXPECT_TRUE(stopped.record.marc.isEmpty());
+        EXPECT_EQ(asks, stopAt) << "nothing more read after the stop";
+    }
+}
+
+TEST(CatalogueAttempts, RecordIsbnKeysKeepTheirOrderLeavingRepeatsOut)
+{
+    QString marc = QStringLiteral("000nam a\r\n020  ");
+    QStringList expected;
+    for (int i = 0; i < 50000; ++i) {
+        const QString key = Isbn10To13(QStringLiteral("89%1").arg(i * 7 % 50000, 7, 10, QLatin1Char('0')) + QLatin1Char('0'));
+        marc += QStringLiteral("$a") + key + QStringLiteral("$z") + key; // each twice
+        expected << key;
+    }
+    marc += QStringLiteral("$a") + expected.first() + QStringLiteral("%\r\n");
+    EXPECT_EQ(recordIsbnKeys(marc), expected);
 }
 
 // A close of the window during an attempt: the page read is not parsed and nothing more is asked.
@@ -668,6 +845,9 @@ TEST(HtmlEntities, NamedNumericAndUnknown)
         {"&middot;&quot;", "\u00B7\""},
         {"&unknown; & &#xZZ; &", "&unknown; & &#xZZ; &"},
         {"&amp;amp;", "&amp;"},
+        {"&#0000000044032;&#x00000000000AC01;", "가각"},
+        {"&#00000000000000000000000000000000065", "&#00000000000000000000000000000000065"},
+        {"&#0000000000001114112;", "&#0000000000001114112;"},
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(DecodeHtmlEntities(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;

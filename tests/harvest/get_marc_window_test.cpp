@@ -408,6 +408,70 @@ TEST_F(GetMarcWindowTest, APageOfAmpersandsHoldsNoCloseBack)
     EXPECT_LT(web->requests(QStringLiteral("/nlk/nl/search/SearchKolis.nl")).size(), 40) << "the close ended the run";
 }
 
+// A record page whose 020 holds 100,000 ISBNs (1.7 MB), the asked one last: read whole, its record
+// is listed. A close that comes inside it, between two steps of the page as a click comes through,
+// ends the attempt there: no step after it, no record listed, the window gone.
+TEST_F(GetMarcWindowTest, ACloseInsideALargeRecordPageEndsTheAttemptThere)
+{
+    QFile f(QStringLiteral(MOSSBANK_CATALOGUE_FIXTURES "/nlk_record.html"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString many;
+    for (int i = 0; i < 100000; ++i) {
+        const QString twelve = QStringLiteral("97911%1").arg(i, 7, 10, QLatin1Char('0'));
+        int sum = 0;
+        for (int d = 0; d < 12; ++d)
+            sum += (twelve.at(d).unicode() - u'0') * (d % 2 ? 3 : 1);
+        many += QStringLiteral("▼z") + twelve + QString::number((10 - sum % 10) % 10);
+    }
+    const QString page = QString::fromUtf8(f.readAll()).replace(QStringLiteral("▼g03810"), many + QStringLiteral("▼g03810"));
+    startServers({QJsonObject{{"path", "/nlk/nl/search/search.jsp"}, {"file", "nlk_hit.html"},
+                              {"content_type", "text/html; charset=utf-8"}},
+                  QJsonObject{{"path", "/nlk/nl/search/SearchKolis.nl"}, {"body", page},
+                              {"content_type", "text/html; charset=utf-8"}}});
+    tick({Catalogue::Nlk});
+    const QString last = QStringLiteral("9791100099995");
+    int steps = 0;
+    window->attemptStepHook = [&] { ++steps; };
+    run(last);
+    ASSERT_EQ(records(), 1) << window->Memo2->toPlainText().toStdString();
+    EXPECT_TRUE(cell(8, 1).contains(last));
+    const int whole = steps;
+    ASSERT_GT(whole, 40) << "the stop is asked inside the passes over the page";
+
+    for (const int closeAt : {whole / 3, whole - 2}) {
+        SCOPED_TRACE(closeAt);
+        if (!window) {
+            window = makeWindow();
+            window->show();
+        }
+        tick({Catalogue::Nlk});
+        QPointer<TfrmGetMarc> target = window.data();
+        bool closed = false;
+        int changesAfterClose = 0;
+        QAbstractItemModel *grid = window->AdvColumnGrid1->model();
+        QObject::connect(grid, &QAbstractItemModel::dataChanged, [&] { changesAfterClose += closed; });
+        QObject::connect(grid, &QAbstractItemModel::rowsInserted, [&] { changesAfterClose += closed; });
+        steps = 0;
+        window->attemptStepHook = [&] {
+            if (++steps == closeAt) {
+                closed = true;
+                target->close();
+            }
+        };
+        window->Memo1->setPlainText(last);
+        window->BtnMarcSearch->click();
+        QDeadlineTimer limit(120000);
+        while (window && !limit.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(steps, closeAt) << "a step after the close";
+        EXPECT_EQ(changesAfterClose, 0) << "a record listed after the close";
+        EXPECT_TRUE(window.isNull());
+    }
+}
+
 TEST(HarvestWindows, MenuItemOpensTheWindowMaximised)
 {
     WindowOpeners openers;

@@ -54,14 +54,18 @@ public:
     virtual QString recordAddress(const QString &searchPage, const QString &base, const QString &isbn) const = 0;
     virtual CataloguePageRead recordRead() const { return {}; }
 
-    // The field lines of a record page, before sorting (no leader stub). Throws CatalogueParseError.
-    virtual QStringList fieldLines(const QString &recordPage) const = 0;
+    // The field lines of a record page, before sorting (no leader stub). Throws CatalogueParseError;
+    // asks `steps` as it goes (CatalogueStopped).
+    virtual QStringList fieldLines(const QString &recordPage, PageSteps &steps) const = 0;
     // "▼" becomes "$" in the sorted text (the pages that keep the mark through their parser).
     virtual bool marksAfterSort() const { return true; }
     // The grid columns read from the record text (out.marc is set).
     virtual void readColumns(const TMARC &marc, CatalogueRecord &out) const;
 
 protected:
+    // The ISBN column: the key of 020 $a (IsbnMatchKey), or the subfield's text whole where it
+    // holds none; never the record model's cut at the first hyphen or blank.
+    static QString isbnColumn(const QString &marcText);
     // One subfield of the record text, trimmed, as a grid column reads it.
     static QString columnItem(const TMARC &marc, const char *tag, const char *sub);
 

@@ -3,7 +3,10 @@
 #include "harvest/model/sources/catalogues/page_tools.h"
 
 #include "core/text_helpers.h"
+#include "core/string_helpers.h"
 #include "platform/web_sources.h"
+
+#include <QRegularExpression>
 
 namespace mossbank {
 
@@ -27,47 +30,44 @@ QString EngineCatalogue::recordAddress(const QString &page, const QString &base,
     return webAddress(base, {QStringLiteral("/search/DisplayMetaData.axa?cid="), cid});
 }
 
-// One row a line, data rows and control rows each with their own marker, walked from the end.
-QStringList EngineCatalogue::fieldLines(const QString &page) const
+// Rows of three cells (tag, indicators, content), read whatever their attributes: a control field's
+// (00x, the leader) indicator cell is a blank, its value in a span; the cells' font and span
+// wrappers and the closing "▲" go.
+QStringList EngineCatalogue::fieldLines(const QString &page, PageSteps &steps) const
 {
     const QString dataRow = QStringLiteral("<td VALIGN=\"TOP\" ALIGN=\"center\" NOWRAP=\"center\"><font color=\"red\">");
     const QString controlRow =
         QStringLiteral("<td VALIGN=\"TOP\" ALIGN=\"CENTER\" NOWRAP=\"TRUE\" width=\"40px\"><font color=\"red\">");
+    static const QRegularExpression wrappers(QStringLiteral("</?(font|span)\\b[^<>]*>"), QRegularExpression::CaseInsensitiveOption);
+    const auto unwrapped = [](const QString &cell) {
+        return cell.contains(QLatin1Char('<')) ? QString(cell).remove(wrappers) : cell;
+    };
     qsizetype end = 0;
     const QString cut = cutOrFail(page, QStringLiteral("LDR"), QStringLiteral("</table>"), true, &end);
     requireNoRowsAfter(page, end, {dataRow, controlRow});
-    const QStringList lines = tidyLines(cut, {QStringLiteral("<tr>"), QStringLiteral("</tr>")});
     QStringList out;
-    for (int i = int(lines.size()) - 1; i >= 0; --i) {
-        QString line = lines.at(i);
-        if (line.contains(dataRow)) {
-            for (const QString &noise : {dataRow, QStringLiteral("</font>"),
-                                         QStringLiteral("</td><td valign=\"top\" nowrap><font color=\"blue\">"),
-                                         QStringLiteral("</td><td><font color=\"#008080\">"),
-                                         QStringLiteral("<span style=\"font-size:1%\"> </span><font color=\"#008080\">")})
-                line.remove(noise);
-            checkedTag(QString(line).remove(QStringLiteral("▲</td>")));
-            line = DecodeHtmlEntities(line);
-            if (line.startsWith(QLatin1String("020"))) {
-                line.replace(QStringLiteral(" ▼g"), QStringLiteral("▼g"));
-                line.replace(QStringLiteral(" :▼c"), QStringLiteral(":▼c"));
+    for (const TableRow &row : tableRows(cut, steps)) {
+        QString tagCell, indCell, content;
+        if (!fieldCells(row, tagCell, indCell, content))
+            continue;
+        steps.advance(content.size());
+        const QString tag = DecodeHtmlEntities(checkedTagCell(StrTrim(unwrapped(tagCell))));
+        content = DecodeHtmlEntities(checkedCell(unwrapped(content)));
+        if (content.endsWith(QChar(0x25B2))) // "▲"
+            content.chop(1);
+        const bool control = tag.startsWith(QLatin1String("00")) || tag == QLatin1String("LDR");
+        QString line = tag;
+        if (control) {
+            if (m_site.controlBlanksOut && tag == QLatin1String("007"))
+                content.remove(QLatin1Char(' '));
+        } else {
+            line += fieldIndicators(tag, DecodeHtmlEntities(checkedCell(unwrapped(indCell))));
+            if (tag == QLatin1String("020")) {
+                content.replace(QStringLiteral(" ▼g"), QStringLiteral("▼g"));
+                content.replace(QStringLiteral(" :▼c"), QStringLiteral(":▼c"));
             }
-            line.remove(QStringLiteral("▲</td>"));
-            out.append(guardMarks(line) + QLatin1Char('%'));
-        } else if (line.contains(controlRow)) {
-            for (const QString &noise :
-                 {controlRow, QStringLiteral("</font></td><td width=\"20px\">&nbsp;</td><td><span>"),
-                  QStringLiteral("<font color=\"#008080\">▲</font></span></td>")})
-                line.remove(noise);
-            line = DecodeHtmlEntities(checkedTag(line));
-            if (m_site.controlBlanksOut && line.startsWith(QLatin1String("007")))
-                line.remove(QLatin1Char(' '));
-            out.append(guardMarks(line) + QLatin1Char('%'));
-        } else if (i > 0 && hasCellMarkup(line)) {
-            // One row a line: a markup line of neither kind is a row whose marker or cells changed
-            // (the first line is the leader row cut after its marker).
-            throw CatalogueParseError(QStringLiteral("행 표시 없음: ") + line.left(60));
         }
+        out.append(guardMarks(line + content) + QLatin1Char('%'));
     }
     return out;
 }

@@ -20,7 +20,7 @@ public:
     QString searchAddress(const QString &base, const QString &isbn) const override;
     bool isNotFound(const QString &page) const override;
     QString recordAddress(const QString &page, const QString &base, const QString &isbn) const override;
-    QStringList fieldLines(const QString &page) const override;
+    QStringList fieldLines(const QString &page, PageSteps &steps) const override;
 
 private:
     EngineSite m_site;

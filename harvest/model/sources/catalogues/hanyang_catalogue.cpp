@@ -44,36 +44,22 @@ public:
     }
 
     // Rows of a header cell (the tag) and two data cells; control fields have no indicators.
-    QStringList fieldLines(const QString &page) const override
+    QStringList fieldLines(const QString &page, PageSteps &steps) const override
     {
         qsizetype end = 0;
         const QString cut = cutOrFail(page, QStringLiteral("<TBODY>"), QStringLiteral("</TBODY>"), false, &end);
         requireNoTagCellsAfter(page, end, QLatin1StringView("<TH>"), QLatin1StringView("</TH>"));
-        // A value running onto lines without a row marker belongs to its field.
-        const QStringList lines =
-            joinContinuedCells(tidyLines(cut, {QStringLiteral("<TR>")}), QStringLiteral("<TD>"), QStringLiteral("</TD>"));
         QStringList out;
-        for (int i = 0; i < lines.size(); ++i) {
-            if (!lines.at(i).contains(QLatin1String("<TH>")))
+        for (const TableRow &row : tableRows(cut, steps)) {
+            QString tagCell, indCell, content;
+            if (!fieldCells(row, tagCell, indCell, content))
                 continue;
-            if (i + 2 >= lines.size())
-                throw CatalogueParseError(QStringLiteral("행이 불완전함"));
-            QString tag = StrTrim(removeAll(lines.at(i), QStringLiteral("<TH>")));
-            tag = DecodeHtmlEntities(checkedTagCell(StrTrim(removeAll(tag, QStringLiteral("</TH>")))));
-            QString ind = lines.at(i + 1);
-            if (!tag.startsWith(QLatin1String("00"))) {
-                ind.replace(QStringLiteral("<TD></TD>"), QStringLiteral("  "));
-                ind = removeAll(removeAll(ind, QStringLiteral("<TD>")), QStringLiteral("</TD>"));
-            } else {
-                ind.remove(QStringLiteral("<TD></TD>"));
-            }
-            ind = DecodeHtmlEntities(checkedCell(ind));
-            QString content = StrTrim(removeAll(lines.at(i + 2), QStringLiteral("<TD>")));
-            content = StrTrim(removeAll(content, QStringLiteral("</TD></TR>")));
-            content = tidySubfieldBlanks(DecodeHtmlEntities(checkedCell(content)), tag);
+            steps.advance(content.size());
+            const QString tag = DecodeHtmlEntities(checkedTagCell(StrTrim(tagCell)));
+            const QString ind = fieldIndicators(tag, DecodeHtmlEntities(checkedCell(indCell)));
+            content = tidySubfieldBlanks(DecodeHtmlEntities(checkedCell(StrTrim(content))), tag);
             out.append(tag + ind + guardMarks(content) + QLatin1Char('%'));
         }
-        requireRows(lines, out);
         return out;
     }
 };

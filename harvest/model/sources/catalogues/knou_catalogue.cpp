@@ -44,8 +44,10 @@ public:
                                  isbn, QStringLiteral("&x=26&y=4&uid=CAT-"), uid});
     }
 
-    // One field a line; tags below 020 lose their blanks, the 008 is padded back to its length.
-    QStringList fieldLines(const QString &page) const override
+    // One field a line in the field line's form; any other line continues the value before it (a
+    // wrapped value, joined with one blank). Tags below 020 lose their blanks, the 008 is padded
+    // back to its length.
+    QStringList fieldLines(const QString &page, PageSteps &steps) const override
     {
         const QString pre = QStringLiteral("<pre style=\"width:380px\">");
         qsizetype end = 0;
@@ -53,6 +55,7 @@ public:
         requireNoRowsAfter(page, end, {pre});
         QStringList lines;
         for (const QString &raw : cut.split(QLatin1Char('\n'))) {
+            steps.advance(raw.size());
             const QString line = StrTrim(raw);
             if (!line.contains(pre))
                 lines.append(line);
@@ -60,15 +63,24 @@ public:
         // The line break before "</pre>" ends the block; an empty line inside it is a fault.
         while (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
-        QStringList out;
-        for (int i = int(lines.size()) - 1; i >= 0; --i) {
-            const QString line = DecodeHtmlEntities(checkedCell(lines.at(i)));
-            const QString head = line.left(3);
-            bool ok = head.size() == 3;
-            for (QChar c : head)
-                ok = ok && c.isDigit() && c.unicode() < 128;
-            if (!ok)
+        QStringList fields;
+        for (const QString &raw : std::as_const(lines)) {
+            steps.advance(raw.size());
+            const QString line = DecodeHtmlEntities(checkedCell(raw));
+            if (isFieldLine(line)) {
+                fields.append(line);
+                continue;
+            }
+            // Only a line after a field can continue one.
+            if (fields.isEmpty() || line.isEmpty())
                 throw CatalogueParseError(QStringLiteral("태그가 숫자가 아님: ") + line.left(20));
+            fields.last() += QLatin1Char(' ') + line;
+        }
+        QStringList out;
+        out.reserve(fields.size());
+        for (const QString &line : std::as_const(fields)) {
+            steps.advance(line.size());
+            const QString head = line.left(3);
             const int tag = head.toInt();
             QString field;
             if (tag > 19) {
@@ -86,6 +98,24 @@ public:
             out.append(guardMarks(field) + QLatin1Char('%'));
         }
         return out;
+    }
+
+private:
+    // A field line whole: three ASCII digits, then a control field's blank and value (tags 001 to
+    // 009), or a data field's blank, two indicators (digits or blanks) and a subfield mark.
+    static bool isFieldLine(const QString &line)
+    {
+        if (line.size() < 4)
+            return false;
+        for (int i = 0; i < 3; ++i)
+            if (line.at(i).unicode() < u'0' || line.at(i).unicode() > u'9')
+                return false;
+        if (line.at(3) != QLatin1Char(' '))
+            return false;
+        if (line.startsWith(QLatin1String("00")))
+            return true;
+        const auto indicator = [](QChar c) { return c == QLatin1Char(' ') || (c.unicode() >= u'0' && c.unicode() <= u'9'); };
+        return line.size() >= 7 && indicator(line.at(4)) && indicator(line.at(5)) && line.at(6) == kMark;
     }
 };
 

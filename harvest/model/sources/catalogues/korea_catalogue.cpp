@@ -39,34 +39,24 @@ public:
         return webAddress(base, {QStringLiteral("/search/media/marc/"), key});
     }
 
-    // Rows of a header cell (the tag) and two data cells, one a line, walked from the end.
-    QStringList fieldLines(const QString &page) const override
+    // Rows of a header cell (the tag) and two data cells; the leader row is cut at its tag.
+    QStringList fieldLines(const QString &page, PageSteps &steps) const override
     {
         qsizetype end = 0;
         const QString cut = cutOrFail(page, QStringLiteral("LDR"), QStringLiteral("</tbody>"), true, &end);
         requireNoTagCellsAfter(page, end, QLatin1StringView("<th>"), QLatin1StringView("</th>"));
-        // A value running onto lines without a row marker belongs to its field.
-        const QStringList lines = joinContinuedCells(tidyLines(cut, {QStringLiteral("<tr>"), QStringLiteral("</tr>")}),
-                                                     QStringLiteral("<td>"), QStringLiteral("</td>"));
         const QString tabs = QStringLiteral("\t\t");
         QStringList out;
-        for (int i = int(lines.size()) - 1; i >= 0; --i) {
-            if (!lines.at(i).contains(QLatin1String("<th>")))
+        for (const TableRow &row : tableRows(cut, steps)) {
+            QString tagCell, indCell, content;
+            if (!fieldCells(row, tagCell, indCell, content))
                 continue;
-            if (i + 2 >= lines.size())
-                throw CatalogueParseError(QStringLiteral("행이 불완전함"));
-            QString tag = StrTrim(removeAll(lines.at(i), tabs));
-            tag = StrTrim(removeAll(tag, QStringLiteral("<th>")));
-            tag = DecodeHtmlEntities(checkedTagCell(StrTrim(removeAll(tag, QStringLiteral("</th>")))));
-            const QString ind = DecodeHtmlEntities(checkedCell(
-                removeAll(removeAll(removeAll(lines.at(i + 1), tabs), QStringLiteral("<td>")), QStringLiteral("</td>"))));
-            QString content = StrTrim(removeAll(lines.at(i + 2), tabs));
-            content = StrTrim(removeAll(content, QStringLiteral("<td>")));
-            content = StrTrim(removeAll(content, QStringLiteral("</td>")));
-            content = tidySubfieldBlanks(DecodeHtmlEntities(checkedCell(content)), tag);
+            steps.advance(content.size());
+            const QString tag = DecodeHtmlEntities(checkedTagCell(StrTrim(tagCell)));
+            const QString ind = fieldIndicators(tag, DecodeHtmlEntities(checkedCell(removeAll(indCell, tabs))));
+            content = tidySubfieldBlanks(DecodeHtmlEntities(checkedCell(StrTrim(content))), tag);
             out.append(tag + ind + guardMarks(content) + QLatin1Char('%'));
         }
-        requireRows(lines, out);
         return out;
     }
 };

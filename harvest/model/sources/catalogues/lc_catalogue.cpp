@@ -18,17 +18,30 @@ namespace {
 using namespace catalogue_pages;
 
 // A line break inside a value is a blank of the text it wraps: the record keeps one line a field.
+// The break and the blanks around it are one blank, as the other pages' wrapped values are joined.
 QString oneLine(QString value)
 {
+    const auto isBreak = [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
     qsizetype at = 0;
-    while (at < value.size() && value.at(at) != QLatin1Char('\r') && value.at(at) != QLatin1Char('\n'))
+    while (at < value.size() && !isBreak(value.at(at)))
         ++at;
     if (at == value.size())
         return value; // the usual value: no break, no copy
-    value.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return value;
+    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size();) {
+        if (!isBreak(value.at(i))) {
+            out += value.at(i++);
+            continue;
+        }
+        while (!out.isEmpty() && isBlank(out.back()))
+            out.chop(1);
+        while (i < value.size() && (isBreak(value.at(i)) || isBlank(value.at(i))))
+            ++i;
+        out += QLatin1Char(' ');
+    }
+    return out;
 }
 
 class LcCatalogue final : public CatalogueSource {
@@ -61,7 +74,7 @@ public:
     CataloguePageRead recordRead() const override { return {true, true}; }
 
     // The first record element of the document: control fields, then data fields, as they come.
-    QStringList fieldLines(const QString &page) const override
+    QStringList fieldLines(const QString &page, PageSteps &steps) const override
     {
         QXmlStreamReader xml(page);
         QStringList controls;
@@ -71,6 +84,7 @@ public:
         bool done = false;
         while (!xml.atEnd()) {
             const QXmlStreamReader::TokenType token = xml.readNext();
+            steps.advance();
             if (token == QXmlStreamReader::StartElement) {
                 ++depth;
                 const QStringView name = xml.name();
@@ -111,6 +125,7 @@ public:
                     }
                     bool subfields = false;
                     while (xml.readNextStartElement()) {
+                        steps.advance();
                         if (xml.name() == QLatin1String("subfield")) {
                             subfields = true;
                             const QXmlStreamAttributes subfieldAttrs = xml.attributes();
@@ -149,21 +164,16 @@ public:
 
     bool marksAfterSort() const override { return false; }
 
-    // Statement of responsibility and the 264 imprint; no KDC; ISBN-10s as ISBN-13s.
+    // Statement of responsibility and the 264 imprint; no KDC; ISBN-10s as ISBN-13s (the key is one).
     void readColumns(const TMARC &marc, CatalogueRecord &out) const override
     {
-        out.isbn = columnItem(marc, "020", "a");
+        out.isbn = isbnColumn(out.marc);
         out.title = columnItem(marc, "245", "a");
         out.author = columnItem(marc, "245", "c");
         out.publisher = columnItem(marc, "264", "b");
         out.year = columnItem(marc, "264", "c");
         out.kdc = QString();
         out.ddc = columnItem(marc, "082", "a");
-        const qsizetype paren = out.isbn.indexOf(QLatin1Char('('));
-        if (paren >= 0)
-            out.isbn = StrTrim(out.isbn.left(paren));
-        if (out.isbn.size() == 10)
-            out.isbn = Isbn10To13(out.isbn);
     }
 };
 

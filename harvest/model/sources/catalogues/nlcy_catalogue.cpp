@@ -51,36 +51,26 @@ public:
                                  QStringLiteral("&offerDbcode1s="), db});
     }
 
-    // Walked from the content cells back to their tag and indicator lines.
-    QStringList fieldLines(const QString &page) const override
+    // Rows of three cells: tag, indicators, content.
+    QStringList fieldLines(const QString &page, PageSteps &steps) const override
     {
         const QString header = QStringLiteral("<th class=\"bd01th\" scope=\"col\">내용</th>");
         const QString contentCell = QStringLiteral("<td class=\"ta_l\">");
         qsizetype end = 0;
         const QString cut = cutOrFail(page, header, QStringLiteral("</tbody>"), false, &end);
         requireNoRowsAfter(page, end, {header, contentCell});
-        // A value running onto lines without a row marker belongs to its field.
-        const QStringList lines = joinContinuedCells(
-            tidyLines(cut, {QStringLiteral("</tr>"), QStringLiteral("<tr>")}), contentCell, QStringLiteral("</td>"));
         QStringList out;
-        for (int i = int(lines.size()) - 1; i >= 0; --i) {
-            if (!lines.at(i).contains(contentCell))
+        for (const TableRow &row : tableRows(cut, steps)) {
+            QString tagCell, indCell, content;
+            if (!fieldCells(row, tagCell, indCell, content))
                 continue;
-            if (i < 2)
-                throw CatalogueParseError(QStringLiteral("행이 불완전함"));
-            const QString tag = DecodeHtmlEntities(checkedTagCell(
-                StrTrim(removeAll(removeAll(lines.at(i - 2), QStringLiteral("<td>")), QStringLiteral("</td>")))));
-            const QString indLine = lines.at(i - 1);
-            const QString ind = indLine == QLatin1String("<td></td>")
-                                    ? QString()
-                                    : DecodeHtmlEntities(checkedCell(removeAll(
-                                          removeAll(indLine, QStringLiteral("<td>")), QStringLiteral("</td>"))));
-            QString content = nationalContent(
-                checkedCell(StrTrim(removeAll(removeAll(lines.at(i), contentCell), QStringLiteral("</td>")))));
+            steps.advance(content.size());
+            const QString tag = DecodeHtmlEntities(checkedTagCell(StrTrim(tagCell)));
+            const QString ind = fieldIndicators(tag, DecodeHtmlEntities(checkedCell(indCell)));
+            content = nationalContent(checkedCell(StrTrim(content)));
             content.remove(QChar(0x25B2)).remove(QChar(0x25A0)); // "▲", "■"
             out.append(tag + ind + content + QLatin1Char('%'));
         }
-        requireRows(lines, out);
         return out;
     }
 

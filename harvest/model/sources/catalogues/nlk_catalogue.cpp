@@ -46,50 +46,38 @@ public:
             "&originals_yn=N&service=KOLIS")});
     }
 
-    // Rows of three lines: tag, indicators, content.
-    QStringList fieldLines(const QString &page) const override
+    // Rows of three cells: tag, indicators, content (in a paragraph).
+    QStringList fieldLines(const QString &page, PageSteps &steps) const override
     {
-        const QString tdLeft = QStringLiteral("<td style=\"text-align: left;\"><p>");
         const QString header = QStringLiteral("<th scope=\"col\">TAG</th>");
         const QString contentCell =
             QStringLiteral("<td style=\"word-break:break-all;word-wrap:break-word;text-align: left; \"><p>");
-        // Searched for in every line of every page: made once.
-        static const QStringMatcher tdLeftMarks(tdLeft), cellEnds(QStringLiteral("</p></td>")),
-            contentCells(contentCell), tdOpens(QStringLiteral("<td>")), tdCloses(QStringLiteral("</td>"));
-        static const QStringList noise = {QStringLiteral("</tr>"), QStringLiteral("</p></td>"), QStringLiteral("<tr>"),
-                                          QStringLiteral("<tbody>"), QStringLiteral("</thead>"),
-                                          QStringLiteral("<th scope=\"col\" class=\"al_l\">내용</th>"),
-                                          QStringLiteral("<th scope=\"col\">IND</th>"),
-                                          QStringLiteral("<th scope=\"col\">TAG</th>"), tdLeft};
         qsizetype end = 0;
         const QString cut = cutOrFail(page, header, QStringLiteral("</tbody>"), true, &end);
         requireNoRowsAfter(page, end, {header, contentCell});
-        // A value running onto lines without a row marker belongs to its field; the noise lines go
-        // after, so a line break before the cell's end is no end of the cell.
-        const QStringList joined = joinContinuedCells(tidyLines(cut, {}), contentCell, QStringLiteral("</td>"));
-        QStringList lines;
-        lines.reserve(joined.size());
-        for (const QString &line : joined)
-            if (!noise.contains(line))
-                lines.append(removeAll(removeAll(line, tdLeftMarks), cellEnds));
         QStringList out;
-        out.reserve(lines.size() / 3);
-        for (int i = 0; i + 2 < lines.size(); i += 3) {
-            const QString tag = DecodeHtmlEntities(
-                checkedTagCell(StrTrim(removeAll(StrTrim(removeAll(lines.at(i), tdOpens)), tdCloses))));
-            QString ind = lines.at(i + 1);
-            ind.remove(QLatin1Char(' '));
-            ind = DecodeHtmlEntities(checkedCell(StrTrim(removeAll(removeAll(ind, tdOpens), tdCloses))));
-            QString content = checkedCell(removeAll(lines.at(i + 2), contentCells));
+        for (const TableRow &row : tableRows(cut, steps)) {
+            QString tagCell, indCell, content;
+            if (!fieldCells(row, tagCell, indCell, content))
+                continue;
+            steps.advance(content.size());
+            const QString tag = DecodeHtmlEntities(checkedTagCell(StrTrim(tagCell)));
+            indCell.remove(QLatin1Char(' '));
+            const QString ind = fieldIndicators(tag, DecodeHtmlEntities(checkedCell(StrTrim(indCell))));
+            // The value stands in a paragraph of the cell.
+            if (content.startsWith(QLatin1String("<p>"), Qt::CaseInsensitive))
+                content.remove(0, 3);
+            if (content.endsWith(QLatin1String("</p>"), Qt::CaseInsensitive))
+                content.chop(4);
+            checkedCell(content);
             // The record end the page shows as it stands; one from a character reference is data
             // the record cannot hold, and the record check refuses it.
-            const qsizetype end = content.indexOf(QChar(0x1D));
-            if (end >= 0)
-                content.remove(end, 1);
+            const qsizetype recordEnd = content.indexOf(QChar(0x1D));
+            if (recordEnd >= 0)
+                content.remove(recordEnd, 1);
             content = nationalContent(content);
             out.append(tag + ind + content + QLatin1Char('%'));
         }
-        requireRows(lines, out);
         return out;
     }
 

@@ -26,18 +26,155 @@ bool isTagChar(QChar c)
     return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
 }
 
-} // namespace
-
-QStringList tidyLines(const QString &cut, const QStringList &noise, bool dropEmpty)
+bool isBlankText(QStringView text)
 {
-    QStringList out;
-    for (const QString &raw : cut.split(QLatin1Char('\n'))) {
-        const QString line = StrTrim(raw);
-        if ((dropEmpty && line.isEmpty()) || noise.contains(line))
-            continue;
-        out.append(line);
+    for (const QChar c : text)
+        if (c.unicode() > 0x20)
+            return false;
+    return true;
+}
+
+// After `<name` of an element, where its name ends: ">", "/" or a blank (so "<tr" is not "<track").
+bool nameEndsAt(QStringView s, qsizetype at)
+{
+    return at >= s.size() || s[at] == u'>' || s[at] == u'/' || s[at].unicode() <= 0x20;
+}
+
+// The next `<tr` element from `from`, any case; -1 when none.
+qsizetype findRowOpen(QStringView s, qsizetype from)
+{
+    for (qsizetype at = s.indexOf(QLatin1StringView("<tr"), from, Qt::CaseInsensitive); at >= 0;
+         at = s.indexOf(QLatin1StringView("<tr"), at + 1, Qt::CaseInsensitive))
+        if (nameEndsAt(s, at + 3))
+            return at;
+    return -1;
+}
+
+bool isCellLetter(QChar c)
+{
+    return c == u'd' || c == u'D' || c == u'h' || c == u'H';
+}
+
+// The next `<td` or `<th` from `from`, any case; -1 when none. One scan for "<t".
+qsizetype findCellOpen(QStringView s, qsizetype from)
+{
+    for (qsizetype at = s.indexOf(QLatin1StringView("<t"), from, Qt::CaseInsensitive); at >= 0;
+         at = s.indexOf(QLatin1StringView("<t"), at + 1, Qt::CaseInsensitive))
+        if (at + 2 < s.size() && isCellLetter(s[at + 2]) && nameEndsAt(s, at + 3))
+            return at;
+    return -1;
+}
+
+// The next `</td` or `</th` from `from`, any case; -1 when none.
+qsizetype findCellClose(QStringView s, qsizetype from)
+{
+    for (qsizetype at = s.indexOf(QLatin1StringView("</t"), from, Qt::CaseInsensitive); at >= 0;
+         at = s.indexOf(QLatin1StringView("</t"), at + 1, Qt::CaseInsensitive))
+        if (at + 3 < s.size() && isCellLetter(s[at + 3]))
+            return at;
+    return -1;
+}
+
+// A cell's text over several lines as the lines of the page trimmed and joined by one blank; the
+// first line keeps what follows its cell's opening, the last what precedes its end.
+QString cellText(QStringView raw)
+{
+    if (!raw.contains(u'\n'))
+        return raw.toString();
+    const QList<QStringView> parts = raw.split(u'\n');
+    QString out;
+    out.reserve(raw.size());
+    const qsizetype last = parts.size() - 1;
+    for (qsizetype i = 0; i <= last; ++i) {
+        QStringView p = parts.at(i);
+        qsizetype b = 0, e = p.size();
+        if (i > 0)
+            while (b < e && p[b].unicode() <= 0x20)
+                ++b;
+        if (i < last)
+            while (e > b && p[e - 1].unicode() <= 0x20)
+                --e;
+        p = p.mid(b, e - b);
+        if (i > 0 && i < last && p.isEmpty())
+            continue; // an empty line of the page
+        if (i > 0)
+            out += QLatin1Char(' ');
+        out += p;
     }
     return out;
+}
+
+TableRow rowCells(QStringView body)
+{
+    TableRow cells;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype open = findCellOpen(body, pos);
+        const QStringView gap = body.mid(pos, (open < 0 ? body.size() : open) - pos);
+        if (!isBlankText(gap))
+            throw CatalogueParseError(QStringLiteral("행 표시 없음: ") + StrTrim(gap).left(60));
+        if (open < 0)
+            return cells;
+        const qsizetype openEnd = body.indexOf(u'>', open);
+        const qsizetype close = openEnd < 0 ? -1 : findCellClose(body, openEnd + 1);
+        const qsizetype closeEnd = close < 0 ? -1 : body.indexOf(u'>', close);
+        if (closeEnd < 0)
+            throw CatalogueParseError(QStringLiteral("셀이 닫히지 않음: ") + StrTrim(body.mid(open, 60)));
+        cells.append(cellText(body.mid(openEnd + 1, close - openEnd - 1)));
+        pos = closeEnd + 1;
+    }
+}
+
+} // namespace
+
+QList<TableRow> tableRows(const QString &cut, PageSteps &steps)
+{
+    const QStringView s(cut);
+    QList<TableRow> rows;
+    qsizetype at = findRowOpen(s, 0);
+    if (at < 0) {
+        // Header cells alone are a table without rows; data cells without rows are markup changed.
+        if (s.indexOf(QLatin1StringView("<td"), 0, Qt::CaseInsensitive) >= 0)
+            throw CatalogueParseError(QStringLiteral("행 표시 없음"));
+        return rows;
+    }
+    while (at >= 0) {
+        const qsizetype openEnd = s.indexOf(u'>', at);
+        if (openEnd < 0)
+            throw CatalogueParseError(QStringLiteral("행 표시 없음: ") + StrTrim(s.mid(at, 60)));
+        const qsizetype next = findRowOpen(s, openEnd + 1);
+        const qsizetype limit = next < 0 ? s.size() : next;
+        // The row's end is searched for only up to the next row: a page without row ends stays linear.
+        const QStringView rest = s.mid(openEnd + 1, limit - openEnd - 1);
+        const qsizetype close = rest.indexOf(QLatin1StringView("</tr"), 0, Qt::CaseInsensitive);
+        rows.append(rowCells(close < 0 ? rest : rest.left(close)));
+        steps.advance(limit - at);
+        at = next;
+    }
+    return rows;
+}
+
+bool fieldCells(const TableRow &row, QString &tag, QString &ind, QString &content)
+{
+    if (row.isEmpty())
+        return false;
+    if (row.size() < 3)
+        throw CatalogueParseError(QStringLiteral("행이 불완전함 (내용 셀 없음): ") +
+                                  StrTrim(StripTags(row.join(QLatin1Char(' ')))).left(40));
+    if (row.size() > 3)
+        throw CatalogueParseError(QStringLiteral("행 표시 없음 (셀 %1개): ").arg(row.size()) +
+                                  StrTrim(StripTags(row.join(QLatin1Char(' ')))).left(40));
+    tag = row.at(0);
+    ind = row.at(1);
+    content = row.at(2);
+    return true;
+}
+
+QString fieldIndicators(const QString &tag, const QString &ind)
+{
+    if (!ind.isEmpty() || tag.startsWith(QLatin1String("00")) || tag.compare(QLatin1String("LDR"), Qt::CaseInsensitive) == 0)
+        return ind;
+    return QStringLiteral("  ");
 }
 
 QString removeAll(const QString &text, const QStringMatcher &what)
@@ -109,43 +246,6 @@ void requireNoTagCellsAfter(const QString &page, qsizetype from, QLatin1StringVi
     }
 }
 
-QStringList joinContinuedCells(const QStringList &lines, const QString &open, const QString &close)
-{
-    // Matchers made once: every line of every page may be searched for both.
-    const QStringMatcher opens(open), closes(close);
-    // A line ending in the closing tag holds no cell left open (the opener is no closing tag, so
-    // it cannot stand inside the last one): most lines are done without a search.
-    const auto leftOpen = [&](const QString &line) {
-        if (line.size() < open.size() || line.endsWith(close))
-            return false;
-        const qsizetype at = opens.indexIn(line);
-        return at >= 0 && closes.indexIn(line, at + open.size()) < 0;
-    };
-    qsizetype i = 0;
-    while (i < lines.size() && !leftOpen(lines.at(i)))
-        ++i;
-    if (i == lines.size())
-        return lines; // the usual page: nothing to join, nothing copied
-    QStringList out = lines.mid(0, i);
-    out.reserve(lines.size());
-    for (; i < lines.size(); ++i) {
-        if (!leftOpen(lines.at(i))) {
-            out.append(lines.at(i));
-            continue;
-        }
-        QString line = lines.at(i);
-        for (;;) {
-            if (++i >= lines.size())
-                throw CatalogueParseError(QStringLiteral("셀이 닫히지 않음: ") + line.left(60));
-            line += QLatin1Char(' ') + lines.at(i);
-            if (closes.indexIn(lines.at(i)) >= 0)
-                break;
-        }
-        out.append(line);
-    }
-    return out;
-}
-
 bool looksLikeTag(const QString &text)
 {
     return text.size() >= 3 && isTagChar(text.at(0)) && isTagChar(text.at(1)) && isTagChar(text.at(2));
@@ -170,24 +270,6 @@ const QString &checkedTagCell(const QString &tag)
     if (tag.size() != 3)
         throw CatalogueParseError(QStringLiteral("태그가 잘못됨: ") + tag.left(20));
     return checkedTag(tag);
-}
-
-bool hasCellMarkup(const QString &line)
-{
-    if (!line.contains(QLatin1Char('<')))
-        return false;
-    static const QRegularExpression frame(QStringLiteral("</?(table|tbody|thead|tr)\\b[^<>]*>"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return QString(line).remove(frame).contains(QLatin1Char('<'));
-}
-
-void requireRows(const QStringList &lines, const QStringList &rows)
-{
-    if (!rows.isEmpty())
-        return;
-    for (const QString &line : lines)
-        if (hasCellMarkup(line))
-            throw CatalogueParseError(QStringLiteral("행 표시 없음"));
 }
 
 QString guardMarks(QString text)

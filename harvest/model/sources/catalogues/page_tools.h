@@ -1,5 +1,5 @@
 #pragma once
-// Pieces the catalogue sources share: cutting a record table out of a page, tidying its lines,
+// Pieces the catalogue sources share: cutting a record table out of a page, reading its rows,
 // checking that no markup is left in a cell, guarding data characters that would read as marks, and
 // cutting a record key out of a search page.
 #include <QChar>
@@ -9,6 +9,10 @@
 #include <QStringView>
 
 #include <initializer_list>
+
+namespace mossbank {
+class PageSteps;
+}
 
 namespace mossbank::catalogue_pages {
 
@@ -23,9 +27,6 @@ inline QString removeAll(QString text, const QString &what)
 // every occurrence in the text as given, left to right, as QString::remove takes them.
 QString removeAll(const QString &text, const QStringMatcher &what);
 
-// The cut of a page, trimmed line by line, without empty lines and the given noise lines.
-QStringList tidyLines(const QString &cut, const QStringList &noise, bool dropEmpty = true);
-
 // The text between start and end (start kept when asked); a missing marker fails the parse.
 // `endAt`, when given, receives where the end marker stands in the page.
 QString cutOrFail(const QString &page, const QString &start, const QString &end, bool keepStart,
@@ -39,10 +40,23 @@ void requireNoRowsAfter(const QString &page, qsizetype from, std::initializer_li
 // `close` (as "<th> 245 </th>").
 void requireNoTagCellsAfter(const QString &page, qsizetype from, QLatin1StringView open, QLatin1StringView close);
 
-// Lines of a cell that runs over several lines joined into one: a line holding `open` without
-// `close` after it takes the following lines, each after a blank (a line break in HTML text
-// reads as a blank), up to the one holding `close`. A cell never closed fails the parse.
-QStringList joinContinuedCells(const QStringList &lines, const QString &open, const QString &close);
+// The rows of a record table cut: `<tr>` ... `</tr>` (or up to the next row), in any letter case and
+// with any attributes, each the texts of its cells (`<td>`, `<th>`, read whatever their attributes;
+// markup inside a cell is kept for the caller's check, references are not decoded). A value running
+// over lines is joined with one blank, as a browser shows it. Text before the first row is passed
+// over (the header's end, a row cut at its tag); markup in a row outside its cells, a cell never
+// closed, or cells without any row fail the parse.
+using TableRow = QStringList;
+QList<TableRow> tableRows(const QString &cut, PageSteps &steps);
+
+// The field of a row read as tag, indicators and content: a row of fewer cells cannot be read as a
+// field (its content missing, the table cut or changed) and fails the parse naming it; a row of more
+// cells is markup the parser does not know. An empty row is passed over (false).
+bool fieldCells(const TableRow &row, QString &tag, QString &ind, QString &content);
+
+// Indicators of a data field given as an empty cell are two blanks (a page written without the
+// blanks between its tags); a control field (00x, LDR) has none.
+QString fieldIndicators(const QString &tag, const QString &ind);
 
 bool looksLikeTag(const QString &text);
 
@@ -57,15 +71,6 @@ const QString &checkedTag(const QString &tag);
 // A cell of its own holding the tag: exactly three letters or digits, nothing more ("245x" is a
 // cell the page added to the tag line, never a tag).
 const QString &checkedTagCell(const QString &tag);
-
-// Markup in a line beyond the table's own frame (<table>, <tbody>, <thead>, <tr> and their ends):
-// cells, whatever their element.
-bool hasCellMarkup(const QString &line);
-
-// The record table had cell markup, but none of its rows carried the marker the parser knows (cells
-// renamed, rows run together on one line): the page changed, which is a failure, not a book the
-// catalogue lacks.
-void requireRows(const QStringList &lines, const QStringList &rows);
 
 // Data "$" and "%" would open a subfield or end the field.
 QString guardMarks(QString text);

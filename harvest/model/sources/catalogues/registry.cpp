@@ -2,6 +2,7 @@
 
 #include "harvest/model/sources/catalogues/sources.h"
 
+#include "core/isbn.h"
 #include "core/marc_record.h"
 #include "core/string_helpers.h"
 
@@ -27,9 +28,16 @@ QString CatalogueSource::columnItem(const TMARC &marc, const char *tag, const ch
     return StrTrim(marc.GetTagItem(QString::fromLatin1(tag), QString::fromLatin1(sub), false));
 }
 
+QString CatalogueSource::isbnColumn(const QString &marcText)
+{
+    const QString whole = Marc020Subfield(marcText, u'a');
+    const QString key = IsbnMatchKey(whole);
+    return key.isEmpty() ? whole : key;
+}
+
 void CatalogueSource::readColumns(const TMARC &marc, CatalogueRecord &out) const
 {
-    out.isbn = columnItem(marc, "020", "a");
+    out.isbn = isbnColumn(out.marc);
     out.title = columnItem(marc, "245", "a");
     out.author = columnItem(marc, "245", "d");
     out.publisher = columnItem(marc, "260", "b");
