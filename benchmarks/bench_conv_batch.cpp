@@ -23,14 +23,22 @@ namespace {
 constexpr int kRows = 100000;
 QSqlDatabase g_db;
 
-QString tableSchema(const QString &table)
+// The statement of db/schema.sql that starts with `start`.
+QString schemaStatement(const QString &start)
 {
     QFile f(QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"));
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("db/schema.sql not readable");
     const QString sql = QString::fromUtf8(f.readAll());
-    const qsizetype from = sql.indexOf(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (").arg(table));
-    return sql.mid(from, sql.indexOf(u';', from) - from);
+    const qsizetype from = sql.indexOf(start);
+    if (from < 0)
+        throw std::runtime_error("db/schema.sql has no statement " + start.toStdString());
+    return sql.mid(from, sql.indexOf(QStringLiteral(";\n"), from) - from);
+}
+
+QString tableSchema(const QString &table)
+{
+    return schemaStatement(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (").arg(table));
 }
 
 const QString kNumbers = QStringLiteral(
@@ -48,6 +56,8 @@ void prepare()
         SqlStatement::run(g_db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
         SqlStatement::run(g_db, tableSchema(t));
     }
+    // The store's number keeper, as an upgraded server has it.
+    SqlStatement::run(g_db, schemaStatement(QStringLiteral("CREATE TRIGGER IF NOT EXISTS MARCTEXT_NUMBER_KEPT ")));
     SqlStatement::run(g_db, QStringLiteral(
         "INSERT INTO MARCTEXT (NO, GUBUN, ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, COMPANY, MARCFILE) "
         "SELECT n, '1', concat('97889', lpad(n, 8, '0')), concat('책 ', n), concat('책', n), '저자', '출판사', '2020',"

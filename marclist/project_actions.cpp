@@ -6,6 +6,7 @@
 #include "marclist/marc_list_window.h"
 #include "marclist/model/apply_record.h"
 #include "marclist/model/marc_text_store.h"
+#include "marclist/model/older_isbn_texts.h"
 #include "marclist/record_editor_link.h"
 #include "platform/ui_pacer.h"
 #include "platform/widgets/application.h"
@@ -234,12 +235,13 @@ void ProjectActions::Button9Click()
     MarcListBusy busy(m_window);
     // One lookup for every line; an empty ISBN is looked up as nothing (it would match records
     // stored without one).
+    const OlderIsbnTexts older = OlderIsbnTexts::read(db());
     QList<QStringList> forms;
     QStringList sheetIsbns;
     for (int r = 1; r <= lines; ++r) {
         const QString isbn = AdvStringGrid5->cell(1, r);
         sheetIsbns << isbn;
-        forms << (isbn.trimmed().isEmpty() ? QStringList() : isbnForms(isbn));
+        forms << (isbn.trimmed().isEmpty() ? QStringList() : older.lookupForms(isbn));
     }
     QList<std::optional<MarcTextRow>> found(lines);
     MarcTextStore(db()).searchIsbnForms(forms, QString(), [&](int entry, MarcTextRow &&row) {
@@ -595,17 +597,20 @@ void ProjectActions::Button3Click()
 {
     Grid *grid = m_window->page(3).grid;
     QList<int> rows;
-    QList<QStringList> forms;
+    QStringList isbns;
     for (int r = 1; r < grid->rowCount(); ++r) {
         if (!grid->cell(mgcTitle, r).isEmpty())
             continue;
         rows << r;
-        const QString isbn = grid->cell(mgcIsbn, r);
-        forms << (isbn.trimmed().isEmpty() ? QStringList() : isbnForms(isbn));
+        isbns << grid->cell(mgcIsbn, r);
     }
     if (rows.isEmpty())
         return;
     MarcListBusy busy(m_window);
+    const OlderIsbnTexts older = OlderIsbnTexts::read(db());
+    QList<QStringList> forms;
+    for (const QString &isbn : std::as_const(isbns))
+        forms << (isbn.trimmed().isEmpty() ? QStringList() : older.lookupForms(isbn));
     QList<std::optional<MarcTextRow>> found(rows.size());
     MarcTextStore(db()).searchIsbnForms(forms, QString(), [&](int entry, MarcTextRow &&row) {
         if (!found[entry])

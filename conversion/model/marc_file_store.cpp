@@ -376,6 +376,9 @@ QList<qint64> MarcFileStore::deleteListed(const QList<qint64> &typed, const QLis
         if (changed)
             *changed = left;
         std::sort(deleted.begin(), deleted.end());
+        // Raised in the delete's transaction: a deleted newest pair's number is never given again.
+        if (!deleted.isEmpty())
+            keepHighestGiven(m_db, QStringLiteral("MARCFILE"), deleted.last());
         return deleted;
     });
 }

@@ -5,6 +5,7 @@
 #include "platform/bulk_insert.h"
 #include "platform/db_settings.h"
 #include "platform/sql_error.h"
+#include "platform/sql_numbering.h"
 #include "platform/sql_statement.h"
 #include "platform/sql_transaction.h"
 #include "platform/sql_worker_pool.h"
@@ -462,9 +463,18 @@ void readIsbnBatch(const QSqlDatabase &db, const QList<QStringList> &forms, int 
     if (!company.isEmpty())
         q.bind(QStringLiteral(":company"), company);
     q.exec();
+    // Two of an entry's texts the column's collation holds equal ("…9" and an older "…9 ") meet
+    // the same row: it is given once.
+    int lastPos = -1;
+    qint64 lastNo = 0;
     while (q.next()) {
         const int pos = q.value(8).toInt();
-        row(pos, readRow(q));
+        MarcTextRow r = readRow(q);
+        if (pos == lastPos && r.no == lastNo)
+            continue;
+        lastPos = pos;
+        lastNo = r.no;
+        row(pos, std::move(r));
     }
 }
 
@@ -602,12 +612,19 @@ std::optional<MarcTextRow> MarcTextStore::read(qint64 no, QString *company)
 
 int MarcTextStore::remove(qint64 no, const QString &company, const QString &seen)
 {
-    SqlStatement q(m_db, QStringLiteral("delete from MARCTEXT where NO = :SNO and COMPANY = :COMPANY and ")
-                             + exactlySeenCondition({}, seenMarc(seen)));
-    q.bind(QStringLiteral(":SNO"), no).bind(QStringLiteral(":COMPANY"), company);
-    bindExactlySeen(q, {}, seenMarc(seen));
-    q.exec();
-    return q.rowsAffected();
+    // The number is kept as given in the delete's own transaction: no numbering finds the row gone
+    // and the mark not yet raised, so the number never names another book.
+    return inTransaction(m_db, [&] {
+        SqlStatement q(m_db, QStringLiteral("delete from MARCTEXT where NO = :SNO and COMPANY = :COMPANY and ")
+                                 + exactlySeenCondition({}, seenMarc(seen)));
+        q.bind(QStringLiteral(":SNO"), no).bind(QStringLiteral(":COMPANY"), company);
+        bindExactlySeen(q, {}, seenMarc(seen));
+        q.exec();
+        const int deleted = q.rowsAffected();
+        if (deleted > 0)
+            keepHighestGiven(m_db, QStringLiteral("MARCTEXT"), no);
+        return deleted;
+    });
 }
 
 namespace {

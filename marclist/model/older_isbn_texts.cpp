@@ -30,6 +30,11 @@ OlderIsbnTexts OlderIsbnTexts::read(QSqlDatabase db, const QString &table, const
     return out;
 }
 
+QStringList OlderIsbnTexts::lookupForms(const QString &isbn) const
+{
+    return with(isbnForms(isbn), IsbnMatchKey(isbn));
+}
+
 QStringList OlderIsbnTexts::with(QStringList forms, const QString &key) const
 {
     if (key.isEmpty())

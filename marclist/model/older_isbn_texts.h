@@ -22,6 +22,8 @@ public:
     QStringList of(const QString &key) const { return m_texts.value(key); }
     // `forms` with the older texts of `key` added.
     QStringList with(QStringList forms, const QString &key) const;
+    // What a lookup of the typed `isbn` asks the store for: its forms and the older texts of its key.
+    QStringList lookupForms(const QString &isbn) const;
     bool isEmpty() const { return m_texts.isEmpty(); }
 
 private:

@@ -29,6 +29,7 @@ const char *const kVersionStamp = "the upgrade's version stamp";
 const char *const kIndexRow = "a record's index row, deleted with the record in its transaction after the record's own checked delete";
 const char *const kIndexStamp = "a record's index row stamped (edit date, checked) in its transaction after the record's own checked update";
 const char *const kTypedNumbers = "the delete of record numbers a user typed by hand into the file store's delete list";
+const char *const kNumberMark = "the mark of the highest number given, only ever raised (the upgrade's seed, the delete trigger)";
 
 // One line per write: the file, the function holding it ("Class::name", empty at file scope), the
 // statement kind and table as the reader names them, and the reason it runs without the exact
@@ -51,6 +52,8 @@ const Listed kCensus[] = {
     {"conversion/model/marc_file_store.cpp", "MarcFileStore::deleteListed", "call deleteWhileExactlySeen MARCSCH", nullptr},
     {"conversion/model/marc_file_store.cpp", "MarcFileStore::deleteListed", "call deleteWhileExactlySeen MARCFILE", nullptr},
     // the schema
+    {"db/schema.sql", "", "upsert NUMBER_GIVEN", kNumberMark},
+    {"db/schema.sql", "", "upsert NUMBER_GIVEN", kNumberMark},
     {"db/schema.sql", "", "upsert MOSSBANK_SCHEMA", kVersionStamp},
     // not-found search terms
     {"harvest/model/not_found_term_store.cpp", "NotFoundTermStore::loadAndMark", "update NOT_SEARCHTOLBRIN", kNotFoundTerms},
