@@ -11,6 +11,7 @@
 #include "conversion/model/bookdata_selection.h"
 #include "conversion/model/record_builder_frame.h"
 #include "marclist/model/older_isbn_texts.h"
+#include "platform/column_collation.h"
 
 #include <QList>
 #include <QSet>
@@ -89,7 +90,8 @@ public:
 private:
     struct Pending {
         BookDataRow row;
-        QStringList forms; // upper-cased lookup forms
+        QStringList forms; // lookup forms, the key among them
+        QString key;       // what an insert stores
         std::optional<BookDataConvertedRow> converted; // built when the row is written
         qint64 index = 0;  // the row's place in the run (its skip entry sorts by it)
     };
@@ -108,8 +110,9 @@ private:
     int m_lockSeconds = 30;
     std::function<void(const BatchConvertResult &)> m_progress;
     std::function<bool()> m_stopAsked;
-    QSet<QString> m_insertedThisRun; // ISBNs as stored (and upper-cased) by this run's committed inserts
+    QSet<QString> m_insertedThisRun; // weights of the ISBNs this run's committed inserts stored
     OlderIsbnTexts m_older;          // stored texts of a book other than its key, read as a run starts
+    ColumnCollation m_collation;     // the ISBN column's, read as a run starts
     QList<std::pair<qint64, ConvertFailure>> m_skipped; // by row index, sorted into the result
 };
 

@@ -736,12 +736,12 @@ QSet<QString> MarcTextStore::presentIsbns(const QStringList &isbns, const QStrin
     batchSize = qMax(1, batchSize);
     for (qsizetype first = 0; first < wanted.size(); first += batchSize) {
         const QStringList part = wanted.mid(first, batchSize);
-        // The server says which asked texts it holds, comparing as the ISBN column does: the program
-        // then compares those texts exactly, never a stored text it folded its own way.
+        // The server says which asked texts it holds, comparing as the ISBN column does. It answers
+        // by place: texts the column holds equal are each found, never one of them for all.
         QStringList asked;
         for (int i = 0; i < part.size(); ++i)
-            asked << QStringLiteral("select %1 as k").arg(QStringLiteral(":f%1").arg(i));
-        QString sql = QStringLiteral("select distinct w.k from (%1) w join MARCTEXT m on m.ISBN = w.k")
+            asked << QStringLiteral("select %1 as i, :f%1 as k").arg(i);
+        QString sql = QStringLiteral("select distinct w.i from (%1) w join MARCTEXT m on m.ISBN = w.k")
                           .arg(asked.join(QStringLiteral(" union all ")));
         if (!company.isEmpty())
             sql += QStringLiteral(" and m.COMPANY = :company");
@@ -751,9 +751,51 @@ QSet<QString> MarcTextStore::presentIsbns(const QStringList &isbns, const QStrin
             q.bind(QStringLiteral(":company"), company);
         q.exec();
         while (q.next())
-            found.insert(q.value(0).toString());
+            found.insert(part.at(q.value(0).toInt()));
     }
     return found;
+}
+
+ColumnCollation MarcTextStore::isbnCollation()
+{
+    return ColumnCollation::of(m_db, QStringLiteral("MARCTEXT"), QStringLiteral("ISBN"));
+}
+
+QList<IsbnPresence> MarcTextStore::isbnPresence(const QStringList &texts, const QString &company,
+                                                const ColumnCollation &collation, int batchSize)
+{
+    QList<IsbnPresence> out;
+    out.reserve(texts.size());
+    batchSize = qMax(1, batchSize);
+    for (qsizetype first = 0; first < texts.size(); first += batchSize) {
+        const QStringList part = texts.mid(first, batchSize);
+        // Each text in the column's character set and collation, so the lookup and the weight are
+        // the column's, whatever the connection's.
+        QStringList asked;
+        for (int i = 0; i < part.size(); ++i)
+            asked << QStringLiteral("select %1 as i, %2 as k").arg(i).arg(collation.asColumn(QStringLiteral(":f%1").arg(i)));
+        QString sql = QStringLiteral("select w.i, hex(weight_string(w.k)), exists(select 1 from MARCTEXT m where m.ISBN = w.k");
+        if (!company.isEmpty())
+            sql += QStringLiteral(" and m.COMPANY = :company");
+        sql += QStringLiteral(") from (%1) w").arg(asked.join(QStringLiteral(" union all ")));
+        SqlStatement q(m_db, sql);
+        bindForms(q, part);
+        if (!company.isEmpty())
+            q.bind(QStringLiteral(":company"), company);
+        q.exec();
+        QList<IsbnPresence> answers(part.size());
+        while (q.next()) {
+            IsbnPresence &a = answers[q.value(0).toInt()];
+            a.weight = q.value(1).toString();
+            // A blank text is never a stored book's.
+            a.stored = q.value(2).toInt() != 0;
+        }
+        for (int i = 0; i < part.size(); ++i)
+            if (part.at(i).trimmed().isEmpty())
+                answers[i].stored = false;
+        out << answers;
+    }
+    return out;
 }
 
 int MarcTextStore::insertRows(qint64 firstNo, const QList<MarcTextValues> &rows, const QString &regDate,

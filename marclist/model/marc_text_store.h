@@ -1,6 +1,8 @@
 #pragma once
 // The shared MARC store MARCTEXT: every statement the list window runs on it. Typed text is always
 // bound; LIKE patterns escape % _ and \.
+#include "platform/column_collation.h"
+
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
@@ -21,6 +23,13 @@ struct MarcTextQuery {
     QStringList isbns; // the typed ISBN and its other form
     QString title, author, publisher, pubYear, fromDate, toDate;
     bool isEmpty() const;
+};
+
+// A text as the ISBN column holds it: its weight under the column's collation, and whether a row is
+// stored under it.
+struct IsbnPresence {
+    QString weight;
+    bool stored = false;
 };
 
 // The columns an update or insert writes.
@@ -96,6 +105,13 @@ public:
     // collation); `company` empty means every company (rows without a company never match one).
     // Blank entries are never looked up; `batchSize` per statement.
     QSet<QString> presentIsbns(const QStringList &isbns, const QString &company, int batchSize = 500);
+    // The ISBN column's character set and collation, as the server declares them.
+    ColumnCollation isbnCollation();
+    // For each text, in order: its weight under the ISBN column's collation (texts the column holds
+    // equal have one weight) and whether a row (of `company`, or any) is stored under it. Blank texts
+    // are never stored; `batchSize` texts per statement.
+    QList<IsbnPresence> isbnPresence(const QStringList &texts, const QString &company, const ColumnCollation &collation,
+                                     int batchSize = 500);
     // Rows numbered `firstNo` upward in list order, as multi-row inserts; returns the statements sent.
     // `firstNo` comes from the MarcTextNumbering whose transaction this runs in.
     int insertRows(qint64 firstNo, const QList<MarcTextValues> &rows, const QString &regDate, const QString &company);
