@@ -339,6 +339,14 @@ QString Marc020Subfield(QStringView marcText, QChar code)
     return QString();
 }
 
+QString Marc020Shown(QStringView marcText, QChar code)
+{
+    QString text = Marc020Subfield(marcText, code);
+    while (!text.isEmpty() && QStringView(u":;/=,").contains(text.back()))
+        text.chop(1);
+    return text.trimmed();
+}
+
 QString IsbnOfRecord(QStringView marcText, QChar code)
 {
     return IsbnFromMarcText(Marc020Subfield(marcText, code));

@@ -39,6 +39,11 @@ QString IsbnFromMarcText(QStringView subfieldA);
 // next subfield or the field's end, trimmed; "" when there is none. Never the record model's cut.
 QString Marc020Subfield(QStringView marcText, QChar code);
 
+// Subfield `code` of the first 020 line as a list or label shows it: Marc020Subfield whole as typed
+// ("978-89-…", "ISBN 978… (제1권)"), without the ISBD mark that closes it before the next subfield
+// (" :" before $c).
+QString Marc020Shown(QStringView marcText, QChar code = u'a');
+
 // A record's ISBN key: IsbnFromMarcText of its first 020 line's $a (or `code`).
 QString IsbnOfRecord(QStringView marcText, QChar code = u'a');
 

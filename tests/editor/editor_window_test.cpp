@@ -168,7 +168,9 @@ TEST_F(EditorTest, FormatFollowsOriginThenIsbnAndAnEmptyRowGetsTheTemplate)
         const char *origin;
         QString isbn;
         int format;
-    } cases[] = {{"2", kIsbn, 1}, {"1", u("0123456789"), 0}, {"", u("0123456789"), 1}, {"", kIsbn, 0}};
+    } cases[] = {{"2", kIsbn, 1}, {"1", u("0123456789"), 0}, {"", u("0123456789"), 1}, {"", kIsbn, 0},
+                 // The whole ISBN decides, not the record model's cut at the first hyphen ("0", "978").
+                 {"", u("0-12-345678-9"), 1}, {"", u("978-0-12-345678-6"), 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.origin);
         showRows({{u("0"), record(c.isbn, u("제목")), u(c.origin)}});
