@@ -262,7 +262,9 @@ BatchConvertResult BookDataBatchConverter::matchRegistered(const QString &fromDa
     BatchConvertResult result;
     try {
         MarcTextStore store(m_db);
-        const QList<MarcTextRow> rows = store.unownedRegistered(fromDay, toDay, gubun);
+        // Each record's digest is read with its row: a record another user edits while the run goes
+        // on is left and named, never rewritten unseen.
+        const QList<RegisteredRow> rows = store.unownedRegistered(fromDay, toDay, gubun);
         result.total = rows.size();
         BookDataSelection books(m_db, BookDataFilter{});
         // Not under the lock: other users' conversions do not wait on this pass.
@@ -289,10 +291,15 @@ BatchConvertResult BookDataBatchConverter::matchRegistered(const QString &fromDa
                     continue;
                 }
                 const BookDataConvertedRow c = BookDataConvertedRow::convert(*book, m_builder);
-                const int n = store.overwriteUnowned(rows.at(i).no, rows.at(i).isbn, c.values, c.regDate);
+                const int n = store.overwriteUnowned(rows.at(i), c.values, c.regDate);
                 written += n;
-                if (n == 0)
-                    skipped.append({(*book)[BNO], isbn, convert_reason::changedMeanwhile(), no});
+                if (n == 0) {
+                    // Still unowned under the ISBN read: only its record changed.
+                    const std::optional<RegisteredRow> now = store.unownedRow(rows.at(i).no);
+                    const bool edited = now && now->isbn == rows.at(i).isbn;
+                    skipped.append({(*book)[BNO], isbn,
+                                    edited ? convert_reason::editedMeanwhile() : convert_reason::changedMeanwhile(), no});
+                }
                 if (n > 0 && !c.isoExcess.isEmpty())
                     tooLong.append({(*book)[BNO], isbn, c.isoExcess, no});
             }

@@ -44,6 +44,8 @@ inline QString thisRun() { return QStringLiteral("이번 변환에서 같은 ISB
 inline QString noBookData() { return QStringLiteral("같은 ISBN의 책 자료 없음"); }
 // The data match's record got another ISBN (or was deleted or given an owner) after the run read it.
 inline QString changedMeanwhile() { return QStringLiteral("다른 사용자가 ISBN을 바꾸었거나 지운 마크"); }
+// The data match's record was edited (same ISBN, another record) after the run read it.
+inline QString editedMeanwhile() { return QStringLiteral("다른 사용자가 수정한 마크"); }
 } // namespace convert_reason
 
 struct BatchConvertResult {

@@ -262,25 +262,22 @@ void KvMarcStore::isbnSearchLines(const QStringList &typedIsbns, const IsbnSink 
 
 KvDeleteResult KvMarcStore::deletePairs(const QList<QPair<int, qint64>> &rows, const QStringList &seen)
 {
-    if (!seen.isEmpty() && seen.size() != rows.size())
+    if (seen.size() != rows.size())
         throw SqlUsageError(QStringLiteral("%1 records seen for %2 rows to delete").arg(seen.size()).arg(rows.size()));
     KvDeleteResult result;
     QSqlDatabase db = connection();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const int row = rows.at(i).first;
         const qint64 no = rows.at(i).second;
-        const bool checked = !seen.isEmpty();
         try {
             // -1: the record is there but no longer the text the row was read with.
             const int matched = inTransaction(db, [&] {
-                const SeenValues seenRecord{{QStringLiteral("MARCFILE"), checked ? QVariant(seen.at(i)) : QVariant()}};
-                SqlStatement file(db, QStringLiteral("delete from MARCFILE WHERE NO=:SNO")
-                                          + (checked ? QStringLiteral(" and ") + exactlySeenCondition(db, {}, seenRecord) : QString()));
+                const SeenValues seenRecord{{QStringLiteral("MARCFILE"), QVariant(seen.at(i))}};
+                SqlStatement file(db, QStringLiteral("delete from MARCFILE WHERE NO=:SNO and ") + exactlySeenCondition(db, {}, seenRecord));
                 file.bind(QStringLiteral("SNO"), no);
-                if (checked)
-                    bindExactlySeen(file, db, {}, seenRecord);
+                bindExactlySeen(file, db, {}, seenRecord);
                 file.exec();
-                if (checked && file.rowsAffected() == 0) {
+                if (file.rowsAffected() == 0) {
                     SqlStatement still(db, QStringLiteral("select count(*) from MARCFILE WHERE NO=:SNO"));
                     still.bind(QStringLiteral("SNO"), no).exec();
                     if (still.next() && still.value(0).toLongLong() > 0)

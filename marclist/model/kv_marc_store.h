@@ -90,10 +90,10 @@ public:
     void isbnSearchLines(const QStringList &typedIsbns, const IsbnSink &sink, int perStatement = 50);
 
     // Deletes the records of `rows` (grid row, NO) top to bottom, each MARCFILE and MARCSCH pair in
-    // one transaction. With `seen` (the record each row was read with, in the order of `rows`) a
-    // record that is no longer that text is kept and its row named. Stops at the first error;
-    // earlier pairs stay deleted.
-    KvDeleteResult deletePairs(const QList<QPair<int, qint64>> &rows, const QStringList &seen = {});
+    // one transaction, each only while its record is still `seen` (the record each row was read
+    // with, in the order of `rows`): a record that is no longer that text is kept and its row
+    // named. Stops at the first error; earlier pairs stay deleted.
+    KvDeleteResult deletePairs(const QList<QPair<int, qint64>> &rows, const QStringList &seen);
 
     // The statements' texts, for tests.
     static QString detailStatement(const KvDetailFields &fields, int isbnForms);

@@ -529,15 +529,14 @@ void MarcTextStore::searchIsbnForms(const QList<QStringList> &forms, const QStri
 }
 
 int MarcTextStore::update(qint64 no, const MarcTextValues &v, const QString &editDate,
-                          const std::optional<QString> &company, const std::optional<QString> &seen)
+                          const std::optional<QString> &company, const QString &seen)
 {
     QString sql = QStringLiteral(
         "update MARCTEXT set  ISBN = :isbn, TITLE = :title, ITITLE = :ititle, AUTHOR = :author, PUBLISHER = :publisher,"
         " PUBYEAR = :pubyear, MARCFILE = :marcdata, EDITDATE = :editdate where No=:no ");
     if (company)
         sql += QStringLiteral(" and COMPANY=:userCom");
-    if (seen)
-        sql += QStringLiteral(" and ") + exactlySeenCondition({}, seenMarc(*seen));
+    sql += QStringLiteral(" and ") + exactlySeenCondition({}, seenMarc(seen));
     SqlStatement q(m_db, sql);
     q.bind(QStringLiteral(":isbn"), v.isbn)
         .bind(QStringLiteral(":title"), v.title)
@@ -550,8 +549,7 @@ int MarcTextStore::update(qint64 no, const MarcTextValues &v, const QString &edi
         .bind(QStringLiteral(":no"), no);
     if (company)
         q.bind(QStringLiteral(":userCom"), *company);
-    if (seen)
-        bindExactlySeen(q, {}, seenMarc(*seen));
+    bindExactlySeen(q, {}, seenMarc(seen));
     q.exec();
     return q.rowsAffected();
 }
@@ -693,7 +691,7 @@ int MarcTextStore::updateIsbnForms(const QStringList &forms, const MarcTextValue
 }
 
 int MarcTextStore::updateEdited(qint64 no, const MarcTextValues &v, const QString &editDate, const QStringList &companies,
-                                const std::optional<QString> &seen)
+                                const QString &seen)
 {
     if (companies.isEmpty())
         return 0;
@@ -705,16 +703,14 @@ int MarcTextStore::updateEdited(qint64 no, const MarcTextValues &v, const QStrin
     if (!v.isbn.isEmpty())
         sql += QStringLiteral(", ISBN = :ISBN");
     sql += QStringLiteral(" where NO = :NO and COMPANY in ( %1)").arg(names.join(QStringLiteral(", ")));
-    if (seen)
-        sql += QStringLiteral(" and ") + exactlySeenCondition({}, seenMarc(*seen));
+    sql += QStringLiteral(" and ") + exactlySeenCondition({}, seenMarc(seen));
     SqlStatement q(m_db, sql);
     bindEditValues(q, v, editDate).bind(QStringLiteral(":NO"), no);
     if (!v.isbn.isEmpty())
         q.bind(QStringLiteral(":ISBN"), v.isbn);
     for (int i = 0; i < companies.size(); ++i)
         q.bind(names.at(i), companies.at(i));
-    if (seen)
-        bindExactlySeen(q, {}, seenMarc(*seen));
+    bindExactlySeen(q, {}, seenMarc(seen));
     q.exec();
     return q.rowsAffected();
 }
@@ -877,14 +873,16 @@ int MarcTextStore::overwriteIsbnForms(const QStringList &forms, const MarcTextVa
     return q.rowsAffected();
 }
 
-int MarcTextStore::overwriteUnowned(qint64 no, const QString &seenIsbn, const MarcTextValues &v, const QString &regDate)
+int MarcTextStore::overwriteUnowned(const RegisteredRow &seenRow, const MarcTextValues &v, const QString &regDate)
 {
-    // The ISBN exactly as read: a record re-keyed to another book meanwhile is left, not given this book's.
-    const SeenValues seen{{QStringLiteral("ISBN"), QVariant(seenIsbn)}};
+    // The ISBN exactly as read: a record re-keyed to another book meanwhile is left, not given this
+    // book's; the record's digest as read: one another user edited meanwhile is left too.
+    const SeenValues seen{{QStringLiteral("ISBN"), QVariant(seenRow.isbn)}};
     SqlStatement q(m_db, QString::fromLatin1(kOverwriteSet) + QStringLiteral(" where NO = :NO and COMPANY is null and ")
-                             + exactlySeenCondition({}, seen));
-    bindOverwriteValues(q, v, regDate).bind(QStringLiteral(":NO"), no);
+                             + exactlySeenCondition({}, seen) + QStringLiteral(" and md5(MARCFILE) <=> :seenDigest"));
+    bindOverwriteValues(q, v, regDate).bind(QStringLiteral(":NO"), seenRow.no);
     bindExactlySeen(q, {}, seen);
+    q.bind(QStringLiteral(":seenDigest"), seenRow.marcDigest.isNull() ? QVariant(QMetaType(QMetaType::QString)) : seenRow.marcDigest);
     q.exec();
     return q.rowsAffected();
 }
@@ -906,20 +904,37 @@ QString MarcTextStore::unownedRegisteredText(const QString &fromDay, const QStri
     return text;
 }
 
-QList<MarcTextRow> MarcTextStore::unownedRegistered(const QString &fromDay, const QString &toDay, const QString &gubun)
+namespace {
+RegisteredRow registeredRow(SqlStatement &q)
 {
-    SqlStatement q(m_db, QStringLiteral("select NO, ISBN from MARCTEXT") + unownedRegisteredWhere(gubun) +
+    RegisteredRow r;
+    r.no = q.value(0).toLongLong();
+    r.isbn = q.value(1).toString();
+    r.marcDigest = q.value(2).isNull() ? QVariant() : QVariant(q.value(2).toString());
+    return r;
+}
+} // namespace
+
+QList<RegisteredRow> MarcTextStore::unownedRegistered(const QString &fromDay, const QString &toDay, const QString &gubun)
+{
+    SqlStatement q(m_db, QStringLiteral("select NO, ISBN, md5(MARCFILE) from MARCTEXT") + unownedRegisteredWhere(gubun) +
                              QStringLiteral(" order by NO"));
     bindUnownedRegistered(q, fromDay, toDay, gubun);
+    q.query().setForwardOnly(true);
     q.exec();
-    QList<MarcTextRow> rows;
-    while (q.next()) {
-        MarcTextRow r;
-        r.no = q.value(0).toLongLong();
-        r.isbn = q.value(1).toString();
-        rows << r;
-    }
+    QList<RegisteredRow> rows;
+    while (q.next())
+        rows << registeredRow(q);
     return rows;
+}
+
+std::optional<RegisteredRow> MarcTextStore::unownedRow(qint64 no)
+{
+    SqlStatement q(m_db, QStringLiteral("select NO, ISBN, md5(MARCFILE) from MARCTEXT where NO = :NO and COMPANY is null"));
+    q.bind(QStringLiteral(":NO"), no).exec();
+    if (!q.next())
+        return std::nullopt;
+    return registeredRow(q);
 }
 
 int MarcTextStore::updateCompanyIsbnFormsJoined(const QList<QStringList> &forms, const QList<MarcTextValues> &values,

@@ -178,10 +178,16 @@ TEST_F(KvStoreTest, ConnectionFailuresCarryTheDriversMessageAndTheNextCallRetrie
 TEST_F(KvStoreTest, DeletesPairsAndNamesRowsAlreadyGone)
 {
     KvMarcStore store;
+    QStringList seen; // each record as a search read it
+    for (int no : {1, 3, 4}) {
+        SqlStatement q(kv, QStringLiteral("SELECT MARCFILE FROM MARCFILE WHERE NO = :NO"));
+        q.bind(QStringLiteral(":NO"), no).exec();
+        seen << (q.next() ? q.value(0).toString() : QString());
+    }
     // Another user deleted record 3 meanwhile.
     SqlStatement::run(kv, QStringLiteral("DELETE FROM MARCFILE WHERE NO = 3"));
     SqlStatement::run(kv, QStringLiteral("DELETE FROM MARCSCH WHERE NO = 3"));
-    const KvDeleteResult r = store.deletePairs({{1, 1}, {2, 3}, {3, 4}});
+    const KvDeleteResult r = store.deletePairs({{1, 1}, {2, 3}, {3, 4}}, seen);
     EXPECT_EQ(r.deleted, 2);
     EXPECT_EQ(r.goneRows, QList<int>{2});
     EXPECT_EQ(r.failedRow, 0) << r.error.toStdString();

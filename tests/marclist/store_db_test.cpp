@@ -218,7 +218,7 @@ TEST_F(StoreDb, UpdateSeesOwnerAndStoredTextReadAndDelete)
     ASSERT_TRUE(row);
     EXPECT_EQ(owner, QStringLiteral("A"));
     MarcTextValues v = insertValues(q("020  $a8912345672%\r\n24510$a새 제목%\r\n"));
-    EXPECT_EQ(store.update(1, v, storeStamp(), QStringLiteral("B"), std::nullopt), 0);
+    EXPECT_EQ(store.update(1, v, storeStamp(), QStringLiteral("B"), row->marc), 0);
     EXPECT_EQ(store.update(1, v, storeStamp(), QStringLiteral("A"), QStringLiteral("other text")), 0);
     EXPECT_EQ(store.update(1, v, storeStamp(), QStringLiteral("A"), row->marc), 1);
     // An update that changes nothing still counts its row.
