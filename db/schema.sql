@@ -799,13 +799,15 @@ CREATE TABLE IF NOT EXISTS NUMBER_GIVEN (
 -- Numbers given before this table kept them, or by a program that does not keep them: the mark is
 -- at least the largest stored when this file runs, so a newest row deleted afterwards by any
 -- program does not give its number again. MARCFILE's numbers run past MARCSCH's too (a creation
--- writes both under one number); a database without the file store has nothing to seed.
-INSERT INTO NUMBER_GIVEN (TABLE_NAME, HIGHEST) SELECT 'MARCTEXT', COALESCE(MAX(NO), 0) FROM MARCTEXT
+-- writes both under one number); a database without the file store, or without rows, has nothing
+-- to seed (an empty database stays empty, so a first start still loads its demo rows).
+INSERT INTO NUMBER_GIVEN (TABLE_NAME, HIGHEST) SELECT 'MARCTEXT', MAX(NO) FROM MARCTEXT HAVING MAX(NO) IS NOT NULL
   ON DUPLICATE KEY UPDATE HIGHEST = GREATEST(HIGHEST, VALUES(HIGHEST));
 SET @mossbank_schema_step = IF((SELECT count(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()
       AND TABLE_NAME IN ('MARCFILE', 'MARCSCH')) = 2,
   'INSERT INTO NUMBER_GIVEN (TABLE_NAME, HIGHEST)
-     SELECT ''MARCFILE'', GREATEST(COALESCE((SELECT MAX(NO) FROM MARCFILE), 0), COALESCE((SELECT MAX(NO) FROM MARCSCH), 0))
+     SELECT ''MARCFILE'', s.m FROM (SELECT GREATEST(COALESCE((SELECT MAX(NO) FROM MARCFILE), 0),
+       COALESCE((SELECT MAX(NO) FROM MARCSCH), 0)) AS m) s WHERE s.m > 0
      ON DUPLICATE KEY UPDATE HIGHEST = GREATEST(HIGHEST, VALUES(HIGHEST))',
   'DO 0');
 EXECUTE IMMEDIATE @mossbank_schema_step;
