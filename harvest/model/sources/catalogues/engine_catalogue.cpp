@@ -38,9 +38,30 @@ QStringList EngineCatalogue::fieldLines(const QString &page, PageSteps &steps) c
     const QString dataRow = QStringLiteral("<td VALIGN=\"TOP\" ALIGN=\"center\" NOWRAP=\"center\"><font color=\"red\">");
     const QString controlRow =
         QStringLiteral("<td VALIGN=\"TOP\" ALIGN=\"CENTER\" NOWRAP=\"TRUE\" width=\"40px\"><font color=\"red\">");
-    static const QRegularExpression wrappers(QStringLiteral("</?(font|span)\\b[^<>]*>"), QRegularExpression::CaseInsensitiveOption);
+    // The font and span tags of a cell left out, in one pass (any other markup stays for the check).
     const auto unwrapped = [](const QString &cell) {
-        return cell.contains(QLatin1Char('<')) ? QString(cell).remove(wrappers) : cell;
+        if (!cell.contains(QLatin1Char('<')))
+            return cell;
+        QString out;
+        out.reserve(cell.size());
+        const QStringView s(cell);
+        for (qsizetype i = 0; i < s.size();) {
+            if (s[i] == u'<') {
+                const QStringView name = s.mid(i + (i + 1 < s.size() && s[i + 1] == u'/' ? 2 : 1));
+                const qsizetype n = name.startsWith(QLatin1String("font"), Qt::CaseInsensitive)   ? 4
+                                    : name.startsWith(QLatin1String("span"), Qt::CaseInsensitive) ? 4
+                                                                                                   : 0;
+                const qsizetype close = n > 0 && (name.size() == n || name[n] == u'>' || name[n].unicode() <= 0x20)
+                                            ? s.indexOf(u'>', i)
+                                            : -1;
+                if (close >= 0 && s.mid(i + 1, close - i - 1).indexOf(u'<') < 0) {
+                    i = close + 1;
+                    continue;
+                }
+            }
+            out += s[i++];
+        }
+        return out;
     };
     qsizetype end = 0;
     const QString cut = cutOrFail(page, QStringLiteral("LDR"), QStringLiteral("</table>"), true, &end);
