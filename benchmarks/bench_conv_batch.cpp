@@ -2,7 +2,9 @@
 // some ISBNs empty or repeated) beside 100,000 other companies' MARCTEXT rows, on a database of its
 // own on the test server ("mossbank_bench_convert", MOSSBANK_BENCH_CONVERT_DB). Run 1 converts every
 // kind into an empty share of the store, run 2 the same again (everything is stored by then), run 3
-// one upload file with overwriting. Each run prints seconds, rows a second and statements.
+// one upload file with overwriting, run 4 all rows again after a run killed half-way. Some ISBN texts
+// are ones the ISBN column holds equal. Each run prints seconds, rows a second, statements and the
+// records stored (runs 2 to 4 store as many as run 1).
 // Connection: MOSSBANK_DB_* of the test server.
 #include "benchmarks/bench_database.h"
 #include "conversion/model/bookdata_batch_converter.h"
@@ -23,14 +25,22 @@ namespace {
 constexpr int kRows = 100000;
 QSqlDatabase g_db;
 
-QString tableSchema(const QString &table)
+// The statement of db/schema.sql that starts with `start`.
+QString schemaStatement(const QString &start)
 {
     QFile f(QStringLiteral(MOSSBANK_SOURCE_DIR "/db/schema.sql"));
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("db/schema.sql not readable");
     const QString sql = QString::fromUtf8(f.readAll());
-    const qsizetype from = sql.indexOf(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (").arg(table));
-    return sql.mid(from, sql.indexOf(u';', from) - from);
+    const qsizetype from = sql.indexOf(start);
+    if (from < 0)
+        throw std::runtime_error("db/schema.sql has no statement " + start.toStdString());
+    return sql.mid(from, sql.indexOf(QStringLiteral(";\n"), from) - from);
+}
+
+QString tableSchema(const QString &table)
+{
+    return schemaStatement(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (").arg(table));
 }
 
 const QString kNumbers = QStringLiteral(
@@ -48,6 +58,8 @@ void prepare()
         SqlStatement::run(g_db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
         SqlStatement::run(g_db, tableSchema(t));
     }
+    // The store's number keeper, as an upgraded server has it.
+    SqlStatement::run(g_db, schemaStatement(QStringLiteral("CREATE TRIGGER IF NOT EXISTS MARCTEXT_NUMBER_KEPT ")));
     SqlStatement::run(g_db, QStringLiteral(
         "INSERT INTO MARCTEXT (NO, GUBUN, ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, COMPANY, MARCFILE) "
         "SELECT n, '1', concat('97889', lpad(n, 8, '0')), concat('책 ', n), concat('책', n), '저자', '출판사', '2020',"
@@ -62,7 +74,14 @@ void prepare()
         case bookdata::BNO: values << QStringLiteral("n"); break;
         case bookdata::T_000_A_TYPE2: values << QStringLiteral("1 + n % 12"); break;
         case bookdata::T_020_A_ISBN:
-            values << QStringLiteral("if(n % 50 = 0, '', concat('97911', lpad(n - (n % 20 = 1), 8, '0')))");
+            // Some texts the ISBN column holds equal, as files carry them: a UPC in either case, a
+            // word with and without its accent, "ß" beside "s".
+            values << QStringLiteral("case when n % 50 = 0 then ''"
+                                     " when n % 97 = 0 then concat('UPC ', lpad(n, 12, '0'))"
+                                     " when n % 97 = 1 then concat('upc ', lpad(n - 1, 12, '0'))"
+                                     " when n % 89 = 0 then concat('Café ', n) when n % 89 = 1 then concat('Cafe ', n - 1)"
+                                     " when n % 83 = 0 then concat('Straße ', n) when n % 83 = 1 then concat('Strase ', n - 1)"
+                                     " else concat('97911', lpad(n - (n % 20 = 1), 8, '0')) end");
             break;
         case bookdata::T_966_A_PUBDATE: values << QStringLiteral("if(n % 3 = 0, '', '2024')"); break;
         case bookdata::T_260_C_PUBYEAR: values << QStringLiteral("'2023'"); break;
@@ -79,12 +98,40 @@ void prepare()
     std::printf("generated %d BOOKDATA rows: %.2f s\n", kRows, t.elapsed() / 1000.0);
 }
 
-void run(benchmark::State &state, const char *name, bool fresh, const BookDataFilter &filter, bool overwrite)
+// The records the converter's runs have stored.
+qint64 storedRecords()
+{
+    SqlStatement q = SqlStatement::run(g_db, QStringLiteral("SELECT count(*) FROM MARCTEXT WHERE COMPANY IS NULL"));
+    return q.next() ? q.value(0).toLongLong() : -1;
+}
+
+// A run ended after `rows` rows as a kill ends it: the rows read since the last commit are never written.
+void killedRun(qint64 rows)
+{
+    struct Killed {};
+    BookDataBatchConverter c(g_db, BatchConvertOptions{});
+    c.setProgress([rows](const BatchConvertResult &r) {
+        if (r.visited >= rows)
+            throw Killed{};
+    });
+    BookDataSelection selection(g_db, BookDataFilter{});
+    try {
+        c.run(selection);
+    } catch (const Killed &) {
+    }
+}
+
+void run(benchmark::State &state, const char *name, bool fresh, const BookDataFilter &filter, bool overwrite,
+         qint64 killedAt = 0)
 {
     for (auto _ : state) {
         state.PauseTiming();
         if (fresh)
             SqlStatement::run(g_db, QStringLiteral("DELETE FROM MARCTEXT WHERE COMPANY IS NULL"));
+        if (killedAt > 0) {
+            killedRun(killedAt);
+            std::printf("killed after %lld rows: %lld records\n", killedAt, storedRecords());
+        }
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
@@ -94,9 +141,13 @@ void run(benchmark::State &state, const char *name, bool fresh, const BookDataFi
         BookDataSelection selection(g_db, filter);
         const BatchConvertResult r = c.run(selection);
         const double seconds = t.elapsed() / 1000.0;
-        std::printf("%s: %.2f s, %.0f rows/s, %d statements (%lld rows, %lld inserted, %lld overwritten, %lld refused%s)\n",
+        state.PauseTiming();
+        const qint64 records = storedRecords();
+        state.ResumeTiming();
+        std::printf("%s: %.2f s, %.0f rows/s, %d statements (%lld rows, %lld inserted, %lld overwritten, %lld refused%s),"
+                    " %lld records stored\n",
                     name, seconds, r.visited / qMax(seconds, 0.001), r.statements, r.visited, r.inserted, r.updated,
-                    qlonglong(r.failures.size()), r.failed ? ", FAILED" : "");
+                    qlonglong(r.failures.size()), r.failed ? ", FAILED" : "", records);
         if (r.failed)
             state.SkipWithError(r.error.toStdString().c_str());
     }
@@ -104,6 +155,10 @@ void run(benchmark::State &state, const char *name, bool fresh, const BookDataFi
 
 void BM_ConvertAll(benchmark::State &state) { run(state, "run 1 (every kind)", true, {}, false); }
 void BM_ConvertAllAgain(benchmark::State &state) { run(state, "run 2 (the same again)", false, {}, false); }
+void BM_ConvertAfterKilledRun(benchmark::State &state)
+{
+    run(state, "run 4 (rerun of a run killed half-way)", true, {}, false, kRows / 2 + 17);
+}
 void BM_ConvertFileOverwrite(benchmark::State &state)
 {
     BookDataFilter f;
@@ -116,6 +171,7 @@ void BM_ConvertFileOverwrite(benchmark::State &state)
 BENCHMARK(BM_ConvertAll)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ConvertAllAgain)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ConvertFileOverwrite)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ConvertAfterKilledRun)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char **argv)
 {

@@ -212,7 +212,7 @@ void MarcFileStorePanel::clearLoaded()
 {
     Memo2->clear();
     m_loadedNo.reset();
-    m_loadedText.clear();
+    m_loaded = {};
 }
 
 void MarcFileStorePanel::runSearch(const MarcIndexQuery &query, bool countFirst, bool showCount)
@@ -228,6 +228,7 @@ void MarcFileStorePanel::runSearch(const MarcIndexQuery &query, bool countFirst,
     m_query = query;
     m_lastNo = 0;
     DBGrid2->clearRows();
+    m_shown.clear();
     appendPage();
     const int held = DBGrid2->rowCount() - 1;
     if (count) {
@@ -256,6 +257,8 @@ void MarcFileStorePanel::appendPage()
     }
     const int first = DBGrid2->rowCount();
     DBGrid2->appendRows(std::move(chunk));
+    for (int i = 0; i < rows.size(); ++i)
+        m_shown.insert(DBGrid2->rowId(first + i), rows[i].seen);
     DBGrid2->renumber(kSn);
     for (int row = first; row < DBGrid2->rowCount(); ++row)
         if (DBGrid2->cell(kChecked, row) == QLatin1String("y"))
@@ -267,11 +270,9 @@ void MarcFileStorePanel::btnStoreMatchClick()
     MarcIndexQuery query;
     query.kind = MarcIndexQuery::Matching;
     const QString isbn = m_isbnBox ? m_isbnBox->text().trimmed() : QString();
-    // Only a book's own forms: an empty or odd box must not list every record without an ISBN.
-    if (isbn.size() == 10 || isbn.size() == 13)
-        for (const QString &form : isbnForms(isbn))
-            if (!form.isEmpty())
-                query.isbns << form;
+    // The records the creation window counts for the book, older texts too; a box without a key
+    // must not list every record without an ISBN.
+    query.isbns = MarcFileStore(mainConnection()).lookupForms(isbn);
     runSearch(query, false);
 }
 
@@ -301,7 +302,7 @@ void MarcFileStorePanel::btnStoreIsbnClick()
     }
     MarcIndexQuery query;
     query.kind = MarcIndexQuery::IsbnList;
-    query.isbns = isbns;
+    query.isbns = MarcFileStore(mainConnection()).withOlderTexts(isbns);
     runSearch(query, true);
 }
 
@@ -342,19 +343,19 @@ void MarcFileStorePanel::DBGrid2CellClick(int row)
     const qint64 no = DBGrid2->cell(kNo, row).trimmed().toLongLong(&ok);
     if (!ok)
         return;
-    const std::optional<QString> stored = MarcFileStore(mainConnection()).recordOf(no);
+    const std::optional<MarcFileStore::Stored> stored = MarcFileStore(mainConnection()).recordOf(no);
     if (!stored) {
         dialogs().message(this, u("저장된 마크가 없습니다 (no: %1).").arg(no), Dialogs::Warning);
         return;
     }
-    const TMARC marc(*stored);
+    const TMARC marc(stored->record);
     if (marc.status() != MarcStatus::Ok || marc.RawMarc().isEmpty()) {
         dialogs().message(this, u("저장된 마크를 읽을 수 없습니다 (no: %1).").arg(no), Dialogs::Warning);
         return;
     }
     Memo2->setPlainText(marc.RawMarc());
     m_loadedNo = no;
-    m_loadedText = *stored;
+    m_loaded = *stored;
 }
 
 void MarcFileStorePanel::DBGrid2DoubleClick(int row)
@@ -364,10 +365,9 @@ void MarcFileStorePanel::DBGrid2DoubleClick(int row)
     const QString text = DBGrid2->cell(kNo, row).trimmed();
     bool ok = false;
     const qint64 no = text.toLongLong(&ok);
-    // The pair as it is when put into the list: the delete takes it only while it stays so.
-    if (ok && !m_listed.contains(no))
-        if (const std::optional<MarcFileStore::Listed> l = MarcFileStore(mainConnection()).listed(no))
-            m_listed.insert(no, *l);
+    // The pair as the grid showed it: the delete takes it only while it stays so.
+    if (const auto it = m_shown.constFind(DBGrid2->rowId(row)); ok && it != m_shown.cend() && it->no == no)
+        m_listed.insert(no, *it);
     Memo7->appendPlainText(text);
 }
 
@@ -398,27 +398,28 @@ bool MarcFileStorePanel::saveLoaded(bool markChecked)
     // Another user's correction meanwhile is asked about, naming the book; the Yes holds for the
     // record as the question showed it; another book under the number now is refused.
     MarcFileStore::SaveResult result = MarcFileStore::SaveResult::Missing;
-    const auto bookOf = [](const QString &record) {
-        const TMARC m(record);
+    const auto titleOf = [](const QString &record) {
         // The title without the closing mark before its statement of responsibility (" /").
-        QString title = m.GetTagItem(QStringLiteral("245"), QStringLiteral("a"), false).trimmed();
+        QString title = TMARC(record).GetTagItem(QStringLiteral("245"), QStringLiteral("a"), false).trimmed();
         title.remove(QRegularExpression(QStringLiteral("\\s*[/:;=,.]$")));
-        return std::pair{m.GetTagItem(QStringLiteral("020"), QStringLiteral("a"), false).trimmed(), title};
+        return title;
     };
-    AskAgainSteps<QString> steps;
-    steps.write = [&](const QString &seen) {
-        result = store.saveEdited(no, seen, marc.MarcStr(), today, markChecked);
+    using Stored = MarcFileStore::Stored;
+    AskAgainSteps<Stored> steps;
+    steps.write = [&](const Stored &seen) {
+        result = store.saveEdited(no, seen.record, marc.MarcStr(), today, markChecked);
         return result == MarcFileStore::SaveResult::Saved;
     };
     steps.readNow = [&] { return store.recordOf(no); };
-    steps.same = [](const QString &a, const QString &b) { return sameMarcFile(a, b); };
-    steps.question = [&](const QString &now) {
-        const auto [isbn, title] = bookOf(now);
-        return holdsAnotherBook(m_loadedText, now) ? AskAgainQuestion{applyAnotherBook(isbn, title), true}
-                                                   : AskAgainQuestion{applyChangedByOther(isbn, title)};
+    steps.same = [](const Stored &a, const Stored &b) { return sameMarcFile(a.record, b.record); };
+    steps.question = [&](const Stored &now) {
+        const QString isbn = storedBookIsbn(now.record, now.isbn), title = titleOf(now.record);
+        return holdsAnotherBook(m_loaded.record, m_loaded.isbn, now.record, now.isbn)
+                   ? AskAgainQuestion{applyAnotherBook(isbn, title), true}
+                   : AskAgainQuestion{applyChangedByOther(isbn, title)};
     };
     steps.defaultButton = Dialogs::No;
-    const AskAgainEnd end = writeAskingAgain<QString>(this, m_loadedText, steps);
+    const AskAgainEnd end = writeAskingAgain<Stored>(this, m_loaded, steps);
     if (end == AskAgainEnd::Declined || end == AskAgainEnd::Refused)
         return false;
     if (end != AskAgainEnd::Written) {

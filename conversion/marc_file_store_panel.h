@@ -94,8 +94,9 @@ private:
     std::optional<MarcIndexQuery> m_query;
     qint64 m_lastNo = 0;
     std::optional<qint64> m_loadedNo;
-    QString m_loadedText; // the stored record as read
-    QHash<qint64, MarcFileStore::Listed> m_listed; // pairs put into the delete list from the grid, as then
+    MarcFileStore::Stored m_loaded; // the stored record and its ISBN column as read
+    QHash<quint64, MarcFileStore::Listed> m_shown;  // each grid row's pair as its search read it, by row id
+    QHash<qint64, MarcFileStore::Listed> m_listed;  // pairs put into the delete list from the grid, as shown
 };
 
 } // namespace mossbank

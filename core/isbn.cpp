@@ -102,9 +102,16 @@ QString bookKey(const QString &key)
     return QString();
 }
 
-// The key of one run of ISBN characters, cleaned: a valid ISBN-10 or EAN-13 (a scan's add-on cut),
-// the first of two valid ISBNs written together, then any 13 digits or ten-character ISBN; else "".
-QString keyOfRun(const QString &clean)
+// A ten-character ISBN of any check character: nine digits and a digit or "X".
+bool tenCharIsbn(QStringView s)
+{
+    return s.size() == 10 && allDigits(s.left(9)) && isbnChar(s[9].unicode());
+}
+
+// The key of one run of ISBN characters, cleaned, when it holds a valid ISBN: a valid ISBN-10 or
+// EAN-13 (a scan's add-on cut), or the first of two ISBNs written together (an ISBN-10 typed with
+// a wrong check character counts when a valid ISBN follows it); else "".
+QString validKeyOfRun(const QString &clean)
 {
     const QString key = keyOfClean(clean);
     if (key.size() == 13 && validBookEan13(key))
@@ -117,11 +124,43 @@ QString keyOfRun(const QString &clean)
         if ((n == 20 || n == 23) && validIsbn10(first10))
             return Isbn10To13(first10.toString());
     }
-    return bookKey(key);
+    if ((n == 20 || n == 23) && tenCharIsbn(QStringView(clean).left(10))) {
+        const QStringView rest = QStringView(clean).mid(10);
+        if (n == 23 ? validBookEan13(rest) : validIsbn10(rest))
+            return Isbn10To13(clean.left(10));
+    }
+    return QString();
 }
 
-// The first ISBN a text holds, as its key: each run of digits and X, with the spaces and dashes
-// inside it, read whole, else piece by piece between its spaces. "" when no run holds one.
+// The first ISBN pieces of one run give when joined in order from one piece on (an ISBN typed with
+// spaces or full stops between its groups, maybe followed by another number). An ISBN-13 beginning
+// 978 or 979 is taken before a ten-character ISBN from the same piece; `valid` asks for check
+// characters that hold. "" when none does.
+QString joinedKeyOf(const QStringList &pieces, bool valid)
+{
+    for (qsizetype from = 0; from < pieces.size(); ++from) {
+        QString joined, ten;
+        for (qsizetype to = from; to < pieces.size() && joined.size() < 13; ++to) {
+            joined += pieces.at(to);
+            if (valid && to == from)
+                if (QString key = validKeyOfRun(joined); !key.isEmpty())
+                    return key;
+            // Any 13 digits count as one piece, never as pieces joined (an ISBN-10 and a number).
+            if (joined.size() == 13 && allDigits(joined)
+                && (valid ? validBookEan13(joined) : to == from || joined.startsWith(u"978") || joined.startsWith(u"979")))
+                return joined;
+            if (ten.isEmpty() && (valid ? validIsbn10(joined) : tenCharIsbn(joined)))
+                ten = Isbn10To13(joined);
+        }
+        if (!ten.isEmpty())
+            return ten;
+    }
+    return QString();
+}
+
+// The first ISBN a text holds, as its key. A run of digits and X, with the spaces, full stops and
+// dashes inside it, is read whole, then by its pieces between spaces and full stops (checked ISBNs
+// before unchecked ones), then as any 13 digits or ten-character ISBN. "" when no run holds one.
 QString firstIsbnIn(QStringView text)
 {
     qsizetype i = 0;
@@ -129,34 +168,37 @@ QString firstIsbnIn(QStringView text)
     while (i < n) {
         while (i < n && !isbnChar(text[i].unicode()))
             ++i;
-        const qsizetype b = i;
-        QList<qsizetype> gaps;
+        QStringList pieces;
+        QString piece;
         while (i < n) {
             const char16_t c = text[i].unicode();
-            if (isbnChar(c)) {
+            if (const char16_t folded = isbnChar(c)) {
+                piece += QChar(folded);
                 ++i;
                 continue;
             }
-            if (!isFiller(c))
+            if (!isFiller(c) && c != u'.')
                 break;
-            if (c != u'-' && QChar::isSpace(char32_t(c)))
-                gaps << i;
+            if (c == u'.' || (c != u'-' && QChar::isSpace(char32_t(c)))) {
+                if (!piece.isEmpty())
+                    pieces << piece;
+                piece.clear();
+            }
             ++i;
         }
-        if (i == b)
+        if (!piece.isEmpty())
+            pieces << piece;
+        if (pieces.isEmpty())
             break;
-        if (QString key = keyOfRun(IsbnCleanText(text.mid(b, i - b))); !key.isEmpty())
+        const QString whole = pieces.join(QString());
+        if (QString key = validKeyOfRun(whole); !key.isEmpty())
             return key;
-        if (gaps.isEmpty())
-            continue;
-        gaps << i;
-        qsizetype from = b;
-        for (qsizetype g : std::as_const(gaps)) {
-            if (g > from)
-                if (QString key = keyOfRun(IsbnCleanText(text.mid(from, g - from))); !key.isEmpty())
+        if (pieces.size() > 1)
+            for (bool valid : {true, false})
+                if (QString key = joinedKeyOf(pieces, valid); !key.isEmpty())
                     return key;
-            from = g + 1;
-        }
+        if (QString key = bookKey(keyOfClean(whole)); !key.isEmpty())
+            return key;
     }
     return QString();
 }
@@ -167,6 +209,28 @@ bool hasDigit(QStringView s)
         if (isDigit(c) || (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19))
             return true;
     return false;
+}
+
+// "0" with a label or mark ("ISBN 0", "0."): a sheet's way of saying none, never a number.
+bool onlyDigitZero(QStringView clean)
+{
+    int digits = 0;
+    bool zero = false;
+    for (QChar c : clean)
+        if (isDigit(c)) {
+            ++digits;
+            zero = c == u'0';
+        }
+    return digits == 1 && zero;
+}
+
+// The cleaned text without its closing ISBD mark.
+QString withoutClosingMark(const QString &clean)
+{
+    qsizetype n = clean.size();
+    while (n > 0 && QStringView(u":;/=,.").contains(clean[n - 1]))
+        --n;
+    return clean.left(n);
 }
 
 bool isIsbnKey(QStringView key)
@@ -275,6 +339,14 @@ QString Marc020Subfield(QStringView marcText, QChar code)
     return QString();
 }
 
+QString Marc020Shown(QStringView marcText, QChar code)
+{
+    QString text = Marc020Subfield(marcText, code);
+    while (!text.isEmpty() && QStringView(u":;/=,").contains(text.back()))
+        text.chop(1);
+    return text.trimmed();
+}
+
 QString IsbnOfRecord(QStringView marcText, QChar code)
 {
     return IsbnFromMarcText(Marc020Subfield(marcText, code));
@@ -320,26 +392,31 @@ QString IsbnMatchKey(const QString &isbn)
         return clean;
     if (QString key = firstIsbnIn(isbn); !key.isEmpty())
         return key;
-    if (!hasDigit(clean))
+    if (!hasDigit(clean) || onlyDigitZero(clean))
         return QString();
     // Digits but no ISBN (a UPC, an ISSN): the cleaned text is the key, its closing ISBD mark left out.
-    qsizetype n = clean.size();
-    while (n > 0 && QStringView(u":;/=,.").contains(clean[n - 1]))
-        --n;
-    return keyOfClean(clean.left(n));
+    return keyOfClean(withoutClosingMark(clean));
 }
 
 QString IsbnStoredText(const QString &isbn)
 {
     if (QString key = IsbnMatchKey(isbn); !key.isEmpty())
         return key;
-    const QString clean = IsbnCleanText(isbn);
-    if (hasDigit(clean))
+    return withoutClosingMark(IsbnCleanText(isbn));
+}
+
+QString IsbnOfOlderKey(const QString &text)
+{
+    const qsizetype n = text.size();
+    if (n <= 10 || !allDigits(QStringView(text).mid(10)))
         return QString();
-    qsizetype n = clean.size();
-    while (n > 0 && QStringView(u":;/=,.").contains(clean[n - 1]))
-        --n;
-    return clean.left(n);
+    const QStringView first13 = QStringView(text).left(13), first10 = QStringView(text).left(10);
+    if (n > 13 && validBookEan13(first13))
+        return first13.toString();
+    // A 13-digit 978 or 979 text is a mistyped ISBN-13 rather than an ISBN-10 and three digits.
+    if (validIsbn10(first10) && !(n == 13 && (text.startsWith(u"978") || text.startsWith(u"979"))))
+        return Isbn10To13(first10.toString());
+    return QString();
 }
 
 bool IsbnsMatch(const QString &a, const QString &b)

@@ -39,6 +39,11 @@ QString IsbnFromMarcText(QStringView subfieldA);
 // next subfield or the field's end, trimmed; "" when there is none. Never the record model's cut.
 QString Marc020Subfield(QStringView marcText, QChar code);
 
+// Subfield `code` of the first 020 line as a list or label shows it: Marc020Subfield whole as typed
+// ("978-89-…", "ISBN 978… (제1권)"), without the ISBD mark that closes it before the next subfield
+// (" :" before $c).
+QString Marc020Shown(QStringView marcText, QChar code = u'a');
+
 // A record's ISBN key: IsbnFromMarcText of its first 020 line's $a (or `code`).
 QString IsbnOfRecord(QStringView marcText, QChar code = u'a');
 
@@ -59,18 +64,24 @@ QStringList upperIsbnForms(const QString &typed);
 // The one key of any ISBN text, for every key, lookup, duplicate check and stored ISBN, or "" when
 // the text holds none. The text is cleaned (IsbnCleanText) and read for its first ISBN: a label
 // ("ISBN ", "ISBN-13:") and what follows the ISBN (a qualifier "(pbk.)", "(세트)", a price ": \15000", a
-// scan's add-on) are dropped. Of two ISBNs in one text, spaced or written together, the first is the
+// scan's add-on, a number after a blank: "8912345672 100", "89 12345 67 2 03810") are dropped, and
+// groups parted by blanks or full stops ("978.89.12345.67.9") are one ISBN. Of two ISBNs in one text, spaced or written together, the first is the
 // key, whether they are two forms of one book or a set's and a volume's ISBN (the book is keyed by
 // the ISBN written first, whichever that is). An ISBN-10 is keyed as the ISBN-13 of its first nine digits, so a
 // wrong check character ("8912345670") gives the same key as the book's right one: the nine digits
 // name the book, the check character is the typo. A text with digits but no ISBN (a UPC, an ISSN)
 // keys as its cleaned text, closing ISBD mark left out; a text without a digit ("ISBN미상", "없음")
-// and "0" hold no key.
+// and "0" however labelled ("ISBN 0") hold no key.
 QString IsbnMatchKey(const QString &isbn);
 
-// What a writer stores in `ISBN` for a text: its key, or, for a text without a digit, its cleaned
-// text (which no lookup matches, since the key is "").
+// What a writer stores in `ISBN` for a text: its key, or, for a text without one, its cleaned text
+// without its closing ISBD mark ("ISBN미상", "0", "ISBN0"), which no key lookup matches.
 QString IsbnStoredText(const QString &isbn);
+
+// The book a stored text of digits stands for when an earlier key function kept an ISBN and the
+// number after it as one run ("8912345672100", "97889123456792", "891234567203810"): the key of
+// the ISBN it begins with; "" for any other text.
+QString IsbnOfOlderKey(const QString &text);
 
 // True when both texts have the same non-empty match key.
 bool IsbnsMatch(const QString &a, const QString &b);

@@ -1,5 +1,6 @@
 #include "core/record_check.h"
 
+#include "core/isbn.h"
 #include "core/marc_record.h"
 #include "core/marc_text_lines.h"
 #include "core/record_check_rules.h"
@@ -137,10 +138,9 @@ QString CheckMarcErrors(const QString &text)
 {
     const QString normal = DisplayToMarcText(text);
     const QStringList lines = splitMarcLines(normal);
-    // The record key as the record model reads it; MARC text needs no ISO record built for that.
-    const QString key = StrTrim(LooksLikeIsoRecord(normal)
-                                    ? TMARC(normal).GetTagItem(QStringLiteral("020"), QStringLiteral("a"), false)
-                                    : marc_detail::subfieldValue(MarcDelimToVisible(normal), u"020", u"a", false));
+    // The book each finding names: 020 $a whole as typed ("978-89-…" is not "978"); MARC text needs
+    // no ISO record built for that.
+    const QString key = Marc020Shown(LooksLikeIsoRecord(normal) ? TMARC(normal).RawMarc() : MarcDelimToVisible(normal), u'a');
 
     const auto required = requiredFields();
     std::array<bool, 16> pending{};

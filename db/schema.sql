@@ -796,6 +796,44 @@ CREATE TABLE IF NOT EXISTS NUMBER_GIVEN (
   HIGHEST BIGINT NOT NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
+-- Numbers given before this table kept them, or by a program that does not keep them: the mark is
+-- at least the largest stored when this file runs, so a newest row deleted afterwards by any
+-- program does not give its number again. MARCFILE's numbers run past MARCSCH's too (a creation
+-- writes both under one number); a database without the file store has nothing to seed.
+INSERT INTO NUMBER_GIVEN (TABLE_NAME, HIGHEST) SELECT 'MARCTEXT', COALESCE(MAX(NO), 0) FROM MARCTEXT
+  ON DUPLICATE KEY UPDATE HIGHEST = GREATEST(HIGHEST, VALUES(HIGHEST));
+SET @mossbank_schema_step = IF((SELECT count(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()
+      AND TABLE_NAME IN ('MARCFILE', 'MARCSCH')) = 2,
+  'INSERT INTO NUMBER_GIVEN (TABLE_NAME, HIGHEST)
+     SELECT ''MARCFILE'', GREATEST(COALESCE((SELECT MAX(NO) FROM MARCFILE), 0), COALESCE((SELECT MAX(NO) FROM MARCSCH), 0))
+     ON DUPLICATE KEY UPDATE HIGHEST = GREATEST(HIGHEST, VALUES(HIGHEST))',
+  'DO 0');
+EXECUTE IMMEDIATE @mossbank_schema_step;
+
+-- Every row deleted, by whichever program, raises the mark to its number: a number an older
+-- program gave (largest + 1) and another user then deleted is not given again by this one. The
+-- triggers only record; they never touch an insert, and deletes are few and by hand. An account
+-- without the TRIGGER right skips these statements (the upgrade goes on without them): there the
+-- program's own deletes still raise the mark, and only a number an older program both gave and
+-- deleted after the upgrade can come back. Statements here that make a trigger name "trigger".
+CREATE TRIGGER IF NOT EXISTS MARCTEXT_NUMBER_KEPT AFTER DELETE ON MARCTEXT FOR EACH ROW
+  INSERT INTO NUMBER_GIVEN (TABLE_NAME, HIGHEST) VALUES ('MARCTEXT', OLD.NO)
+  ON DUPLICATE KEY UPDATE HIGHEST = GREATEST(HIGHEST, OLD.NO);
+SET @mossbank_trigger_step = IF((SELECT count(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()
+      AND TABLE_NAME = 'MARCFILE') = 1,
+  'CREATE TRIGGER IF NOT EXISTS MARCFILE_NUMBER_KEPT AFTER DELETE ON MARCFILE FOR EACH ROW
+     INSERT INTO NUMBER_GIVEN (TABLE_NAME, HIGHEST) VALUES (''MARCFILE'', OLD.NO)
+     ON DUPLICATE KEY UPDATE HIGHEST = GREATEST(HIGHEST, OLD.NO)',
+  'DO 0');
+EXECUTE IMMEDIATE @mossbank_trigger_step;
+SET @mossbank_trigger_step = IF((SELECT count(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()
+      AND TABLE_NAME = 'MARCSCH') = 1,
+  'CREATE TRIGGER IF NOT EXISTS MARCSCH_NUMBER_KEPT AFTER DELETE ON MARCSCH FOR EACH ROW
+     INSERT INTO NUMBER_GIVEN (TABLE_NAME, HIGHEST) VALUES (''MARCFILE'', OLD.NO)
+     ON DUPLICATE KEY UPDATE HIGHEST = GREATEST(HIGHEST, OLD.NO)',
+  'DO 0');
+EXECUTE IMMEDIATE @mossbank_trigger_step;
+
 -- ---------------------------------------------------------------------------------------------
 -- The schema's version on this server: the program compares it with the version it was built
 -- with, and at login runs this file again on an older database (when its account may change
@@ -808,6 +846,6 @@ CREATE TABLE IF NOT EXISTS MOSSBANK_SCHEMA (
   UPGRADED DATETIME NULL,
   PRIMARY KEY (ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
-INSERT INTO MOSSBANK_SCHEMA (ID, VERSION, UPGRADED) VALUES (1, 2, NOW())
+INSERT INTO MOSSBANK_SCHEMA (ID, VERSION, UPGRADED) VALUES (1, 3, NOW())
   ON DUPLICATE KEY UPDATE UPGRADED = IF(VERSION < VALUES(VERSION), VALUES(UPGRADED), UPGRADED),
     VERSION = GREATEST(VERSION, VALUES(VERSION));

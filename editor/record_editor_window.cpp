@@ -414,6 +414,7 @@ void TfrmMakeMarc::load()
     // The save compares the store with the text the row was read with, not with what the store
     // holds now: a change saved since the row was read is another user's.
     m_seen = row ? row->seenText : std::nullopt;
+    m_seenIsbn = row ? row->isbn : QString();
 
     QString storedGubun;
     if (m_loadedNo) {
@@ -437,7 +438,7 @@ void TfrmMakeMarc::load()
     if (kind.isEmpty())
         kind = origin;
     if (kind.isEmpty())
-        kind = IsbnLanguageClass(TMARC(stored).GetTagItem(QStringLiteral("020"), QStringLiteral("a"), false).trimmed());
+        kind = IsbnLanguageClass(IsbnOfRecord(TMARC(stored).RawMarc())); // "0-12-…" is an English book, not "0"
     m_format->setCurrentIndex(kind == QLatin1String("2") ? 1 : 0);
 }
 
@@ -474,6 +475,7 @@ void TfrmMakeMarc::save()
     // opening (or as this editor last wrote it); for a row filled anew since, its text now.
     // Without one the store is never written unchecked.
     const std::optional<QString> seen = sn.no == m_loadedNo ? m_seen : row->seenText;
+    const QString seenIsbn = sn.no == m_loadedNo ? m_seenIsbn : row->isbn;
     if (!seen) {
         dialogs().message(this, kEditUnseen);
         return;
@@ -494,8 +496,9 @@ void TfrmMakeMarc::save()
     };
     steps.same = [](const MarcTextRow &a, const MarcTextRow &b) { return sameMarcFile(a.marc, b.marc); };
     steps.question = [&](const MarcTextRow &now) {
-        return holdsAnotherBook(*seen, now.marc) ? AskAgainQuestion{applyAnotherBook(now.isbn, now.title), true}
-                                                 : AskAgainQuestion{applyChangedByOther(now.isbn, now.title)};
+        const QString isbn = storedBookIsbn(now.marc, now.isbn);
+        return holdsAnotherBook(*seen, seenIsbn, now.marc, now.isbn) ? AskAgainQuestion{applyAnotherBook(isbn, now.title), true}
+                                                                     : AskAgainQuestion{applyChangedByOther(isbn, now.title)};
     };
     MarcTextRow asSeen;
     asSeen.marc = *seen;
@@ -508,6 +511,7 @@ void TfrmMakeMarc::save()
     }
     m_loadedNo = sn.no;
     m_seen = *text;
+    m_seenIsbn = values.isbn.isEmpty() ? seenIsbn : values.isbn; // an empty one leaves the column
     // The list window's own next apply compares the store with this text.
     if (MarcListAccess *now = marcListAccess(); now == list) {
         list->setStoredText(m_page, m_rowId, *text);

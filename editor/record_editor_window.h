@@ -93,6 +93,7 @@ private:
     quint64 m_rowId = 0;
     qint64 m_loadedNo = 0;
     std::optional<QString> m_seen; // the stored text the row was read with, or as last written
+    QString m_seenIsbn;            // the row's ISBN column beside it
 };
 
 // The open editor of each mode, null once it is gone.

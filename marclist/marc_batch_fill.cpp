@@ -1,6 +1,7 @@
 #include "marclist/marc_batch_fill.h"
 
 #include "core/isbn.h"
+#include "marclist/model/older_isbn_texts.h"
 #include "marclist/model/store_search.h"
 #include "platform/ordered_work.h"
 
@@ -62,10 +63,12 @@ void FillMarcBatchSearch(MarcTextStore &store, const QStringList &isbns, const Q
                          int firstNo, int chunkRows, const std::function<void(MarcBatchChunk &&)> &take)
 {
     chunkRows = qMax(1, chunkRows);
+    // A book an older version stored as "978-89-…" or "…(pbk.)" is found, not listed as missing.
+    const OlderIsbnTexts older = OlderIsbnTexts::read(store.database());
     QList<QStringList> forms;
     forms.reserve(isbns.size());
     for (const QString &t : isbns)
-        forms << isbnForms(t);
+        forms << older.lookupForms(t);
 
     // The rows in list order first, with the found and filled counts after each; cutting the
     // records into cells, most of the time, is then done block by block on helper threads.

@@ -74,6 +74,7 @@ struct MarcListRowRecord {
     QString marcText; // mgcMarc
     QString sno;      // mgcSno
     QString origin;   // mgcOrigin
+    QString isbn;     // mgcIsbn: the stored ISBN column as read, or as last written
     // The stored text the row was read with (or last saved): a save meets another user's change
     // by it. None when the row was never read from the store.
     std::optional<QString> seenText;

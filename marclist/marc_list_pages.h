@@ -86,6 +86,7 @@ inline std::optional<MarcListRowRecord> MarcListAccess::rowRecord(int page, quin
     r.marcText = grid->cell(mgcMarc, row);
     r.sno = grid->cell(mgcSno, row);
     r.origin = grid->cell(mgcOrigin, row);
+    r.isbn = grid->cell(mgcIsbn, row);
     const QHash<quint64, QString> &seen = pages().at(page).seen;
     if (const auto it = seen.constFind(rowId); it != seen.cend())
         r.seenText = *it;

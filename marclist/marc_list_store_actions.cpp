@@ -314,12 +314,12 @@ QString MarcListStoreActions::applyRow(int pageNo, int row, const QString &marcT
     m_window->setStatusText(1, kApplyGridOnly); // until the store has it
     bool stored = false;
     if (page.storeBox->isChecked())
-        stored = storeRow(pageNo, row, sorted);
+        stored = storeRow(pageNo, row, sorted, storedIsbn);
     m_window->setRowSaved(pageNo, id, stored || gridOnly);
     return sorted;
 }
 
-bool MarcListStoreActions::storeRow(int pageNo, int row, const QString &sorted)
+bool MarcListStoreActions::storeRow(int pageNo, int row, const QString &sorted, const QString &seenIsbn)
 {
     const TMarcListPage page = m_window->page(pageNo);
     Grid *grid = page.grid;
@@ -367,8 +367,9 @@ bool MarcListStoreActions::storeRow(int pageNo, int row, const QString &sorted)
     };
     steps.same = [](const MarcTextRow &a, const MarcTextRow &b) { return sameMarcFile(a.marc, b.marc); };
     steps.question = [&](const MarcTextRow &now) {
-        return holdsAnotherBook(seenText, now.marc) ? AskAgainQuestion{applyAnotherBook(now.isbn, now.title), true}
-                                                    : AskAgainQuestion{applyChangedByOther(now.isbn, now.title)};
+        const QString isbn = storedBookIsbn(now.marc, now.isbn);
+        return holdsAnotherBook(seenText, seenIsbn, now.marc, now.isbn) ? AskAgainQuestion{applyAnotherBook(isbn, now.title), true}
+                                                                        : AskAgainQuestion{applyChangedByOther(isbn, now.title)};
     };
     MarcTextRow asSeen;
     asSeen.marc = seenText;

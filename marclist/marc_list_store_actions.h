@@ -59,7 +59,8 @@ private:
     // A cell edit's record written into the row (and the memo showing it) and applied.
     void writeRecord(int page, int row, const QString &marcText);
     // True when the store took the record.
-    bool storeRow(int page, int row, const QString &sortedText);
+    // `seenIsbn`: the row's ISBN cell as it was before this apply (the stored column as read).
+    bool storeRow(int page, int row, const QString &sortedText, const QString &seenIsbn);
     QSqlDatabase db() const;
     QHash<quint64, QString> &seen(int page);
 

@@ -475,8 +475,12 @@ bool TfrmMarcDown::writeRecordById(int pageNo, quint64 rowId, const QString &mar
     if (row == 0)
         return false;
     pw.controls.grid->setCell(mgcMarc, row, marcText);
-    // Only the grid has it now: a stored row is unsaved until the store takes it too.
-    setRowSaved(pageNo, rowId, storeNumberOf(pw.controls.grid->cell(mgcSno, row)).kind == StoreNumber::None);
+    // Only the grid has it now: a stored row is unsaved until the store takes it too, and an open
+    // project's row, stored or not, until the project is saved.
+    if (auto *projects = findChild<ProjectActions *>(); projects && pageNo == 3 && projects->projectOpen())
+        projects->markEdited(row);
+    else
+        setRowSaved(pageNo, rowId, storeNumberOf(pw.controls.grid->cell(mgcSno, row)).kind == StoreNumber::None);
     if (pw.memoRowId == rowId)
         setMemoText(pageNo, marcText, rowId);
     return true;
@@ -586,16 +590,20 @@ bool TfrmMarcDown::hasUnsavedChanges() const
     // Rows added to or removed from an open project count too.
     if (const auto *projects = findChild<ProjectActions *>(); projects && projects->hasUnsavedProjectEdits())
         return true;
-    for (int p = 0; p < kPageCount; ++p) {
-        const MarcListPageState &pw = m_state.at(p);
-        const Grid *grid = pw.controls.grid;
-        for (quint64 id : pw.dirtyRows)
-            if (grid->rowOfId(id) > 0)
-                return true;
-        if (memoHasTyping(p))
+    for (int p = 0; p < kPageCount; ++p)
+        if (hasUnsavedRows(p))
             return true;
-    }
     return false;
+}
+
+bool TfrmMarcDown::hasUnsavedRows(int pageNo) const
+{
+    const MarcListPageState &pw = m_state.at(pageNo);
+    const Grid *grid = pw.controls.grid;
+    for (quint64 id : pw.dirtyRows)
+        if (grid->rowOfId(id) > 0)
+            return true;
+    return memoHasTyping(pageNo);
 }
 
 void TfrmMarcDown::beginBusy()

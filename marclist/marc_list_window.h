@@ -44,6 +44,8 @@ public:
     bool isBusy() const { return m_windowBusy->isBusy(); }
     // True when a row was edited and not saved since, or a memo differs from the row it shows.
     bool hasUnsavedChanges() const;
+    // The same for one page, leaving out what an open project holds apart.
+    bool hasUnsavedRows(int page) const;
 
     // Handlers (public so the other parts of this window can run them too).
     void AdvDelrowClick();       // remove the ticked rows

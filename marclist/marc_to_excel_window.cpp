@@ -160,11 +160,15 @@ void TfrmMarcToExcel::MarcParcing()
                 break;
         }
         pacer.finish(lastRow, int(file.count));
+        // An ANSI read of a UTF-8 file fills the grid with broken text: the box then points at this
+        // window's own UTF-8 choice, asked while the bytes are still at hand.
+        if (report.replaced() > 0)
+            report.setMayBeUtf8(MayBeUtf8(file));
         finished = !m_busy->stopRequested();
     }
     if (finished) {
         StatusLabel->setText(QStringLiteral("File load OK!"));
-        const QString problems = report.message();
+        const QString problems = report.message(FileTypeGroup->buttons()->button(1)->text());
         if (!problems.isEmpty())
             dialogs().message(this, problems, mossbank::Dialogs::Warning);
     }

@@ -6,6 +6,7 @@
 #include "marclist/marc_list_window.h"
 #include "marclist/model/apply_record.h"
 #include "marclist/model/marc_text_store.h"
+#include "marclist/model/older_isbn_texts.h"
 #include "marclist/record_editor_link.h"
 #include "platform/ui_pacer.h"
 #include "platform/widgets/application.h"
@@ -234,12 +235,13 @@ void ProjectActions::Button9Click()
     MarcListBusy busy(m_window);
     // One lookup for every line; an empty ISBN is looked up as nothing (it would match records
     // stored without one).
+    const OlderIsbnTexts older = OlderIsbnTexts::read(db());
     QList<QStringList> forms;
     QStringList sheetIsbns;
     for (int r = 1; r <= lines; ++r) {
         const QString isbn = AdvStringGrid5->cell(1, r);
         sheetIsbns << isbn;
-        forms << (isbn.trimmed().isEmpty() ? QStringList() : isbnForms(isbn));
+        forms << (isbn.trimmed().isEmpty() ? QStringList() : older.lookupForms(isbn));
     }
     QList<std::optional<MarcTextRow>> found(lines);
     MarcTextStore(db()).searchIsbnForms(forms, QString(), [&](int entry, MarcTextRow &&row) {
@@ -443,12 +445,20 @@ bool ProjectActions::hasUnsavedProjectEdits() const
     for (quint64 id : m_editedRows)
         if (now.contains(id))
             return true;
+    // Whatever marked it or not: a record the project does not hold is the grid's only copy.
+    for (int r = 1; r < grid->rowCount(); ++r) {
+        const auto copy = m_projectCopy.constFind(grid->rowId(r));
+        if (copy != m_projectCopy.cend() && grid->cell(mgcMarc, r).trimmed() != copy->trimmed())
+            return true;
+    }
     return false;
 }
 
 bool ProjectActions::mayDropEdits()
 {
-    return !hasUnsavedProjectEdits() || dialogs().question(m_window, kAskDropEdits) == Dialogs::Yes;
+    // The page's own unsaved rows (a store save declined, a cell or memo not applied) count too.
+    const bool unsaved = hasUnsavedProjectEdits() || m_window->hasUnsavedRows(3);
+    return !unsaved || dialogs().question(m_window, kAskDropEdits) == Dialogs::Yes;
 }
 
 void ProjectActions::Button13Click()
@@ -469,6 +479,7 @@ void ProjectActions::Button13Click()
     m_stamp.reset();
     m_loadedRows.clear();
     m_editedRows.clear();
+    m_projectCopy.clear();
     m_window->pages().at(3).dirtyRows.clear();
     const LoginState &login = loginState();
     const QList<ProjectInfo> found = ProjectStore(db()).find(
@@ -518,6 +529,7 @@ void ProjectActions::loadRecords(const QString &code)
     m_stamp.reset();
     m_loadedRows.clear();
     m_editedRows.clear();
+    m_projectCopy.clear();
     m_window->pages().at(3).dirtyRows.clear();
 
     GridChunk chunk = grid->newChunk(kChunkRows);
@@ -528,7 +540,8 @@ void ProjectActions::loadRecords(const QString &code)
         chunk = grid->newChunk(kChunkRows);
     });
     int n = 0;
-    QStringList marcs; // each row's text as read, in row order
+    QStringList marcs;    // each row's text as read, in row order
+    QStringList projects; // each row's record as the project holds it
     const ProjectStamp stamp = ProjectStore(db()).readRecords(code, [&](ProjectRecordRow &&r) {
         MarcGridSource s;
         s.no = QString::number(r.no);
@@ -545,6 +558,7 @@ void ProjectActions::loadRecords(const QString &code)
         // The project keeps its copy trimmed at the ends: the store's text, when it is that record
         // but for white space at the ends, is the stored record as the user sees it.
         marcs << (r.storeMarc && r.storeMarc->trimmed() == r.marc.trimmed() ? *r.storeMarc : r.marc);
+        projects << r.marc;
         chunk.setCell(mgcFirstRegId, at, r.firstRegId);
         chunk.setCell(mgcFirstRegDate, at, timeText(r.firstRegDate));
         chunk.setCell(mgcModifyId, at, r.modifyId);
@@ -553,8 +567,10 @@ void ProjectActions::loadRecords(const QString &code)
     });
     pacer.finish(n);
     m_stamp = stamp;
-    for (int r = 1; r < grid->rowCount(); ++r)
+    for (int r = 1; r < grid->rowCount(); ++r) {
         m_loadedRows.insert(grid->rowId(r));
+        m_projectCopy.insert(grid->rowId(r), projects.value(r - 1));
+    }
     // A project row's record is the text the row was read with: a record editor's save of it
     // asks before it overwrites a stored record that differs.
     auto &seen = m_window->pages().at(3).seen;
@@ -595,17 +611,20 @@ void ProjectActions::Button3Click()
 {
     Grid *grid = m_window->page(3).grid;
     QList<int> rows;
-    QList<QStringList> forms;
+    QStringList isbns;
     for (int r = 1; r < grid->rowCount(); ++r) {
         if (!grid->cell(mgcTitle, r).isEmpty())
             continue;
         rows << r;
-        const QString isbn = grid->cell(mgcIsbn, r);
-        forms << (isbn.trimmed().isEmpty() ? QStringList() : isbnForms(isbn));
+        isbns << grid->cell(mgcIsbn, r);
     }
     if (rows.isEmpty())
         return;
     MarcListBusy busy(m_window);
+    const OlderIsbnTexts older = OlderIsbnTexts::read(db());
+    QList<QStringList> forms;
+    for (const QString &isbn : std::as_const(isbns))
+        forms << (isbn.trimmed().isEmpty() ? QStringList() : older.lookupForms(isbn));
     QList<std::optional<MarcTextRow>> found(rows.size());
     MarcTextStore(db()).searchIsbnForms(forms, QString(), [&](int entry, MarcTextRow &&row) {
         if (!found[entry])
@@ -722,8 +741,11 @@ void ProjectActions::Button23Click()
     }
     m_stamp = result.stamp;
     m_loadedRows.clear();
-    for (int r = 1; r < grid->rowCount(); ++r)
+    m_projectCopy.clear();
+    for (int r = 1; r < grid->rowCount(); ++r) {
         m_loadedRows.insert(grid->rowId(r));
+        m_projectCopy.insert(grid->rowId(r), records.at(r - 1).marc);
+    }
     m_editedRows.clear();
     m_window->pages().at(3).dirtyRows.clear();
     ProjectSaveStatusLabel->setText(QStringLiteral("업데이트완료"));

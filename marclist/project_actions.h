@@ -5,6 +5,7 @@
 #include "marclist/model/project_store.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QSqlDatabase>
@@ -43,7 +44,8 @@ public:
 
     // The code a registration made at `time` carries.
     static QString projectCode(const QDateTime &time);
-    // True when page 3 holds edits the project has not saved.
+    // True when page 3 holds edits the project has not saved: rows added or removed, rows edited,
+    // and any row whose record is not the project's copy of it.
     bool hasUnsavedProjectEdits() const;
     // A record row of page 3 changed (here or by another window) since the project was read.
     void markEdited(int row);
@@ -80,6 +82,7 @@ private:
     std::optional<ProjectStamp> m_stamp; // what the open project's records were when read
     QSet<quint64> m_loadedRows;          // record rows as read (ids)
     QSet<quint64> m_editedRows;          // record rows changed since
+    QHash<quint64, QString> m_projectCopy; // each row's record as the project holds it (read or saved)
 };
 
 } // namespace mossbank

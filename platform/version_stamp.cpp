@@ -9,6 +9,10 @@ namespace {
 // looks like a stamp; the stamp itself is one array that the linker must keep.
 constexpr char kMarkerHead[] = "MOSSBANK_FILE";
 constexpr char kMarkerTail[] = "VERSION:";
+// The updater's mark, searched for the same way. Only the updater program carries it whole; this
+// program must never, or it could pass as its own updater.
+constexpr char kUpdaterMarkHead[] = "MOSSBANK_UPD";
+constexpr char kUpdaterMarkTail[] = "ATERMARK:";
 } // namespace
 
 extern "C" {
@@ -44,12 +48,12 @@ std::optional<QString> stampAt(const QByteArray &data, qsizetype from)
 }
 } // namespace
 
-std::optional<QString> readVersionStamp(const QString &path)
+namespace {
+std::optional<QString> readStampAfter(const QString &path, const QByteArray &marker)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray marker = QByteArray(kMarkerHead) + kMarkerTail;
     // Program files are a few megabytes: read whole; the stamp may sit anywhere.
     const QByteArray data = file.readAll();
     for (qsizetype at = data.indexOf(marker); at >= 0; at = data.indexOf(marker, at + 1)) {
@@ -57,6 +61,18 @@ std::optional<QString> readVersionStamp(const QString &path)
             return version;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> readVersionStamp(const QString &path)
+{
+    return readStampAfter(path, QByteArray(kMarkerHead) + kMarkerTail);
+}
+
+std::optional<QString> readUpdaterMark(const QString &path)
+{
+    return readStampAfter(path, QByteArray(kUpdaterMarkHead) + kUpdaterMarkTail);
 }
 
 } // namespace mossbank

@@ -13,4 +13,9 @@ QString programVersion();
 // Only a marker followed by four dot-separated numbers and a NUL counts.
 std::optional<QString> readVersionStamp(const QString &path);
 
+// The updater's mark in a program file: its version, or none when the file carries no well-formed
+// mark (a marker and four dot-separated numbers and a NUL, as the stamp). Only the updater program
+// carries one; this program holds the search text in halves, never whole.
+std::optional<QString> readUpdaterMark(const QString &path);
+
 } // namespace mossbank

@@ -13,6 +13,7 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -94,6 +95,20 @@ constexpr qint64 kMaxWorkbookBytes = 512LL * 1024 * 1024;
 constexpr qsizetype kMaxSheetCells = 2000000;
 // Cell formats and number formats of the style part (Excel's own limit is 64,000 cell formats).
 constexpr qsizetype kMaxStyles = 65536;
+// The characters one cell can hold, the format's own limit: a longer text is no workbook a
+// spreadsheet wrote, and one of a hundred megabytes would cost seconds and gigabytes to take in.
+constexpr qsizetype kMaxCellChars = 32767;
+// The XML bytes that can spell a cell's text: a character written as an escape ("_x001F_") or a
+// reference takes several bytes, and none of a spreadsheet's writers spends sixteen on one.
+constexpr qsizetype kMaxCellTextBytes = kMaxCellChars * 16;
+// Any other XML token (a tag with its attributes, a comment): a number format holds at most 255
+// characters, the longest attribute a workbook has.
+constexpr qsizetype kMaxMarkupBytes = 1 << 20;
+
+QString tooLongCellText(const QString &where)
+{
+    return QStringLiteral("%1이(가) 셀 한 칸의 한도(%2자)를 넘습니다").arg(where).arg(kMaxCellChars);
+}
 
 QString tooManyText(const QString &what, qsizetype limit)
 {
@@ -138,6 +153,19 @@ QString missingStringsText(const QList<BiffCell> &cells)
     return QStringLiteral("공유 문자열 표에 없는 문자열을 가리키는 셀이 있습니다: %1").arg(cellList(cells));
 }
 
+// The first control character of a text that must not reach a record (the MARC separators 0x1F,
+// 0x1E, 0x1D, NUL and the rest of C0, and DEL; a tab and the line breaks a cell may hold are
+// kept), or -1 for none.
+int controlCharacterIn(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || u == 0x7F)
+            return u;
+    }
+    return -1;
+}
+
 // Builds the table cell by cell and keeps the used range.
 class TableBuilder {
 public:
@@ -153,6 +181,18 @@ public:
             throw ReadError{outsideSheetText(WorkbookCellRef(row, col))};
         if (text.isEmpty() || row < 1 || col < 1)
             return;
+        if (text.size() > kMaxCellChars)
+            throw ReadError{tooLongCellText(QStringLiteral("셀 %1의 텍스트").arg(WorkbookCellRef(row, col)))};
+        // Such a cell is left empty and named, as the pages name them: its separators would cut a
+        // record where it has no field.
+        if (const int code = controlCharacterIn(text); code >= 0) {
+            if (m_controlCells.size() <= 20)
+                m_controlCells.append(WorkbookCellRef(row, col) +
+                                      QStringLiteral(" (U+%1)").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper());
+            else if (m_controlCells.size() == 21)
+                m_controlCells.append(QStringLiteral("…"));
+            return;
+        }
         if (m_table.cellCount >= m_cellLimit)
             throw ReadError{tooManyText(QStringLiteral("값이 있는 셀이"), kMaxSheetCells) +
                             QStringLiteral(": %1에서 멈춤").arg(WorkbookCellRef(row, col))};
@@ -182,9 +222,184 @@ public:
         m_table.error = m_table.error.isEmpty() ? reason : m_table.error + QStringLiteral("; ") + reason;
     }
 
+    // Names the cells left empty for their control characters; called once all cells are set.
+    void noteControlCells()
+    {
+        if (!m_controlCells.isEmpty())
+            note(QStringLiteral("제어 문자가 있어 읽지 않은 셀이 있습니다: %1").arg(m_controlCells.join(QStringLiteral(", "))));
+        m_controlCells.clear();
+    }
+
 private:
     WorkbookTable &m_table;
     qsizetype m_cellLimit;
+    QStringList m_controlCells;
+};
+
+// Bounds each XML token before the XML reader sees it: the reader holds a whole text, tag or comment
+// in memory before it reports any of it, so one text of a hundred megabytes would be taken in whole
+// before a cell's limit could be asked. Fed the part's bytes as they inflate, it stops the reading
+// once a cell's text (a text inside <t> or <v>, or any text that is not only blanks) passes the
+// bytes that can spell a cell's limit, or any other token passes the markup bound. A document type
+// declaration is refused: no workbook part has one, and its entities would grow text unseen here.
+class XmlTokenGuard {
+public:
+    explicit XmlTokenGuard(QString part) : m_part(std::move(part)) {}
+
+    void feed(const char *data, qsizetype n)
+    {
+        qsizetype i = 0;
+        while (i < n) {
+            if (m_state == Text) {
+                // Most bytes of a text part are text: up to the next "<" at once.
+                const auto *lt = static_cast<const char *>(std::memchr(data + i, '<', size_t(n - i)));
+                const qsizetype end = lt ? qsizetype(lt - data) : n;
+                for (qsizetype k = i; k < end && !m_textSeen; ++k)
+                    m_textSeen = !isXmlBlank(data[k]);
+                m_count += end - i;
+                if (m_count > kMaxCellTextBytes && (m_textSeen || m_cellText))
+                    throw ReadError{tooLongText()};
+                i = end;
+                if (i == n)
+                    return;
+                m_state = Open; // at "<"
+                m_count = 1;
+                m_headSize = 0;
+                m_prev1 = '<';
+                m_prev2 = 0;
+                ++i;
+                continue;
+            }
+            step(data[i++]);
+        }
+    }
+
+private:
+    enum State { Text, Open, Tag, Quoted, Comment, CData, Pi };
+
+    static bool isXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    // One byte inside markup.
+    void step(char c)
+    {
+        ++m_count;
+        switch (m_state) {
+        case Text:
+            break;
+        case Open:
+            open(c);
+            break;
+        case Tag:
+            tagByte(c);
+            break;
+        case Quoted:
+            if (c == m_quote)
+                m_state = Tag;
+            break;
+        case Comment:
+            if (c == '>' && m_prev1 == '-' && m_prev2 == '-')
+                endToken();
+            break;
+        case CData:
+            if (c == '>' && m_prev1 == ']' && m_prev2 == ']')
+                endToken();
+            else if (m_count > kMaxCellTextBytes)
+                throw ReadError{tooLongText()};
+            break;
+        case Pi:
+            if (c == '>' && m_prev1 == '?')
+                endToken();
+            break;
+        }
+        m_prev2 = m_prev1;
+        m_prev1 = c;
+        if (m_count > kMaxMarkupBytes && m_state != Text)
+            throw ReadError{QStringLiteral("통합 문서의 %1 부분에 %2 MB를 넘는 XML 요소가 있습니다 (실제 통합 문서보다 "
+                                           "훨씬 큽니다)")
+                                .arg(m_part)
+                                .arg(kMaxMarkupBytes >> 20)};
+    }
+
+
+    QString tooLongText() const { return tooLongCellText(QStringLiteral("통합 문서의 %1 부분의 텍스트").arg(m_part)); }
+
+    // The bytes after "<" tell a tag from a comment, a character section or an instruction.
+    void open(char c)
+    {
+        if (m_headSize == 0 && c != '!') {
+            if (c == '?') {
+                m_state = Pi;
+                return;
+            }
+            m_state = Tag;
+            m_closing = c == '/';
+            m_naming = !m_closing;
+            m_nameSize = 0;
+            tagByte(c);
+            return;
+        }
+        m_head[m_headSize++] = c;
+        const QByteArrayView head(m_head, m_headSize);
+        if (head == "!--") {
+            m_state = Comment;
+        } else if (QByteArrayView("!--").startsWith(head)) {
+            // "<!" or "<!-": not told yet
+        } else if (QByteArrayView("![CDATA[").startsWith(head)) {
+            if (head.size() == 8) {
+                m_state = CData;
+                m_textSeen = true;
+            }
+        } else {
+            throw ReadError{QStringLiteral("통합 문서의 %1 부분에 문서형 선언이 있습니다").arg(m_part)};
+        }
+    }
+
+    void endToken()
+    {
+        m_state = Text;
+        m_count = 0;
+        m_textSeen = false;
+    }
+
+    // A tag's name decides whether the text after it is a cell's: <t>, <v> (any prefix).
+    void tagByte(char c)
+    {
+        if (c == '"' || c == '\'') {
+            m_naming = false;
+            m_quote = c;
+            m_state = Quoted;
+            return;
+        }
+        if (c == '>') {
+            m_cellText = !m_closing && m_prev1 != '/' && m_nameSize > 0 &&
+                         (m_name[m_nameSize - 1] == 't' || m_name[m_nameSize - 1] == 'v') &&
+                         (m_nameSize == 1 || m_name[m_nameSize - 2] == ':');
+            endToken();
+            return;
+        }
+        if (!m_naming)
+            return;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/')
+            m_naming = false;
+        else if (m_nameSize < qsizetype(sizeof m_name))
+            m_name[m_nameSize++] = c;
+        else
+            m_nameSize = 0, m_naming = false; // a long name is none of <t>, <v>
+    }
+
+    QString m_part;
+    State m_state = Text;
+    qsizetype m_count = 0;
+    bool m_textSeen = false;
+    bool m_cellText = false;
+    bool m_closing = false;
+    bool m_naming = false;
+    char m_quote = 0;
+    char m_prev1 = 0, m_prev2 = 0;
+    char m_head[8] = {};
+    qsizetype m_headSize = 0;
+    char m_name[16] = {};
+    qsizetype m_nameSize = 0;
 };
 
 // ---- .xlsx ----
@@ -233,6 +448,8 @@ public:
         QByteArray out;
         // The declared size spares the regrowing of an honest part; a false one only costs growth.
         out.reserve(qsizetype(std::min<quint64>(info.uncompressed_size, quint64(kMaxPartBytes))));
+        // Every part read is XML: its tokens are bounded as they inflate, not once all is in.
+        XmlTokenGuard guard(name);
         char buffer[65536];
         for (;;) {
             const int n = unzReadCurrentFile(m_zip, buffer, sizeof buffer);
@@ -255,6 +472,12 @@ public:
                                           .arg(kMaxWorkbookBytes >> 20)};
             }
             m_inflated += n;
+            try {
+                guard.feed(buffer, n);
+            } catch (const ReadError &) {
+                unzCloseCurrentFile(m_zip);
+                throw;
+            }
             out.append(buffer, n);
         }
         if (unzCloseCurrentFile(m_zip) == UNZ_CRCERROR)
@@ -296,8 +519,9 @@ QString decodeEscapes(const QString &text)
     return out;
 }
 
-// The text of an <si> or <is> element: its <t> texts joined, phonetic runs (<rPh>) left out.
-QString richText(QXmlStreamReader &xml)
+// The text of an <si> or <is> element: its <t> texts joined, phonetic runs (<rPh>) left out. A text
+// longer than a cell holds is refused as `what`, once its runs pass what could still decode shorter.
+QString richText(QXmlStreamReader &xml, const std::function<QString()> &what)
 {
     QString text;
     int phonetic = 0;
@@ -309,6 +533,8 @@ QString richText(QXmlStreamReader &xml)
                 ++phonetic;
             else if (xml.name() == u"t" && phonetic == 0)
                 text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (text.size() > kMaxCellChars * 7) // "_xHHHH_": seven characters for one
+                throw ReadError{tooLongCellText(what())};
         } else if (token == QXmlStreamReader::EndElement) {
             if (xml.name() == u"rPh")
                 --phonetic;
@@ -316,7 +542,10 @@ QString richText(QXmlStreamReader &xml)
                 break;
         }
     }
-    return decodeEscapes(text);
+    QString decoded = decodeEscapes(text);
+    if (decoded.size() > kMaxCellChars)
+        throw ReadError{tooLongCellText(what())};
+    return decoded;
 }
 
 bool isDateFormatCode(const QString &code)
@@ -458,6 +687,9 @@ QString numberCellText(double value, const NumberLook &look, bool date1904)
 struct Xlsx {
     Zip zip;
     bool date1904 = false;
+    // The workbook asks for every formula to be calculated when it is opened (XlsxWriter writes
+    // that, with 0 in place of each result): no result it holds is one to trust.
+    bool recalcOnLoad = false;
     QStringList sharedStrings;
     QList<NumberLook> numberLooks; // by cell style index
     QList<bool> lookStyles; // by cell style index: a font, fill or border of its own
@@ -500,6 +732,8 @@ struct Xlsx {
         QList<QPair<QString, QString>> sheets;
         while (!xml.atEnd()) {
             xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"calcPr")
+                readCalcPr(xml);
             if (xml.isStartElement() && xml.name() == u"sheet") {
                 QString id;
                 for (const QXmlStreamAttribute &a : xml.attributes()) {
@@ -515,6 +749,12 @@ struct Xlsx {
         return sheets;
     }
 
+    void readCalcPr(const QXmlStreamReader &xml)
+    {
+        const auto v = xml.attributes().value(QLatin1String("fullCalcOnLoad"));
+        recalcOnLoad = v == u"1" || v == u"true";
+    }
+
     QString firstWorksheetPart()
     {
         const auto rels = workbookRels();
@@ -528,6 +768,8 @@ struct Xlsx {
             if (xml.name() == u"workbookPr") {
                 const auto v = xml.attributes().value(QLatin1String("date1904"));
                 date1904 = v == u"1" || v == u"true";
+            } else if (xml.name() == u"calcPr") {
+                readCalcPr(xml);
             } else if (xml.name() == u"sheet" && found.isEmpty()) {
                 QString id;
                 for (const QXmlStreamAttribute &a : xml.attributes()) {
@@ -556,7 +798,9 @@ struct Xlsx {
             if (xml.isStartElement() && xml.name() == u"si") {
                 if (sharedStrings.size() >= kMaxSheetCells)
                     throw ReadError{tooManyText(QStringLiteral("공유 문자열이"), kMaxSheetCells)};
-                sharedStrings.append(richText(xml));
+                const qsizetype index = sharedStrings.size();
+                sharedStrings.append(
+                    richText(xml, [index] { return QStringLiteral("공유 문자열 %1번째 항목").arg(index + 1); }));
             }
         }
         xmlCheck(xml, part);
@@ -677,7 +921,7 @@ struct Xlsx {
                         hasValue = true;
                         value = xml.readElementText();
                     } else if (xml.name() == u"is") {
-                        inlineText = richText(xml);
+                        inlineText = richText(xml, [r, c] { return QStringLiteral("셀 %1의 텍스트").arg(WorkbookCellRef(r, c)); });
                         hasInline = true;
                     } else if (xml.name() == u"f") {
                         seen.formulas = true;
@@ -685,9 +929,17 @@ struct Xlsx {
                         xml.skipCurrentElement(); // the cached value is what is shown
                     }
                 }
-                // The note names twenty cells and "…": more need not be kept.
-                if (hasFormula && !hasValue && !hasInline && unreadFormulas.size() <= 20)
-                    unreadFormulas.append({r - 1, c - 1});
+                // A formula's result is what the file holds only when a writer that calculates saved
+                // it: none at all, an empty one where only a text result can be empty (a writer that
+                // does not calculate writes <v></v>), or any under a recalculation on opening, is
+                // no result. Such a cell reads as empty and is named.
+                if (hasFormula && !hasInline &&
+                    (!hasValue || recalcOnLoad || (value.isEmpty() && type != u"str"))) {
+                    // The note names twenty cells and "…": more need not be kept.
+                    if (unreadFormulas.size() <= 20)
+                        unreadFormulas.append({r - 1, c - 1});
+                    continue;
+                }
                 bool known = true;
                 table.set(r, c, cellText(type, style, value, inlineText, hasInline, known));
                 if (!known)
@@ -695,6 +947,7 @@ struct Xlsx {
             }
         }
         xmlCheck(xml, part);
+        table.noteControlCells();
         if (!unreadFormulas.isEmpty())
             table.note(unreadFormulasText(unreadFormulas));
         if (!missing.isEmpty())
@@ -979,6 +1232,7 @@ public:
         }
         if (!ended)
             throw ReadError{damaged()};
+        builder.noteControlCells();
         if (!unread.isEmpty())
             builder.note(unreadFormulasText(unread));
         if (!m_missingStrings.isEmpty())

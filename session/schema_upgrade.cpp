@@ -34,6 +34,13 @@ bool isDenied(int code)
 // The server gave up waiting for a table's lock (lock_wait_timeout, innodb_lock_wait_timeout).
 constexpr int kLockWaitTimeout = 1205;
 
+// A statement making a trigger that this account may not make (no TRIGGER right, or binary logging
+// that asks for SUPER): the schema's triggers only record, and the program does without them.
+bool mayGoWithout(const QString &statement, int code)
+{
+    return statement.contains(QStringLiteral("trigger"), Qt::CaseInsensitive) && (isDenied(code) || code == 1419);
+}
+
 // The session's lock waits cut short for the upgrade, and set back as they were afterwards: the
 // connection goes on serving the program.
 class ShortLockWaits {
@@ -140,7 +147,10 @@ SchemaUpgrade::Result SchemaUpgrade::bringUp(QSqlDatabase db, const std::functio
             if (!q.exec(all.at(i))) {
                 // A connection lost during a long statement is not left marked open.
                 forgetLostConnection(db, q.lastError());
-                throw SqlError(q.lastError());
+                SqlError e(q.lastError());
+                if (!mayGoWithout(all.at(i), e.code()))
+                    throw e;
+                r.skipped << all.at(i);
             }
         }
         if (step)

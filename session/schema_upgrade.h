@@ -37,6 +37,8 @@ public:
         int serverVersion = 0;
         int programVersion = 0;
         QString error;
+        // Statements making a trigger that the account may not make, gone on without.
+        QStringList skipped;
     };
     // How long a statement of the upgrade waits for a table other users' statements hold: every
     // user's statements on that table queue behind the waiting change meanwhile.

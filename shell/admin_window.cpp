@@ -435,11 +435,24 @@ void keepWritten(QHash<quint64, AdminRow> &rows, const AdminRow &written)
 }
 } // namespace
 
+// The boxes of a clicked row: its cells, edited or not, but the key as read (an edited "NO" cell
+// never points a save at another row).
+static AdminRow cellsForBoxes(const mossbank::Grid *grid, int row, const QStringList &columns, const AdminRow &read)
+{
+    AdminRow boxes = mossbank::gridRowByName(grid, row, columns);
+    boxes.insert(QStringLiteral("NO"), read.value(QStringLiteral("NO")));
+    return boxes;
+}
+
 void TfrmAdminMng::companyRowClick(int row)
 {
     // Row 0 is the header row: clearing the panel reads no row.
     const AdminRow r = row > 0 ? m_companyRows.value(grdCompany->rowId(row)) : AdminRow{};
-    showCompany(r);
+    // The panel takes the row's cells as the list shows them; a save expects the row as read.
+    if (row > 0 && !r.isEmpty())
+        showCompany(r, cellsForBoxes(grdCompany, row, companyColumns(), r));
+    else
+        showCompany(r);
     clearProgramPanel();
     const QString code = r.value(QStringLiteral("OFFICECODE")).trimmed();
     grdNotes->clearRows();
@@ -451,12 +464,22 @@ void TfrmAdminMng::companyRowClick(int row)
 
 void TfrmAdminMng::showCompany(const AdminRow &r)
 {
-    m_shownCompany = r;
-    companyFields.show(r);
+    showCompany(r, r);
+}
+
+void TfrmAdminMng::showCompany(const AdminRow &seen, const AdminRow &boxes)
+{
+    m_shownCompany = seen;
+    companyFields.show(boxes);
     for (int i = 0; i < 9; ++i)
-        cbSelectServiceMng->item(i)->setCheckState(r.value(QStringLiteral("MENU%1").arg(i + 1)) == QLatin1String("y")
+        cbSelectServiceMng->item(i)->setCheckState(boxes.value(QStringLiteral("MENU%1").arg(i + 1)) == QLatin1String("y")
                                                       ? Qt::Checked
                                                       : Qt::Unchecked);
+}
+
+QString TfrmAdminMng::shownCompanyCode() const
+{
+    return m_shownCompany.value(QStringLiteral("OFFICECODE")).trimmed();
 }
 
 void TfrmAdminMng::loadUsers(const QString &officeCode)
@@ -492,7 +515,9 @@ void TfrmAdminMng::loadNotes(const QString &officeCode)
 
 void TfrmAdminMng::userRowClick(int row)
 {
-    showUser(row > 0 ? m_userRows.value(grdUsers->rowId(row)) : AdminRow{});
+    const AdminRow r = row > 0 ? m_userRows.value(grdUsers->rowId(row)) : AdminRow{};
+    m_shownUser = r;
+    programFields.show(row > 0 && !r.isEmpty() ? cellsForBoxes(grdUsers, row, userColumns(), r) : r);
 }
 
 void TfrmAdminMng::showUser(const AdminRow &r)
@@ -711,8 +736,9 @@ void TfrmAdminMng::userUpdateClick()
             }
         }
     }
-    // Reloaded whatever the outcome, for the company of the company panel.
-    loadUsers(selectedCompanyCode());
+    // Reloaded whatever the outcome, for the company the panel was filled from (a code typed into its
+    // box names no company yet: its list would be what a company delete takes as seen).
+    loadUsers(shownCompanyCode());
 }
 
 void TfrmAdminMng::userInsertClick()
@@ -755,7 +781,7 @@ void TfrmAdminMng::userDeleteClick()
             dialogs().message(this, kChangedBeforeDelete);
         }
     }
-    loadUsers(selectedCompanyCode());
+    loadUsers(shownCompanyCode());
 }
 
 void TfrmAdminMng::loadRequests()

@@ -106,6 +106,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The panel's boxes filled from `boxes` (a row's cells), a save expecting `seen` (the row as read).
+    void showCompany(const mossbank::AdminRow &seen, const mossbank::AdminRow &boxes);
+    // The code of the company the panel was filled from, as read.
+    QString shownCompanyCode() const;
     void clearCompanyPanel();
     void clearProgramPanel();
     void loadUsers(const QString &officeCode);

@@ -102,6 +102,15 @@ QString stagedUpdaterRefusal(const QString &stagedPath)
                               "있는 본 프로그램이어서 지우고, 지금의 업데이트 프로그램을 그대로 씁니다.")
             .arg(QFileInfo(stagedPath).fileName(), *stamp);
     }
+    // Any other runnable file (this program with its stamp damaged, a tool, a script, an updater
+    // from before the mark) would open no window or start itself in a loop, and nothing on the
+    // update source could mend it: only a file with the updater's mark is taken.
+    if (!readUpdaterMark(stagedPath)) {
+        return QStringLiteral("업데이트 서버에서 받은 업데이트 프로그램(%1)에 업데이트 프로그램 표시가 없어서(이 표시가 "
+                              "없는 이전 버전의 업데이트 프로그램이거나 업데이트 프로그램이 아닌 파일) 지우고, 지금의 "
+                              "업데이트 프로그램을 그대로 씁니다.")
+            .arg(QFileInfo(stagedPath).fileName());
+    }
     return {};
 }
 

@@ -9,9 +9,10 @@ namespace mossbank {
 // The swapped files, in order: the updater (a running one is ended first), then the label templates.
 QStringList stagedFileNames();
 
-// Empty when the staged updater at `stagedPath` is a whole program this machine runs and carries no
-// version stamp (a stamped one is this program under the updater's name); else what the user is
-// told when it is dropped.
+// Empty when the staged updater at `stagedPath` is a whole program this machine runs that carries the
+// updater's mark and no version stamp (a stamped one is this program under the updater's name; one
+// without the mark is no updater, or one from before the mark); else what the user is told when it
+// is dropped.
 QString stagedUpdaterRefusal(const QString &stagedPath);
 
 // Replaces each file of `folder` (empty: the working folder, where the program is started) that has

@@ -559,6 +559,7 @@ void TfrmBaljuProcessMng::pick(int col, int row)
     st.supplier[n - 1] = picked;
     st.placed[n - 1] = stamp;
     AdvColumnGrid2->setCell(date(n), row, dateText(stamp));
+    wroteLine(st);
     dialogs().message(this, QStringLiteral("발주처 수정"));
 }
 
@@ -612,6 +613,7 @@ void TfrmBaljuProcessMng::place()
         if (n == 1)
             st.orderNumber = number;
         AdvColumnGrid2->setCell(date(n), row, dateText(stamp));
+        wroteLine(st);
     }
     QString text = QStringLiteral("%1 건 발주 요청건중 .\n\n--------------------------\n\n%2 건 발주처리함.\n\n")
                        .arg(requested)
@@ -655,6 +657,7 @@ void TfrmBaljuProcessMng::cancel()
         AdvColumnGrid2->setCell(supplier(n), row, QString());
         AdvColumnGrid2->setCell(date(n), row, QString());
         m_filling = false;
+        wroteLine(st);
     }
     QString text = QStringLiteral("%1 건 발주 취소요청건중 .\n\n--------------------------\n\n%2 건 발주 취소처리함.\n\n")
                        .arg(requested)
@@ -707,16 +710,19 @@ void TfrmBaljuProcessMng::batchSupplier()
         st.placed[n - 1] = stamp;
         AdvColumnGrid2->setCell(supplier(n), row, name);
         AdvColumnGrid2->setCell(date(n), row, dateText(stamp));
+        wroteLine(st);
     }
     m_filling = false;
     QStringList changed, missing;
     for (const auto &[row, line] : unmatched)
         (lineChanged(line, false) ? changed : missing).append(AdvColumnGrid2->cell(No, row));
-    QString text = QStringLiteral("발주처 업데이트 완료!");
+    // Led by what was written: "완료" only when a line was, the refusal when none was.
+    QString text = written.isEmpty() ? QStringLiteral("발주처 업데이트 오류. 확인바랍니다.")
+                                     : QStringLiteral("%1 건 발주처 업데이트 완료!").arg(written.size());
     const QString note = unmatchedNote(changed, missing);
     if (!note.isEmpty())
         text += QStringLiteral("\n\n") + note;
-    dialogs().message(this, text);
+    dialogs().message(this, text, written.isEmpty() ? Dialogs::Warning : Dialogs::Information);
 }
 
 void TfrmBaljuProcessMng::orderSheet()
@@ -776,6 +782,12 @@ void TfrmBaljuProcessMng::reasonSaved(qint64 idx, int n, const QString &reason, 
     AdvColumnGrid2->setCell(memo(n), row, memoText);
     AdvColumnGrid2->setCell(supplier(n), row, supplierText);
     m_filling = false;
+}
+
+void TfrmBaljuProcessMng::wroteLine(const OrderLine &written)
+{
+    if (m_reasons)
+        m_reasons->ownerWrote(written);
 }
 
 void TfrmBaljuProcessMng::showStored(const OrderLine &line)

@@ -102,6 +102,9 @@ private:
     QString unmatchedNote(const QStringList &changed, const QStringList &missing) const;
     void activationBox(const QString &text, Dialogs::Icon icon);
     bool lineChanged(const AttemptLine &line, bool anyOffice);
+    // This window wrote a line's attempts: an open reasons dialog on that line takes them as seen,
+    // so the user's own pick is never refused there as another user's change.
+    void wroteLine(const OrderLine &written);
 
     Grid *AdvColumnGrid1 = nullptr;
     Grid *AdvColumnGrid2 = nullptr;

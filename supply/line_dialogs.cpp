@@ -156,6 +156,36 @@ void TfrmEditBookInfo::refill()
         box->setText(text);
 }
 
+int TfrmEditBookInfo::rowOfFilled()
+{
+    Grid *grid = m_page == 0 ? m_grids->byListGrid() : m_grids->supplierGrid();
+    const auto holdsFilled = [&](quint64 id) {
+        const OrderLine *line = id ? m_grids->lineOf(m_page, id) : nullptr;
+        return line && line->idx == m_filled->idx && line->odkey == m_filled->odkey;
+    };
+    if (const int row = grid->rowOfId(m_rowId); row > 0 && holdsFilled(m_rowId))
+        return row;
+    for (int row = 1; row < grid->rowCount(); ++row) {
+        if (holdsFilled(grid->rowId(row))) {
+            m_rowId = grid->rowId(row);
+            lblRow->setText(QString::number(row));
+            return row;
+        }
+    }
+    return 0;
+}
+
+void TfrmEditBookInfo::fillFrom(const OrderLine &line)
+{
+    m_filled = line;
+    lblIdx->setText(QString::number(line.idx));
+    const QList<std::pair<QLineEdit *, QString>> boxes{{Edit1, line.title},   {Edit2, line.author},
+                                                       {Edit3, line.pub},     {Edit4, line.pubdate},
+                                                       {Edit5, QString::number(line.price)}, {Edit6, line.isbn}};
+    for (const auto &[box, text] : boxes)
+        box->setText(text);
+}
+
 void TfrmEditBookInfo::setVisible(bool visible)
 {
     if (visible && isVisible())
@@ -180,12 +210,13 @@ void TfrmEditBookInfo::save()
     }
     const QString failed = QStringLiteral("저장실패.\n\n");
     Grid *grid = m_page == 0 ? m_grids->byListGrid() : m_grids->supplierGrid();
-    const OrderLine *line = m_rowId ? m_grids->lineOf(m_page, m_rowId) : nullptr;
-    const int row = grid->rowOfId(m_rowId);
-    if (!line || row == 0 || !m_filled) {
+    if (!m_filled) {
         dialogs().message(this, failed + kGone, Dialogs::Warning);
         return;
     }
+    // The row showing the line now: the window may have listed it again under a new row id. The
+    // write goes by the line the boxes were filled from either way.
+    const int row = rowOfFilled();
     const std::optional<qint64> price = correctionPrice(Edit5->text());
     if (!price) {
         dialogs().message(this,
@@ -215,9 +246,14 @@ void TfrmEditBookInfo::save()
             if (now && now->officeCode == office && now->odkey == seen.odkey) {
                 // Changed since the boxes were filled: the line is named, the row and the boxes
                 // show it as stored.
-                const QString named = QStringLiteral("no %1 (ISBN %2, 서명 %3)").arg(grid->cell(LNo, row), seen.isbn, seen.title);
-                m_grids->refreshRow(m_page, m_rowId);
-                refill();
+                const QString named = QStringLiteral("no %1 (ISBN %2, 서명 %3)")
+                                          .arg(row > 0 ? grid->cell(LNo, row) : QString::number(seen.idx), seen.isbn, seen.title);
+                if (row > 0) {
+                    m_grids->refreshRow(m_page, m_rowId);
+                    refill();
+                } else {
+                    fillFrom(*now);
+                }
                 dialogs().message(this, kChangedMeanwhile + QStringLiteral("\n\n") + named, Dialogs::Warning);
             } else {
                 dialogs().message(this, failed + kGone, Dialogs::Warning);
@@ -228,14 +264,16 @@ void TfrmEditBookInfo::save()
         dialogs().message(this, failed + e.message(), Dialogs::Warning);
         return;
     }
-    grid->setCell(LTitle, row, book.title);
-    grid->setCell(LAuthor, row, book.author);
-    grid->setCell(LPub, row, book.pub);
-    grid->setCell(LPubDate, row, book.pubdate);
-    grid->setCell(LPrice, row, QString::number(book.price));
-    grid->setCell(LIsbn, row, orderIsbnText(book.isbn));
-    // The row's data (its ISBN and scan key) follows the stored line.
-    m_grids->refreshRow(m_page, m_rowId);
+    if (row > 0) {
+        grid->setCell(LTitle, row, book.title);
+        grid->setCell(LAuthor, row, book.author);
+        grid->setCell(LPub, row, book.pub);
+        grid->setCell(LPubDate, row, book.pubdate);
+        grid->setCell(LPrice, row, QString::number(book.price));
+        grid->setCell(LIsbn, row, orderIsbnText(book.isbn));
+        // The row's data (its ISBN and scan key) follows the stored line.
+        m_grids->refreshRow(m_page, m_rowId);
+    }
     dialogs().message(this, PubDateKey::doneWithNote(QStringLiteral("저장완료"), {{-1, book.pubdate}}));
     close();
 }
@@ -292,6 +330,14 @@ void TfrmOrderAdd::takeList()
     }
     lblOrderKey->setText(line ? line->odkey : QString());
     lblListName->setText(line ? line->listName : QString());
+    m_shownLines.clear();
+    if (!line)
+        return;
+    for (; row < grid->rowCount(); ++row) {
+        const OrderLine *l = m_grids->lineOf(0, grid->rowId(row));
+        if (l && l->officeCode == office && l->odkey == line->odkey)
+            m_shownLines.append(l->idx);
+    }
 }
 
 void TfrmOrderAdd::changeEvent(QEvent *event)
@@ -358,10 +404,27 @@ void TfrmOrderAdd::save()
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime at(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
     const LoginState &login = loginState();
+    QList<qint64> gone;
     try {
-        inTransaction(mainConnection(), [&] { ReceiptStore(mainConnection()).add(l, at, login.UserID, login.OfficeCode); });
+        inTransaction(mainConnection(), [&] {
+            ReceiptStore store(mainConnection());
+            // The list as the grid showed it, locked until the commit: one deleted meanwhile is not
+            // brought back holding this one line.
+            gone = store.lockShownLines(l.odkey, login.OfficeCode, m_shownLines);
+            if (gone.isEmpty())
+                store.add(l, at, login.UserID, login.OfficeCode);
+        });
     } catch (const SqlError &e) {
         dialogs().message(this, failed + e.message(), Dialogs::Warning);
+        return;
+    }
+    if (!gone.isEmpty()) {
+        dialogs().message(this,
+                          failed
+                              + QStringLiteral("다른 사용자가 주문목록 '%1'의 주문도서를 삭제했습니다 (목록에 보인 %2건 중 %3건 없음)."
+                                               "\n주문목록을 다시 불러오세요.")
+                                    .arg(l.listName, QString::number(m_shownLines.size()), QString::number(gone.size())),
+                          Dialogs::Warning);
         return;
     }
     dialogs().message(this, PubDateKey::doneWithNote(QStringLiteral("저장완료!"), {{-1, l.pubdate}}));

@@ -56,6 +56,12 @@ protected:
     void setVisible(bool visible) override;
 
 private:
+    // The row of the page showing the line the boxes were filled from (0: none now); follows a
+    // re-list that gave it a new row id.
+    int rowOfFilled();
+    // The boxes and what a save expects, from the line as stored (no row shows it).
+    void fillFrom(const OrderLine &line);
+
     int m_page = 0;
     quint64 m_rowId = 0;
     // The line as the boxes were filled from it: what a save expects to find stored.
@@ -79,6 +85,10 @@ public slots:
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+
+private:
+    // The lines of the list the by-list grid showed with it: the add is refused when any is gone.
+    QList<qint64> m_shownLines;
 };
 
 } // namespace mossbank

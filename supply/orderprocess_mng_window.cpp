@@ -36,6 +36,7 @@ namespace {
 
 const QString kUpdated = QStringLiteral("발주처 업데이트 완료!");
 const QString kUpdateFailed = QStringLiteral("발주처 업데이트 오류. 확인바랍니다.");
+const QString kBatchUpdated = QStringLiteral("%1 건 발주처 업데이트 완료!");
 const QString kNotFound = QStringLiteral("해당 주문도서를 찾을 수 없습니다 (다른 회사 도서 또는 삭제됨).");
 
 // One clock reading, cut to the second the column keeps.
@@ -390,7 +391,8 @@ void TfrmOrderprocessMng::batchSupplier()
         m_lines.byId(AdvColumnGrid2->gridModel()->rowId(row))->supplier[0] = name;
         AdvColumnGrid2->setCell(Supplier1, row, name);
     }
-    QString text = kUpdated;
+    // Led by what was written: "완료" only when a line was, the refusal when none was.
+    QString text = written.isEmpty() ? kUpdateFailed : kBatchUpdated.arg(written.size());
     if (!changed.isEmpty())
         text += QStringLiteral("\n\n다른 사용자가 먼저 변경하여 처리하지 않은 건: %1 (no: %2)")
                     .arg(changed.size())
@@ -399,7 +401,7 @@ void TfrmOrderprocessMng::batchSupplier()
         text += QStringLiteral("\n\n해당 주문도서를 찾을 수 없는 건: %1 (no: %2)")
                     .arg(missing.size())
                     .arg(missing.join(QStringLiteral(", ")));
-    dialogs().message(this, text);
+    dialogs().message(this, text, written.isEmpty() ? Dialogs::Warning : Dialogs::Information);
 }
 
 void TfrmOrderprocessMng::exportExcel()

@@ -426,7 +426,9 @@ void TfrmPayment::save()
         if (!line)
             continue;
         noOf.insert(line->idx, AdvColumnGrid2->cell(LNo, r));
-        if (linesShown && AdvColumnGrid2->isChecked(r) && !AdvColumnGrid2->isRowHidden(r - 1))
+        // A tick counts whether the lines grid's filter shows its line or not: hiding a ticked line
+        // never turns the save into a payment of every line of the row.
+        if (linesShown && AdvColumnGrid2->isChecked(r))
             ticked.append(line);
     }
     QList<PaymentTarget> targets;

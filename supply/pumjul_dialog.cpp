@@ -83,6 +83,18 @@ void TfrmPumjulMng::fill(int n, const OrderLine &line)
     m_line.causeMemo[i] = line.causeMemo[i];
 }
 
+void TfrmPumjulMng::ownerWrote(const OrderLine &written)
+{
+    if (written.idx != m_line.idx || written.odkey != m_line.odkey)
+        return;
+    for (int n = 1; n <= 3; ++n) {
+        const int i = n - 1;
+        if (m_supplier[i]->text() == m_line.supplier[i])
+            m_supplier[i]->setText(written.supplier[i]);
+        m_line.setSeen(n, written.seen(n));
+    }
+}
+
 void TfrmPumjulMng::save(int n)
 {
     const int i = n - 1;

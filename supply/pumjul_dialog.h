@@ -23,6 +23,10 @@ public:
     qint64 lineIdx() const { return m_line.idx; }
     // Saves attempt `n` (1-3), as its "저장" button.
     void save(int n);
+    // The purchase orders window wrote the attempts of `written` (a pick, a placing, a cancel, the
+    // batch): for this dialog's line they are what a save expects stored, and a supplier box still
+    // showing what it was filled with shows the written supplier.
+    void ownerWrote(const OrderLine &written);
 
 private:
     // Attempt `n`'s boxes filled from `line`, which a save of it then expects to find stored.

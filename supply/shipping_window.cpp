@@ -31,6 +31,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
+
 namespace mossbank {
 
 namespace {
@@ -66,10 +69,12 @@ ShippingScope scope()
     return {login.OfficeCode, login.isMasterOffice()};
 }
 
-// A received count as shipping takes it: a whole number from 0.
+// A received count as shipping takes it: a whole number from 0 to the count column's largest.
 struct BadAmount {
     QString text;
+    bool tooLarge = false;
 };
+constexpr qint64 kCountMax = std::numeric_limits<qint32>::max(); // odchulgoamount is an INT
 
 } // namespace
 
@@ -417,6 +422,12 @@ void TfrmReleaseMng::ship()
             bool ok = false;
             const QString typed = g.cell(IpgoAmount, row);
             const qint64 amount = typed.trimmed().toLongLong(&ok);
+            const QString bare = typed.trimmed();
+            const bool digits = !bare.isEmpty() && std::all_of(bare.cbegin(), bare.cend(), [](QChar c) {
+                return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            });
+            if (amount > kCountMax || (!ok && digits))
+                throw BadAmount{typed, true};
             if (!ok || amount < 0)
                 throw BadAmount{typed};
             const int matched = inTransaction(mainConnection(), [&] {
@@ -433,10 +444,10 @@ void TfrmReleaseMng::ship()
             }
         } catch (const BadAmount &bad) {
             showStoredShipping(row);
-            dialogs().message(this,
-                              failureText("출고처리실패.", QStringLiteral("no %1: 입고수량 '%2'은(는) 0 이상의 정수가 아닙니다.")
-                                                               .arg(no, bad.text)),
-                              Dialogs::Critical);
+            const QString why = bad.tooLarge
+                ? QStringLiteral("no %1: 입고수량 '%2'은(는) %3까지 입력할 수 있습니다.").arg(no, bad.text.trimmed()).arg(kCountMax)
+                : QStringLiteral("no %1: 입고수량 '%2'은(는) 0 이상의 정수가 아닙니다.").arg(no, bad.text);
+            dialogs().message(this, failureText("출고처리실패.", why), Dialogs::Critical);
             return false;
         } catch (const SqlError &e) {
             showStoredShipping(row);

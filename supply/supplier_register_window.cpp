@@ -7,6 +7,7 @@
 #include "platform/write_while_seen.h"
 #include "session/data_module.h"
 #include "session/login_state.h"
+#include "supply/model/receipt_store.h"
 #include "supply/ticked_count_source.h"
 
 #include <QCheckBox>
@@ -159,7 +160,8 @@ void SupplierRegisterForm::pickRow(int row)
         return;
     edBaljucom->setText(SupplierGrid->cell(Baljucom, row));
     chkCashBuy->setChecked(SupplierGrid->cell(CashBuy, row) == QLatin1String("y"));
-    const qint64 key = m_loaded.value(SupplierGrid->rowId(row)).no;
+    m_boxSeen = m_loaded.value(SupplierGrid->rowId(row));
+    const qint64 key = m_boxSeen.no;
     lblNo->setText(key > 0 ? QString::number(key) : QString());
     edOperator->setText(SupplierGrid->cell(Operator, row));
     edTel->setText(SupplierGrid->cell(Tel, row));
@@ -181,8 +183,25 @@ void SupplierRegisterForm::pickNo(qint64 no)
     }
 }
 
+void SupplierRegisterForm::keepWritten(const SupplierEntry &written)
+{
+    m_boxSeen = written;
+    for (int row = 1; row < SupplierGrid->rowCount(); ++row) {
+        auto it = m_loaded.find(SupplierGrid->rowId(row));
+        if (it == m_loaded.end() || it->no != written.no)
+            continue;
+        *it = written;
+        const QString cells[ColCount] = {QString::number(written.no), written.baljucom, written.checkcachebuy,
+                                         written.operatorName, written.tel, written.fax, written.email,
+                                         written.banknumber, written.comment, written.discountpercent};
+        for (int col = 0; col < ColCount; ++col)
+            SupplierGrid->setCell(col, row, cells[col]);
+    }
+}
+
 void SupplierRegisterForm::clearForNew()
 {
+    m_boxSeen = {};
     edBaljucom->clear();
     chkCashBuy->setChecked(false);
     lblNo->clear();
@@ -211,6 +230,21 @@ SupplierEntry SupplierRegisterForm::entryFromBoxes(bool adding) const
     return e;
 }
 
+bool SupplierRegisterForm::nameFits(bool adding)
+{
+    // The twin's cash-purchase prefix may push a name the box took past its column.
+    const int length = columnLength(entryFromBoxes(adding).baljucom);
+    if (length <= kNameMax)
+        return true;
+    dialogs().message(this,
+                      QStringLiteral("처리실패.\n\n거래처명은(는) %1자까지 저장할 수 있습니다 (저장될 이름 %2자).")
+                          .arg(kNameMax)
+                          .arg(length),
+                      Dialogs::Warning);
+    edBaljucom->setFocus();
+    return false;
+}
+
 bool SupplierRegisterForm::save(const std::function<void()> &work)
 {
     QString failure;
@@ -237,18 +271,17 @@ void SupplierRegisterForm::updateSupplier()
         dialogs().message(this, QStringLiteral("발주처명이 없습니다. 확인바랍니다."));
         return;
     }
+    if (!nameFits(false))
+        return;
     if (dialogs().question(this, QStringLiteral("업데이트합니다.")) != Dialogs::Yes) {
         dialogs().message(this, QStringLiteral("사용자 취소를 했습니다."));
         return;
     }
     const SupplierEntry entry = entryFromBoxes(false);
     const LoginState &login = loginState();
-    // Written only over the row as this grid loaded it: another user's change in between is
-    // re-read and shown, never undone.
-    SupplierEntry seen;
-    for (const SupplierEntry &loaded : std::as_const(m_loaded))
-        if (loaded.no == entry.no)
-            seen = loaded;
+    // Written only over the row the boxes were filled from (or last wrote): another user's change in
+    // between is re-read and shown, never undone, even when a reload of the grid already holds it.
+    const SupplierEntry seen = m_boxSeen;
     int matched = 0;
     std::optional<SupplierEntry> now;
     if (!save([&] {
@@ -271,8 +304,10 @@ void SupplierRegisterForm::updateSupplier()
         dialogs().message(this, kChangedMeanwhile, Dialogs::Warning);
         return;
     }
+    // What was written is what the boxes show and the next save expects: the grid is not read
+    // again, or its row would hold a change the boxes never showed.
+    keepWritten(entry);
     updated();
-    CallData();
 }
 
 void SupplierRegisterForm::addSupplier()
@@ -285,6 +320,8 @@ void SupplierRegisterForm::addSupplier()
         dialogs().message(this, QStringLiteral("거래처(발주처명)이 없습니다. 확인바랍니다."));
         return;
     }
+    if (!nameFits(true))
+        return;
     if (dialogs().question(this, QStringLiteral("신규추가합니다.")) != Dialogs::Yes) {
         dialogs().message(this, QStringLiteral("사용자 취소를 했습니다."));
         return;

@@ -51,13 +51,23 @@ protected:
 private:
     SupplierEntry entryFromBoxes(bool adding) const;
     void clearForNew();
+    // False (said in a box, naming its limit) when the name as it would be stored is longer than its column.
+    bool nameFits(bool adding);
+    static constexpr int kNameMax = 100; // baljucom's characters
     // Runs one save; false (said in a box) when the database refused it.
     bool save(const std::function<void()> &work);
 
     // Shows the row of that `no` in the boxes, as the reloaded grid holds it.
     void pickNo(qint64 no);
 
+    // The row a successful update wrote: the grid row of that supplier shows it, and it is what the
+    // next save of it expects stored.
+    void keepWritten(const SupplierEntry &written);
+
     QHash<quint64, SupplierEntry> m_loaded; // grid row id -> the row as loaded (its key, what a save expects stored)
+    // The row the boxes were filled from (or last wrote): what an update expects stored. A reload of
+    // the grid alone never changes it.
+    SupplierEntry m_boxSeen;
     QHBoxLayout *m_buttons = nullptr;
 };
 

@@ -19,6 +19,9 @@ const QString kCut = QStringLiteral("받은 프로그램 파일이 잘려 있습
 const QString kNoStamp = QStringLiteral("받은 프로그램 파일에 버전 정보가 없습니다.");
 const QString kMainAsUpdater =
     QStringLiteral("받은 파일이 업데이트 프로그램이 아니라 버전 정보(%1)가 있는 본 프로그램입니다.");
+const QString kNoUpdaterMark = QStringLiteral(
+    "받은 파일에 업데이트 프로그램 표시가 없습니다 (이 표시가 없는 이전 버전의 업데이트 프로그램이거나 업데이트 "
+    "프로그램이 아닌 파일입니다).");
 
 // The ELF identification and machine of the running updater: the main program beside it is
 // built for the same machine.
@@ -121,6 +124,10 @@ QString stagedUpdaterFault(const QString &path)
     // off to itself, and no later upload could reach the folder.
     if (const QString stamp = readFileVersionStamp(path); !stamp.isEmpty())
         return kMainAsUpdater.arg(stamp);
+    // Any other runnable file (a damaged main program, a tool, a script, an updater from before the
+    // mark) would open no window, or start itself in a loop, and nothing on the source could mend it.
+    if (readUpdaterMark(path).isEmpty())
+        return kNoUpdaterMark;
     return {};
 }
 

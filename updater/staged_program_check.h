@@ -11,9 +11,10 @@ namespace mossbank::updater {
 // readable version stamp.
 QString stagedProgramFault(const QString &path);
 
-// The same for a staged updater, whose file carries no version stamp: empty when it is a whole
-// program this machine runs without a stamp, else the reason (a stamped file is the main program
-// under the updater's name). A broken updater swapped in could never fetch its mend.
+// The same for a staged updater: empty when it is a whole program this machine runs that carries the
+// updater's mark and no version stamp, else the reason (a stamped file is the main program under
+// the updater's name; a file without the mark is no updater, or one from before the mark). A
+// broken updater swapped in could never fetch its mend.
 QString stagedUpdaterFault(const QString &path);
 
 } // namespace mossbank::updater

@@ -12,6 +12,12 @@ QByteArray marker()
 {
     return QByteArray("MOSSBANK_FILE") + QByteArray("VERSION:");
 }
+// The updater's mark, searched the same way; its whole text is in the updater's file only once,
+// in the mark itself (updater_mark.cpp).
+QByteArray updaterMarker()
+{
+    return QByteArray("MOSSBANK_UPD") + QByteArray("ATERMARK:");
+}
 
 constexpr qsizetype kMaxVersionLength = 64;
 constexpr qsizetype kChunk = 1 << 16;
@@ -32,14 +38,13 @@ bool versionAt(const QByteArray &buffer, qsizetype pos, QString &version)
     version = candidate;
     return true;
 }
-} // namespace
 
-QString readFileVersionStamp(const QString &path)
+// The version after the first well-formed `key` in the file at `path`, or an empty text.
+QString readStampAfter(const QString &path, const QByteArray &key)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray key = marker();
     // The buffer keeps the tail of the previous chunk, so a stamp split across reads is found.
     const qsizetype keep = key.size() + kMaxVersionLength + 1;
     QByteArray buffer;
@@ -66,6 +71,18 @@ QString readFileVersionStamp(const QString &path)
             buffer = buffer.right(keep);
     }
     return {};
+}
+
+} // namespace
+
+QString readFileVersionStamp(const QString &path)
+{
+    return readStampAfter(path, marker());
+}
+
+QString readUpdaterMark(const QString &path)
+{
+    return readStampAfter(path, updaterMarker());
 }
 
 int ExeGetFileVersionInfo(const QString &AppName, TVersionInfo &verInfo)

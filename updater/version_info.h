@@ -26,4 +26,8 @@ int ExeGetFileVersionInfo(const QString &AppName, TVersionInfo &verInfo);
 // The stamped version of a file, or an empty text.
 QString readFileVersionStamp(const QString &path);
 
+// The updater's mark in a file ("MOSSBANK_" "UPDATERMARK:" + "a.b.c.d" + NUL, well formed as the
+// stamp): the updater's version, or an empty text when the file is no updater of ours.
+QString readUpdaterMark(const QString &path);
+
 } // namespace mossbank::updater

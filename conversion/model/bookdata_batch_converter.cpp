@@ -1,6 +1,7 @@
 #include "conversion/model/bookdata_batch_converter.h"
 
 #include "core/isbn.h"
+#include "marclist/model/isbn_weights.h"
 #include "marclist/model/marc_text_numbering.h"
 #include "marclist/model/marc_text_store.h"
 #include "platform/sql_error.h"
@@ -16,23 +17,6 @@ namespace mossbank {
 using namespace bookdata;
 
 namespace {
-
-bool anyIn(const QStringList &forms, const QSet<QString> &set)
-{
-    return std::any_of(forms.begin(), forms.end(), [&](const QString &f) { return set.contains(f); });
-}
-
-// The forms as written and upper-cased: the server is asked for each, and the answer holds the
-// asked texts it found, which the batch compares exactly.
-QStringList upperForms(const QStringList &forms)
-{
-    QStringList out;
-    out.reserve(forms.size() * 2);
-    for (const QString &f : forms)
-        out << f << f.toUpper();
-    out.removeDuplicates();
-    return out;
-}
 
 QString reasonOf(const std::exception &e)
 {
@@ -97,11 +81,15 @@ int BookDataBatchConverter::writeBatch(QList<Pending> &rows, int first, int last
             statements = 0;
             MarcTextStore store(m_db);
 
-            QStringList lookup;
+            // The server weighs each of the batch's texts under the ISBN column's collation and says
+            // which it holds: the batch groups and matches by those weights, so two texts are one book
+            // here exactly when they are one in the column.
+            IsbnWeights weights;
             for (int i = first; i < last; ++i)
-                lookup << rows.at(i).forms;
-            QSet<QString> present = store.presentIsbns(lookup, QString());
+                weights.ask(rows.at(i).forms + QStringList{rows.at(i).key});
+            weights.read(store, QString(), m_collation);
             ++statements;
+            QSet<QString> present = weights.stored();
 
             // Decided in row order; a row that would overwrite a record this batch inserts ends the
             // batch before it, so the next batch reads that record as stored. The store is asked for
@@ -110,20 +98,18 @@ int BookDataBatchConverter::writeBatch(QList<Pending> &rows, int first, int last
             // changes what is stored (a wrong check digit's two forms are not each other's).
             for (int i = first; i < last; ++i) {
                 const QStringList &forms = rows.at(i).forms;
-                if (!anyIn(forms, present)) {
+                if (!weights.anyIn(forms, present)) {
                     inserts << i;
-                    const QString asStored = IsbnMatchKey(trimmedValue(rows.at(i).row[T_020_A_ISBN]));
-                    for (const QString &k : {asStored, asStored.toUpper()}) {
-                        present.insert(k);
-                        insertedHere.insert(k);
-                    }
+                    const QString &asStored = weights.weightOf(rows.at(i).key);
+                    present.insert(asStored);
+                    insertedHere.insert(asStored);
                 } else if (m_options.overwrite) {
-                    if (anyIn(forms, insertedHere))
+                    if (weights.anyIn(forms, insertedHere))
                         break;
                     updates << i;
                 } else {
                     const BookDataRow &row = rows.at(i).row;
-                    const bool thisRun = anyIn(forms, insertedHere) || anyIn(forms, m_insertedThisRun);
+                    const bool thisRun = weights.anyIn(forms, insertedHere) || weights.anyIn(forms, m_insertedThisRun);
                     skippedHere.append({rows.at(i).index,
                                         {row[BNO], trimmedValue(row[T_020_A_ISBN]),
                                          thisRun ? convert_reason::thisRun() : convert_reason::stored()}});
@@ -213,6 +199,7 @@ BatchConvertResult BookDataBatchConverter::run(BookDataSelection &selection)
     try {
         // Not under the lock: a row an older writer stored under another text of the book is met.
         m_older = OlderIsbnTexts::read(m_db);
+        m_collation = MarcTextStore(m_db).isbnCollation();
     } catch (const std::exception &e) {
         result.failed = true;
         result.error = reasonOf(e);
@@ -235,7 +222,7 @@ BatchConvertResult BookDataBatchConverter::run(BookDataSelection &selection)
                     if (key.isEmpty())
                         m_skipped.append({result.visited, {row[BNO], isbn, convert_reason::noIsbn()}});
                     else
-                        pending.append({row, upperForms(m_older.with(BookDataConvertedRow::lookupFormsOf(isbn), key)),
+                        pending.append({row, m_older.with(BookDataConvertedRow::lookupFormsOf(isbn), key), key,
                                         std::nullopt, result.visited});
                 } else {
                     ++result.skipCounted;
@@ -275,7 +262,9 @@ BatchConvertResult BookDataBatchConverter::matchRegistered(const QString &fromDa
     BatchConvertResult result;
     try {
         MarcTextStore store(m_db);
-        const QList<MarcTextRow> rows = store.unownedRegistered(fromDay, toDay, gubun);
+        // Each record's digest is read with its row: a record another user edits while the run goes
+        // on is left and named, never rewritten unseen.
+        const QList<RegisteredRow> rows = store.unownedRegistered(fromDay, toDay, gubun);
         result.total = rows.size();
         BookDataSelection books(m_db, BookDataFilter{});
         // Not under the lock: other users' conversions do not wait on this pass.
@@ -302,10 +291,15 @@ BatchConvertResult BookDataBatchConverter::matchRegistered(const QString &fromDa
                     continue;
                 }
                 const BookDataConvertedRow c = BookDataConvertedRow::convert(*book, m_builder);
-                const int n = store.overwriteUnowned(rows.at(i).no, rows.at(i).isbn, c.values, c.regDate);
+                const int n = store.overwriteUnowned(rows.at(i), c.values, c.regDate);
                 written += n;
-                if (n == 0)
-                    skipped.append({(*book)[BNO], isbn, convert_reason::changedMeanwhile(), no});
+                if (n == 0) {
+                    // Still unowned under the ISBN read: only its record changed.
+                    const std::optional<RegisteredRow> now = store.unownedRow(rows.at(i).no);
+                    const bool edited = now && now->isbn == rows.at(i).isbn;
+                    skipped.append({(*book)[BNO], isbn,
+                                    edited ? convert_reason::editedMeanwhile() : convert_reason::changedMeanwhile(), no});
+                }
                 if (n > 0 && !c.isoExcess.isEmpty())
                     tooLong.append({(*book)[BNO], isbn, c.isoExcess, no});
             }

@@ -11,6 +11,7 @@
 #include "conversion/model/bookdata_selection.h"
 #include "conversion/model/record_builder_frame.h"
 #include "marclist/model/older_isbn_texts.h"
+#include "platform/column_collation.h"
 
 #include <QList>
 #include <QSet>
@@ -43,6 +44,8 @@ inline QString thisRun() { return QStringLiteral("이번 변환에서 같은 ISB
 inline QString noBookData() { return QStringLiteral("같은 ISBN의 책 자료 없음"); }
 // The data match's record got another ISBN (or was deleted or given an owner) after the run read it.
 inline QString changedMeanwhile() { return QStringLiteral("다른 사용자가 ISBN을 바꾸었거나 지운 마크"); }
+// The data match's record was edited (same ISBN, another record) after the run read it.
+inline QString editedMeanwhile() { return QStringLiteral("다른 사용자가 수정한 마크"); }
 } // namespace convert_reason
 
 struct BatchConvertResult {
@@ -89,7 +92,8 @@ public:
 private:
     struct Pending {
         BookDataRow row;
-        QStringList forms; // upper-cased lookup forms
+        QStringList forms; // lookup forms, the key among them
+        QString key;       // what an insert stores
         std::optional<BookDataConvertedRow> converted; // built when the row is written
         qint64 index = 0;  // the row's place in the run (its skip entry sorts by it)
     };
@@ -108,8 +112,9 @@ private:
     int m_lockSeconds = 30;
     std::function<void(const BatchConvertResult &)> m_progress;
     std::function<bool()> m_stopAsked;
-    QSet<QString> m_insertedThisRun; // ISBNs as stored (and upper-cased) by this run's committed inserts
+    QSet<QString> m_insertedThisRun; // weights of the ISBNs this run's committed inserts stored
     OlderIsbnTexts m_older;          // stored texts of a book other than its key, read as a run starts
+    ColumnCollation m_collation;     // the ISBN column's, read as a run starts
     QList<std::pair<qint64, ConvertFailure>> m_skipped; // by row index, sorted into the result
 };
 

@@ -34,16 +34,17 @@ void bindForms(SqlStatement &q, const QStringList &forms)
 }
 
 // Both forms of `isbn` and the texts older writers stored for its book ("978-89-…", typed as the
-// creation window once stored them); none for a text that holds no ISBN.
+// creation window once stored them); none for a text without a key: "ISBN미상" typed for two books
+// names neither, so neither is counted against or written over the other.
 QStringList storedForms(const QSqlDatabase &db, const QString &isbn)
 {
-    const QStringList forms = isbnForms(isbn);
-    if (forms.isEmpty() || forms.first().isEmpty())
-        return {};
     const QString key = IsbnMatchKey(isbn);
+    if (key.isEmpty())
+        return {};
+    const QStringList forms = isbnForms(isbn);
     // The older texts are read with the server's own pattern match: a store on another driver
     // is looked up by the forms alone.
-    if (key.isEmpty() || !isMysqlFamily(db))
+    if (!isMysqlFamily(db))
         return forms;
     return OlderIsbnTexts::read(db, QStringLiteral("MARCFILE")).with(forms, key);
 }
@@ -64,6 +65,21 @@ qint64 MarcFileStore::countByIsbn(const QString &isbn) const
     if (forms.isEmpty())
         return 0;
     return countStored(m_db, forms);
+}
+
+QStringList MarcFileStore::lookupForms(const QString &isbn) const
+{
+    return storedForms(m_db, isbn);
+}
+
+QStringList MarcFileStore::withOlderTexts(QStringList forms) const
+{
+    if (forms.isEmpty() || !isMysqlFamily(m_db))
+        return forms;
+    const OlderIsbnTexts older = OlderIsbnTexts::read(m_db, QStringLiteral("MARCFILE"));
+    for (const QString &form : QStringList(forms))
+        forms = older.with(forms, IsbnMatchKey(form));
+    return forms;
 }
 
 MarcFileStore::Created MarcFileStore::createIfAbsent(const MarcFileEntry &entry)
@@ -177,8 +193,11 @@ IndexCondition indexCondition(const MarcIndexQuery &q)
             names << QStringLiteral(":I%1").arg(i);
             c.values.append({names.last(), q.isbns[i]});
         }
-        // An empty list matches nothing rather than every record without an ISBN.
-        c.sql = names.isEmpty() ? QStringLiteral("1 = 0") : QStringLiteral("ISBN in (%1)").arg(names.join(QStringLiteral(", ")));
+        // An empty list matches nothing rather than every record without an ISBN. An index row is met
+        // by its record's ISBN too, as the creation window counts records.
+        const QString list = names.join(QStringLiteral(", "));
+        c.sql = names.isEmpty() ? QStringLiteral("1 = 0")
+                                : QStringLiteral("(ISBN in (%1) or NO in (select NO from MARCFILE where ISBN in (%1)))").arg(list);
         return c;
     }
     }
@@ -212,12 +231,24 @@ MarcFileStore::Count MarcFileStore::countIndex(const MarcIndexQuery &query) cons
     return result;
 }
 
+const char *const kIndexColumns[] = {"ISBN", "CHECKED", "TITLE", "ITITLE", "AUTHOR", "PUBLISHER", "PUBYEAR",
+                                     "REGDATE", "EDITDATE", "GUBUN"};
+constexpr int kIndexColumnCount = int(std::size(kIndexColumns));
+
 QList<MarcIndexRow> MarcFileStore::indexPage(const MarcIndexQuery &query, qint64 afterNo, int limit) const
 {
     const IndexCondition c = indexCondition(query);
-    SqlStatement page(m_db, QStringLiteral("select NO, ISBN, CHECKED, TITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, EDITDATE "
-                                           "from MARCSCH where (") + c.sql
-                                + QStringLiteral(") and NO > :AFTER order by NO limit :LIMIT"));
+    QStringList columns, shown;
+    for (const char *column : kIndexColumns) {
+        columns << QString::fromLatin1(column);
+        shown << QStringLiteral("S.") + QString::fromLatin1(column);
+    }
+    // One statement reads the rows shown and the pair a delete compares, so both are of one moment.
+    SqlStatement page(m_db, QStringLiteral("select S.NO, %1, F.NO, F.MARCFILE from (select NO, %2 from MARCSCH where (")
+                                    .arg(shown.join(QStringLiteral(", ")), columns.join(QStringLiteral(", ")))
+                                + c.sql
+                                + QStringLiteral(") and NO > :AFTER order by NO limit :LIMIT) S"
+                                                 " left join MARCFILE F on F.NO = S.NO order by S.NO"));
     bindCondition(page, c);
     page.bind(QStringLiteral(":AFTER"), afterNo).bind(QStringLiteral(":LIMIT"), limit);
     page.exec();
@@ -225,27 +256,34 @@ QList<MarcIndexRow> MarcFileStore::indexPage(const MarcIndexQuery &query, qint64
     while (page.next()) {
         MarcIndexRow r;
         r.no = page.value(0).toLongLong();
-        r.isbn = page.value(1).toString();
-        r.checked = page.value(2).toString();
-        r.title = page.value(3).toString();
-        r.author = page.value(4).toString();
-        r.publisher = page.value(5).toString();
-        r.pubYear = page.value(6).toString();
-        r.regDate = page.value(7).toString();
-        r.editDate = page.value(8).toString();
+        QList<QVariant> index;
+        for (int i = 0; i < kIndexColumnCount; ++i)
+            index << QVariant(marcFileText(page.value(1 + i))); // NULL as a null text, '' as ''
+        r.isbn = index[0].toString();
+        r.checked = index[1].toString();
+        r.title = index[2].toString();
+        r.author = index[4].toString();
+        r.publisher = index[5].toString();
+        r.pubYear = index[6].toString();
+        r.regDate = index[7].toString();
+        r.editDate = index[8].toString();
+        r.seen.no = r.no;
+        r.seen.index = index;
+        if (!page.value(1 + kIndexColumnCount).isNull())
+            r.seen.record = marcFileText(page.value(2 + kIndexColumnCount));
         rows.append(r);
     }
     return rows;
 }
 
-std::optional<QString> MarcFileStore::recordOf(qint64 no) const
+std::optional<MarcFileStore::Stored> MarcFileStore::recordOf(qint64 no) const
 {
-    SqlStatement find(m_db, QStringLiteral("select MARCFILE from MARCFILE where NO = :NO"));
+    SqlStatement find(m_db, QStringLiteral("select MARCFILE, ISBN from MARCFILE where NO = :NO"));
     find.bind(QStringLiteral(":NO"), no).exec();
     if (!find.next())
         return std::nullopt;
     // NULL stays apart from '': an edit of a record read as NULL was read with NULL.
-    return marcFileText(find.value(0));
+    return Stored{marcFileText(find.value(0)), find.value(1).toString()};
 }
 
 MarcFileStore::SaveResult MarcFileStore::saveEdited(qint64 no, const QString &seen, const QString &record,
@@ -309,34 +347,6 @@ QList<qint64> deleteTyped(const QSqlDatabase &db, const QList<qint64> &numbers)
 
 } // namespace
 
-namespace {
-
-const char *const kIndexColumns[] = {"ISBN", "CHECKED", "TITLE", "ITITLE", "AUTHOR", "PUBLISHER", "PUBYEAR",
-                                     "REGDATE", "EDITDATE", "GUBUN"};
-
-} // namespace
-
-std::optional<MarcFileStore::Listed> MarcFileStore::listed(qint64 no) const
-{
-    Listed l;
-    l.no = no;
-    QStringList columns;
-    for (const char *c : kIndexColumns)
-        columns << QString::fromLatin1(c);
-    SqlStatement index(m_db, QStringLiteral("select %1 from MARCSCH where NO = :NO").arg(columns.join(QStringLiteral(", "))));
-    index.bind(QStringLiteral(":NO"), no).exec();
-    if (index.next()) {
-        QList<QVariant> values;
-        for (int i = 0; i < columns.size(); ++i)
-            values << QVariant(marcFileText(index.value(i))); // NULL as a null text, '' as ''
-        l.index = values;
-    }
-    l.record = recordOf(no);
-    if (!l.index && !l.record)
-        return std::nullopt;
-    return l;
-}
-
 QList<qint64> MarcFileStore::deleteListed(const QList<qint64> &typed, const QList<Listed> &pairs, QList<qint64> *changed)
 {
     if (typed.isEmpty() && pairs.isEmpty())
@@ -347,7 +357,7 @@ QList<qint64> MarcFileStore::deleteListed(const QList<qint64> &typed, const QLis
             const RowKey key{{QStringLiteral("NO"), p.no}};
             SeenValues index;
             if (p.index)
-                for (int i = 0; i < int(std::size(kIndexColumns)); ++i)
+                for (int i = 0; i < kIndexColumnCount; ++i)
                     index.append({QString::fromLatin1(kIndexColumns[i]), p.index->value(i)});
             const SeenValues record{{QStringLiteral("MARCFILE"), QVariant(p.record.value_or(QString()))}};
             // Both rows as listed (a row not there then is not there now), locked until the commit.
@@ -376,6 +386,9 @@ QList<qint64> MarcFileStore::deleteListed(const QList<qint64> &typed, const QLis
         if (changed)
             *changed = left;
         std::sort(deleted.begin(), deleted.end());
+        // Raised in the delete's transaction: a deleted newest pair's number is never given again.
+        if (!deleted.isEmpty())
+            keepHighestGiven(m_db, QStringLiteral("MARCFILE"), deleted.last());
         return deleted;
     });
 }

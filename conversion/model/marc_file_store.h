@@ -1,7 +1,7 @@
 #pragma once
 // Every statement on MARCFILE and MARCSCH, the MARC file store of the individual creation window:
-// the record pair written together, looked up by both forms of an ISBN. An empty ISBN matches
-// nothing, so books without one never overwrite each other. Records are ISO 2709 text (UTF-16
+// the record pair written together, looked up by both forms of an ISBN. A text without a key
+// ("", "ISBN미상") matches nothing, so books without one never overwrite each other. Records are ISO 2709 text (UTF-16
 // lengths), stored as UTF-8 by the utf8mb4 connection.
 #include <QDate>
 #include <QList>
@@ -37,10 +37,19 @@ struct MarcIndexQuery {
     QStringList isbns;        // ISBN list (both forms) or the matching pair
 };
 
-// One index row as the panel's grid shows it.
+// A pair as a search read it: the index row's columns and the record, NULL kept apart from ''
+// (none: that row was not there). A delete of the pair compares exactly these.
+struct MarcFilePair {
+    qint64 no = 0;
+    std::optional<QList<QVariant>> index; // ISBN, CHECKED, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, EDITDATE, GUBUN
+    std::optional<QString> record;
+};
+
+// One index row as the panel's grid shows it, with the pair as read by the same statement.
 struct MarcIndexRow {
     qint64 no = 0;
     QString isbn, checked, title, author, publisher, pubYear, regDate, editDate;
+    MarcFilePair seen;
 };
 
 class MarcFileStore {
@@ -50,8 +59,13 @@ public:
 
     explicit MarcFileStore(QSqlDatabase db) : m_db(std::move(db)) {}
 
-    // Records stored under either form of `isbn`; 0 for an empty one.
+    // Records stored under either form of `isbn` or a text older writers stored for its book; 0 for
+    // a text without a key ("", "ISBN미상", "0"): such a book is never counted against another.
     qint64 countByIsbn(const QString &isbn) const;
+    // The ISBN texts a lookup of `isbn` meets, as countByIsbn counts them; none without a key.
+    QStringList lookupForms(const QString &isbn) const;
+    // `forms` with the texts older writers stored for the books they key to, read once.
+    QStringList withOlderTexts(QStringList forms) const;
 
     struct Created {
         bool inserted = false; // false: a record of the ISBN was stored meanwhile (ask, then update)
@@ -67,7 +81,8 @@ public:
     int updateByIsbn(const QString &isbn, const QString &record, const QString &editDate);
 
     // The index search: its count (with the statement as sent, values written in, for display) and
-    // its rows a page at a time, by NO, after `afterNo`.
+    // its rows a page at a time, by NO, after `afterNo`, each with its pair read in the same
+    // statement. The ISBN searches meet an index row by its own ISBN or by its record's.
     struct Count {
         qint64 count = 0;
         QString statement;
@@ -75,8 +90,12 @@ public:
     Count countIndex(const MarcIndexQuery &query) const;
     QList<MarcIndexRow> indexPage(const MarcIndexQuery &query, qint64 afterNo, int limit) const;
 
-    // The stored ISO record of `no`; nullopt when there is no such record.
-    std::optional<QString> recordOf(qint64 no) const;
+    // The stored ISO record of `no` with its ISBN column (NULL as ""); nullopt when there is no
+    // such record.
+    struct Stored {
+        QString record, isbn;
+    };
+    std::optional<Stored> recordOf(qint64 no) const;
 
     // A corrected record written over record `no` in one transaction with its EDITDATE (and CHECKED
     // 'y' when `markChecked`), only while it still holds `seen` exactly (an overwrite the user
@@ -89,14 +108,8 @@ public:
     // had a record or an index row; the others are missing.
     QList<qint64> deleteNumbers(const QList<qint64> &numbers);
 
-    // A pair as read when its number was put into the delete list from the grid: the index row's
-    // columns and the record, NULL kept apart from '' (none: that row was not there).
-    struct Listed {
-        qint64 no = 0;
-        std::optional<QList<QVariant>> index; // ISBN, CHECKED, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, EDITDATE, GUBUN
-        std::optional<QString> record;
-    };
-    std::optional<Listed> listed(qint64 no) const;
+    // A pair as the grid showed it when its number was put into the delete list.
+    using Listed = MarcFilePair;
     // Deletes the typed numbers' pairs as deleteNumbers does and, in the same transaction, each
     // listed pair only while both its rows are exactly as listed; the listed pairs left (changed or
     // gone since) are returned in `changed`. Returns the numbers deleted.

@@ -1,5 +1,7 @@
 #include "marclist/files/marc_list_sheet.h"
 
+#include "core/isbn.h"
+
 namespace mossbank {
 
 QStringList MarcListSheetHeaders()
@@ -35,9 +37,10 @@ QStringList MarcListSheetRow(const MarcFileRecord &record, int no)
             auto v = [&r](const char *tag, const char *code) {
                 return r.GetTagItem(QString::fromLatin1(tag), QString::fromLatin1(code), false);
             };
-            QString isbn = v("020", "a").trimmed();
+            // Shown whole as typed: the record model's value stops at the first hyphen or blank.
+            QString isbn = Marc020Shown(r.RawMarc(), u'a');
             if (isbn.isEmpty())
-                isbn = v("020", "z").trimmed();
+                isbn = Marc020Shown(r.RawMarc(), u'z');
             QString author = v("245", "d");
             if (author.isEmpty())
                 author = v("245", "c");

@@ -43,13 +43,38 @@ QString applyAnotherBook(const QString &isbn, const QString &title)
         .arg(isbn, title);
 }
 
-bool holdsAnotherBook(const QString &seen, const QString &now)
+namespace {
+
+// 020 $a as typed, of MARC text or an ISO record: the record model's value stops at the first
+// hyphen, so "978-89-…" would read as "978".
+QString typed020(const QString &record)
 {
-    const auto key = [](const QString &text) {
-        return IsbnMatchKey(TMARC(text).GetTagItem(QStringLiteral("020"), QStringLiteral("a"), false).trimmed());
-    };
-    const QString was = key(seen), is = key(now);
-    return !was.isEmpty() && !is.isEmpty() && was != is;
+    return Marc020Subfield(TMARC(record).RawMarc(), u'a');
+}
+
+} // namespace
+
+QString storedBookKey(const QString &marcText, const QString &isbnColumn)
+{
+    if (QString key = IsbnMatchKey(typed020(marcText)); !key.isEmpty())
+        return key;
+    return IsbnMatchKey(isbnColumn);
+}
+
+QString storedBookIsbn(const QString &marcText, const QString &isbnColumn)
+{
+    if (QString key = storedBookKey(marcText, isbnColumn); !key.isEmpty())
+        return key;
+    if (QString stored = IsbnStoredText(typed020(marcText)); !stored.isEmpty())
+        return stored;
+    return isbnColumn.trimmed();
+}
+
+bool holdsAnotherBook(const QString &seen, const QString &seenIsbn, const QString &now, const QString &nowIsbn)
+{
+    const QString was = storedBookKey(seen, seenIsbn), is = storedBookKey(now, nowIsbn);
+    // The ISBN column compares case-blind: "upc …" and "UPC …" are one key there.
+    return !was.isEmpty() && !is.isEmpty() && was.compare(is, Qt::CaseInsensitive) != 0;
 }
 
 QString storeStamp(const QDateTime &time)

@@ -19,9 +19,16 @@ inline const QString kApplyChangedByOther = QStringLiteral("다른 사용자가 
 QString applyChangedByOther(const QString &isbn, const QString &title);
 // Told instead of asking when the number now holds another book than the record the user saw.
 QString applyAnotherBook(const QString &isbn, const QString &title);
-// Whether the stored record `now` is another book than the record `seen` (MARC texts): the keys of
-// their ISBNs (020 $a) differ. A record without an ISBN is taken as the same book.
-bool holdsAnotherBook(const QString &seen, const QString &now);
+// The key a stored record names its book by: its 020 $a, read whole, through the one key function;
+// where that holds none, its row's ISBN column's; "" when neither holds one.
+QString storedBookKey(const QString &marcText, const QString &isbnColumn);
+// The ISBN a question or refusal names a stored record's book by: its key, else the text a writer
+// stores for its 020 $a ("ISBN미상"), else its ISBN column as written.
+QString storedBookIsbn(const QString &marcText, const QString &isbnColumn);
+// Whether the stored record `now` (with its row's ISBN column) is another book than the record
+// `seen` (with the column as then read): their keys (storedBookKey) differ. A record keyed by neither
+// is taken as the same book.
+bool holdsAnotherBook(const QString &seen, const QString &seenIsbn, const QString &now, const QString &nowIsbn);
 inline const QString kApplyUnseen =
     QStringLiteral("읽어 온 때의 마크를 알 수 없어 DB에는 저장하지 않았습니다. 다시 조회한 뒤 저장하세요.");
 inline const QString kApplyNoRow = QStringLiteral("적용할 행을 선택하지 않았습니다.");

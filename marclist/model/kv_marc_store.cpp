@@ -1,6 +1,7 @@
 #include "marclist/model/kv_marc_store.h"
 
 #include "core/isbn.h"
+#include "marclist/model/older_isbn_texts.h"
 #include "platform/sql_error.h"
 #include "platform/sql_statement.h"
 #include "platform/write_while_seen.h"
@@ -61,6 +62,13 @@ KvRow isbnRow(const SqlStatement &s, const QString &typed)
 QString isbnKey(const QString &isbn)
 {
     return isbn.trimmed().toUpper();
+}
+
+// The texts older versions stored for a book ("978-89-…", "…(pbk.)"), read with the server's own
+// pattern match: a store on another driver is looked up by the forms alone.
+OlderIsbnTexts olderTexts(const QSqlDatabase &db)
+{
+    return isMysqlFamily(db) ? OlderIsbnTexts::read(db, QStringLiteral("MARCFILE")) : OlderIsbnTexts();
 }
 
 } // namespace
@@ -141,7 +149,7 @@ KvDetailResult KvMarcStore::detailSearch(const KvDetailFields &f)
 {
     const QString typedIsbn = f.isbn.trimmed().toUpper();
     // A typed ISBN that gives no form at all (only blanks) adds no condition.
-    const QStringList forms = typedIsbn.isEmpty() ? QStringList() : isbnForms(typedIsbn);
+    const QStringList forms = typedIsbn.isEmpty() ? QStringList() : olderTexts(connection()).lookupForms(typedIsbn);
     KvDetailResult result;
     result.statement = detailStatement(f, int(forms.size()));
     SqlStatement s(connection(), result.statement);
@@ -184,13 +192,18 @@ QList<KvRow> KvMarcStore::isbnSearch(const QString &typedIsbn)
 
 QList<KvRow> KvMarcStore::isbnSearchMany(const QStringList &typedIsbns, QList<bool> &found)
 {
+    return isbnSearchMany(typedIsbns, found, olderTexts(connection()));
+}
+
+QList<KvRow> KvMarcStore::isbnSearchMany(const QStringList &typedIsbns, QList<bool> &found, const OlderIsbnTexts &older)
+{
     found = QList<bool>(typedIsbns.size(), false);
     QStringList typed;
     QList<QStringList> formsOf;
     QStringList all;
     for (const QString &t : typedIsbns) {
         typed << t.trimmed().toUpper();
-        formsOf << (typed.last().isEmpty() ? QStringList() : isbnForms(typed.last()));
+        formsOf << (typed.last().isEmpty() ? QStringList() : older.lookupForms(typed.last()));
         for (const QString &f : std::as_const(formsOf.last()))
             if (!all.contains(f))
                 all << f;
@@ -230,11 +243,13 @@ QList<KvRow> KvMarcStore::isbnSearchMany(const QStringList &typedIsbns, QList<bo
 
 void KvMarcStore::isbnSearchLines(const QStringList &typedIsbns, const IsbnSink &sink, int perStatement)
 {
+    // Read once for the whole list.
+    const OlderIsbnTexts older = olderTexts(connection());
     int done = 0;
     while (done < typedIsbns.size()) {
         const QStringList part = typedIsbns.mid(done, perStatement);
         QList<bool> found;
-        QList<KvRow> rows = isbnSearchMany(part, found);
+        QList<KvRow> rows = isbnSearchMany(part, found, older);
         QStringList missing;
         for (int i = 0; i < part.size(); ++i)
             if (!found[i])
@@ -247,25 +262,22 @@ void KvMarcStore::isbnSearchLines(const QStringList &typedIsbns, const IsbnSink 
 
 KvDeleteResult KvMarcStore::deletePairs(const QList<QPair<int, qint64>> &rows, const QStringList &seen)
 {
-    if (!seen.isEmpty() && seen.size() != rows.size())
+    if (seen.size() != rows.size())
         throw SqlUsageError(QStringLiteral("%1 records seen for %2 rows to delete").arg(seen.size()).arg(rows.size()));
     KvDeleteResult result;
     QSqlDatabase db = connection();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const int row = rows.at(i).first;
         const qint64 no = rows.at(i).second;
-        const bool checked = !seen.isEmpty();
         try {
             // -1: the record is there but no longer the text the row was read with.
             const int matched = inTransaction(db, [&] {
-                const SeenValues seenRecord{{QStringLiteral("MARCFILE"), checked ? QVariant(seen.at(i)) : QVariant()}};
-                SqlStatement file(db, QStringLiteral("delete from MARCFILE WHERE NO=:SNO")
-                                          + (checked ? QStringLiteral(" and ") + exactlySeenCondition(db, {}, seenRecord) : QString()));
+                const SeenValues seenRecord{{QStringLiteral("MARCFILE"), QVariant(seen.at(i))}};
+                SqlStatement file(db, QStringLiteral("delete from MARCFILE WHERE NO=:SNO and ") + exactlySeenCondition(db, {}, seenRecord));
                 file.bind(QStringLiteral("SNO"), no);
-                if (checked)
-                    bindExactlySeen(file, db, {}, seenRecord);
+                bindExactlySeen(file, db, {}, seenRecord);
                 file.exec();
-                if (checked && file.rowsAffected() == 0) {
+                if (file.rowsAffected() == 0) {
                     SqlStatement still(db, QStringLiteral("select count(*) from MARCFILE WHERE NO=:SNO"));
                     still.bind(QStringLiteral("SNO"), no).exec();
                     if (still.next() && still.value(0).toLongLong() > 0)

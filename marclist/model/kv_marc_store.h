@@ -13,6 +13,8 @@
 
 namespace mossbank {
 
+class OlderIsbnTexts;
+
 // MOSSBANK_KV_DRIVER (default QMYSQL), MOSSBANK_KV_HOST, _PORT, _NAME, _USER, _PASSWORD. Host, port
 // and password default to the main connection's, the name to the main name + "_second", the user
 // to "tolbrin".
@@ -73,7 +75,8 @@ public:
 
     // The detail search: at most kDetailCap rows in the server's order.
     KvDetailResult detailSearch(const KvDetailFields &fields);
-    // The rows of one ISBN of the list (upper-cased, trimmed; looked for in both forms), each with
+    // The rows of one ISBN of the list (upper-cased, trimmed; looked for in both forms and the texts
+    // older versions stored for its book), each with
     // that ISBN as SRH_ISBN. None for a text with no form.
     QList<KvRow> isbnSearch(const QString &typedIsbn);
     // Several ISBNs in one statement: the rows of each in list order, then their server order;
@@ -87,16 +90,18 @@ public:
     void isbnSearchLines(const QStringList &typedIsbns, const IsbnSink &sink, int perStatement = 50);
 
     // Deletes the records of `rows` (grid row, NO) top to bottom, each MARCFILE and MARCSCH pair in
-    // one transaction. With `seen` (the record each row was read with, in the order of `rows`) a
-    // record that is no longer that text is kept and its row named. Stops at the first error;
-    // earlier pairs stay deleted.
-    KvDeleteResult deletePairs(const QList<QPair<int, qint64>> &rows, const QStringList &seen = {});
+    // one transaction, each only while its record is still `seen` (the record each row was read
+    // with, in the order of `rows`): a record that is no longer that text is kept and its row
+    // named. Stops at the first error; earlier pairs stay deleted.
+    KvDeleteResult deletePairs(const QList<QPair<int, qint64>> &rows, const QStringList &seen);
 
     // The statements' texts, for tests.
     static QString detailStatement(const KvDetailFields &fields, int isbnForms);
     static QString isbnStatement(int forms);
 
 private:
+    QList<KvRow> isbnSearchMany(const QStringList &typedIsbns, QList<bool> &found, const OlderIsbnTexts &older);
+
     QSqlDatabase m_db;
 };
 

@@ -1,5 +1,7 @@
 #include "marclist/model/label_source.h"
 
+#include "core/isbn.h"
+
 #include "platform/sql_statement.h"
 
 #include <exception>
@@ -25,7 +27,8 @@ QStringList labelValues(const Record &r, bool authorFromC)
     QString author = item("245", "d");
     if (author.isEmpty() && authorFromC)
         author = item("245", "c");
-    return {item("020", "a"), item("245", "a"), author,        item("260", "b"), item("049", "f"),
+    // The label's ISBN is shown whole as typed: the record model's value stops at the first hyphen.
+    return {Marc020Shown(r.RawMarc(), u'a'), item("245", "a"), author,        item("260", "b"), item("049", "f"),
             item("090", "a"), item("090", "b"), item("090", "c"), item("049", "c"), item("049", "l")};
 }
 

@@ -4,6 +4,7 @@
 #include "core/marc_line_sort.h"
 #include "core/string_helpers.h"
 #include "marclist/model/apply_record.h"
+#include "marclist/model/isbn_weights.h"
 #include "marclist/model/marc_text_numbering.h"
 #include "platform/sql_error.h"
 
@@ -14,22 +15,39 @@
 namespace mossbank {
 
 namespace {
-// The texts a row's ISBN is looked up by: its key's forms as typed and upper-cased, or, for a text
-// that holds no ISBN, the text a writer stores for it (a company's second such record is left out).
+// The texts a row's ISBN is looked up by: its key's forms, or, for a text that holds no ISBN, the
+// text a writer stores for it (a company's second such record is left out).
 QStringList askedForms(const QString &typed, const OlderIsbnTexts &older)
 {
     QStringList forms;
     const QString key = IsbnMatchKey(typed);
     if (key.isEmpty()) {
         if (const QString stored = IsbnStoredText(typed); !stored.isEmpty())
-            forms << stored << stored.toUpper();
+            forms << stored;
     } else {
         for (const QString &f : older.with(isbnForms(typed), key))
             if (!f.isEmpty())
-                forms << f << f.toUpper();
+                forms << f;
     }
     forms.removeDuplicates();
     return forms;
+}
+
+// ASCII letters upper-cased ("upc" as "UPC"), every other character as it is: QString::toUpper
+// would make "ß" "SS", which the ISBN column need not hold equal to the text the row was read by.
+QString asciiUpper(QString text)
+{
+    for (QChar &c : text)
+        if (c.unicode() >= u'a' && c.unicode() <= u'z')
+            c = QChar(char16_t(c.unicode() - u'a' + u'A'));
+    return text;
+}
+
+// What an insert stores in ISBN for a row ("" for none, never NULL).
+QString storedIsbnOf(const UploadRow &row)
+{
+    const QString isbn = asciiUpper(IsbnStoredText(row.isbn));
+    return isbn.isNull() ? QStringLiteral("") : isbn;
 }
 } // namespace
 
@@ -64,7 +82,7 @@ MarcTextValues MarcStoreUploader::valuesOf(const UploadRow &row)
     // Blank values are stored as empty texts, never as NULL. A cell edited by hand is stored under
     // the one key, as the cells the grid fills are.
     const auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
-    v.isbn = text(IsbnStoredText(row.isbn).toUpper());
+    v.isbn = storedIsbnOf(row);
     v.title = StrLeftWhole(row.title.trimmed(), kStoreTitleLength);
     v.ititle = StrLeftWhole(MakeIndexTitle(row.title.trimmed()), kStoreTitleLength);
     v.author = StrLeftWhole(row.author.trimmed(), kStoreNameLength);
@@ -85,31 +103,57 @@ MarcTextValues MarcStoreUploader::valuesOf(const UploadRow &row)
 // as held.
 QList<MarcStoreUploader::Planned> MarcStoreUploader::plan(const QList<UploadRow> &rows, int first, int last)
 {
-    QStringList lookup;
-    for (int i = first; i < last; ++i)
-        lookup << askedForms(rows.at(i).isbn.trimmed(), m_older);
-    QSet<QString> present = m_store.presentIsbns(lookup, m_company);
+    // The server weighs the batch's texts under the ISBN column's collation and says which the
+    // company holds: rows are one book exactly when the column holds their texts equal.
+    IsbnWeights weights;
+    QList<QStringList> asked;
+    QStringList stored;
+    for (int i = first; i < last; ++i) {
+        asked << askedForms(rows.at(i).isbn.trimmed(), m_older);
+        stored << storedIsbnOf(rows.at(i));
+        weights.ask(asked.last() + QStringList{stored.last()});
+    }
+    weights.read(m_store, m_company, m_collation);
+    QSet<QString> present = weights.stored();
     QList<Planned> out;
     for (int i = first; i < last; ++i) {
         const QString typed = rows.at(i).isbn.trimmed();
         const QString key = IsbnMatchKey(typed);
-        // A text without an ISBN ("ISBN미상") is held under the text stored for it, never a key.
-        const QString stored = key.isEmpty() ? IsbnStoredText(typed) : key;
-        if (stored.isEmpty()) {
+        const QString &asStored = stored.at(i - first);
+        // A text without an ISBN ("ISBN미상", "0") is held under the text stored for it, never a key.
+        if (asStored.isEmpty()) {
             out.append({i, UploadDecision::Insert, {}});
             continue;
         }
-        const QStringList forms = askedForms(typed, m_older);
-        const bool held = std::any_of(forms.begin(), forms.end(), [&](const QString &f) { return present.contains(f); });
-        if (!held) {
+        // The text the row is stored under is asked too: a company's row stored by an earlier upload is met.
+        const QStringList forms = asked.at(i - first) + QStringList{asStored};
+        if (!weights.anyIn(forms, present)) {
             out.append({i, UploadDecision::Insert, forms});
-            present.insert(stored);
-            present.insert(stored.toUpper());
+            present.insert(weights.weightOf(asStored));
         } else if (key.size() == 10 || key.size() == 13) {
             out.append({i, UploadDecision::Update, m_older.with(isbnForms(typed), key)});
         } else {
             out.append({i, UploadDecision::LeftOut, forms});
         }
+    }
+    // A stored row matched by several updates takes the last one's values: each weight is left
+    // to the last update that lists it, so the joined update meets each stored row once.
+    QSet<QString> later;
+    for (qsizetype p = out.size() - 1; p >= 0; --p) {
+        Planned &planned = out[p];
+        if (planned.decision != UploadDecision::Update)
+            continue;
+        QStringList kept;
+        QSet<QString> here;
+        for (const QString &f : std::as_const(planned.forms)) {
+            const QString &w = weights.weightOf(f);
+            if (!later.contains(w) && !here.contains(w)) {
+                here.insert(w);
+                kept << f;
+            }
+        }
+        later.unite(here);
+        planned.forms = kept;
     }
     return out;
 }
@@ -131,6 +175,7 @@ UploadResult MarcStoreUploader::upload(const QList<UploadRow> &rows)
     }
     // Not under the lock: a row an older writer stored under another text of the book is met.
     m_older = OlderIsbnTexts::read(m_db);
+    m_collation = m_store.isbnCollation();
     QList<UploadRow> work;
     work.reserve(eligible.size());
     for (int i : eligible)

@@ -65,7 +65,7 @@ public:
 
     UploadResult upload(const QList<UploadRow> &rows);
 
-    // The values a row writes (trimmed, cut, index title, ISBN upper-cased).
+    // The values a row writes (trimmed, cut, index title, the ISBN's ASCII letters upper-cased).
     static MarcTextValues valuesOf(const UploadRow &row);
 
 private:
@@ -83,6 +83,7 @@ private:
     MarcTextStore m_store;
     QString m_company;
     OlderIsbnTexts m_older; // stored texts of a book other than its key, read as an upload starts
+    ColumnCollation m_collation; // the ISBN column's, read as an upload starts
     QString m_today;
     int m_batchRows = kBatchRows;
     int m_lockSeconds = 30;

@@ -5,6 +5,7 @@
 #include "platform/bulk_insert.h"
 #include "platform/db_settings.h"
 #include "platform/sql_error.h"
+#include "platform/sql_numbering.h"
 #include "platform/sql_statement.h"
 #include "platform/sql_transaction.h"
 #include "platform/sql_worker_pool.h"
@@ -462,9 +463,18 @@ void readIsbnBatch(const QSqlDatabase &db, const QList<QStringList> &forms, int 
     if (!company.isEmpty())
         q.bind(QStringLiteral(":company"), company);
     q.exec();
+    // Two of an entry's texts the column's collation holds equal ("…9" and an older "…9 ") meet
+    // the same row: it is given once.
+    int lastPos = -1;
+    qint64 lastNo = 0;
     while (q.next()) {
         const int pos = q.value(8).toInt();
-        row(pos, readRow(q));
+        MarcTextRow r = readRow(q);
+        if (pos == lastPos && r.no == lastNo)
+            continue;
+        lastPos = pos;
+        lastNo = r.no;
+        row(pos, std::move(r));
     }
 }
 
@@ -519,15 +529,14 @@ void MarcTextStore::searchIsbnForms(const QList<QStringList> &forms, const QStri
 }
 
 int MarcTextStore::update(qint64 no, const MarcTextValues &v, const QString &editDate,
-                          const std::optional<QString> &company, const std::optional<QString> &seen)
+                          const std::optional<QString> &company, const QString &seen)
 {
     QString sql = QStringLiteral(
         "update MARCTEXT set  ISBN = :isbn, TITLE = :title, ITITLE = :ititle, AUTHOR = :author, PUBLISHER = :publisher,"
         " PUBYEAR = :pubyear, MARCFILE = :marcdata, EDITDATE = :editdate where No=:no ");
     if (company)
         sql += QStringLiteral(" and COMPANY=:userCom");
-    if (seen)
-        sql += QStringLiteral(" and ") + exactlySeenCondition({}, seenMarc(*seen));
+    sql += QStringLiteral(" and ") + exactlySeenCondition({}, seenMarc(seen));
     SqlStatement q(m_db, sql);
     q.bind(QStringLiteral(":isbn"), v.isbn)
         .bind(QStringLiteral(":title"), v.title)
@@ -540,8 +549,7 @@ int MarcTextStore::update(qint64 no, const MarcTextValues &v, const QString &edi
         .bind(QStringLiteral(":no"), no);
     if (company)
         q.bind(QStringLiteral(":userCom"), *company);
-    if (seen)
-        bindExactlySeen(q, {}, seenMarc(*seen));
+    bindExactlySeen(q, {}, seenMarc(seen));
     q.exec();
     return q.rowsAffected();
 }
@@ -602,12 +610,19 @@ std::optional<MarcTextRow> MarcTextStore::read(qint64 no, QString *company)
 
 int MarcTextStore::remove(qint64 no, const QString &company, const QString &seen)
 {
-    SqlStatement q(m_db, QStringLiteral("delete from MARCTEXT where NO = :SNO and COMPANY = :COMPANY and ")
-                             + exactlySeenCondition({}, seenMarc(seen)));
-    q.bind(QStringLiteral(":SNO"), no).bind(QStringLiteral(":COMPANY"), company);
-    bindExactlySeen(q, {}, seenMarc(seen));
-    q.exec();
-    return q.rowsAffected();
+    // The number is kept as given in the delete's own transaction: no numbering finds the row gone
+    // and the mark not yet raised, so the number never names another book.
+    return inTransaction(m_db, [&] {
+        SqlStatement q(m_db, QStringLiteral("delete from MARCTEXT where NO = :SNO and COMPANY = :COMPANY and ")
+                                 + exactlySeenCondition({}, seenMarc(seen)));
+        q.bind(QStringLiteral(":SNO"), no).bind(QStringLiteral(":COMPANY"), company);
+        bindExactlySeen(q, {}, seenMarc(seen));
+        q.exec();
+        const int deleted = q.rowsAffected();
+        if (deleted > 0)
+            keepHighestGiven(m_db, QStringLiteral("MARCTEXT"), no);
+        return deleted;
+    });
 }
 
 namespace {
@@ -676,7 +691,7 @@ int MarcTextStore::updateIsbnForms(const QStringList &forms, const MarcTextValue
 }
 
 int MarcTextStore::updateEdited(qint64 no, const MarcTextValues &v, const QString &editDate, const QStringList &companies,
-                                const std::optional<QString> &seen)
+                                const QString &seen)
 {
     if (companies.isEmpty())
         return 0;
@@ -688,16 +703,14 @@ int MarcTextStore::updateEdited(qint64 no, const MarcTextValues &v, const QStrin
     if (!v.isbn.isEmpty())
         sql += QStringLiteral(", ISBN = :ISBN");
     sql += QStringLiteral(" where NO = :NO and COMPANY in ( %1)").arg(names.join(QStringLiteral(", ")));
-    if (seen)
-        sql += QStringLiteral(" and ") + exactlySeenCondition({}, seenMarc(*seen));
+    sql += QStringLiteral(" and ") + exactlySeenCondition({}, seenMarc(seen));
     SqlStatement q(m_db, sql);
     bindEditValues(q, v, editDate).bind(QStringLiteral(":NO"), no);
     if (!v.isbn.isEmpty())
         q.bind(QStringLiteral(":ISBN"), v.isbn);
     for (int i = 0; i < companies.size(); ++i)
         q.bind(names.at(i), companies.at(i));
-    if (seen)
-        bindExactlySeen(q, {}, seenMarc(*seen));
+    bindExactlySeen(q, {}, seenMarc(seen));
     q.exec();
     return q.rowsAffected();
 }
@@ -719,12 +732,12 @@ QSet<QString> MarcTextStore::presentIsbns(const QStringList &isbns, const QStrin
     batchSize = qMax(1, batchSize);
     for (qsizetype first = 0; first < wanted.size(); first += batchSize) {
         const QStringList part = wanted.mid(first, batchSize);
-        // The server says which asked texts it holds, comparing as the ISBN column does: the program
-        // then compares those texts exactly, never a stored text it folded its own way.
+        // The server says which asked texts it holds, comparing as the ISBN column does. It answers
+        // by place: texts the column holds equal are each found, never one of them for all.
         QStringList asked;
         for (int i = 0; i < part.size(); ++i)
-            asked << QStringLiteral("select %1 as k").arg(QStringLiteral(":f%1").arg(i));
-        QString sql = QStringLiteral("select distinct w.k from (%1) w join MARCTEXT m on m.ISBN = w.k")
+            asked << QStringLiteral("select %1 as i, :f%1 as k").arg(i);
+        QString sql = QStringLiteral("select distinct w.i from (%1) w join MARCTEXT m on m.ISBN = w.k")
                           .arg(asked.join(QStringLiteral(" union all ")));
         if (!company.isEmpty())
             sql += QStringLiteral(" and m.COMPANY = :company");
@@ -734,9 +747,51 @@ QSet<QString> MarcTextStore::presentIsbns(const QStringList &isbns, const QStrin
             q.bind(QStringLiteral(":company"), company);
         q.exec();
         while (q.next())
-            found.insert(q.value(0).toString());
+            found.insert(part.at(q.value(0).toInt()));
     }
     return found;
+}
+
+ColumnCollation MarcTextStore::isbnCollation()
+{
+    return ColumnCollation::of(m_db, QStringLiteral("MARCTEXT"), QStringLiteral("ISBN"));
+}
+
+QList<IsbnPresence> MarcTextStore::isbnPresence(const QStringList &texts, const QString &company,
+                                                const ColumnCollation &collation, int batchSize)
+{
+    QList<IsbnPresence> out;
+    out.reserve(texts.size());
+    batchSize = qMax(1, batchSize);
+    for (qsizetype first = 0; first < texts.size(); first += batchSize) {
+        const QStringList part = texts.mid(first, batchSize);
+        // Each text in the column's character set and collation, so the lookup and the weight are
+        // the column's, whatever the connection's.
+        QStringList asked;
+        for (int i = 0; i < part.size(); ++i)
+            asked << QStringLiteral("select %1 as i, %2 as k").arg(i).arg(collation.asColumn(QStringLiteral(":f%1").arg(i)));
+        QString sql = QStringLiteral("select w.i, hex(weight_string(w.k)), exists(select 1 from MARCTEXT m where m.ISBN = w.k");
+        if (!company.isEmpty())
+            sql += QStringLiteral(" and m.COMPANY = :company");
+        sql += QStringLiteral(") from (%1) w").arg(asked.join(QStringLiteral(" union all ")));
+        SqlStatement q(m_db, sql);
+        bindForms(q, part);
+        if (!company.isEmpty())
+            q.bind(QStringLiteral(":company"), company);
+        q.exec();
+        QList<IsbnPresence> answers(part.size());
+        while (q.next()) {
+            IsbnPresence &a = answers[q.value(0).toInt()];
+            a.weight = q.value(1).toString();
+            // A blank text is never a stored book's.
+            a.stored = q.value(2).toInt() != 0;
+        }
+        for (int i = 0; i < part.size(); ++i)
+            if (part.at(i).trimmed().isEmpty())
+                answers[i].stored = false;
+        out << answers;
+    }
+    return out;
 }
 
 int MarcTextStore::insertRows(qint64 firstNo, const QList<MarcTextValues> &rows, const QString &regDate,
@@ -818,14 +873,16 @@ int MarcTextStore::overwriteIsbnForms(const QStringList &forms, const MarcTextVa
     return q.rowsAffected();
 }
 
-int MarcTextStore::overwriteUnowned(qint64 no, const QString &seenIsbn, const MarcTextValues &v, const QString &regDate)
+int MarcTextStore::overwriteUnowned(const RegisteredRow &seenRow, const MarcTextValues &v, const QString &regDate)
 {
-    // The ISBN exactly as read: a record re-keyed to another book meanwhile is left, not given this book's.
-    const SeenValues seen{{QStringLiteral("ISBN"), QVariant(seenIsbn)}};
+    // The ISBN exactly as read: a record re-keyed to another book meanwhile is left, not given this
+    // book's; the record's digest as read: one another user edited meanwhile is left too.
+    const SeenValues seen{{QStringLiteral("ISBN"), QVariant(seenRow.isbn)}};
     SqlStatement q(m_db, QString::fromLatin1(kOverwriteSet) + QStringLiteral(" where NO = :NO and COMPANY is null and ")
-                             + exactlySeenCondition({}, seen));
-    bindOverwriteValues(q, v, regDate).bind(QStringLiteral(":NO"), no);
+                             + exactlySeenCondition({}, seen) + QStringLiteral(" and md5(MARCFILE) <=> :seenDigest"));
+    bindOverwriteValues(q, v, regDate).bind(QStringLiteral(":NO"), seenRow.no);
     bindExactlySeen(q, {}, seen);
+    q.bind(QStringLiteral(":seenDigest"), seenRow.marcDigest.isNull() ? QVariant(QMetaType(QMetaType::QString)) : seenRow.marcDigest);
     q.exec();
     return q.rowsAffected();
 }
@@ -847,20 +904,37 @@ QString MarcTextStore::unownedRegisteredText(const QString &fromDay, const QStri
     return text;
 }
 
-QList<MarcTextRow> MarcTextStore::unownedRegistered(const QString &fromDay, const QString &toDay, const QString &gubun)
+namespace {
+RegisteredRow registeredRow(SqlStatement &q)
 {
-    SqlStatement q(m_db, QStringLiteral("select NO, ISBN from MARCTEXT") + unownedRegisteredWhere(gubun) +
+    RegisteredRow r;
+    r.no = q.value(0).toLongLong();
+    r.isbn = q.value(1).toString();
+    r.marcDigest = q.value(2).isNull() ? QVariant() : QVariant(q.value(2).toString());
+    return r;
+}
+} // namespace
+
+QList<RegisteredRow> MarcTextStore::unownedRegistered(const QString &fromDay, const QString &toDay, const QString &gubun)
+{
+    SqlStatement q(m_db, QStringLiteral("select NO, ISBN, md5(MARCFILE) from MARCTEXT") + unownedRegisteredWhere(gubun) +
                              QStringLiteral(" order by NO"));
     bindUnownedRegistered(q, fromDay, toDay, gubun);
+    q.query().setForwardOnly(true);
     q.exec();
-    QList<MarcTextRow> rows;
-    while (q.next()) {
-        MarcTextRow r;
-        r.no = q.value(0).toLongLong();
-        r.isbn = q.value(1).toString();
-        rows << r;
-    }
+    QList<RegisteredRow> rows;
+    while (q.next())
+        rows << registeredRow(q);
     return rows;
+}
+
+std::optional<RegisteredRow> MarcTextStore::unownedRow(qint64 no)
+{
+    SqlStatement q(m_db, QStringLiteral("select NO, ISBN, md5(MARCFILE) from MARCTEXT where NO = :NO and COMPANY is null"));
+    q.bind(QStringLiteral(":NO"), no).exec();
+    if (!q.next())
+        return std::nullopt;
+    return registeredRow(q);
 }
 
 int MarcTextStore::updateCompanyIsbnFormsJoined(const QList<QStringList> &forms, const QList<MarcTextValues> &values,

@@ -1,10 +1,13 @@
 #pragma once
 // The shared MARC store MARCTEXT: every statement the list window runs on it. Typed text is always
 // bound; LIKE patterns escape % _ and \.
+#include "platform/column_collation.h"
+
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -16,11 +19,26 @@ struct MarcTextRow {
     QString gubun, isbn, title, author, publisher, pubYear, marc;
 };
 
+// A row of the data match's selection as read: its number, ISBN and a digest of its record (MD5 of
+// MARCFILE as the server computes it, null for a null record), so a rewrite meets any change since.
+struct RegisteredRow {
+    qint64 no = 0;
+    QString isbn;
+    QVariant marcDigest;
+};
+
 // The detail search's fields, trimmed; empty fields take no part.
 struct MarcTextQuery {
     QStringList isbns; // the typed ISBN and its other form
     QString title, author, publisher, pubYear, fromDate, toDate;
     bool isEmpty() const;
+};
+
+// A text as the ISBN column holds it: its weight under the column's collation, and whether a row is
+// stored under it.
+struct IsbnPresence {
+    QString weight;
+    bool stored = false;
 };
 
 // The columns an update or insert writes.
@@ -58,10 +76,10 @@ public:
     void searchIsbnForms(const QList<QStringList> &forms, const QString &company,
                          const std::function<void(int entry, MarcTextRow &&row)> &row, int batchSize = 300);
 
-    // Updates row `no`; `company` set limits it to that company's row, `seen` to a row whose
-    // MARCFILE still is that text. Returns the rows matched (0 or 1).
+    // Updates row `no` while its MARCFILE still is `seen` (the text its user was shown); `company`
+    // set limits it to that company's row. Returns the rows matched (0 or 1).
     int update(qint64 no, const MarcTextValues &values, const QString &editDate,
-               const std::optional<QString> &company, const std::optional<QString> &seen);
+               const std::optional<QString> &company, const QString &seen);
     // Inserts a row under the next number of MarcTextNumbering (its own transaction); returns it.
     qint64 insert(const MarcTextValues &values, const QString &regDate, const QString &company);
     // Row `no` read again (its COMPANY in `company` when asked).
@@ -84,10 +102,10 @@ public:
     // Every company's rows stored under any of the forms: all values but the ISBN (NO, REGDATE and
     // COMPANY stay). Returns the rows matched.
     int updateIsbnForms(const QStringList &forms, const MarcTextValues &values, const QString &editDate);
-    // Row `no` when it belongs to one of `companies` and, when `seen` is given, its MARCFILE still
-    // is that text. The ISBN is written only when the values carry one. Returns the rows matched.
+    // Row `no` when it belongs to one of `companies` and its MARCFILE still is `seen`. The ISBN is
+    // written only when the values carry one. Returns the rows matched.
     int updateEdited(qint64 no, const MarcTextValues &values, const QString &editDate, const QStringList &companies,
-                     const std::optional<QString> &seen);
+                     const QString &seen);
 
     // The upload's statements.
     // COALESCE(max(NO), 0), as shown to users. New rows take their numbers from MarcTextNumbering.
@@ -96,6 +114,13 @@ public:
     // collation); `company` empty means every company (rows without a company never match one).
     // Blank entries are never looked up; `batchSize` per statement.
     QSet<QString> presentIsbns(const QStringList &isbns, const QString &company, int batchSize = 500);
+    // The ISBN column's character set and collation, as the server declares them.
+    ColumnCollation isbnCollation();
+    // For each text, in order: its weight under the ISBN column's collation (texts the column holds
+    // equal have one weight) and whether a row (of `company`, or any) is stored under it. Blank texts
+    // are never stored; `batchSize` texts per statement.
+    QList<IsbnPresence> isbnPresence(const QStringList &texts, const QString &company, const ColumnCollation &collation,
+                                     int batchSize = 500);
     // Rows numbered `firstNo` upward in list order, as multi-row inserts; returns the statements sent.
     // `firstNo` comes from the MarcTextNumbering whose transaction this runs in.
     int insertRows(qint64 firstNo, const QList<MarcTextValues> &rows, const QString &regDate, const QString &company);
@@ -113,13 +138,15 @@ public:
     // Every company's rows stored under any of the forms: title, index title, author, publisher,
     // year, REGDATE and MARCFILE (NO, ISBN_ETC, GUBUN, COMPANY, EDITDATE stay). Returns the rows matched.
     int overwriteIsbnForms(const QStringList &forms, const MarcTextValues &values, const QString &regDate);
-    // Row `no`, while it has no owner and its ISBN is still exactly `seenIsbn`, rewritten as
-    // overwriteIsbnForms writes. Returns the rows matched.
-    int overwriteUnowned(qint64 no, const QString &seenIsbn, const MarcTextValues &values, const QString &regDate);
+    // Row `seen.no`, while it has no owner, its ISBN is still exactly `seen.isbn` and its record
+    // still has `seen.marcDigest`, rewritten as overwriteIsbnForms writes. Returns the rows matched.
+    int overwriteUnowned(const RegisteredRow &seen, const MarcTextValues &values, const QString &regDate);
     // The rows without an owner registered from `fromDay` to `toDay` ("yyyyMMdd", both whole days),
-    // of kind `gubun` unless it is empty: NO and ISBN, by NO.
+    // of kind `gubun` unless it is empty: NO, ISBN and the record's digest, by NO.
     qint64 countUnownedRegistered(const QString &fromDay, const QString &toDay, const QString &gubun);
-    QList<MarcTextRow> unownedRegistered(const QString &fromDay, const QString &toDay, const QString &gubun);
+    QList<RegisteredRow> unownedRegistered(const QString &fromDay, const QString &toDay, const QString &gubun);
+    // Row `no` as unownedRegistered reads it, none when it is gone or has an owner now.
+    std::optional<RegisteredRow> unownedRow(qint64 no);
     // That selection as a person reads it, the values written in (shown, never sent).
     static QString unownedRegisteredText(const QString &fromDay, const QString &toDay, const QString &gubun);
 

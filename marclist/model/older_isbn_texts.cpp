@@ -23,11 +23,18 @@ OlderIsbnTexts OlderIsbnTexts::read(QSqlDatabase db, const QString &table, const
         const QString text = q.value(0).toString();
         const QString key = IsbnMatchKey(text);
         // A clean ISBN-10 is met by its key's other form already.
-        if (key.isEmpty() || text.compare(key, Qt::CaseInsensitive) == 0 || text == Isbn13To10(key))
-            continue;
-        out.m_texts[key] << text;
+        if (!key.isEmpty() && text.compare(key, Qt::CaseInsensitive) != 0 && text != Isbn13To10(key))
+            out.m_texts[key] << text;
+        // A text that is its own key today may still be the key an earlier version gave a book.
+        if (const QString older = IsbnOfOlderKey(text); !older.isEmpty() && older != key)
+            out.m_texts[older] << text;
     }
     return out;
+}
+
+QStringList OlderIsbnTexts::lookupForms(const QString &isbn) const
+{
+    return with(isbnForms(isbn), IsbnMatchKey(isbn));
 }
 
 QStringList OlderIsbnTexts::with(QStringList forms, const QString &key) const

@@ -28,7 +28,8 @@ QString orderIsbnText(const QString &cell)
     // Cleaned as every ISBN key is (spaces of every kind, dash forms, full-width digits and X).
     const QString compact = IsbnCleanText(trimmed);
     static const QRegularExpression isbn(QStringLiteral("^([0-9]{9}[0-9X]|[0-9]{13})$"));
-    if (isbn.match(compact).hasMatch())
+    // Compacted only where that keeps the book: "8912345672 100" is an ISBN and a number, not 13 digits.
+    if (isbn.match(compact).hasMatch() && IsbnMatchKey(compact) == IsbnMatchKey(trimmed))
         return compact;
     return trimmed;
 }

@@ -8,6 +8,7 @@
 #include "supply/model/order_upload_rules.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <limits>
 
@@ -74,6 +75,22 @@ std::optional<qint64> correctionPrice(const QString &typed)
     if (!ok || value > std::numeric_limits<qint32>::max())
         return std::nullopt;
     return value;
+}
+
+QList<qint64> ReceiptStore::lockShownLines(const QString &odkey, const QString &officeCode, const QList<qint64> &shown)
+{
+    // Every line of the list, locked: a delete by the list's name waits for this transaction.
+    SqlStatement find(m_db, QStringLiteral("select idx from OrderDetailMng where odkey = :ODKEY and odofficecode = :ODOFFICECODE"
+                                           " for update"));
+    find.bind(QStringLiteral(":ODKEY"), odkey.trimmed()).bind(QStringLiteral(":ODOFFICECODE"), officeCode).exec();
+    QSet<qint64> there;
+    while (find.next())
+        there.insert(find.value(0).toLongLong());
+    QList<qint64> gone;
+    for (qint64 idx : shown)
+        if (!there.contains(idx))
+            gone.append(idx);
+    return gone;
 }
 
 qint64 ReceiptStore::add(const OrderLine &l, const QDateTime &at, const QString &userId, const QString &officeCode)

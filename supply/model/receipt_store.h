@@ -50,6 +50,10 @@ public:
     // ISBN as the upload stores it. 0: changed meanwhile, gone or another company's.
     int correct(const OrderLine &seen, const QString &officeCode, const BookCorrection &book);
 
+    // Locks the lines of the office's list `odkey` for the caller's transaction; returns the idx of
+    // those in `shown` no longer in that list (deleted, or moved to another list or company): an
+    // added line must not bring a deleted list back.
+    QList<qint64> lockShownLines(const QString &odkey, const QString &officeCode, const QList<qint64> &shown);
     // Inserts the line (texts cut to their columns) for the user; returns its idx.
     qint64 add(const OrderLine &line, const QDateTime &at, const QString &userId, const QString &officeCode);
 

@@ -738,6 +738,45 @@ TEST_F(BatchConvertTest, DataMatchLeavesARecordReKeyedMeanwhileAndNamesIt)
     other.close();
 }
 
+// Another user edits a record under the same ISBN while the data match runs (a save of its text, a
+// record emptied to NULL): each keeps that user's record and the run names it with its reason. A
+// record read as NULL and left alone is still rewritten.
+TEST_F(BatchConvertTest, DataMatchLeavesARecordEditedMeanwhileAndNamesIt)
+{
+    for (qint64 n = 1; n <= 4; ++n) {
+        book({n, "1", isbnOf(n), "책"});
+        stored(n, isbnOf(n), QVariant(), QStringLiteral("20261210"));
+    }
+    exec("update MARCTEXT set MARCFILE = NULL where NO = 4");
+    QSqlDatabase other = addMysqlConnection(QStringLiteral("data-match-editor"), DbSettings::fromEnvironment());
+    ensureOpen(other);
+    BatchConvertOptions o;
+    o.builder = test::pinnedOptions();
+    BookDataBatchConverter c(db, o);
+    c.setBatchRows(1);
+    bool edited = false;
+    c.setProgress([&](const BatchConvertResult &) {
+        if (edited)
+            return;
+        edited = true;
+        SqlStatement::run(other, QStringLiteral("update MARCTEXT set MARCFILE = 'their edit%' where NO = 2"));
+        SqlStatement::run(other, QStringLiteral("update MARCTEXT set MARCFILE = NULL where NO = 3"));
+    });
+    const BatchConvertResult r = c.matchRegistered("20261209", "20261210", "9");
+    EXPECT_FALSE(r.failed) << r.error.toStdString();
+    EXPECT_EQ(r.written, 2);
+    EXPECT_EQ(scalar("select MARCFILE from MARCTEXT where NO = 2").toString(), "their edit%");
+    EXPECT_TRUE(scalar("select MARCFILE from MARCTEXT where NO = 3").isNull());
+    for (int no : {1, 4})
+        EXPECT_EQ(scalar(QStringLiteral("select TITLE from MARCTEXT where NO = %1").arg(no)).toString(), u("책")) << no;
+    QStringList skipped;
+    for (const ConvertFailure &f : r.skipped)
+        skipped << f.no + QStringLiteral("|") + f.isbn + QStringLiteral("|") + f.reason;
+    EXPECT_EQ(skipped, (QStringList{QStringLiteral("2|") + isbnOf(2) + "|" + convert_reason::editedMeanwhile(),
+                                    QStringLiteral("3|") + isbnOf(3) + "|" + convert_reason::editedMeanwhile()}));
+    other.close();
+}
+
 TEST_F(BatchConvertTest, ATableWithoutABuilderColumnIsRefusedBeforeAnyWrite)
 {
     const char *restore = "ALTER TABLE BOOKDATA ADD COLUMN IF NOT EXISTS T_966_A_PUBDATE TEXT NULL AFTER T_245_A_ITITL";

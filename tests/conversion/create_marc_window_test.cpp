@@ -333,3 +333,36 @@ TEST_F(CreateMarcWindow, UpdateOfARecordDeletedMeanwhileSaysSo)
 }
 
 } // namespace
+
+// A book whose ISBN text holds no key names no book: another book stored under the same text is
+// never counted against it nor written over; it is stored as a record of its own.
+TEST_F(CreateMarcWindow, ABookWithoutAnIsbnIsNeverFiledOverAnother)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    int ibno = 4;
+    for (const char *typed : {"ISBN미상", "없음"}) {
+        SCOPED_TRACE(typed);
+        exec(QStringLiteral("delete from MARCFILE"));
+        exec(QStringLiteral("delete from MARCSCH"));
+        // Book X, filed under the text by an earlier create.
+        SqlStatement(db, QStringLiteral("insert into MARCFILE (NO, ISBN, GUBUN, REGDATE, MARCFILE) values (1, :I, '1', '20200101', 'X')"))
+            .bind(QStringLiteral("I"), q(typed))
+            .exec();
+        SqlStatement(db, QStringLiteral("insert into MARCSCH (NO, ISBN, TITLE, REGDATE, GUBUN) values (1, :I, 'X', '20200101', '1')"))
+            .bind(QStringLiteral("I"), q(typed))
+            .exec();
+        book(ibno, q(typed), q("책 Y"), today + q(" 10:00:00"));
+        dateSearch();
+        const int row = window->DBGrid1->rowCount() - 1;
+        ASSERT_EQ(window->DBGrid1->cell(kIbTitle, row), q("책 Y"));
+        clickRow(row);
+        dialogs().reset();
+        create(); // no question: nothing stored is this book
+        EXPECT_EQ(dialogs().messages(), QStringList({q("신규 등록 완료!")}));
+        EXPECT_EQ(scalar(QStringLiteral("select MARCFILE from MARCFILE where NO = 1")).toString(), q("X"));
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from MARCFILE")).toInt(), 2);
+        EXPECT_EQ(scalar(QStringLiteral("select concat(ISBN, '|', TITLE) from MARCSCH where NO <> 1")).toString(),
+                  q(typed) + q("|책 Y"));
+        ++ibno;
+    }
+}

@@ -18,6 +18,7 @@
 #include "marclist/model/marc_store_uploader.h"
 #include "marclist/model/older_isbn_texts.h"
 #include "marclist/model/upload_grid_rows.h"
+#include "platform/column_collation.h"
 #include "platform/sql_statement.h"
 #include "supply/model/order_upload_rules.h"
 #include "supply/model/receiving_matcher.h"
@@ -64,7 +65,17 @@ const TypedForm kForms[] = {
     {"TwoFormsOtherOrder", "9788912345679 8912345672", "9788912345679"},
     {"TwoBooks", "9788912345679 (v.1) 9788976543059 (세트)", "9788912345679"},
     {"WrongCheckDigit", "8912345670", "9788912345679"},
+    // A number after the ISBN, groups parted by full stops, a wrong-check ISBN-10 joined to the book's ISBN-13.
+    {"NumberAfterIsbn10", "8912345672 100", "9788912345679"},
+    {"NumberAfterSpacedIsbn13", "978 89 12345 67 9 2", "9788912345679"},
+    {"NumberAfterSpacedIsbn10", "89 12345 67 2 03810", "9788912345679"},
+    {"WrongCheckNumberAfter", "8912345670 100", "9788912345679"},
+    {"FullStops", "978.89.12345.67.9", "9788912345679"},
+    {"WrongCheckIsbn10JoinedToIsbn13", "89123456709788912345679", "9788912345679"},
     {"NoIsbn", "ISBN미상", "", "ISBN미상"},
+    // "0" says none, however labelled: held under its cleaned text, as "ISBN미상" is.
+    {"Zero", "0", "", "0"},
+    {"ZeroWithLabel", "ISBN 0", "", "ISBN0"},
 };
 
 QString u(const char *text)
@@ -169,20 +180,37 @@ protected:
                                           " values (:no, :isbn, 'old', '9', '20261210', 'old%')"));
         q.bind(QStringLiteral(":no"), no).bind(QStringLiteral(":isbn"), isbn).exec();
     }
-    BatchConvertResult convert(bool overwrite)
+    BatchConvertResult convert(bool overwrite, int batchRows = BookDataBatchConverter::kBatchRows)
     {
         BatchConvertOptions o;
         o.builder = test::pinnedOptions();
         o.overwrite = overwrite;
         BookDataBatchConverter c(db, o);
+        c.setBatchRows(batchRows);
         BookDataSelection s(db, BookDataFilter{});
         return c.run(s);
     }
-    UploadResult upload(const QString &typed)
+    UploadResult upload(const QStringList &typed, int batchRows = MarcStoreUploader::kBatchRows)
     {
-        QStringList cells(ucColumnCount);
-        RefillUploadRow(cells, recordOf(typed), false);
-        return MarcStoreUploader(db, QStringLiteral("C1"), QDate(2026, 12, 12)).upload({UploadRowFromCells(1, cells, false)});
+        QList<UploadRow> rows;
+        for (const QString &t : typed) {
+            QStringList cells(ucColumnCount);
+            RefillUploadRow(cells, recordOf(t), false);
+            rows << UploadRowFromCells(rows.size() + 1, cells, false);
+        }
+        MarcStoreUploader uploader(db, QStringLiteral("C1"), QDate(2026, 12, 12));
+        uploader.setBatchRows(batchRows);
+        return uploader.upload(rows);
+    }
+    UploadResult upload(const QString &typed) { return upload(QStringList{typed}); }
+    qint64 records(const QString &company = QString())
+    {
+        SqlStatement q(db, company.isEmpty() ? QStringLiteral("select count(*) from MARCTEXT where COMPANY is null")
+                                             : QStringLiteral("select count(*) from MARCTEXT where COMPANY = :c"));
+        if (!company.isEmpty())
+            q.bind(QStringLiteral(":c"), company);
+        q.exec();
+        return q.next() ? q.value(0).toLongLong() : -1;
     }
     BatchConvertResult match()
     {
@@ -359,20 +387,102 @@ TEST_F(IsbnKeyStore, OverlappingConversionsStoreAlikeInEitherOrder)
     }
 }
 
-// Keys the ISBN column's collation holds equal are one book on the server and in the program: a
-// rerun stores nothing more.
+// Keys the ISBN column's collation holds equal are one book wherever the program groups or matches
+// them: in the store lookup, within a batch and between batches, for the converter and the upload.
+// How many books each set is comes from the server's own weights, so the sets hold texts the column
+// holds equal (utf8mb4_general_ci: case and accents are blind, "ß" is "s", not "ss", and every emoji is one).
 TEST_F(IsbnKeyStore, KeysEqualUnderTheCollationAreOneBook)
 {
-    book(1, u("Straße 12"));
-    book(2, u("STRASSE-13"));
-    for (int run = 0; run < 3; ++run) {
-        const BatchConvertResult r = convert(false);
-        ASSERT_FALSE(r.failed) << r.error.toStdString();
+    struct Case {
+        const char *name;
+        QStringList texts;
+        int books; // as the schema's collation holds them
+    };
+    const Case cases[] = {
+        {"CaseOfAUpc", {u("UPC 012345678905"), u("upc 012345678905")}, 1},
+        {"Accents", {u("Café 12"), u("Cafe 12"), u("CAFÉ 12")}, 1},
+        {"SharpS", {u("Straße 12"), u("Strasse 12"), u("Strase 12")}, 2},
+        {"Emoji", {u("📕 12"), u("📗 12"), u("📗 13")}, 2},
+    };
+    const ColumnCollation collation = MarcTextStore(db).isbnCollation();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList keys;
+        for (const QString &t : c.texts)
+            keys << IsbnStoredText(t);
+        // The premise: the server holds some of the texts equal.
+        const QStringList weights = collation.weights(db, keys);
+        ASSERT_EQ(QSet<QString>(weights.begin(), weights.end()).size(), c.books);
+        for (int batchRows : {BookDataBatchConverter::kBatchRows, 1}) {
+            SCOPED_TRACE(batchRows);
+            clearTables({QStringLiteral("MARCTEXT"), QStringLiteral("BOOKDATA")});
+            for (int i = 0; i < c.texts.size(); ++i)
+                book(i + 1, c.texts.at(i));
+            for (int run = 0; run < 3; ++run) {
+                const BatchConvertResult r = convert(false, batchRows);
+                ASSERT_FALSE(r.failed) << r.error.toStdString();
+                EXPECT_EQ(records(), c.books) << "run " << run;
+            }
+            ASSERT_FALSE(convert(true, batchRows).failed);
+            EXPECT_EQ(records(), c.books);
+            // The store lookup finds each asked text, not one of those the column holds equal.
+            MarcTextStore store(db);
+            EXPECT_EQ(store.presentIsbns(keys, QString()).size(), keys.size());
+            EXPECT_EQ(storedIsbnRows(store, c.texts), QList<bool>(c.texts.size(), true));
+            // The company upload of the same file, again and again; in one batch and row by row.
+            for (int run = 0; run < 3; ++run) {
+                const UploadResult r = upload(c.texts, batchRows);
+                ASSERT_FALSE(r.failed) << r.error.toStdString();
+                EXPECT_EQ(records(QStringLiteral("C1")), c.books) << "upload " << run;
+            }
+        }
     }
-    EXPECT_EQ(isbns().size(), 2);
-    for (int run = 0; run < 2; ++run)
-        ASSERT_FALSE(upload(u("Straße 12")).failed);
-    EXPECT_EQ(isbns().size(), 3);
+}
+
+// Rows an earlier version stored under the keys it then gave ("8912345672100" for "8912345672 100")
+// are met by every writer and lookup: a rerun of the conversion in both modes, the editor's count,
+// the search by the key and the company upload store nothing more.
+TEST_F(IsbnKeyStore, RowsStoredUnderEarlierKeysAreMet)
+{
+    const struct {
+        const char *typed, *earlierKey;
+    } rows[] = {
+        {"8912345672 100", "8912345672100"},
+        {"978 89 12345 67 9 2", "97889123456792"},
+        {"89 12345 67 2 03810", "891234567203810"},
+        {"978.89.12345.67.9", "978.89.12345.67.9"},
+        {"89123456709788912345679", "89123456709788912345679"},
+        {"ISBN 0", "ISBN0"},
+    };
+    const QString key = QStringLiteral("9788912345679");
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.typed);
+        clearTables({QStringLiteral("MARCTEXT"), QStringLiteral("BOOKDATA")});
+        storedAsWritten(1, u(row.earlierKey));
+        book(1, u(row.typed));
+        for (bool overwrite : {false, false, true})
+            ASSERT_FALSE(convert(overwrite).failed);
+        EXPECT_EQ(isbns(), QStringList{u(row.earlierKey)});
+        MarcTextStore store(db);
+        const bool isbn = !IsbnMatchKey(u(row.typed)).isEmpty();
+        if (isbn) {
+            // The editor's count of a book saved as its key, the search by the key, the upload's marks.
+            const OlderIsbnTexts texts = OlderIsbnTexts::read(db);
+            EXPECT_EQ(store.countIsbnForms(texts.with(isbnForms(key), key)), 1);
+            MarcTextQuery q;
+            q.isbns = texts.with(isbnForms(key), key);
+            EXPECT_EQ(store.searchPage(q).rows.size(), 1);
+            EXPECT_EQ(storedIsbnRows(store, {key}), QList<bool>{true});
+        }
+        // A company's row of the book: the upload of its text, or of its key, inserts nothing.
+        SqlStatement::run(db, QStringLiteral("update MARCTEXT set COMPANY = 'C1'"));
+        for (const QString &typed : isbn ? QStringList{u(row.typed), key} : QStringList{u(row.typed)}) {
+            const UploadResult r = upload(typed);
+            ASSERT_FALSE(r.failed) << r.error.toStdString();
+            EXPECT_EQ(r.inserted, 0) << typed.toStdString();
+        }
+        EXPECT_EQ(isbns().size(), 1);
+    }
 }
 
 } // namespace

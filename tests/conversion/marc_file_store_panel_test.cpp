@@ -31,14 +31,16 @@ using mossbank::test::WindowFixture;
 
 QString q(const char *text) { return QString::fromUtf8(text); }
 
-// Twelve lines of MARC text for a title.
-QString marcText(const QString &title)
+// Twelve lines of MARC text for a title (eleven without an 020 $a).
+QString marcText(const QString &title, const QString &isbn = QStringLiteral("9788937460883"))
 {
-    return QStringList{q("000nam k"), q("001KMO%"), q("00520261212000000%"), q("008261212s2026    ulk           000 f kor  %"),
-                       q("020  $a9788937460883%"), q("040  $aKV%"), q("056  $a813.6%"), q("1001 $a박경리%"),
-                       q("24510$a") + title + q(" /$d박경리%"), q("260  $a서울 :$b마로니에북스,$c2012%"),
-                       q("300  $a420 p.%"), q("950 0$b\\12000%")}
-        .join(QStringLiteral("\r\n"));
+    QStringList lines{q("000nam k"), q("001KMO%"), q("00520261212000000%"), q("008261212s2026    ulk           000 f kor  %"),
+                      q("020  $a") + isbn + q("%"), q("040  $aKV%"), q("056  $a813.6%"), q("1001 $a박경리%"),
+                      q("24510$a") + title + q(" /$d박경리%"), q("260  $a서울 :$b마로니에북스,$c2012%"),
+                      q("300  $a420 p.%"), q("950 0$b\\12000%")};
+    if (isbn.isEmpty())
+        lines.removeAt(4);
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 class StorePanel : public WindowFixture<TfrmCreateMarc, SessionFixture> {
@@ -368,4 +370,118 @@ TEST_F(StorePanel, AListedRecordAnotherUserChangedIsNamedAndLeft)
               q("삭제완료!.\n\n삭제한 마크: 2건\n목록에 올린 뒤 다른 사용자가 수정하거나 지운 마크여서 삭제하지 않은 마크: 3건 (no: 1, 2, 4)"));
     EXPECT_EQ(scalar(QStringLiteral("select group_concat(NO order by NO) from MARCFILE where NO <= 5")).toString(), q("1,2,4"));
     EXPECT_EQ(scalar(QStringLiteral("select group_concat(NO order by NO) from MARCSCH where NO <= 5")).toString(), q("1,2,4"));
+}
+
+// Whether the number now holds another book is judged by each record's ISBN read whole through the
+// one key, or, for a record without one, by its row's ISBN column; the question and the refusal
+// name the book as keyed.
+TEST_F(StorePanel, AnotherBookIsJudgedByTheWholeIsbn)
+{
+    const QString hyphened = q("978-89-374-6088-3"); // 9788937460883 as typed
+    struct Case {
+        const char *name;
+        QString loaded;             // the record's 020 $a when loaded
+        QString nowIsbn, nowColumn; // the record's 020 $a and its ISBN column after another user's write
+        const char *nowTitle;
+        QString expected;           // the one box shown
+        bool written;               // the Yes answered wrote the user's record
+    } cases[] = {
+        {"the same book rewritten with hyphens is asked about", q("9788937460883"), hyphened, q("9788937460883"),
+         "남의 수정", applyChangedByOther(q("9788937460883"), q("남의 수정")), true},
+        {"another book written with hyphens is refused", hyphened, q("978-89-7654-321-9"), q("9788976543219"), "토지",
+         applyAnotherBook(q("9788976543219"), q("토지")), false},
+        {"a record without an ISBN is the book its column names", q("9788937460883"), QString(), q("9788976543219"),
+         "토지", applyAnotherBook(q("9788976543219"), q("토지")), false},
+        {"a record without an ISBN under the same book's column is asked about", hyphened, QString(), q("8937460882"),
+         "남의 수정", applyChangedByOther(q("9788937460883"), q("남의 수정")), true},
+    };
+    MarcFileStorePanel *p = panel();
+    QSqlDatabase other = addMysqlConnection(QStringLiteral("store-panel-book"), DbSettings::fromEnvironment());
+    ensureOpen(other);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SqlStatement(db, QStringLiteral("update MARCFILE set MARCFILE = :M where NO = 2"))
+            .bind(QStringLiteral("M"), TMARC(marcText(q("토지 2"), c.loaded)).MarcStr())
+            .exec();
+        click(p->btnStoreDate);
+        emit p->DBGrid2->cellClicked(2, 2);
+        ASSERT_EQ(p->loadedNo(), 2);
+        SqlStatement(other, QStringLiteral("update MARCFILE set MARCFILE = :M, ISBN = :I where NO = 2"))
+            .bind(QStringLiteral("M"), TMARC(marcText(q(c.nowTitle), c.nowIsbn)).MarcStr())
+            .bind(QStringLiteral("I"), c.nowColumn)
+            .exec();
+        p->Memo2->setPlainText(p->Memo2->toPlainText().replace(q("토지 2"), q("나의 수정")));
+        dialogs().reset();
+        dialogs().answerQuestion(Dialogs::Yes);
+        click(p->btnStoreEditSave);
+        ASSERT_FALSE(dialogs().messages().isEmpty());
+        EXPECT_EQ(dialogs().messages().first(), c.expected);
+        EXPECT_EQ(scalar(QStringLiteral("select MARCFILE from MARCFILE where NO = 2")).toString().contains(q("나의 수정")),
+                  c.written);
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("store-panel-book"));
+}
+
+// The delete compares each listed pair with the pair the grid was filled from, not with the pair as
+// it was at the double-click: another user's save after the search is left and named, whether it
+// marked the record complete or changed the record alone.
+TEST_F(StorePanel, ASaveAfterTheSearchIsNotDeleted)
+{
+    MarcFileStorePanel *p = panel();
+    click(p->btnStoreDate);
+    QSqlDatabase other = addMysqlConnection(QStringLiteral("store-panel-saver"), DbSettings::fromEnvironment());
+    ensureOpen(other);
+    ASSERT_EQ(MarcFileStore(other).saveEdited(2, TMARC(marcText(q("토지 2"))).MarcStr(), TMARC(marcText(q("B의 완성"))).MarcStr(),
+                                              today, true),
+              MarcFileStore::SaveResult::Saved);
+    SqlStatement(other, QStringLiteral("update MARCFILE set MARCFILE = :M where NO = 4"))
+        .bind(QStringLiteral("M"), TMARC(marcText(q("B의 수정"))).MarcStr())
+        .exec();
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("store-panel-saver"));
+    for (int row = 0; row < 5; ++row) // numbers 1 to 5, double-clicked after the saves
+        emit p->DBGrid2->doubleClicked(p->DBGrid2->model()->index(row, 1));
+    dialogs().reset();
+    dialogs().answerQuestion(Dialogs::Ok);
+    click(p->btnStoreDelete);
+    ASSERT_GE(dialogs().messages().size(), 2);
+    EXPECT_EQ(dialogs().messages().at(1),
+              q("삭제완료!.\n\n삭제한 마크: 3건\n목록에 올린 뒤 다른 사용자가 수정하거나 지운 마크여서 삭제하지 않은 마크: 2건 (no: 2, 4)"));
+    EXPECT_EQ(scalar(QStringLiteral("select group_concat(NO order by NO) from MARCFILE where NO <= 5")).toString(), q("2,4"));
+    EXPECT_EQ(scalar(QStringLiteral("select group_concat(NO order by NO) from MARCSCH where NO <= 5")).toString(), q("2,4"));
+    EXPECT_TRUE(scalar(QStringLiteral("select MARCFILE from MARCFILE where NO = 2")).toString().contains(q("B의 완성")));
+}
+
+// The ISBN list and matching searches list the records the creation window counts for a book:
+// those an older program stored under another text of it, in the index or in the record's row.
+TEST_F(StorePanel, IsbnSearchesMeetRowsStoredUnderOlderTexts)
+{
+    MarcFileStorePanel *p = panel();
+    // 9788937460883 typed four ways by older programs; the index of the last kept its own text.
+    const char *const older[] = {"978-89-374-6088-3", "9788937460883(pbk.)", "ISBN9788937460883", "8937460880"};
+    for (int i = 0; i < 4; ++i) {
+        exec(QStringLiteral("update MARCFILE set ISBN = '%1' where NO = %2").arg(q(older[i])).arg(i + 1));
+        if (i < 3)
+            exec(QStringLiteral("update MARCSCH set ISBN = '%1' where NO = %2").arg(q(older[i])).arg(i + 1));
+    }
+    const QStringList found{q("1"), q("2"), q("3"), q("4")};
+    for (const char *typed : {"9788937460883", "8937460882", "978-89-374-6088-3"}) {
+        SCOPED_TRACE(typed);
+        p->Memo5->setPlainText(q(typed));
+        click(p->btnStoreIsbn);
+        EXPECT_EQ(numbers(), found);
+        EXPECT_EQ(p->Label9->text(), q("4"));
+        window->Edit4->setText(q(typed));
+        click(p->btnStoreMatch);
+        EXPECT_EQ(numbers(), found);
+    }
+    // A text without a key lists nothing, however many records hold one.
+    exec(QStringLiteral("update MARCFILE set ISBN = 'ISBN미상' where NO in (5, 6)"));
+    exec(QStringLiteral("update MARCSCH set ISBN = 'ISBN미상' where NO in (5, 6)"));
+    window->Edit4->setText(q("ISBN미상"));
+    click(p->btnStoreMatch);
+    EXPECT_EQ(numbers(), QStringList());
 }

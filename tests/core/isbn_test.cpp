@@ -173,7 +173,17 @@ TEST(Isbn, TextsFilesCarryGiveTheBooksKey)
         {"ISBN미상", "", "ISBN미상"}, {"없음", "", "없음"}, {"미상", "", "미상"}, {"(세트) :", "", "(세트)"},
         {"012345678905", "012345678905", "012345678905"},                  // a UPC keeps its key
         {"1234-5679", "12345679", "12345679"},                            // an ISSN too
-        {"0", "", ""}, {"", "", ""}};
+        // a number after the ISBN, groups parted by full stops, a wrong-check ISBN-10 joined to the ISBN-13
+        {"8912345672 100", "9788912345679", "9788912345679"},
+        {"8912345670 100", "9788912345679", "9788912345679"},
+        {"978 89 12345 67 9 2", "9788912345679", "9788912345679"},
+        {"89 12345 67 2 03810", "9788912345679", "9788912345679"},
+        {"978.89.12345.67.9", "9788912345679", "9788912345679"},
+        {"89123456709788912345679", "9788912345679", "9788912345679"},
+        {"978 89 12345 67 0", "9788912345670", "9788912345670"},           // a wrong check spaced: as typed
+        {"8801234567890 12", "8801234567890", "8801234567890"},            // an EAN-13 and a number
+        // "0" says none however labelled, and is stored as it is cleaned
+        {"0", "", "0"}, {"ISBN 0", "", "ISBN0"}, {"0.", "", "0"}, {"", "", ""}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.in);
         const QString in = QString::fromUtf8(c.in), key = QString::fromUtf8(c.key);
@@ -184,6 +194,22 @@ TEST(Isbn, TextsFilesCarryGiveTheBooksKey)
         EXPECT_EQ(IsbnFromMarcText(in), key.size() == 13 ? key : QString());
         EXPECT_EQ(StoredIsbnOfRecord(record), QString::fromUtf8(c.stored));
     }
+}
+
+// The keys an earlier version gave a book typed with a number after its ISBN are read as that book;
+// any other text is no such key.
+TEST(Isbn, EarlierKeysNameTheirBook)
+{
+    struct { const char *text, *book; } cases[] = {
+        {"8912345672100", "9788912345679"},  // "8912345672 100"
+        {"97889123456792", "9788912345679"}, // "978 89 12345 67 9 2"
+        {"891234567203810", "9788912345679"}, // "89 12345 67 2 03810"
+        {"89123456721", "9788912345679"},
+        {"9788912345670", ""},               // a mistyped ISBN-13, not an ISBN-10 and three digits
+        {"9788912345679", ""}, {"8912345672", ""}, {"8912345670100", ""}, {"UPC012345678905", ""},
+        {"89123456721X", ""}, {"", ""}};
+    for (const auto &c : cases)
+        EXPECT_EQ(IsbnOfOlderKey(QString::fromUtf8(c.text)), QString::fromUtf8(c.book)) << c.text;
 }
 
 // A record's 020 $a is read to its leading ISBN run, never cut at the first hyphen or space and

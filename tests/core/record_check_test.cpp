@@ -91,6 +91,9 @@ TEST(RecordCheck, WholeOutputOfEdgeLines)
          recordWith(QStringLiteral("0202 $a8936433610%")),
          W(u" Tag 020bb => 지시기호 확인!", setIsbnKey) + E(u" 필수Tag 020bb => 서브필드 $g 누락!", setIsbnKey)
              + E(u" 필수Tag 020bb => 서브필드 $c 누락!", setIsbnKey)},
+        {"findings name the record by its 020 $a whole, not cut at the first hyphen",
+         recordWith(QStringLiteral("020  $a978-89-364-3361-1$g03810 :$c15000%")).replace(QStringLiteral("056  $a813.6$24%\r\n"), QString()),
+         E(u" 필수 056 Tag 가 누락되었습니다.!", QStringLiteral("978-89-364-3361-1"))},
         {"020 price without colon and blank", recordWith(QStringLiteral("020  $a9788936433611$g03810$c15000%")),
          E(u" 필수Tag 020bb => $c 앞에 기호(:)누락!") + E(u" 필수Tag 020bb => :$c 앞에 공백(space)누락!")},
         {"260 year unknown keeps no digit", recordWith(QStringLiteral("260  $a서울 :$b출판사,$c발행년불명%")),

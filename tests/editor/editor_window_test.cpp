@@ -101,13 +101,13 @@ protected:
         window->findChild<QPushButton *>(QStringLiteral("AdvSearchEXE"))->click();
         window->page(1).grid->setCurrentRow(1);
     }
-    // A project holding the stored record 7, opened on the project-list page, its row current.
-    void openProject()
+    // A project holding the stored record 7 (or the line given), opened on the project-list page,
+    // its row current.
+    void openProject(const QString &sno = u("7"), const QString &title = u("광장"), const QString &marc = record(kIsbn, u("광장")))
     {
         clearTables({QStringLiteral("projectMng"), QStringLiteral("project_excel"), QStringLiteral("project_tmpMarc")});
         ProjectStore(db).registerProject(QStringLiteral("hs_A"), QStringLiteral("국립 사업"), QStringLiteral("lee"), QStringLiteral("A"),
-                                         QDateTime::currentDateTime(), {},
-                                         {{u("1"), u("7"), kIsbn, u("광장"), {}, {}, {}, record(kIsbn, u("광장"))}});
+                                         QDateTime::currentDateTime(), {}, {{u("1"), sno, kIsbn, title, {}, {}, {}, marc}});
         window->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(3);
         window->findChild<QLineEdit *>(QStringLiteral("ProjectSearchEdit"))->setText(u("국립"));
         window->findChild<QPushButton *>(QStringLiteral("Button13"))->click();
@@ -168,7 +168,9 @@ TEST_F(EditorTest, FormatFollowsOriginThenIsbnAndAnEmptyRowGetsTheTemplate)
         const char *origin;
         QString isbn;
         int format;
-    } cases[] = {{"2", kIsbn, 1}, {"1", u("0123456789"), 0}, {"", u("0123456789"), 1}, {"", kIsbn, 0}};
+    } cases[] = {{"2", kIsbn, 1}, {"1", u("0123456789"), 0}, {"", u("0123456789"), 1}, {"", kIsbn, 0},
+                 // The whole ISBN decides, not the record model's cut at the first hyphen ("0", "978").
+                 {"", u("0-12-345678-9"), 1}, {"", u("978-0-12-345678-6"), 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.origin);
         showRows({{u("0"), record(c.isbn, u("제목")), u(c.origin)}});
@@ -456,6 +458,11 @@ TEST_F(EditorTest, AProjectRowWasReadWithTheProjectsRecordNotTheStoresWhereTheyD
         EXPECT_EQ(scriptedDialogs().messages(), QStringList{applyChangedByOther(kIsbn, u("제목"))});
         EXPECT_EQ(stored(7), c.storeText);
         delete editor;
+        // The row keeps the declined text: the next opening asks before dropping it.
+        scriptedDialogs().reset();
+        scriptedDialogs().answerYes();
+        window->findChild<QPushButton *>(QStringLiteral("Button4"))->click();
+        EXPECT_EQ(scriptedDialogs().messages(), QStringList{u("저장하지 않은 변경 내용이 있습니다. 계속하시겠습니까?")});
     }
 }
 
@@ -509,6 +516,69 @@ TEST_F(EditorTest, AnEditorSaveFromAProjectRowStaysAnEditUntilTheProjectIsSaved)
     EXPECT_EQ(scriptedDialogs().messages(), QStringList{kEditSaved});
     EXPECT_TRUE(stored(7).contains(u("광장 3판")));
     delete editor;
+}
+
+// An editor save that lands only in a project row (an order line without a stored record; a store
+// save declined over another user's change) is the project's unsaved edit: the window's close and
+// "작업목록 다시불러오기" ask before dropping it, and the project's save stores it.
+TEST_F(EditorTest, AnEditorSaveLeftInAProjectRowIsAskedAboutUntilTheProjectSavesIt)
+{
+    const struct {
+        const char *name;
+        bool stored;       // the line has the stored record 7
+        bool otherChanges; // another user changes record 7 before the save
+    } cases[] = {
+        {"an order line without a stored record", false, false},
+        {"a store save declined over another user's change", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearTables({QStringLiteral("MARCTEXT")});
+        scriptedDialogs().reset();
+        store(7, u("A"), record(kIsbn, u("광장")));
+        if (c.stored)
+            openProject();
+        else
+            openProject(u("0"), QString(), QString());
+        auto *projects = window->findChild<ProjectActions *>(QStringLiteral("ProjectActions"));
+        Grid *g = window->page(3).grid;
+        g->setCurrentIndex(g->model()->index(0, mgcIsbn));
+        projects->AdvStringGrid4DblClick();
+        TfrmMakeMarc *editor = findOpenWindow<TfrmMakeMarc>();
+        ASSERT_NE(editor, nullptr);
+        if (c.otherChanges)
+            exec(QStringLiteral("update MARCTEXT set MARCFILE = '%1' where NO = 7").arg(record(kIsbn, u("토지"))));
+        editor->recordMemo()->setPlainText(u("24510▼a새 제목▲"));
+        scriptedDialogs().answerNo();
+        click(editor, "SaveButton");
+        EXPECT_EQ(scriptedDialogs().messages(), QStringList{c.otherChanges ? question() : kApplyGridOnly});
+        EXPECT_TRUE(g->cell(mgcMarc, 1).contains(u("새 제목")));
+        EXPECT_FALSE(stored(7).contains(u("새 제목")));
+
+        // The close asks; No keeps the window.
+        scriptedDialogs().reset();
+        scriptedDialogs().answerNo();
+        EXPECT_FALSE(window->close());
+        EXPECT_EQ(scriptedDialogs().messages(), QStringList{u("저장하지 않은 변경 내용이 있습니다. 창을 닫으시겠습니까?")});
+        // The reload asks; No keeps the record.
+        scriptedDialogs().reset();
+        scriptedDialogs().answerNo();
+        window->findChild<QPushButton *>(QStringLiteral("Button4"))->click();
+        EXPECT_EQ(scriptedDialogs().messages(), QStringList{u("저장하지 않은 변경 내용이 있습니다. 계속하시겠습니까?")});
+        EXPECT_TRUE(g->cell(mgcMarc, 1).contains(u("새 제목")));
+
+        // The project's save stores it; then nothing is left to ask about.
+        scriptedDialogs().reset();
+        scriptedDialogs().answerQuestion(Dialogs::Ok);
+        window->findChild<QPushButton *>(QStringLiteral("Button23"))->click();
+        EXPECT_TRUE(scalar(QStringLiteral("select marctext from project_tmpMarc where projectcode = 'hs_A'")).toString().contains(u("새 제목")));
+        EXPECT_FALSE(window->hasUnsavedChanges());
+        scriptedDialogs().reset();
+        window->findChild<QPushButton *>(QStringLiteral("Button4"))->click();
+        EXPECT_TRUE(scriptedDialogs().messages().isEmpty());
+        EXPECT_TRUE(g->cell(mgcMarc, 1).contains(u("새 제목")));
+        delete editor;
+    }
 }
 
 TEST_F(EditorTest, ASaveMeetsAThirdUsersChangeWhileItAsks)

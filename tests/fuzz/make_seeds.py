@@ -26,6 +26,24 @@ def copy(target, source):
         put(target, os.path.basename(source), f.read())
 
 
+def small_xlsx(sheet, strings, workbook_tail=b""):
+    import io
+    import zipfile
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("xl/workbook.xml",
+                   b'<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://'
+                   b'schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S1" sheetId="1"'
+                   b' r:id="rId1"/></sheets>' + workbook_tail + b"</workbook>")
+        z.writestr("xl/_rels/workbook.xml.rels",
+                   b'<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship'
+                   b' Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet"'
+                   b' Target="worksheets/sheet1.xml"/></Relationships>')
+        z.writestr("xl/worksheets/sheet1.xml", b"<worksheet><sheetData>" + sheet + b"</sheetData></worksheet>")
+        z.writestr("xl/sharedStrings.xml", strings)
+    return out.getvalue()
+
+
 def main():
     # Exchange files: the record seeds one after another, with a UTF-8 mark, cut inside a record,
     # and a UTF-16 file of two records.
@@ -41,6 +59,14 @@ def main():
     put("marc_file", "utf16_two.mrc", utf16 + (utf16[2:] if utf16[:2] in (b"\xff\xfe", b"\xfe\xff") else utf16))
     for name in ["book_list.xlsx", "handmade.xlsx", "padded.xlsx", "broken_xml.xlsx", "last_cell.xlsx"]:
         copy("xlsx", os.path.join(WORKBOOKS, name))
+    # Formulas without results a reader can trust (an empty <v>, a recalculation on opening), escapes
+    # of control characters, a character section, a comment and an instruction among the parts.
+    put("xlsx", "formulas_escapes.xlsx", small_xlsx(
+        b'<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1"><f>"978"&amp;C1</f><v></v></c>'
+        b'<c r="C1" t="inlineStr"><is><t><![CDATA[a<b]]>_x001F_</t></is></c></row>'
+        b'<row r="2"><c r="A2" t="str"><f>A1</f><v>x_x0000_</v></c><c r="B2"><f>1</f><v>0</v></c></row>',
+        b'<?xml version="1.0"?><!-- strings --><sst><si><t>ISBN_x001E_</t></si></sst>',
+        b'<calcPr fullCalcOnLoad="1"/>'))
     for name in ["old_format.xls", "formulas.xls", "excel_cells.xls", "cell_kinds.xls", "encrypted.xls",
                  "broken_ole.xls"]:
         copy("xls", os.path.join(WORKBOOKS, name))

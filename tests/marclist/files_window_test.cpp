@@ -48,8 +48,8 @@ protected:
 QStringList sheetRecords()
 {
     QStringList recs = threeRecords();
-    // No 020 $a but a $z; no 245 $d but a $c; a registration number and class numbers.
-    recs[1] = QStringLiteral("000nam k\r\n020  $z8983972181%\r\n049  $lEM0001%\r\n056  $a005.1$26%\r\n"
+    // No 020 $a but a $z (shown whole, hyphens and all); no 245 $d but a $c; a registration number and class numbers.
+    recs[1] = QStringLiteral("000nam k\r\n020  $z89-8397-218-1%\r\n049  $lEM0001%\r\n056  $a005.1$26%\r\n"
                              "082  $a005.10$223%\r\n24510$a둘째 서명 :$b부제 /$c엮은이%\r\n");
     return recs;
 }
@@ -67,7 +67,7 @@ TEST_F(MarcToExcelWindow, LoadsRowsOfSelectedFields)
     EXPECT_EQ(g->cell(2, 0), QStringLiteral("ISBN"));
     EXPECT_EQ(g->cell(1, 3), QStringLiteral("3"));
     EXPECT_EQ(g->cell(2, 1), QStringLiteral("9788983972187"));
-    EXPECT_EQ(g->cell(2, 2), QStringLiteral("8983972181"));
+    EXPECT_EQ(g->cell(2, 2), QStringLiteral("89-8397-218-1"));
     EXPECT_EQ(g->cell(3, 2), QStringLiteral("EM0001"));
     EXPECT_EQ(g->cell(6, 1), QStringLiteral("최인훈 지음"));
     EXPECT_EQ(g->cell(6, 2), QStringLiteral("엮은이"));
@@ -126,6 +126,28 @@ TEST_F(MarcToExcelWindow, EmptyDamagedAndUnreadableFiles)
     EXPECT_TRUE(window->findChild<QPushButton *>(QStringLiteral("LoadButton"))->isEnabled());
 }
 
+// A UTF-8 file read under "Default(ANSI)": the box names this window's own UTF-8 choice beside the
+// count of replaced characters, before the mojibake is saved; under "UTF-8" the same file reads clean.
+TEST_F(MarcToExcelWindow, AUtf8FileReadAsAnsiPointsAtTheUtf8Choice)
+{
+    const QString path = writeFile("utf8.mrc", fileBytes(sheetRecords(), FileForm::Utf8));
+    dialogs.answerOpenFile(path);
+    clickLoad();
+    const QStringList shown = boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.at(0).startsWith(QStringLiteral("변환할 수 없는 문자 "))) << shown.at(0).toStdString();
+    EXPECT_TRUE(shown.at(0).endsWith(
+        QStringLiteral("\nUTF-8 파일일 수 있습니다. \"UTF-8\"를 체크하고 다시 읽어 보세요.")))
+        << shown.at(0).toStdString();
+
+    dialogs.reset();
+    window->findChild<QWidget *>(QStringLiteral("FileTypeGroup"))->findChildren<QAbstractButton *>().at(1)->click();
+    dialogs.answerOpenFile(path);
+    clickLoad();
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(grid()->cell(6, 1), QStringLiteral("최인훈 지음"));
+}
+
 TEST_F(MarcToExcelWindow, ACloseDuringTheParseStopsItAndClosesAfterIt)
 {
     // Large enough that the parse outlasts several of the pacer's 100 ms intervals on a fast machine.
@@ -170,7 +192,7 @@ TEST_F(MarcToExcelWindow, SavesTheWholeSheet)
     EXPECT_EQ(t.rowCount, 4);
     EXPECT_EQ(t.cell(1, 1), QString());
     EXPECT_EQ(t.cell(1, 2), QStringLiteral("NO"));
-    EXPECT_EQ(t.cell(3, 3), QStringLiteral("8983972181"));
+    EXPECT_EQ(t.cell(3, 3), QStringLiteral("89-8397-218-1"));
     EXPECT_EQ(t.cell(3, 15), QStringLiteral("005.10"));
     EXPECT_EQ(t.cell(4, 5), QStringLiteral("셋째"));
     // As another program reads it: ISBNs, registration and class numbers are string cells, the
@@ -179,7 +201,7 @@ TEST_F(MarcToExcelWindow, SavesTheWholeSheet)
     const QHash<QString, QString> kinds = workbookCellKinds(chosen + QStringLiteral(".xlsx"), &why);
     ASSERT_FALSE(kinds.isEmpty()) << why.toStdString();
     EXPECT_EQ(kinds.value(QStringLiteral("C2")), QStringLiteral("s:9788983972187"));
-    EXPECT_EQ(kinds.value(QStringLiteral("C3")), QStringLiteral("s:8983972181"));
+    EXPECT_EQ(kinds.value(QStringLiteral("C3")), QStringLiteral("s:89-8397-218-1"));
     EXPECT_EQ(kinds.value(QStringLiteral("D3")), QStringLiteral("s:EM0001"));
     EXPECT_EQ(kinds.value(QStringLiteral("N3")), QStringLiteral("s:005.1"));
     EXPECT_EQ(kinds.value(QStringLiteral("O3")), QStringLiteral("s:005.10"));

@@ -178,10 +178,16 @@ TEST_F(KvStoreTest, ConnectionFailuresCarryTheDriversMessageAndTheNextCallRetrie
 TEST_F(KvStoreTest, DeletesPairsAndNamesRowsAlreadyGone)
 {
     KvMarcStore store;
+    QStringList seen; // each record as a search read it
+    for (int no : {1, 3, 4}) {
+        SqlStatement q(kv, QStringLiteral("SELECT MARCFILE FROM MARCFILE WHERE NO = :NO"));
+        q.bind(QStringLiteral(":NO"), no).exec();
+        seen << (q.next() ? q.value(0).toString() : QString());
+    }
     // Another user deleted record 3 meanwhile.
     SqlStatement::run(kv, QStringLiteral("DELETE FROM MARCFILE WHERE NO = 3"));
     SqlStatement::run(kv, QStringLiteral("DELETE FROM MARCSCH WHERE NO = 3"));
-    const KvDeleteResult r = store.deletePairs({{1, 1}, {2, 3}, {3, 4}});
+    const KvDeleteResult r = store.deletePairs({{1, 1}, {2, 3}, {3, 4}}, seen);
     EXPECT_EQ(r.deleted, 2);
     EXPECT_EQ(r.goneRows, QList<int>{2});
     EXPECT_EQ(r.failedRow, 0) << r.error.toStdString();
@@ -190,4 +196,35 @@ TEST_F(KvStoreTest, DeletesPairsAndNamesRowsAlreadyGone)
         EXPECT_EQ(count(QStringLiteral("MARCSCH"), no), 0);
     }
     EXPECT_EQ(count(QStringLiteral("MARCFILE"), 2), 1);
+}
+
+// Every ISBN search of the second store meets the rows an older version stored under other texts of
+// the book's ISBN, whichever form is typed: the detail search, one line, many lines and a list.
+TEST_F(KvStoreTest, IsbnSearchesMeetRowsStoredUnderOlderTexts)
+{
+    const QStringList older{QStringLiteral("978-89-12345-67-9"), QStringLiteral("9788912345679(pbk.)"),
+                            QStringLiteral("ISBN9788912345679"), QStringLiteral("8912345670")};
+    for (int i = 0; i < older.size(); ++i)
+        insert({.no = 201 + i, .isbn = older.at(i), .regdate = QStringLiteral("20200101")});
+    const QList<qint64> all{201, 202, 203, 204};
+    KvMarcStore store;
+    for (const QString &typed : {QStringLiteral("9788912345679"), QStringLiteral("8912345672")}) {
+        SCOPED_TRACE(typed.toStdString());
+        KvDetailFields f;
+        f.isbn = typed;
+        EXPECT_EQ(numbers(store.detailSearch(f).rows), all);
+        EXPECT_EQ(numbers(store.isbnSearch(typed)), all);
+        QList<bool> found;
+        EXPECT_EQ(numbers(store.isbnSearchMany({QStringLiteral("9791100000000"), typed}, found)), all);
+        EXPECT_EQ(found, (QList<bool>{false, true}));
+        QList<qint64> listed;
+        QStringList missing;
+        store.isbnSearchLines({typed, QStringLiteral("9791100000000")}, [&](QList<KvRow> &&rows, QStringList &&gone, int) {
+            listed += numbers(rows);
+            missing += gone;
+            return false;
+        }, 1);
+        EXPECT_EQ(listed, all);
+        EXPECT_EQ(missing, QStringList{QStringLiteral("9791100000000")});
+    }
 }

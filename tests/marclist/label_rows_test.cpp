@@ -70,3 +70,13 @@ TEST(LabelRows, HeadersAsTheGridShowsThem)
 }
 
 } // namespace
+
+// The label's ISBN is 020 $a whole as typed: the record model's value stops at the first hyphen.
+TEST(LabelRows, IsbnIsShownWhole)
+{
+    for (const char *isbn : {"89-00000-01-2", "ISBN 9788900000011 (제1권)", "9788900000011"}) {
+        const TMARC record{QStringLiteral("000nam k\r\n020  $a%1$c15000%\r\n24510$a제목%\r\n").arg(QString::fromUtf8(isbn))};
+        EXPECT_EQ(LabelValuesFromStore(record).at(0), QString::fromUtf8(isbn));
+        EXPECT_EQ(LabelValuesFromFile(MarcFileRecord(record)).at(0), QString::fromUtf8(isbn));
+    }
+}

@@ -2,6 +2,7 @@
 // colleague's login and gives its worker connections back when idle; a split search shows a row
 // once while its title moves between the ranges; a database made by the schema before versions
 // were kept is searched as found and brought up by the login's upgrade to what a fresh one is.
+#include "conversion/model/marc_file_store.h"
 #include "marclist/model/marc_text_store.h"
 #include "platform/db_settings.h"
 #include "platform/sql_error.h"
@@ -507,6 +508,93 @@ TEST_F(OlderStore, TheUpgradeBringsItToWhatAFreshStartMakes)
 
     const SchemaUpgrade::Result again = SchemaUpgrade::bringUp(db, [&](int, int) { ADD_FAILURE() << "ran again"; });
     EXPECT_EQ(again.outcome, SchemaUpgrade::Outcome::Current);
+}
+
+// An older store of 50 records (50 record pairs in the file store) brought up at login keeps every
+// number it gave: the newest, deleted afterwards by an older program, is not given again. A number
+// a program not yet updated then gives by largest + 1 (52), deleted by another user, is not given
+// again either: the server records every delete where the upgrading account may make triggers, and
+// this program's own deletes raise the mark everywhere. Where the account may not, the upgrade goes
+// on without the triggers, and only a number an older program both gave and deleted comes back.
+TEST_F(OlderStore, NumbersGivenBeforeTheUpgradeOrByAnOlderProgramNeverComeBack)
+{
+    test::runAsRoot(QStringLiteral(
+        "CREATE USER IF NOT EXISTS 'notrigger'@'%' IDENTIFIED BY 'mossbank';"
+        "CREATE USER IF NOT EXISTS 'notrigger'@'127.0.0.1' IDENTIFIED BY 'mossbank';"
+        "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, ALTER, INDEX, DROP ON mossbank.* TO 'notrigger'@'%';"
+        "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, ALTER, INDEX, DROP ON mossbank.* TO 'notrigger'@'127.0.0.1';"));
+    QSqlDatabase older = addMysqlConnection(QStringLiteral("older-program"), DbSettings::fromEnvironment());
+    ensureOpen(older);
+    const auto olderRun = [&](const QString &sql) { SqlStatement::run(older, sql); };
+    MarcTextValues v;
+    v.isbn = QStringLiteral("9788900000017");
+    v.marc = u("245  $a새 책%");
+    const auto fileEntry = [](int n) {
+        MarcFileEntry e;
+        e.isbn = QStringLiteral("97889000%1").arg(n, 5, 10, QLatin1Char('0'));
+        e.record = QStringLiteral("record %1").arg(n);
+        return e;
+    };
+    const struct {
+        const char *name;
+        bool mayMakeTriggers;
+        bool deletedByThisProgram;
+        qint64 next; // this program's number after 52 was deleted
+    } cases[] = {
+        {"triggers, an older program deletes", true, false, 53},
+        {"triggers, this program deletes", true, true, 53},
+        {"no trigger right, this program deletes", false, true, 53},
+        {"no trigger right, an older program deletes", false, false, 52},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        makeOlderStore();
+        for (const char *t : {"MARCFILE", "MARCSCH"}) {
+            exec(QStringLiteral("DROP TRIGGER IF EXISTS %1_NUMBER_KEPT").arg(QLatin1String(t)));
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        }
+        fill(50);
+        exec(u("insert into MARCFILE (NO, ISBN, MARCFILE) select seq, concat('97889', lpad(seq, 8, '0')), 'x' from seq_1_to_50"));
+        exec(u("insert into MARCSCH (NO, ISBN) select seq, concat('97889', lpad(seq, 8, '0')) from seq_1_to_50"));
+
+        DbSettings account = DbSettings::fromEnvironment();
+        if (!c.mayMakeTriggers)
+            account.user = QStringLiteral("notrigger");
+        QSqlDatabase login = addMysqlConnection(QStringLiteral("upgrading-login"), account);
+        ensureOpen(login);
+        const SchemaUpgrade::Result r = SchemaUpgrade::bringUp(login);
+        login.close();
+        login = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("upgrading-login"));
+        ASSERT_EQ(r.outcome, SchemaUpgrade::Outcome::Upgraded) << r.error.toStdString();
+        EXPECT_EQ(r.skipped.isEmpty(), c.mayMakeTriggers) << r.skipped.join(u'\n').toStdString();
+
+        // The newest deleted by an older program: the next is 51, not 50.
+        olderRun(u("delete from MARCTEXT where NO = 50"));
+        olderRun(u("delete from MARCSCH where NO = 50"));
+        olderRun(u("delete from MARCFILE where NO = 50"));
+        EXPECT_EQ(MarcTextStore(db).insert(v, QStringLiteral("20261212"), QStringLiteral("A")), 51);
+        EXPECT_EQ(MarcFileStore(db).createIfAbsent(fileEntry(51)).no, 51);
+
+        // A program not yet updated stores the next book by largest + 1; another user deletes it.
+        olderRun(u("insert into MARCTEXT (NO, ISBN, COMPANY, MARCFILE) select max(NO) + 1, '9788900000024', 'A', 'older 52' from MARCTEXT"));
+        olderRun(u("insert into MARCFILE (NO, ISBN, MARCFILE) select max(NO) + 1, '9788900000024', 'older 52' from MARCFILE"));
+        olderRun(u("insert into MARCSCH (NO, ISBN) values (52, '9788900000024')"));
+        ASSERT_EQ(scalar(u("select max(NO) from MARCTEXT")).toLongLong(), 52);
+        if (c.deletedByThisProgram) {
+            EXPECT_EQ(MarcTextStore(older).remove(52, QStringLiteral("A"), QStringLiteral("older 52")), 1);
+            EXPECT_EQ(MarcFileStore(older).deleteNumbers({52}), QList<qint64>{52});
+        } else {
+            olderRun(u("delete from MARCTEXT where NO = 52"));
+            olderRun(u("delete from MARCSCH where NO = 52"));
+            olderRun(u("delete from MARCFILE where NO = 52"));
+        }
+        EXPECT_EQ(MarcTextStore(db).insert(v, QStringLiteral("20261212"), QStringLiteral("A")), c.next);
+        EXPECT_EQ(MarcFileStore(db).createIfAbsent(fileEntry(53)).no, c.next);
+    }
+    older.close();
+    older = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("older-program"));
 }
 
 // A table another user's transaction holds: the upgrade waits a few seconds for it, then the login

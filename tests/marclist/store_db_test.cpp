@@ -218,7 +218,7 @@ TEST_F(StoreDb, UpdateSeesOwnerAndStoredTextReadAndDelete)
     ASSERT_TRUE(row);
     EXPECT_EQ(owner, QStringLiteral("A"));
     MarcTextValues v = insertValues(q("020  $a8912345672%\r\n24510$a새 제목%\r\n"));
-    EXPECT_EQ(store.update(1, v, storeStamp(), QStringLiteral("B"), std::nullopt), 0);
+    EXPECT_EQ(store.update(1, v, storeStamp(), QStringLiteral("B"), row->marc), 0);
     EXPECT_EQ(store.update(1, v, storeStamp(), QStringLiteral("A"), QStringLiteral("other text")), 0);
     EXPECT_EQ(store.update(1, v, storeStamp(), QStringLiteral("A"), row->marc), 1);
     // An update that changes nothing still counts its row.
@@ -346,6 +346,37 @@ TEST_F(StoreDb, BatchFillGivesWhatOneEntryAtATimeGives)
                 EXPECT_EQ(got.sizes.at(i), kChunk);
         }
     }
+}
+
+// The ISBN page's batch search meets every row an older version stored for a book, whichever form
+// is typed, each row once, and lists as missing only a book stored under no text at all.
+TEST_F(StoreDb, BatchFillMeetsRowsStoredUnderOlderTexts)
+{
+    add(1, QStringLiteral("9788912345679(pbk.)"), QStringLiteral("A"));
+    add(2, QStringLiteral("ISBN9788912345679"), QStringLiteral("A"));
+    add(3, QStringLiteral("8912345670"), QStringLiteral("A"));
+    add(4, QStringLiteral("978-89-12345-67-9"), QStringLiteral("A"));
+    add(5, QStringLiteral("9788912345679"), QStringLiteral("A"));
+    // Held equal to row 5's text by the column's collation: both rows are met, each once.
+    add(6, QStringLiteral("9788912345679 "), QStringLiteral("A"));
+    add(7, QStringLiteral("9788976543219"), QStringLiteral("A"));
+    const QStringList typed{QStringLiteral("9788912345679"), QStringLiteral("8912345672"), QStringLiteral("9788976543219"),
+                            QStringLiteral("9791100000000")};
+    QStringList rows, notFound;
+    MarcTextStore store(db);
+    FillMarcBatchSearch(store, typed, QString(), kMarcGridColCount, 1, 4, [&](MarcBatchChunk &&chunk) {
+        for (int r = 1; r <= chunk.rows.size(); ++r)
+            if (!chunk.rows.cell(mgcSno, r).isEmpty())
+                rows << chunk.rows.cell(mgcSearchIsbn, r) + u':' + chunk.rows.cell(mgcSno, r);
+        notFound << chunk.notFound;
+    });
+    QStringList want;
+    for (const QString &t : {typed.at(0), typed.at(1)})
+        for (int no = 1; no <= 6; ++no)
+            want << t + u':' + QString::number(no);
+    want << typed.at(2) + QStringLiteral(":7");
+    EXPECT_EQ(rows, want);
+    EXPECT_EQ(notFound, QStringList{typed.at(3)});
 }
 
 } // namespace

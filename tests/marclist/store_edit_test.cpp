@@ -213,3 +213,37 @@ TEST(StoreApplyRules, InsertValuesAndStoreNumbers)
 }
 
 } // namespace
+
+// A stored record is another book than the one seen only where both are keyed and the keys differ:
+// 020 $a read whole through the one key, a record without one keyed by its row's ISBN column.
+TEST(StoreApplyRules, AnotherBookByTheWholeIsbn)
+{
+    const auto record = [](const char *isbn) {
+        QStringList lines{q("000nam k"), q("24510$a제목%")};
+        if (*isbn)
+            lines.insert(1, q("020  $a%1 :$c15000%").arg(q(isbn)));
+        return lines.join(QStringLiteral("\r\n"));
+    };
+    const struct {
+        const char *seen, *seenColumn, *now, *nowColumn;
+        bool another;
+        const char *named; // the ISBN the question or refusal names
+    } cases[] = {
+        {"9788912345679", "", "978-89-1234-567-9", "", false, "9788912345679"},
+        {"978-89-1234-567-9", "", "978-89-7654-321-9", "", true, "9788976543219"},
+        {"89-1234-567-2", "", "ISBN 9788912345679 (pbk.)", "", false, "9788912345679"},
+        {"9788912345679", "", "", "9788976543219", true, "9788976543219"},
+        {"9788912345679", "", "", "8912345672", false, "9788912345679"},
+        {"", "9788912345679", "978-89-7654-321-9", "9788912345679", true, "9788976543219"},
+        {"", "", "9788976543219", "", false, "9788976543219"},
+        {"ISBN미상", "", "9788976543219", "", false, "9788976543219"},
+        {"9788912345679", "", "", "", false, ""},
+        {"9788912345679", "", "ISBN미상", "", false, "ISBN미상"},
+        {"upc 012345678905", "", "UPC 012345678905", "", false, "UPC012345678905"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.seen) + " / " + c.now + " " + c.nowColumn);
+        EXPECT_EQ(holdsAnotherBook(record(c.seen), q(c.seenColumn), record(c.now), q(c.nowColumn)), c.another);
+        EXPECT_EQ(storedBookIsbn(record(c.now), q(c.nowColumn)), q(c.named));
+    }
+}

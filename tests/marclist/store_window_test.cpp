@@ -325,6 +325,59 @@ TEST_F(StoreWindow, ApplyRefusesWhereTheNumberNowHoldsAnotherBook)
     QSqlDatabase::removeDatabase(QStringLiteral("older-program"));
 }
 
+// Whether the number now holds another book is judged by each record's ISBN read whole through the
+// one key, a record without one by its ISBN column; the question and the refusal name that book.
+TEST_F(StoreWindow, ApplyJudgesAnotherBookByTheWholeIsbn)
+{
+    const QString hyphenedA = q("978-89-1234-567-9"), hyphenedB = q("978-89-7654-321-9");
+    const struct {
+        const char *name;
+        QString seenIsbn;           // 020 $a of the record the row was read with
+        QString nowIsbn, nowColumn; // 020 $a and ISBN column another user or an older program wrote
+        const char *nowTitle;
+        QString expected;
+        bool asked; // a question (answered No), else a refusal
+    } cases[] = {
+        {"the same book rewritten with hyphens is asked about", kIsbnA, hyphenedA, kIsbnA, "광장",
+         applyChangedByOther(kIsbnA, q("광장")), true},
+        {"another book written with hyphens is refused", hyphenedA, hyphenedB, kIsbnB, "토지", applyAnotherBook(kIsbnB, q("토지")),
+         false},
+        {"a record without an ISBN is the book its column names", kIsbnA, QString(), kIsbnB, "토지",
+         applyAnotherBook(kIsbnB, q("토지")), false},
+    };
+    QSqlDatabase other = addMysqlConnection(QStringLiteral("another-book"), DbSettings::fromEnvironment());
+    ensureOpen(other);
+    auto &d = scriptedDialogs();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete from MARCTEXT"));
+        mossbank::test::MarcTextInsert row;
+        row.no = 1;
+        row.isbn = kIsbnA;
+        row.company = QStringLiteral("A");
+        row.title = q("광장");
+        row.marc = SortMarcTextOf(c.seenIsbn, q("광장"));
+        mossbank::test::insertMarcText(db, row);
+        batchSearch(kIsbnA);
+        window->page(1).storeBox->setChecked(true);
+        const QString theirs = SortMarcTextOf(c.nowIsbn, q(c.nowTitle));
+        SqlStatement(other, QStringLiteral("update MARCTEXT set MARCFILE = :m, ISBN = :i, TITLE = :t where NO = 1"))
+            .bind(QStringLiteral(":m"), theirs)
+            .bind(QStringLiteral(":i"), c.nowColumn)
+            .bind(QStringLiteral(":t"), q(c.nowTitle))
+            .exec();
+        d.reset();
+        if (c.asked)
+            d.answerNo();
+        apply(1, 1, SortMarcTextOf(kIsbnA, q("새 광장")));
+        EXPECT_EQ(d.messages(), QStringList{c.expected});
+        EXPECT_EQ(stored(1), theirs);
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("another-book"));
+}
+
 // A row read with an empty or NULL record was read with that record: another user's save since is
 // asked about (NULL and '' told apart), an unchanged one written. A row with a store number that
 // was never read from the store is not written at all.

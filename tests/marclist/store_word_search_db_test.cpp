@@ -288,7 +288,8 @@ const Writer kWriters[] = {
     {"list window insert",
      [](QSqlDatabase &db) { MarcTextStore(db).insert(valuesOf("1", "등대지기 Sea", "Jack", "출판"), u("20250101000000"), u("A")); }},
     {"list window update", [](QSqlDatabase &db) {
-         EXPECT_EQ(MarcTextStore(db).update(2, valuesOf("2", "Lighthouse 등대", "ß", "_"), u("20250101"), u("A"), {}), 1);
+         MarcTextStore store(db);
+         EXPECT_EQ(store.update(2, valuesOf("2", "Lighthouse 등대", "ß", "_"), u("20250101"), u("A"), store.read(2)->marc), 1);
      }},
     {"list window delete", [](QSqlDatabase &db) {
          MarcTextStore store(db);
@@ -297,7 +298,8 @@ const Writer kWriters[] = {
     {"editor new record",
      [](QSqlDatabase &db) { MarcTextStore(db).insertUnowned(valuesOf("3", "😀 등대", "é", "%"), u("20250101000000")); }},
     {"editor save", [](QSqlDatabase &db) {
-         EXPECT_EQ(MarcTextStore(db).updateEdited(5, valuesOf("", "cafe 등대지기", "EMILE", "x"), u("20250101"), {u("A")}, {}), 1);
+         MarcTextStore store(db);
+         EXPECT_EQ(store.updateEdited(5, valuesOf("", "cafe 등대지기", "EMILE", "x"), u("20250101"), {u("A")}, store.read(5)->marc), 1);
      }},
     {"editor save by ISBN",
      [](QSqlDatabase &db) { EXPECT_EQ(MarcTextStore(db).updateIsbnForms(kFormsOf2, valuesOf("", "바다 SEA", "a b", "b"), u("20250101")), 1); }},
@@ -324,7 +326,11 @@ const Writer kWriters[] = {
     {"batch converter overwrite",
      [](QSqlDatabase &db) { MarcTextStore(db).overwriteIsbnForms(kFormsOf2, valuesOf("", "a\\b", "", "the"), u("20250102000000")); }},
     {"batch converter overwrite unowned", [](QSqlDatabase &db) {
-         EXPECT_EQ(MarcTextStore(db).overwriteUnowned(9, u("9788900000097"), valuesOf("", "STRASSE 등대", "o'n", "é"), u("20250102000000")), 1);
+         MarcTextStore store(db);
+         const std::optional<RegisteredRow> seen = store.unownedRow(9);
+         ASSERT_TRUE(seen);
+         EXPECT_EQ(seen->isbn, u("9788900000097"));
+         EXPECT_EQ(store.overwriteUnowned(*seen, valuesOf("", "STRASSE 등대", "o'n", "é"), u("20250102000000")), 1);
      }},
     {"SQL renumbering", [](QSqlDatabase &db) { SqlStatement::run(db, u("update MARCTEXT set NO = 99 where NO = 1")); }},
     {"SQL record-only update", [](QSqlDatabase &db) { SqlStatement::run(db, u("update MARCTEXT set MARCFILE = 'x', COMPANY = 'Z'")); }},
@@ -348,7 +354,8 @@ TEST_F(StoreWordSearch, RollbackIsNotFound)
     ensureOpen(other);
     {
         SqlTransaction t(db);
-        EXPECT_EQ(MarcTextStore(db).update(2, valuesOf("2", "등대지기", "x", "y"), u("20250101"), {}, {}), 1);
+        MarcTextStore store(db);
+        EXPECT_EQ(store.update(2, valuesOf("2", "등대지기", "x", "y"), u("20250101"), {}, store.read(2)->marc), 1);
         // Plain SQL: this thread's transaction is the first connection's.
         SqlStatement::run(other, u("insert into MARCTEXT (NO, TITLE, AUTHOR) values (13, '등대지기 둘', 'x')"));
         t.rollback();
@@ -379,7 +386,7 @@ TEST_F(StoreWordSearch, TwoWritersAtOnceLeaveTheSearchInStep)
                 const QString title = QStringLiteral("%1 writer%2 pass%3 %4").arg(id ? u("등대") : u("Sea"), QString::number(id)).arg(i).arg(no);
                 for (int attempt = 1;; ++attempt) {
                     try {
-                        store.update(no, valuesOf("x", "", id ? "바다" : "jack", "p"), u("20250101"), {}, {});
+                        store.update(no, valuesOf("x", "", id ? "바다" : "jack", "p"), u("20250101"), {}, store.read(no)->marc);
                         SqlStatement(c, u("update MARCTEXT set TITLE = :t where NO = :n")).bind(u(":t"), title).bind(u(":n"), no).exec();
                         break;
                     } catch (const SqlError &e) {

@@ -530,6 +530,39 @@ TEST_F(ProjectPage, AThirdUsersSaveWhileTheQuestionIsOpenIsAskedAboutAgain)
     QSqlDatabase::removeDatabase(QStringLiteral("project-third-user"));
 }
 
+// The order sheet's look-up meets the books an older version stored under other texts of their ISBN.
+TEST_F(WorkListWindow, AnOrderSheetMeetsRecordsStoredUnderOlderTexts)
+{
+    addStore(1, QStringLiteral("9788912345679(pbk.)"), QStringLiteral("광장"));
+    addStore(2, QStringLiteral("978-89-7654-321-9"), QStringLiteral("회색인"));
+    QTemporaryDir dir;
+    const QString sheet = dir.filePath(QStringLiteral("order.xlsx"));
+    ASSERT_TRUE(makeWorkbook(sheet, {{"no", "isbn", "서명", "저자", "출판사", "출판년도", "화폐", "가격"},
+                                     {"n:1", "8912345672", "광장", "", "", "", "KRW", "n:15000"},
+                                     {"n:2", "n:9788976543219", "회색인", "", "", "", "KRW", "n:20000"}}));
+    scriptedDialogs().answerOpenFile(sheet);
+    click("Button8");
+    click("Button9");
+    Grid *g = grid(2);
+    ASSERT_EQ(g->rowCount(), 3);
+    EXPECT_EQ(g->cell(mgcSno, 1), QStringLiteral("1"));
+    EXPECT_EQ(g->cell(mgcTitle, 1), QStringLiteral("광장"));
+    EXPECT_EQ(g->cell(mgcSno, 2), QStringLiteral("2"));
+    EXPECT_EQ(g->cell(mgcTitle, 2), QStringLiteral("회색인"));
+}
+
+// The project's look-up of rows without a title meets a record stored under an older text.
+TEST_F(ProjectPage, TheLookUpMeetsARecordStoredUnderAnOlderText)
+{
+    exec(QStringLiteral("update MARCTEXT set ISBN = '978-89-0000000-1' where NO = 1"));
+    find(QStringLiteral("국립"));
+    projects->AdvStringGrid6Click(1);
+    Grid *g = grid(3);
+    click("Button3");
+    EXPECT_EQ(g->cell(mgcTitle, 3), QStringLiteral("회색인"));
+    EXPECT_EQ(g->cell(mgcSno, 3), QStringLiteral("1"));
+}
+
 TEST_F(ProjectPage, DoubleClickOpensTheEditorOnceSizedOnlyWhenNew)
 {
     int opened = 0;

@@ -3,6 +3,7 @@
 #include "platform/widgets/grid.h"
 #include "platform/widgets/load_excel_to_grid.h"
 #include "platform/workbook_reader.h"
+#include "tests/support/make_workbook.h"
 #include "tests/support/make_zip.h"
 #include "tests/support/peak_memory.h"
 #include "tests/support/scripted_dialogs.h"
@@ -13,6 +14,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <gtest/gtest.h>
 
 using namespace mossbank;
@@ -300,7 +302,7 @@ TEST(WorkbookReader, KindIsToldByContentNotByName)
 // An .xlsx of the parts a reader needs, each given as Python expression text for its bytes; the
 // workbook lists `sheets` sheets, all of them on the one sheet part.
 bool writeXlsx(const QString &path, const QString &sheet, const QString &styles = QString(),
-               const QString &strings = QString(), int sheets = 1)
+               const QString &strings = QString(), int sheets = 1, const QString &workbookTail = QString())
 {
     QString list;
     for (int i = 1; i <= sheets; ++i)
@@ -308,7 +310,8 @@ bool writeXlsx(const QString &path, const QString &sheet, const QString &styles 
     QList<QPair<QString, QString>> parts = {
         {"'xl/workbook.xml'",
          "b'<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"http://schemas."
-         "openxmlformats.org/officeDocument/2006/relationships\"><sheets>" + list + "</sheets></workbook>'"},
+         "openxmlformats.org/officeDocument/2006/relationships\"><sheets>" + list + "</sheets>" + workbookTail +
+             "</workbook>'"},
         {"'xl/_rels/workbook.xml.rels'",
          "b'<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
          "Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
@@ -435,6 +438,110 @@ TEST(WorkbookReader, XlsxFormulasWithoutResultsAreNamed)
     EXPECT_EQ(t.cell(2, 1), QStringLiteral("9788983972187"));
     EXPECT_EQ(t.cell(3, 1), QString());
     EXPECT_EQ(t.cell(4, 1), QString());
+}
+
+// Formula results a writer that does not calculate saved: openpyxl's empty <v> on a number cell, and
+// XlsxWriter's 0 under a recalculation on opening. Each cell reads as empty and is named; the
+// values beside them stay.
+TEST(WorkbookReader, FormulaResultsNoWriterCalculatedAreNamed)
+{
+    QTemporaryDir dir;
+    const QString openpyxl = dir.filePath(QStringLiteral("openpyxl.xlsx"));
+    ASSERT_TRUE(test::makeWorkbook(openpyxl, {{QStringLiteral("ISBN"), QStringLiteral("ISBN10")},
+                                              {QStringLiteral("=\"978\"&B2"), QStringLiteral("8983972181")}}));
+    const QString recalculated = dir.filePath(QStringLiteral("xlsxwriter.xlsx"));
+    ASSERT_TRUE(writeXlsx(recalculated,
+                          "b'<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>ISBN</t></is></c></row>"
+                          "<row r=\"2\"><c r=\"A2\"><f>B2*1</f><v>0</v></c><c r=\"B2\"><v>7</v></c></row>"
+                          "<row r=\"3\"><c r=\"A3\" t=\"str\"><f>B3&amp;\"\"</f><v>978</v></c></row>'",
+                          QString(), QString(), 1, QStringLiteral("<calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/>")));
+    const struct {
+        const char *what;
+        QString path;
+        QString error;
+        int row, col;
+        QString kept; // a value cell beside them
+    } cases[] = {
+        {"openpyxl", openpyxl, QStringLiteral("수식 결과를 읽을 수 없는 셀이 있습니다: A2"), 2, 2, QStringLiteral("8983972181")},
+        {"XlsxWriter", recalculated, QStringLiteral("수식 결과를 읽을 수 없는 셀이 있습니다: A2, A3"), 2, 2,
+         QStringLiteral("7")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const WorkbookTable t = ReadFirstWorksheet(c.path);
+        EXPECT_EQ(t.error, c.error);
+        EXPECT_EQ(t.cell(1, 1), QStringLiteral("ISBN"));
+        EXPECT_EQ(t.cell(2, 1), QString());
+        EXPECT_EQ(t.cell(3, 1), QString());
+        EXPECT_EQ(t.cell(c.row, c.col), c.kept);
+    }
+    // The appending reader takes no workbook of formulas, whatever their results.
+    EXPECT_EQ(ReadWorkbookValues(recalculated).beyondValues, QStringLiteral("수식"));
+}
+
+// Escapes that spell the MARC separators or NUL ("_x001F_", "_x001E_", "_x0000_") in shared, inline
+// and formula texts: such a cell reads as empty and is named with its character; a tab and line
+// breaks spelled the same way stay.
+TEST(WorkbookReader, ControlCharactersSpelledByEscapesAreNamed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("escapes.xlsx"));
+    ASSERT_TRUE(writeXlsx(path,
+                          "b'<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>"
+                          "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>$aTitle_x001F_b</t></is></c>"
+                          "<c r=\"B2\" t=\"str\"><f>C2</f><v>978_x0000_</v></c>"
+                          "<c r=\"C2\" t=\"inlineStr\"><is><t>a_x0009_b_x000D__x000A_c</t></is></c></row>'",
+                          QString(), "b'<sst><si><t>ISBN_x001E_</t></si><si><t>_x007F_</t></si></sst>'"));
+    const WorkbookTable t = ReadFirstWorksheet(path);
+    EXPECT_EQ(t.error,
+              QStringLiteral("제어 문자가 있어 읽지 않은 셀이 있습니다: A1 (U+001E), B1 (U+007F), A2 (U+001F), B2 (U+0000)"));
+    const std::pair<int, int> refused[] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}};
+    for (const auto &[row, col] : refused)
+        EXPECT_EQ(t.cell(row, col), QString()) << WorkbookCellRef(row, col).toStdString();
+    EXPECT_EQ(t.cell(2, 3), QStringLiteral("a\tb\r\nc"));
+}
+
+// Texts longer than a cell holds (32,767 characters) are refused by name while they are read, a
+// hundred megabytes as quickly and in as little memory as forty thousand characters; one at the
+// limit reads whole, an escape counting as the one character it spells.
+TEST(WorkbookReader, TextsPastTheCellLimitAreRefusedWhileRead)
+{
+    const QString oneString = QStringLiteral("b'<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>'");
+    const struct {
+        const char *what;
+        QString sheet, strings;
+        QString result; // the reason, then the first cell's length
+    } cases[] = {
+        {"a shared string at the limit", oneString, "b'<sst><si><t>' + b'a' * 32767 + b'</t></si></sst>'",
+         QStringLiteral("|32767")},
+        {"escapes up to the limit", oneString, "b'<sst><si><t>' + b'_x0041_' * 32767 + b'</t></si></sst>'",
+         QStringLiteral("|32767")},
+        {"a shared string one past", oneString,
+         "b'<sst><si><t>a</t></si><si><r><t>' + b'a' * 30000 + b'</t></r><r><t>' + b'a' * 2768 + b'</t></r></si></sst>'",
+         QStringLiteral("공유 문자열 2번째 항목이(가) 셀 한 칸의 한도(32767자)를 넘습니다|0")},
+        {"an inline text of 40,000", "b'<row r=\"1\"><c r=\"C1\" t=\"inlineStr\"><is><t>' + b'a' * 40000 + b'</t></is></c></row>'",
+         QString(), QStringLiteral("셀 C1의 텍스트이(가) 셀 한 칸의 한도(32767자)를 넘습니다|0")},
+        {"a formula text of 40,000", "b'<row r=\"1\"><c r=\"A1\" t=\"str\"><f>X</f><v>' + b'a' * 40000 + b'</v></c></row>'",
+         QString(), QStringLiteral("셀 A1의 텍스트이(가) 셀 한 칸의 한도(32767자)를 넘습니다|0")},
+        {"a shared string of 100 MB", oneString, "b'<sst><si><t>' + b'a' * (100 << 20) + b'</t></si></sst>'",
+         QStringLiteral("통합 문서의 xl/sharedStrings.xml 부분의 텍스트이(가) 셀 한 칸의 한도(32767자)를 넘습니다|0")},
+        {"100 MB of blanks in a shared string", oneString,
+         "b'<sst><si><t xml:space=\"preserve\">' + b' ' * (100 << 20) + b'</t></si></sst>'",
+         QStringLiteral("통합 문서의 xl/sharedStrings.xml 부분의 텍스트이(가) 셀 한 칸의 한도(32767자)를 넘습니다|0")},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("long.xlsx"));
+        ASSERT_TRUE(writeXlsx(path, c.sheet, QString(), c.strings));
+        const test::PeakMemory peak = test::peakMemoryOf([&] {
+            const WorkbookTable t = ReadFirstWorksheet(path);
+            return t.error + QStringLiteral("|%1").arg(t.cell(1, 1).size());
+        });
+        EXPECT_TRUE(peak.finished);
+        EXPECT_LT(peak.kb, 32 * 1024);
+        EXPECT_EQ(peak.result, c.result);
+    }
 }
 
 TEST(WorkbookReader, NumberAndDateTexts)

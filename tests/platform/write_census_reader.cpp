@@ -1,6 +1,7 @@
 #include "tests/platform/write_census_reader.h"
 
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 
 namespace mossbank::test {
@@ -229,34 +230,97 @@ struct SqlWrite {
 
 QList<SqlWrite> writesInSql(const QString &sql)
 {
-    static const QString table = QStringLiteral("([A-Za-z_][A-Za-z0-9_$]*|%[0-9a-z]+|`[^`]+`)");
+    // A table, also named with its database ("db.T", "`db`.`T`").
+    static const QString name = QStringLiteral("(?:[A-Za-z_][A-Za-z0-9_$]*|%[0-9a-z]+|`[^`]+`)");
+    static const QString table = QStringLiteral("((?:") + name + QStringLiteral("\\s*\\.\\s*)?") + name + QStringLiteral(")");
     static const QRegularExpression update(
         QStringLiteral("\\bupdate\\s+(?:low_priority\\s+|ignore\\s+)*") + table + QStringLiteral("(?=[\\s,)]|$)"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression set(QStringLiteral("\\bset\\b"), QRegularExpression::CaseInsensitiveOption);
+    // A SET clause held in a variable: the table followed by what the code names.
+    static const QRegularExpression heldSet(QStringLiteral("^\\s*%v\\b"));
     static const QRegularExpression notAnUpdate(QStringLiteral("\\b(for|key|lock\\s+in\\s+share\\s+mode|share)\\s*$"),
                                                 QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression remove(
-        QStringLiteral("\\bdelete\\s+(?:low_priority\\s+|quick\\s+|ignore\\s+)*(?:\\w+\\s+)?from\\s+") + table,
-        QRegularExpression::CaseInsensitiveOption);
+    static const QString mods = QStringLiteral("(?:low_priority\\s+|quick\\s+|ignore\\s+)*");
+    static const QRegularExpression remove(QStringLiteral("\\bdelete\\s+") + mods + QStringLiteral("from\\s+") + table,
+                                           QRegularExpression::CaseInsensitiveOption);
+    // The tables a DELETE of several names before FROM ("delete a, b from A a join B b"), or
+    // between FROM and USING ("delete from A, B using A join B").
+    static const QString target = QStringLiteral("(?:") + name + QStringLiteral("\\s*\\.\\s*)?") + name + QStringLiteral("(?:\\.\\*)?");
+    static const QString targets = QStringLiteral("(") + target + QStringLiteral("(?:\\s*,\\s*") + target + QStringLiteral(")*)");
+    static const QRegularExpression removeNamed(QStringLiteral("\\bdelete\\s+") + mods + targets + QStringLiteral("\\s+from\\s+"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression removeUsing(QStringLiteral("\\bdelete\\s+") + mods + QStringLiteral("from\\s+") + targets +
+                                                    QStringLiteral("\\s+using\\s+"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression clauseEnd(QStringLiteral("\\b(where|order|limit)\\b|;"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression insert(QStringLiteral("\\binsert\\s+(?:low_priority\\s+|ignore\\s+)*into\\s+") + table,
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression select(QStringLiteral("\\bselect\\b"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression upsert(QStringLiteral("\\bon\\s+duplicate\\s+key\\s+update\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression replace(QStringLiteral("\\breplace\\s+(?:low_priority\\s+|delayed\\s+)*into\\s+") + table,
+    // REPLACE with INTO, or without it before the column list or the values.
+    static const QRegularExpression replace(QStringLiteral("\\breplace\\s+(?:low_priority\\s+|delayed\\s+)*(?:into\\s+") + table +
+                                                QStringLiteral("|") + table +
+                                                QStringLiteral("(?=\\s*(?:\\(|\\b(?:values?|select|set)\\b)))"),
                                             QRegularExpression::CaseInsensitiveOption);
     QList<SqlWrite> found;
     for (auto it = update.globalMatch(sql); it.hasNext();) {
         const auto m = it.next();
         if (notAnUpdate.match(sql.left(m.capturedStart())).hasMatch())
             continue;
-        if (set.match(sql, m.capturedEnd()).hasMatch())
+        if (set.match(sql, m.capturedEnd()).hasMatch() || heldSet.match(sql.mid(m.capturedEnd())).hasMatch())
             found.append({int(m.capturedStart()), QStringLiteral("update ") + m.captured(1)});
+    }
+    // Several tables: each target by the table its alias stands for in the clause after it.
+    const auto tablesOf = [&](const QString &list, int clauseFrom) {
+        int clauseTo = int(sql.size());
+        if (const auto e = clauseEnd.match(sql, clauseFrom); e.hasMatch())
+            clauseTo = int(e.capturedStart());
+        const QString clause = sql.mid(clauseFrom, clauseTo - clauseFrom);
+        QStringList out;
+        for (QString t : list.split(u',')) {
+            t = t.trimmed();
+            if (t.endsWith(QStringLiteral(".*")))
+                t.chop(2);
+            const QRegularExpression aliased(QStringLiteral("(") + target + QStringLiteral(")\\s+(?:as\\s+)?") +
+                                                 QRegularExpression::escape(t) + QStringLiteral("(?![\\w.$])"),
+                                             QRegularExpression::CaseInsensitiveOption);
+            static const QRegularExpression keyword(
+                QStringLiteral("^(join|inner|left|right|outer|cross|straight_join|natural|on|and|or|using|from|as|where)$"),
+                QRegularExpression::CaseInsensitiveOption);
+            QString named = t;
+            for (auto a = aliased.globalMatch(clause); a.hasNext();) {
+                const auto m = a.next();
+                if (!keyword.match(m.captured(1)).hasMatch()) {
+                    named = m.captured(1);
+                    break;
+                }
+            }
+            out << named;
+        }
+        return out;
+    };
+    QList<int> severalAt;
+    static const QRegularExpression modifier(QStringLiteral("^(low_priority|quick|ignore)$"), QRegularExpression::CaseInsensitiveOption);
+    for (auto it = removeNamed.globalMatch(sql); it.hasNext();) {
+        const auto m = it.next();
+        if (modifier.match(m.captured(1).trimmed()).hasMatch())
+            continue; // "delete ignore from T": one table
+        severalAt << int(m.capturedStart());
+        for (const QString &t : tablesOf(m.captured(1), int(m.capturedEnd())))
+            found.append({int(m.capturedStart()), QStringLiteral("delete from ") + t});
+    }
+    for (auto it = removeUsing.globalMatch(sql); it.hasNext();) {
+        const auto m = it.next();
+        severalAt << int(m.capturedStart());
+        for (const QString &t : tablesOf(m.captured(1), int(m.capturedEnd())))
+            found.append({int(m.capturedStart()), QStringLiteral("delete from ") + t});
     }
     for (auto it = remove.globalMatch(sql); it.hasNext();) {
         const auto m = it.next();
-        found.append({int(m.capturedStart()), QStringLiteral("delete from ") + m.captured(1)});
+        if (!severalAt.contains(int(m.capturedStart())))
+            found.append({int(m.capturedStart()), QStringLiteral("delete from ") + m.captured(1)});
     }
     for (auto it = insert.globalMatch(sql); it.hasNext();) {
         const auto m = it.next();
@@ -270,9 +334,9 @@ QList<SqlWrite> writesInSql(const QString &sql)
     }
     for (auto it = replace.globalMatch(sql); it.hasNext();) {
         const auto m = it.next();
-        found.append({int(m.capturedStart()), QStringLiteral("upsert ") + m.captured(1)});
+        found.append({int(m.capturedStart()), QStringLiteral("upsert ") + (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1))});
     }
-    std::sort(found.begin(), found.end(), [](const SqlWrite &a, const SqlWrite &b) { return a.at < b.at; });
+    std::stable_sort(found.begin(), found.end(), [](const SqlWrite &a, const SqlWrite &b) { return a.at < b.at; });
     return found;
 }
 
@@ -352,21 +416,14 @@ const QStringList &writeFunctions()
     return names;
 }
 
-QList<FoundWrite> findCppWrites(const QString &path, const QString &text)
+// Constants at file or class scope holding a write ("kSet = \"update T set ...\""): their uses are
+// the writes. `constantPieces` gets the pieces that define them.
+QHash<QString, QString> constantsOf(const Lexed &lexed, const QList<FunctionSpan> &functions,
+                                    QList<QPair<int, int>> *constantPieces = nullptr)
 {
-    const Lexed lexed = lexCpp(text);
-    const QList<FunctionSpan> functions = functionsOf(lexed.code);
-    struct At {
-        int offset;
-        QString what;
-    };
-    QList<At> writes;
-
-    // Constants at file or class scope holding a write ("kSet = \"update T set ...\""): their uses are the writes.
     static const QRegularExpression constantName(QStringLiteral(
         "\\b(\\w+)\\s*(?:\\[\\s*\\])?\\s*=\\s*(?:(?:QStringLiteral|QLatin1String|QString)\\s*\\(\\s*)?$"));
     QHash<QString, QString> constants;
-    QList<QPair<int, int>> constantPieces;
     for (const auto &[from, to] : pieces(lexed.code)) {
         if (functionAt(functions, from))
             continue;
@@ -381,15 +438,127 @@ QList<FoundWrite> findCppWrites(const QString &path, const QString &text)
             }
         if (const auto m = constantName.match(lexed.code.mid(from, firstQuote - from)); m.hasMatch()) {
             constants.insert(m.captured(1), joined.sql);
-            constantPieces.append({from, to});
+            if (constantPieces)
+                constantPieces->append({from, to});
         }
     }
+    return constants;
+}
+
+// The write constants of the headers a file includes, and of the headers they include, by the
+// include's path from the source root or from the including file's folder.
+void addIncludedConstants(const QString &path, const QString &text, const std::function<QString(const QString &)> &readFile,
+                          QSet<QString> &visited, QHash<QString, QString> &constants)
+{
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""),
+                                            QRegularExpression::MultilineOption);
+    // A header's own constants, read once per run.
+    static QHash<QString, QHash<QString, QString>> cache;
+    for (auto it = include.globalMatch(text); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        const QString dir = path.contains(u'/') ? path.section(u'/', 0, -2) + u'/' : QString();
+        for (const QString &candidate : {name, dir + name}) {
+            if (visited.contains(candidate))
+                break;
+            const QString header = readFile(candidate);
+            if (header.isEmpty())
+                continue;
+            visited.insert(candidate);
+            if (!cache.contains(candidate)) {
+                const Lexed lexed = lexCpp(header);
+                cache.insert(candidate, constantsOf(lexed, functionsOf(lexed.code)));
+            }
+            addIncludedConstants(candidate, header, readFile, visited, constants);
+            const QHash<QString, QString> &own = cache.value(candidate);
+            for (auto c = own.cbegin(); c != own.cend(); ++c)
+                constants.insert(c.key(), c.value());
+            break;
+        }
+    }
+}
+
+QList<FoundWrite> findCppWrites(const QString &path, const QString &text, const std::function<QString(const QString &)> &readFile)
+{
+    const Lexed lexed = lexCpp(text);
+    const QList<FunctionSpan> functions = functionsOf(lexed.code);
+    struct At {
+        int offset;
+        QString what;
+    };
+    QList<At> writes;
+    const auto add = [&](int offset, const QString &what) {
+        for (const At &w : writes)
+            if (w.offset == offset && w.what == what)
+                return;
+        writes.append({offset, what});
+    };
+
+    QHash<QString, QString> constants;
+    if (readFile) {
+        QSet<QString> visited{path};
+        addIncludedConstants(path, text, readFile, visited, constants);
+    }
+    QList<QPair<int, int>> constantPieces;
+    const QHash<QString, QString> own = constantsOf(lexed, functions, &constantPieces);
+    for (auto c = own.cbegin(); c != own.cend(); ++c)
+        constants.insert(c.key(), c.value());
     for (const auto &[from, to] : pieces(lexed.code)) {
         if (constantPieces.contains(QPair<int, int>{from, to}))
             continue;
         const Joined joined = joinLiterals(lexed, from, to, constants);
         for (const SqlWrite &w : writesInSql(joined.sql))
-            writes.append({joined.offsets.value(w.at, from), w.what});
+            add(joined.offsets.value(w.at, from), w.what);
+    }
+
+    // A text grown over statements ("sql = ...; sql += ...;"): the writes of the whole text, where
+    // its first piece is.
+    {
+        static const QRegularExpression assign(QStringLiteral("(\\w+)\\s*(\\+=|=)(?!=)"));
+        struct Chain {
+            Joined text;
+            bool grown = false;
+        };
+        QHash<QString, Chain> chains;
+        const auto flush = [&](const Chain &c) {
+            if (!c.grown)
+                return;
+            for (const SqlWrite &w : writesInSql(c.text.sql))
+                add(c.text.offsets.value(w.at), w.what);
+        };
+        for (const auto &[from, to] : pieces(lexed.code)) {
+            const FunctionSpan *f = functionAt(functions, from);
+            if (!f)
+                continue;
+            const auto m = assign.match(lexed.code.mid(from, to - from));
+            if (!m.hasMatch())
+                continue;
+            const QString key = f->name + QString::number(f->begin) + u'|' + m.captured(1);
+            const Joined rhs = joinLiterals(lexed, from + int(m.capturedEnd()), to, constants);
+            Chain &c = chains[key];
+            if (m.captured(2) == QLatin1String("=")) {
+                flush(c);
+                c = Chain{rhs, false};
+            } else {
+                c.text.sql += rhs.sql;
+                c.text.offsets += rhs.offsets;
+                c.grown = true;
+            }
+        }
+        for (const Chain &c : chains)
+            flush(c);
+    }
+
+    // A pointer or std::function taken of a shared write function: each is a write through it.
+    {
+        static const QRegularExpression taken(QStringLiteral("\\b(") + writeFunctions().join(u'|') +
+                                              QStringLiteral(")\\b(?!\\s*\\()"));
+        static const QRegularExpression notTaken(QStringLiteral("(^|[;{}])\\s*(using|friend)\\b[^;{}]*$"));
+        for (auto it = taken.globalMatch(lexed.code); it.hasNext();) {
+            const auto m = it.next();
+            if (notTaken.match(lexed.code.left(m.capturedStart())).hasMatch())
+                continue;
+            add(int(m.capturedStart()), QStringLiteral("call ") + m.captured(1));
+        }
     }
 
     // Calls of the shared write functions (not their declarations and definitions).
@@ -444,7 +613,7 @@ QList<FoundWrite> findCppWrites(const QString &path, const QString &text)
         writes.append({int(m.capturedStart()), what});
     }
 
-    std::sort(writes.begin(), writes.end(), [](const At &a, const At &b) { return a.offset < b.offset; });
+    std::stable_sort(writes.begin(), writes.end(), [](const At &a, const At &b) { return a.offset < b.offset; });
     QList<FoundWrite> out;
     for (int k = 0; k < writes.size(); ++k) {
         const At &w = writes.at(k);
@@ -492,9 +661,10 @@ QList<FoundWrite> findSqlWrites(const QString &path, const QString &text)
 
 } // namespace
 
-QList<FoundWrite> findWrites(const QString &path, const QString &text)
+QList<FoundWrite> findWrites(const QString &path, const QString &text, const std::function<QString(const QString &)> &readFile)
 {
-    return path.endsWith(QStringLiteral(".sql"), Qt::CaseInsensitive) ? findSqlWrites(path, text) : findCppWrites(path, text);
+    return path.endsWith(QStringLiteral(".sql"), Qt::CaseInsensitive) ? findSqlWrites(path, text)
+                                                                       : findCppWrites(path, text, readFile);
 }
 
 } // namespace mossbank::test

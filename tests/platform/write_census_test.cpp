@@ -23,12 +23,14 @@ const char *const kFreshNumber = "a fresh number under the numbering lock";
 const char *const kBlankFill = "a fill of blanks under a lock";
 const char *const kProjectSave = "a project saved under its row lock and stamp";
 const char *const kWorkListRotation = "a work list rotated or deleted under the office lock";
+const char *const kOwnScratch = "the user's own scratch copy (USERID, no list number), replaced whole in its transaction";
 const char *const kChosenOverwrite = "a user's chosen overwrite of every row of an ISBN";
 const char *const kNotFoundTerms = "the delete of the marked not-found terms";
 const char *const kVersionStamp = "the upgrade's version stamp";
 const char *const kIndexRow = "a record's index row, deleted with the record in its transaction after the record's own checked delete";
 const char *const kIndexStamp = "a record's index row stamped (edit date, checked) in its transaction after the record's own checked update";
 const char *const kTypedNumbers = "the delete of record numbers a user typed by hand into the file store's delete list";
+const char *const kNumberMark = "the mark of the highest number given, only ever raised (the upgrade's seed, the delete trigger)";
 
 // One line per write: the file, the function holding it ("Class::name", empty at file scope), the
 // statement kind and table as the reader names them, and the reason it runs without the exact
@@ -51,6 +53,8 @@ const Listed kCensus[] = {
     {"conversion/model/marc_file_store.cpp", "MarcFileStore::deleteListed", "call deleteWhileExactlySeen MARCSCH", nullptr},
     {"conversion/model/marc_file_store.cpp", "MarcFileStore::deleteListed", "call deleteWhileExactlySeen MARCFILE", nullptr},
     // the schema
+    {"db/schema.sql", "", "upsert NUMBER_GIVEN", kNumberMark},
+    {"db/schema.sql", "", "upsert NUMBER_GIVEN", kNumberMark},
     {"db/schema.sql", "", "upsert MOSSBANK_SCHEMA", kVersionStamp},
     // not-found search terms
     {"harvest/model/not_found_term_store.cpp", "NotFoundTermStore::loadAndMark", "update NOT_SEARCHTOLBRIN", kNotFoundTerms},
@@ -75,7 +79,7 @@ const Listed kCensus[] = {
     {"marclist/model/work_list_store.cpp", "WorkListStore::saveUtf8", "update MARCTEMP", kWorkListRotation},
     {"marclist/model/work_list_store.cpp", "WorkListStore::remove", "delete from MARCTEMP", kWorkListRotation},
     {"marclist/model/work_list_store.cpp", "WorkListStore::remove", "update MARCTEMP", kWorkListRotation},
-    {"marclist/model/work_list_store.cpp", "WorkListStore::saveScratch", "delete from MARCTEMP", kWorkListRotation},
+    {"marclist/model/work_list_store.cpp", "WorkListStore::saveScratch", "delete from MARCTEMP", kOwnScratch},
     // the highest record number given, raised by each numbering under its lock
     {"platform/sql_numbering.cpp", "keepHighestGiven", "upsert NUMBER_GIVEN", kFreshNumber},
     // the shared write functions
@@ -160,11 +164,18 @@ QString textOf(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
+// A file the sources include, by its path from the source root; empty when there is none.
+QString includedText(const QString &path)
+{
+    QFile f(QDir(QStringLiteral(MOSSBANK_SOURCE_DIR)).filePath(path));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 QList<FoundWrite> writesOf(const QStringList &paths)
 {
     QList<FoundWrite> all;
     for (const QString &path : paths)
-        all += findWrites(path, textOf(path));
+        all += findWrites(path, textOf(path), includedText);
     return all;
 }
 
@@ -187,23 +198,33 @@ TEST(WriteCensusTest, TheReaderListsEveryShapeOfWrite)
                      .arg(w.line)
                      .arg(w.function, w.what, carriesExactCondition(w) ? QStringLiteral("exact") : QStringLiteral("-"));
     const QStringList expected{
-        QStringLiteral("shapes.cpp:14 oneLiteral | update One | -"),
-        QStringLiteral("shapes.cpp:21 spread | update Spread | -"),
-        QStringLiteral("shapes.cpp:24 spread | delete from Spread | -"),
-        QStringLiteral("shapes.cpp:30 Store::joined | update Joined | exact"),
-        QStringLiteral("shapes.cpp:36 named | delete from %1 | -"),
-        QStringLiteral("shapes.cpp:37 named | update %v | -"),
-        QStringLiteral("shapes.cpp:43 inserts | insert select Copied | -"),
-        QStringLiteral("shapes.cpp:44 inserts | upsert Upserted | -"),
-        QStringLiteral("shapes.cpp:45 inserts | upsert Replaced | -"),
-        QStringLiteral("shapes.cpp:53 calls | call updateOrderLine | exact"),
-        QStringLiteral("shapes.cpp:54 calls | call deleteOrderLine | exact"),
-        QStringLiteral("shapes.cpp:55 calls | call updateWhileSeen Loose | -"),
-        QStringLiteral("shapes.cpp:56 calls | call deleteWhileSeen Loose | -"),
-        QStringLiteral("shapes.cpp:57 calls | call updateWhileExactlySeen Exact | exact"),
-        QStringLiteral("shapes.cpp:58 calls | call deleteWhileExactlySeen Exact | exact"),
-        QStringLiteral("shapes.cpp:59 calls | call insertNumbered Numbered | -"),
-        QStringLiteral("shapes.cpp:60 calls | update Raw | -"),
+        QStringLiteral("shapes.cpp:15 oneLiteral | update One | -"),
+        QStringLiteral("shapes.cpp:22 spread | update Spread | -"),
+        QStringLiteral("shapes.cpp:25 spread | delete from Spread | -"),
+        QStringLiteral("shapes.cpp:31 Store::joined | update Joined | exact"),
+        QStringLiteral("shapes.cpp:37 named | delete from %1 | -"),
+        QStringLiteral("shapes.cpp:38 named | update %v | -"),
+        QStringLiteral("shapes.cpp:44 inserts | insert select Copied | -"),
+        QStringLiteral("shapes.cpp:45 inserts | upsert Upserted | -"),
+        QStringLiteral("shapes.cpp:46 inserts | upsert Replaced | -"),
+        QStringLiteral("shapes.cpp:54 calls | call updateOrderLine | exact"),
+        QStringLiteral("shapes.cpp:55 calls | call deleteOrderLine | exact"),
+        QStringLiteral("shapes.cpp:56 calls | call updateWhileSeen Loose | -"),
+        QStringLiteral("shapes.cpp:57 calls | call deleteWhileSeen Loose | -"),
+        QStringLiteral("shapes.cpp:58 calls | call updateWhileExactlySeen Exact | exact"),
+        QStringLiteral("shapes.cpp:59 calls | call deleteWhileExactlySeen Exact | exact"),
+        QStringLiteral("shapes.cpp:60 calls | call insertNumbered Numbered | -"),
+        QStringLiteral("shapes.cpp:61 calls | update Raw | -"),
+        QStringLiteral("shapes.cpp:67 grown | update Grown | -"),
+        QStringLiteral("shapes.cpp:76 fromHeader | update Header | -"),
+        QStringLiteral("shapes.cpp:82 withDatabase | update mossbank.Qualified | -"),
+        QStringLiteral("shapes.cpp:83 withDatabase | delete from mossbank.QualifiedGone | -"),
+        QStringLiteral("shapes.cpp:89 heldSet | update HeldSet | -"),
+        QStringLiteral("shapes.cpp:94 bareReplace | upsert BareReplaced | -"),
+        QStringLiteral("shapes.cpp:100 severalTables | delete from SeveralFile | -"),
+        QStringLiteral("shapes.cpp:100 severalTables | delete from SeveralIndex | -"),
+        QStringLiteral("shapes.cpp:105 throughPointers | call deleteWhileExactlySeen | exact"),
+        QStringLiteral("shapes.cpp:106 throughPointers | call updateWhileSeen | -"),
         QStringLiteral("shapes.sql:3  | update Stamp | -"),
         QStringLiteral("shapes.sql:4  | upsert Stamp | -"),
     };

@@ -617,3 +617,50 @@ TEST_F(AdminWindowTest, ConcurrentInsertsNeverShareANumber)
 }
 
 } // namespace
+
+// A click copies the row's cells into the panel, edited or not, and "수정" stores them; what the
+// save expects stored stays the row as read, and an edited "NO" cell never moves the save.
+TEST_F(AdminWindowTest, AClickCopiesEditedCellsIntoThePanelAndTheSaveStoresThem)
+{
+    search(1, QStringLiteral("c"));
+    const int row = companyRow(QStringLiteral("c100"));
+    w->grdCompany->setCell(2, row, QStringLiteral("가나서점 본점"));
+    w->grdCompany->setCell(0, row, QStringLiteral("2"));
+    w->companyRowClick(row);
+    EXPECT_EQ(w->edCompanyName->text(), QStringLiteral("가나서점 본점"));
+    EXPECT_EQ(w->lblCompanyNo->text(), QStringLiteral("1"));
+    shown().reset();
+    w->companyUpdateClick();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("update ok!")});
+    EXPECT_EQ(scalar(QStringLiteral("select OFFICEDEPT from MOSSBANK_USER where NO = 1")).toString(), QStringLiteral("가나서점 본점"));
+    EXPECT_EQ(scalar(QStringLiteral("select OFFICEDEPT from MOSSBANK_USER where NO = 2")).toString(), QStringLiteral("100%_도서"));
+
+    // The account list alike.
+    w->grdUsers->setCell(2, 1, QStringLiteral("김영희"));
+    w->userRowClick(1);
+    EXPECT_EQ(w->edUserName->text(), QStringLiteral("김영희"));
+    shown().reset();
+    w->userUpdateClick();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("update ok!")});
+    EXPECT_EQ(scalar(QStringLiteral("select NAME from MOSSBANK_USER_PRG where NO = 1")).toString(), QStringLiteral("김영희"));
+}
+
+// The administrator's own account save with a code typed into the company box (not saved) reloads
+// the accounts of the company the panel shows: its delete then takes them, nobody's change named.
+TEST_F(AdminWindowTest, AnAccountSaveAfterACodeTypedInTheBoxLeavesTheCompanyDeleteItsAccounts)
+{
+    search(1, QStringLiteral("c100"));
+    w->companyRowClick(companyRow(QStringLiteral("c100")));
+    w->edCompanyCode->setText(QStringLiteral("c999"));
+    w->userRowClick(1);
+    w->edHandphone->setText(QStringLiteral("010-1"));
+    shown().reset();
+    w->userUpdateClick();
+    ASSERT_EQ(messages(), QStringList{QStringLiteral("update ok!")});
+    EXPECT_EQ(column(w->grdUsers, 1), (QStringList{"kim", "kimd", "kims"}));
+    shown().reset();
+    shown().answerYes();
+    w->companyDeleteClick();
+    EXPECT_EQ(shown().lastText(), QStringLiteral("delete ok!"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from MOSSBANK_USER_PRG where OFFICECODE = 'c100'")).toInt(), 0);
+}

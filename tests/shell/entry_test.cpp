@@ -10,6 +10,7 @@
 #include "tests/shell/shell_support.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_file.h"
+#include "tests/support/updater_mark.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,8 @@ using mossbank::test::writeTempFile;
 namespace {
 
 const QString kNotFound = QStringLiteral("응용 프로그램을 찾을수가 없습니다.");
+// Part of what the user is told of a staged updater without the updater's mark.
+const QString kNoMark = QStringLiteral("업데이트 프로그램 표시가 없어서");
 
 QString readAll(const QString &path)
 {
@@ -162,8 +165,8 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
-    // A whole program of this machine, as a new updater.
-    static QByteArray newUpdater() { return bytes(QStringLiteral("/bin/true")); }
+    // A whole program of this machine with the updater's mark, as a new updater.
+    static QByteArray newUpdater() { return mossbank::test::withUpdaterMark(bytes(QStringLiteral("/bin/true"))); }
     static inline const QString kUpdaterTemp = QStringLiteral("MossbankUpdate_marc.temp");
     void TearDown() override
     {
@@ -231,6 +234,16 @@ TEST_F(StagedSwap, AStagedUpdaterThatCannotRunHereIsDroppedTheRunningOneKeptAndT
         {"cut by one byte", elf.left(elf.size() - 1)},
         {"script of a missing shell", QByteArray("#!/no/such/sh\nexit 0\n")},
         {"the main program", mainProgram, QStringLiteral("본 프로그램")},
+        // Runnable, unstamped, but no updater: each would open no window or start itself in a loop.
+        {"a program of this machine", bytes(QStringLiteral("/bin/true")), kNoMark},
+        {"a script of a present shell", QByteArray("#!/bin/sh\nexit 0\n"), kNoMark},
+        {"a mark without its version", bytes(QStringLiteral("/bin/true")) + "MOSSBANK_UPDATERMARK:1.0.0", kNoMark},
+        {"an updater from before the mark", mossbank::test::withoutUpdaterMark(elf), kNoMark},
+#ifdef MOSSBANK_MAIN_PROGRAM
+        {"the built main program", bytes(QStringLiteral(MOSSBANK_MAIN_PROGRAM)), QStringLiteral("본 프로그램")},
+        {"the built main program with its stamp damaged",
+         bytes(QStringLiteral(MOSSBANK_MAIN_PROGRAM)).replace("MOSSBANK_FILEVERSION:", "MOSSBANK_FILEVERSIO?:"), kNoMark},
+#endif
     };
     startUpdaterLookalike();
     for (const auto &c : cases) {
@@ -246,11 +259,38 @@ TEST_F(StagedSwap, AStagedUpdaterThatCannotRunHereIsDroppedTheRunningOneKeptAndT
         EXPECT_EQ(readAll(path(QStringLiteral("backLabel.eti"))), QStringLiteral("new backLabel.eti"));
         EXPECT_EQ(sleeper.state(), QProcess::Running);
     }
-    // A script whose shell is here is a program too.
-    ASSERT_TRUE(writeTempFile(path(kUpdaterTemp), "#!/bin/sh\nexit 0\n", true));
+    // A script whose shell is here is a program too, given the mark.
+    const QByteArray script = mossbank::test::withUpdaterMark("#!/bin/sh\nexit 0\n");
+    ASSERT_TRUE(writeTempFile(path(kUpdaterTemp), script, true));
     EXPECT_TRUE(mossbank::swapStagedFiles(folder.path()).isEmpty());
-    EXPECT_EQ(bytes(path(QStringLiteral("MossbankUpdate_marc"))), QByteArray("#!/bin/sh\nexit 0\n"));
+    EXPECT_EQ(bytes(path(QStringLiteral("MossbankUpdate_marc"))), script);
 }
+
+#if defined(MOSSBANK_MAIN_PROGRAM) && defined(MOSSBANK_UPDATER_PROGRAM)
+// The built programs themselves: the updater is taken, the main program refused, and the main
+// program holds neither the mark nor the text that finds it whole, so no damage to it can make a mark.
+TEST_F(StagedSwap, TheBuiltUpdaterIsTakenAndTheBuiltMainProgramRefused)
+{
+    const QByteArray mainProgram = bytes(QStringLiteral(MOSSBANK_MAIN_PROGRAM));
+    const QByteArray updater = bytes(QStringLiteral(MOSSBANK_UPDATER_PROGRAM));
+    ASSERT_GT(mainProgram.size(), 1000);
+    ASSERT_GT(updater.size(), 1000);
+    EXPECT_FALSE(mainProgram.contains("UPDATERMARK:"));
+    EXPECT_TRUE(updater.contains("MOSSBANK_UPDATERMARK:"));
+
+    ASSERT_TRUE(writeTempFile(path(QStringLiteral("MossbankUpdate_marc")), newUpdater(), true));
+    ASSERT_TRUE(writeTempFile(path(kUpdaterTemp), mainProgram, true));
+    const QStringList refused = mossbank::swapStagedFiles(folder.path());
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused.at(0).contains(QStringLiteral("본 프로그램"))) << refused.at(0).toStdString();
+    EXPECT_EQ(bytes(path(QStringLiteral("MossbankUpdate_marc"))), newUpdater());
+
+    ASSERT_TRUE(writeTempFile(path(kUpdaterTemp), updater, true));
+    EXPECT_TRUE(mossbank::swapStagedFiles(folder.path()).isEmpty());
+    EXPECT_EQ(bytes(path(QStringLiteral("MossbankUpdate_marc"))), updater);
+    EXPECT_FALSE(QFile::exists(path(kUpdaterTemp)));
+}
+#endif
 
 TEST_F(StagedSwap, TheLoginDialogSaysSoWhenItKeepsTheWorkingUpdater)
 {

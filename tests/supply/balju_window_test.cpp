@@ -279,6 +279,32 @@ TEST_F(BaljuWindowTest, AnotherConnectionsChangeIsNotOverwritten)
     EXPECT_EQ(lines()->cell(Balju, 2), QString()); // the loser's cells stay
 }
 
+// The book the row showed (ISBN, title, price) is part of what placing expects stored: another
+// user's correction of any of them meanwhile leaves the line out of the purchase order, named.
+TEST_F(BaljuWindowTest, ALineWhoseBookAnotherUserCorrectedIsNotPlaced)
+{
+    const qint64 a = addLine({});
+    const char *corrections[] = {"odisbn = '9791162540640'", "odtitle = '고친 서명'", "odprice = 15000"};
+    for (const char *correction : corrections) {
+        SCOPED_TRACE(correction);
+        exec(QStringLiteral("update OrderDetailMng set odisbn = '9788983972187', odtitle = '한글 서명', odprice = 0 where idx = %1")
+                 .arg(a));
+        listKey(kK1);
+        lines()->setChecked(1, true);
+        {
+            SecondConnection other;
+            SqlStatement::run(other.db(), QStringLiteral("update OrderDetailMng set %1 where idx = %2")
+                                              .arg(QLatin1String(correction))
+                                              .arg(a));
+        }
+        dialogs().reset();
+        window->place();
+        EXPECT_EQ(dialogs().lastText(), placeSummary(1, 0) + QStringLiteral("다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: 1)"));
+        EXPECT_TRUE(isNull(a, "odbalju"));
+        EXPECT_TRUE(isNull(a, "odbaljunum"));
+    }
+}
+
 TEST_F(BaljuWindowTest, PickWritesOnlyAChangedSupplierOfAnExistingLine)
 {
     const qint64 a = addLine({});
@@ -336,8 +362,21 @@ TEST_F(BaljuWindowTest, BatchWritesCellsOnlyAfterItsCommit)
     exec("drop trigger balju_test_fail");
     dialogs().answerYes();
     window->batchSupplier();
-    EXPECT_EQ(dialogs().lastText(), QStringLiteral("발주처 업데이트 완료!"));
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("2 건 발주처 업데이트 완료!"));
     EXPECT_EQ(col(b, "odbaljucom"), QStringLiteral("알라딘"));
+
+    // No line written: the batch leads with its refusal, never with "완료".
+    {
+        SecondConnection other;
+        SqlStatement::run(other.db(), QStringLiteral("update OrderDetailMng set odbaljucom = '예스24' where idx in (%1, %2)").arg(a).arg(b));
+    }
+    child<QLineEdit>("edBatchBalju")->setText(QStringLiteral("교보문고"));
+    dialogs().reset();
+    dialogs().answerYes();
+    window->batchSupplier();
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("발주처 업데이트 오류. 확인바랍니다.\n\n"
+                                                   "다른 사용자가 먼저 변경하여 처리하지 않은 건: 2 (no: 1, 2)"));
+    EXPECT_EQ(col(a, "odbaljucom"), QStringLiteral("예스24"));
     EXPECT_TRUE(isNull(b, "odbaljunum"));
     EXPECT_EQ(lines()->cell(Baljucom, 2), QStringLiteral("알라딘"));
     EXPECT_EQ(lines()->cell(Balju, 2), QStringLiteral("2026-12-12 10:00:05"));
@@ -449,25 +488,25 @@ TEST_F(BaljuWindowTest, ReasonsDialogKeepsToItsLine)
     EXPECT_EQ(lines()->cell(Baljucom3, 1), QStringLiteral("교보문고"));
     EXPECT_EQ(lines()->cell(Cause3, 2), QString());
 
-    // A pick made in the window after the boxes were filled is not written over with the box's
-    // old supplier: the save is refused naming the line, and the boxes show the pick.
+    // A pick made in this window after the boxes were filled is the user's own, not another
+    // user's change: the supplier box shows the pick, and the save goes through over it.
     pickCell(Baljucom, 1, QStringLiteral("예스24"));
     ASSERT_EQ(col(a, "odbaljucom"), QStringLiteral("예스24"));
-    EXPECT_EQ(edit("Edit1")->text(), QStringLiteral("인터파크"));
-    combo("ComboBox1")->setCurrentIndex(1);
-    dialog->save(1);
-    EXPECT_EQ(dialogs().lastText(), QStringLiteral("사유1 메모1 업데이트 오류. 확인바랍니다.\n\n"
-                                                   "다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: 1)\n"
-                                                   "저장된 내용으로 다시 채웠으니 확인 후 다시 저장하세요."));
-    EXPECT_EQ(col(a, "odbaljucom"), QStringLiteral("예스24"));
-    EXPECT_EQ(col(a, "odcause1"), QStringLiteral("없는사유"));
     EXPECT_EQ(edit("Edit1")->text(), QStringLiteral("예스24"));
-    EXPECT_EQ(combo("ComboBox1")->currentIndex(), -1);
     combo("ComboBox1")->setCurrentIndex(1);
     dialog->save(1);
     EXPECT_EQ(dialogs().lastText(), QStringLiteral("사유1 메모1 업데이트!"));
     EXPECT_EQ(col(a, "odcause1"), QStringLiteral("품절"));
     EXPECT_EQ(col(a, "odbaljucom"), QStringLiteral("예스24"));
+    // So is a placing of the line: the next save of attempt 1 goes through too.
+    lines()->setChecked(1, true);
+    window->place();
+    ASSERT_FALSE(isNull(a, "odbaljunum"));
+    edit("Edit4")->setText(QStringLiteral("다시 확인"));
+    dialog->save(1);
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("사유1 메모1 업데이트!"));
+    EXPECT_EQ(col(a, "odcausememo1"), QStringLiteral("다시 확인"));
+    lines()->setChecked(1, false);
 
     exec(QStringLiteral("delete from OrderDetailMng where idx = %1").arg(a));
     dialog->save(2);

@@ -466,3 +466,49 @@ TEST_F(LineDialogsTest, MasterAddJoinsTheFirstListOfTheOwnCompany)
     EXPECT_EQ(scriptedDialogs().lastText(), QStringLiteral("먼저 추가하고자 하는 주문목록을 불러오세요!"));
     d->close();
 }
+
+// The window's own re-list gives the row a new id but leaves the line as stored: the correction
+// still writes it, and the row that shows it now follows.
+TEST_F(LineDialogsTest, CorrectionAfterTheWindowsOwnReListWritesTheLine)
+{
+    const qint64 a = add("9788936433598");
+    window->load(0);
+    QPointer<TfrmEditBookInfo> d = editRow(0, 1);
+    window->load(0);
+    fill(d, {"새 제목", "새 저자", "새 출판사", "2026", "15000", "9788936433598"});
+    d->save();
+    settle();
+    EXPECT_EQ(scriptedDialogs().lastText(), QStringLiteral("저장완료"));
+    EXPECT_TRUE(d.isNull());
+    EXPECT_EQ(stored(a, "odtitle"), QStringLiteral("새 제목"));
+    EXPECT_EQ(window->grids[0]->cell(W::Title, 1), QStringLiteral("새 제목"));
+    EXPECT_EQ(window->lineOf(0, window->grids[0]->rowId(1))->title, QStringLiteral("새 제목"));
+}
+
+// Another user deletes the list by its name while the add dialog is open on it: the save is refused
+// naming the list, and the list does not come back holding the one added line.
+TEST_F(LineDialogsTest, AddRefusesAListAnotherUserDeleted)
+{
+    add("9788936433598", "A01", "od26-1212-000000001", "X 목록");
+    add("9791155810000", "A01", "od26-1212-000000001", "X 목록");
+    window->load(0);
+    QPointer<TfrmOrderAdd> d = new TfrmOrderAdd(window);
+    d->show();
+    ASSERT_EQ(d->lblListName->text(), QStringLiteral("X 목록"));
+    const QStringList good{"9788936433598", "한빛도서관", "교보문고", "EM01", "제목", "저자", "출판", "2026", "15000", "2"};
+    QLineEdit *boxes[] = {d->Edit1, d->Edit2, d->Edit3, d->Edit4, d->Edit5, d->Edit6, d->Edit7, d->Edit8, d->Edit9, d->Edit10};
+    for (int i = 0; i < 10; ++i)
+        boxes[i]->setText(good.at(i));
+    {
+        SecondConnection other;
+        SqlStatement::run(other.db(), QStringLiteral("delete from OrderDetailMng where odofficecode = 'A01' and odlistname = 'X 목록'"));
+    }
+    d->save();
+    settle();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(scriptedDialogs().lastText(),
+              QStringLiteral("입력실패.\n\n다른 사용자가 주문목록 'X 목록'의 주문도서를 삭제했습니다 (목록에 보인 2건 중 2건 없음).\n"
+                             "주문목록을 다시 불러오세요."));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from OrderDetailMng")).toInt(), 0);
+    d->close();
+}

@@ -270,7 +270,7 @@ TEST_F(OrderStatusTest, BatchNeedsAListedNameAndWritesTheTickedSuppliersOnly)
     window->batchSupplier();
     EXPECT_EQ(dialogs().shown().first().text, QStringLiteral("첫번째 발주처만 일괄수정합니다. ok?"));
     EXPECT_EQ(dialogs().lastText(),
-              QStringLiteral("발주처 업데이트 완료!\n\n해당 주문도서를 찾을 수 없는 건: 1 (no: %1)").arg(rowOf("L4")));
+              QStringLiteral("1 건 발주처 업데이트 완료!\n\n해당 주문도서를 찾을 수 없는 건: 1 (no: %1)").arg(rowOf("L4")));
     EXPECT_EQ(stored("L1", "odbaljucom").toString(), QStringLiteral("알라딘"));
     EXPECT_EQ(stored("L1", "odbalju"), placedL1);
     EXPECT_EQ(stored("L2", "odbaljucom").toString(), QStringLiteral("교보문고"));
@@ -299,10 +299,30 @@ TEST_F(OrderStatusTest, BatchTellsLinesChangedByAnotherUserFromLinesNotFound)
     dialogs().reset();
     dialogs().answerYes();
     window->batchSupplier();
-    EXPECT_EQ(dialogs().lastText(), QStringLiteral("발주처 업데이트 완료!\n\n다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: %1)"
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("1 건 발주처 업데이트 완료!\n\n다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: %1)"
                                                    "\n\n해당 주문도서를 찾을 수 없는 건: 1 (no: %2)")
                                         .arg(grid()->cell(1, rowOf("L2")), grid()->cell(1, rowOf("L4"))));
     EXPECT_EQ(stored("L1", "odbaljucom").toString(), QStringLiteral("알라딘"));
+    EXPECT_EQ(stored("L2", "odbaljucom").toString(), QStringLiteral("예스24"));
+}
+
+// No line written: the batch leads with its refusal, never with "완료".
+TEST_F(OrderStatusTest, BatchThatWroteNoLineSaysSo)
+{
+    searchAll();
+    auto *names = child<QComboBox>("cbselectbaljulist");
+    names->setCurrentIndex(names->findText(QStringLiteral("알라딘")));
+    grid()->setChecked(rowOf("L2"), true);
+    {
+        SecondConnection other;
+        SqlStatement::run(other.db(), QStringLiteral("update OrderDetailMng set odbaljucom = '예스24' where odsuseonum = 'L2'"));
+    }
+    dialogs().reset();
+    dialogs().answerYes();
+    window->batchSupplier();
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("발주처 업데이트 오류. 확인바랍니다.\n\n다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: %1)")
+                                        .arg(grid()->cell(1, rowOf("L2"))));
+    EXPECT_EQ(dialogs().shown().last().icon, Dialogs::Warning);
     EXPECT_EQ(stored("L2", "odbaljucom").toString(), QStringLiteral("예스24"));
 }
 

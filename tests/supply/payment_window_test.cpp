@@ -1,6 +1,7 @@
 // The payments window offscreen on the test server: search messages and totals, a row's lines,
 // the payment panel's saves (already paid, ticked lines, another user first) and the amount box.
 #include "platform/widgets/grid.h"
+#include "platform/widgets/grid_filter.h"
 #include "supply/money_edit.h"
 #include "supply/payment_window.h"
 #include "tests/support/session_fixture.h"
@@ -240,6 +241,61 @@ TEST_F(PaymentWindowTest, ARowWithNoLineTickedIsNotPaidWhenAnotherUserPaidOneOfI
     EXPECT_NE(paymentOf(l1), QStringLiteral("-@-"));
     EXPECT_EQ(paymentOf(l2), QStringLiteral("12,000@2026-12-11 00:00:00"));
     EXPECT_NE(paymentOf(l3), QStringLiteral("-@-"));
+}
+
+// A tick counts whether the lines grid's own filter shows its line or not: the ticked line alone is
+// paid, never every line of the row because the filter hid the only tick.
+TEST_F(PaymentWindowTest, AHiddenTickedLineIsStillTheOnlyOnePaid)
+{
+    const QString po = QStringLiteral("bj26120309000003");
+    const qint64 a = seedLine(db, {{"odbaljunum", po}, {"odbaljucom", "인터파크"}});
+    const qint64 b = seedLine(db, {{"odbaljunum", po}, {"odbaljucom", "교보문고"}});
+    const qint64 c = seedLine(db, {{"odbaljunum", po}, {"odbaljucom", "교보문고"}});
+    openPanel(po);
+    int rowA = -1;
+    for (int r = 1; r < lines().rowCount(); ++r)
+        if (lines().cell(W::LIdx, r) == QString::number(a))
+            rowA = r;
+    ASSERT_GT(rowA, 0);
+    lines().setChecked(rowA, true);
+    auto *filter = window->findChild<GridFilter *>();
+    ASSERT_NE(filter, nullptr);
+    filter->choose(W::LBaljucom, QStringLiteral("교보문고"));
+    ASSERT_TRUE(lines().isRowHidden(rowA - 1));
+    child<QDateEdit>("AdvDateTimePicker5")->setDate(QDate(2026, 12, 12));
+    child<MoneyEdit>("MoneyEdit1")->setValue(5000);
+    window->save();
+    EXPECT_EQ(dialogs().lastText(), QStringLiteral("처리 완료"));
+    EXPECT_EQ(paymentOf(a), QStringLiteral("5,000@2026-12-12 00:00:00"));
+    EXPECT_EQ(paymentOf(b), QStringLiteral("-@-"));
+    EXPECT_EQ(paymentOf(c), QStringLiteral("-@-"));
+}
+
+// Another user's payment of the same amount on another day is a change too, in both paths: a line
+// ticked, and a row saved with no line ticked.
+TEST_F(PaymentWindowTest, ASamePaymentOnAnotherDayIsAnotherUsersChange)
+{
+    const QString theirs = QStringLiteral("10@2026-12-11 00:00:00");
+    for (const bool tickedPath : {true, false}) {
+        SCOPED_TRACE(tickedPath ? "ticked line" : "no line ticked");
+        exec(QStringLiteral("update OrderDetailMng set odpayment = '10', odpaymentdate = '2026-12-10 00:00:00' where idx = %1")
+                 .arg(paid));
+        dialogs().reset();
+        openPanel(kPo2);
+        if (tickedPath)
+            lines().setChecked(1, true);
+        {
+            SecondConnection second;
+            SqlStatement::run(second.db(), QStringLiteral("update OrderDetailMng set odpaymentdate = '2026-12-11 00:00:00'"
+                                                          " where idx = %1").arg(paid));
+        }
+        child<MoneyEdit>("MoneyEdit1")->setValue(10);
+        if (tickedPath)
+            dialogs().answerYes(); // paid already on the day shown; the row is refused before the question
+        window->save();
+        EXPECT_EQ(dialogs().lastText(), QStringLiteral("입금처리실패.\n\n다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: 1)"));
+        EXPECT_EQ(paymentOf(paid), theirs);
+    }
 }
 
 TEST(MoneyEditTest, WholeWonGroupedAndCalculated)

@@ -238,6 +238,60 @@ TEST_F(ShippingWindowTest, ABadReceivedCountStopsTheRunAtItsRow)
     EXPECT_EQ(lines().cell(C::ChulgoAmount, bad), QStringLiteral("0"));
 }
 
+// A count past the count column's largest is refused naming the box and its limit before the line
+// is written (the server would answer in English); the largest itself is shipped.
+TEST_F(ShippingWindowTest, ACountPastItsColumnIsNamedWithItsLimit)
+{
+    const struct {
+        const char *typed;
+        bool shipped;
+    } cases[] = {{"99999999999", false}, {"2147483648", false}, {"99999999999999999999", false}, {"2147483647", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        exec(QStringLiteral("update OrderDetailMng set odchulgo = null, odchulgoamount = 0 where idx = %1").arg(pending1));
+        loadList(false);
+        const int row = rowOf(pending1);
+        lines().setChecked(row, true);
+        lines().setCell(C::IpgoAmount, row, QString::fromLatin1(c.typed));
+        dialogs().reset();
+        window->ship();
+        if (c.shipped) {
+            EXPECT_EQ(dialogs().lastText(), QStringLiteral("1 건 출고."));
+            EXPECT_EQ(stored(pending1, "odchulgoamount"), QStringLiteral("2147483647"));
+        } else {
+            EXPECT_EQ(dialogs().lastText(), QStringLiteral("출고처리실패.\n\nno %1: 입고수량 '%2'은(는) 2147483647까지 입력할 수 있습니다.")
+                                                .arg(lines().cell(C::No, row), QString::fromLatin1(c.typed)));
+            EXPECT_EQ(stored(pending1, "odchulgo"), QStringLiteral("NULL"));
+        }
+    }
+}
+
+// The book the row showed (ISBN, title, price) is part of what shipping expects stored: another
+// user's correction of any of them meanwhile leaves the line unshipped and named.
+TEST_F(ShippingWindowTest, ALineWhoseBookAnotherUserCorrectedIsNotShipped)
+{
+    const char *corrections[] = {"odisbn = '9791162540640'", "odtitle = '고친 책'", "odprice = 15000"};
+    for (const char *correction : corrections) {
+        SCOPED_TRACE(correction);
+        exec(QStringLiteral("update OrderDetailMng set odisbn = '9788983972187', odtitle = '책', odprice = 0 where idx = %1")
+                 .arg(pending1));
+        loadList(false);
+        const int row = rowOf(pending1);
+        lines().setChecked(row, true);
+        {
+            SecondConnection second;
+            SqlStatement::run(second.db(), QStringLiteral("update OrderDetailMng set %1 where idx = %2")
+                                               .arg(QLatin1String(correction))
+                                               .arg(pending1));
+        }
+        dialogs().reset();
+        window->ship();
+        EXPECT_EQ(dialogs().lastText(),
+                  QStringLiteral("0 건 출고.\n\n다른 사용자가 먼저 변경하여 처리하지 않은 건: 1 (no: %1)").arg(lines().cell(C::No, row)));
+        EXPECT_EQ(stored(pending1, "odchulgo"), QStringLiteral("NULL"));
+    }
+}
+
 TEST_F(ShippingWindowTest, ExportAddsTheGridToTheWorkbook)
 {
     loadList(true);

@@ -1,12 +1,14 @@
 // The supplier register and its quotation twin on the test server, offscreen: company scope, the
 // key of the picked row, the guards in order, the cash-purchase prefix and the ticked-row check.
 #include "platform/widgets/grid.h"
+#include "platform/write_while_seen.h"
 #include "supply/order_mng_window.h"
 #include "supply/supplier_register_window.h"
 #include "supply/supply_windows.h"
 #include "supply/ticked_count_source.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/window_fixture.h"
+#include "tests/supply/order_line_seed.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -385,4 +387,100 @@ TEST_F(RegisterTest, AnUpdateOverAnotherUsersChangeIsRefusedShowsTheStoredRowAnd
     button("btnUpdate")->click();
     EXPECT_EQ(boxes(), QStringList{refused});
     EXPECT_EQ(stored(row1), QStringLiteral("인터파크 2호점|02-999|kim"));
+}
+
+// Another user's change made right after the own save (before anything reads the register again)
+// is not taken as seen: the next save expects what the first one wrote, and is refused.
+TEST_F(QuoteTest, AChangeRightAfterTheOwnSaveIsRefusedNotOverwritten)
+{
+    const char *row3 = "select concat_ws('|', tel, ifnull(fax, 'NULL'), discountpercent) from BALJUCOM where no = 3";
+    window->pickRow(rowOf(QStringLiteral("3")));
+    ASSERT_EQ(box("edDiscount")->text(), QStringLiteral("10"));
+    box("edTel")->setText(QStringLiteral("02-33"));
+    dialogs().onMessage([](const QString &text) {
+        if (text != QStringLiteral("업데이트 완료."))
+            return;
+        SecondConnection other;
+        SqlStatement::run(other.db(), QStringLiteral("update BALJUCOM set discountpercent = '12' where no = 3"));
+    });
+    dialogs().answerYes();
+    button("btnUpdate")->click();
+    dialogs().onMessage({});
+    ASSERT_EQ(stored(row3), QStringLiteral("02-33||12"));
+    box("edFax")->setText(QStringLiteral("02-34"));
+    dialogs().reset();
+    dialogs().answerYes();
+    button("btnUpdate")->click();
+    EXPECT_EQ(boxes(), QStringList{kChangedMeanwhile});
+    EXPECT_EQ(stored(row3), QStringLiteral("02-33||12"));
+    EXPECT_EQ(box("edDiscount")->text(), QStringLiteral("12")); // the boxes show the row as stored now
+}
+
+// A reload of the grid alone does not move what the boxes expect: another user's change it shows,
+// or a trailing blank added to a name (equal under the column's collation), is refused.
+TEST_F(RegisterTest, TheBoxesExpectTheRowTheyWereFilledFrom)
+{
+    const struct {
+        const char *what;
+        const char *change;
+        bool reload;
+    } cases[] = {
+        {"discount, grid reloaded", "update BALJUCOM set discountpercent = '12' where no = 1", true},
+        {"trailing blank in the name", "update BALJUCOM set baljucom = '인터파크 ' where no = 1", false},
+    };
+    const char *row1 = "select concat_ws('|', concat('[', baljucom, ']'), tel, discountpercent) from BALJUCOM where no = 1";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("update BALJUCOM set baljucom = '인터파크', tel = '02-1', discountpercent = '15' where no = 1");
+        window->CallData();
+        window->pickRow(rowOf(QStringLiteral("1")));
+        {
+            SecondConnection other;
+            SqlStatement::run(other.db(), QString::fromUtf8(c.change));
+        }
+        const QString theirs = stored(row1);
+        if (c.reload)
+            window->CallData();
+        box("edTel")->setText(QStringLiteral("02-9"));
+        dialogs().reset();
+        dialogs().answerYes();
+        button("btnUpdate")->click();
+        EXPECT_EQ(boxes(), QStringList{kChangedMeanwhile});
+        EXPECT_EQ(stored(row1), theirs);
+    }
+}
+
+// The cash-purchase prefix may push a name past its column: refused naming the box and its limit,
+// before the question and any write; a name that fits with its prefix is stored.
+TEST_F(QuoteTest, ANameLongerThanItsColumnWithItsPrefixIsNamed)
+{
+    const struct {
+        bool adding;
+        int length;
+        bool fits;
+    } cases[] = {{false, 98, false}, {true, 98, false}, {false, 97, true}, {true, 97, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "adding " << c.adding << " length " << c.length);
+        window->CallData();
+        check("chkNew")->setChecked(false);
+        window->pickRow(rowOf(QStringLiteral("1")));
+        if (c.adding)
+            check("chkNew")->setChecked(true);
+        const QString before = all();
+        box("edBaljucom")->setText(QString(c.length, QChar(0xAC00)));
+        check("chkCashBuy")->setChecked(true);
+        dialogs().reset();
+        if (c.fits)
+            dialogs().answerYes();
+        button(c.adding ? "btnAdd" : "btnUpdate")->click();
+        if (!c.fits) {
+            EXPECT_EQ(dialogs().messages(),
+                      QStringList{QStringLiteral("처리실패.\n\n거래처명은(는) 100자까지 저장할 수 있습니다 (저장될 이름 101자).")});
+            EXPECT_EQ(all(), before);
+        } else {
+            EXPECT_EQ(scalar(QStringLiteral("select count(*) from BALJUCOM where baljucom = '현매_%1'").arg(QString(97, QChar(0xAC00))))
+                          .toInt(),
+                      c.adding ? 2 : 1);
+        }
+    }
 }

@@ -48,10 +48,13 @@ void DatabaseTest::runSqlFile(const QString &path)
 
 void DatabaseTest::clearTables(const QStringList &tables)
 {
-    for (const QString &t : tables) {
+    for (const QString &t : tables)
         exec(QStringLiteral("DELETE FROM %1").arg(t));
-        // A table emptied for a test numbers afresh from 1.
-        exec(QStringLiteral("DELETE FROM NUMBER_GIVEN WHERE TABLE_NAME = '%1'").arg(t));
+    // A table emptied for a test numbers afresh from 1: its mark goes after every delete (the
+    // server's delete triggers raise it), MARCSCH's being MARCFILE's.
+    for (const QString &t : tables) {
+        const QString marked = t.compare(QStringLiteral("MARCSCH"), Qt::CaseInsensitive) == 0 ? QStringLiteral("MARCFILE") : t;
+        exec(QStringLiteral("DELETE FROM NUMBER_GIVEN WHERE TABLE_NAME = '%1'").arg(marked));
     }
 }
 

@@ -65,6 +65,32 @@ TEST_F(UpdaterStampFiles, ReadsTheStampOfACompiledProgram)
     EXPECT_EQ(info.FileVersion, QStringLiteral(UPDATER_PROJECT_VERSION));
 }
 
+// The updater's mark is in the built updater alone: the main program and the stamped fixture
+// program carry neither the mark nor a stamp-like text of it, and the marks read as the stamps do.
+TEST_F(UpdaterStampFiles, TheUpdatersMarkIsInTheBuiltUpdaterAlone)
+{
+    EXPECT_EQ(readUpdaterMark(QStringLiteral(UPDATER_PROGRAM)), QStringLiteral(UPDATER_PROJECT_VERSION));
+    EXPECT_EQ(readFileVersionStamp(QStringLiteral(UPDATER_PROGRAM)), QString());
+    EXPECT_EQ(readUpdaterMark(QStringLiteral(UPDATER_STAMPED_PROGRAM)), QString());
+#ifdef UPDATER_MAIN_PROGRAM
+    EXPECT_EQ(readUpdaterMark(QStringLiteral(UPDATER_MAIN_PROGRAM)), QString());
+    QFile main(QStringLiteral(UPDATER_MAIN_PROGRAM));
+    ASSERT_TRUE(main.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(main.readAll().contains("UPDATERMARK:"));
+#endif
+    const QByteArray key("MOSSBANK_UPDATERMARK:");
+    struct Case { const char *what; QByteArray bytes; const char *version; };
+    const Case cases[] = {
+        {"plain", "abc" + key + "1.0.0.2" + '\0', "1.0.0.2"},
+        {"split over the first read", QByteArray(65536 - 12, 'y') + key + "1.2.3.4" + '\0', "1.2.3.4"},
+        {"three numbers", key + "1.2.3" + '\0', ""},
+        {"no NUL", key + "1.2.3.4", ""},
+        {"a stamp, no mark", QByteArray("MOSSBANK_FILEVERSION:1.2.3.4") + '\0', ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(readUpdaterMark(write(c.bytes)), QString::fromLatin1(c.version)) << c.what;
+}
+
 TEST_F(UpdaterStampFiles, FindsWellFormedStampsOnly)
 {
     const QByteArray key("MOSSBANK_FILEVERSION:");

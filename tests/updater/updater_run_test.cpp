@@ -3,6 +3,7 @@
 
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
+#include "tests/support/updater_mark.h"
 #include "updater/basic_form.h"
 #include "updater/update_dialogs.h"
 
@@ -35,6 +36,9 @@ const QString kFailed = QStringLiteral("처리 실패!!!\r\n");
 const QString kEmptyFile = QStringLiteral("받은 프로그램 파일이 비어 있습니다.");
 const QString kNotProgram = QStringLiteral("받은 프로그램 파일이 이 컴퓨터에서 실행할 수 있는 프로그램이 아닙니다.");
 const QString kCutFile = QStringLiteral("받은 프로그램 파일이 잘려 있습니다.");
+const QString kNoMark = QStringLiteral(
+    "받은 파일에 업데이트 프로그램 표시가 없습니다 (이 표시가 없는 이전 버전의 업데이트 프로그램이거나 업데이트 "
+    "프로그램이 아닌 파일입니다).");
 
 // The same ELF program, marked as built for another machine (ARM).
 QByteArray forAnotherMachine(QByteArray elf)
@@ -129,8 +133,9 @@ TEST_F(UpdaterRunTest, NewerVersionMirrorsTheTreeSwapsAndRelaunches)
 {
     const QString hangul = QStringLiteral("sub/한글 폴더/책 목록.txt");
     ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_MARC"), newMain(), true));
-    // An updater is a whole program of this machine without a version stamp.
-    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("MossbankUpdate_marc"), readTempFile(QStringLiteral("/bin/true")), true));
+    // An updater is a whole program of this machine with the updater's mark and no version stamp.
+    ASSERT_TRUE(writeTempFile(tree + QStringLiteral("MossbankUpdate_marc"),
+                              withUpdaterMark(readTempFile(QStringLiteral("/bin/true"))), true));
     ASSERT_TRUE(writeTempFile(tree + QStringLiteral("Mossbank_marc"), "a case variant is a file of its own"));
     ASSERT_TRUE(writeTempFile(tree + QStringLiteral("readme.txt"), "read me"));
     ASSERT_TRUE(writeTempFile(tree + QStringLiteral("tools/run.sh"), "#!/bin/sh\n", true));
@@ -560,6 +565,19 @@ TEST_F(UpdaterRunTest, BrokenUpdaterOnTheSourceIsDroppedAndTheWorkingOneKept)
         {"the main program", elf,
          QStringLiteral("받은 파일이 업데이트 프로그램이 아니라 버전 정보(%1)가 있는 본 프로그램입니다.")
              .arg(QStringLiteral(UPDATER_PROJECT_VERSION))},
+#ifdef UPDATER_MAIN_PROGRAM
+        {"the built main program", readTempFile(QStringLiteral(UPDATER_MAIN_PROGRAM)),
+         QStringLiteral("받은 파일이 업데이트 프로그램이 아니라 버전 정보(%1)가 있는 본 프로그램입니다.")
+             .arg(QStringLiteral(UPDATER_PROJECT_VERSION))},
+#endif
+        // Runnable, unstamped, but no updater: each would open no window or start itself in a loop.
+        {"a program of this machine", readTempFile(QStringLiteral("/bin/true")), kNoMark},
+        {"a script of a present shell", QByteArray("#!/bin/sh\nexit 0\n"), kNoMark},
+        {"the main program with its stamp damaged",
+         QByteArray(elf).replace("MOSSBANK_FILEVERSION:", "MOSSBANK_FILEVERSIO?:"), kNoMark},
+        {"a mark without its version", readTempFile(QStringLiteral("/bin/true")) + "MOSSBANK_UPDATERMARK:1.0", kNoMark},
+        // The source still holding the updater of a version before the mark.
+        {"an updater from before the mark", withoutUpdaterMark(readTempFile(QStringLiteral(UPDATER_PROGRAM))), kNoMark},
     };
     startSource();
     for (const auto &c : cases) {
@@ -580,8 +598,8 @@ TEST_F(UpdaterRunTest, BrokenUpdaterOnTheSourceIsDroppedAndTheWorkingOneKept)
         EXPECT_EQ(readTempFile(prog + QStringLiteral("Mossbank_MARC")), newMain());
         EXPECT_EQ(launches(1), QStringList{launch(QStringLiteral("4417up"), QStringLiteral("new"))});
     }
-    // A whole program of this machine without a stamp stays staged for the main program to swap in.
-    const QByteArray updater = readTempFile(QStringLiteral("/bin/true"));
+    // The built updater stays staged for the main program to swap in.
+    const QByteArray updater = readTempFile(QStringLiteral(UPDATER_PROGRAM));
     ASSERT_GT(updater.size(), 1000);
     scriptedDialogs().reset();
     QFile::remove(log);

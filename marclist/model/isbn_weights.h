@@ -1,0 +1,35 @@
+#pragma once
+// A batch's ISBN texts as the store's ISBN column compares them: each text asked of the server once,
+// with its weight under the column's collation and whether a row is stored under it. A batch groups
+// and matches its rows by these weights, so two texts are one book in the program exactly when the
+// column holds them equal (never by a fold of the program's: "ß" is "s" to the column, "SS" to
+// QString::toUpper).
+#include "marclist/model/marc_text_store.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+namespace mossbank {
+
+class IsbnWeights {
+public:
+    // Adds texts to ask (each once; blank ones are never stored).
+    void ask(const QStringList &texts);
+    // Asks the server for every text added (rows of `company`, or of any when it is empty).
+    void read(MarcTextStore &store, const QString &company, const ColumnCollation &collation);
+
+    // The weight of a text asked.
+    const QString &weightOf(const QString &text) const;
+    // The weights of the asked texts the store holds.
+    QSet<QString> stored() const;
+    // Whether the weight of any of `texts` is in `weights`.
+    bool anyIn(const QStringList &texts, const QSet<QString> &weights) const;
+
+private:
+    QHash<QString, int> m_at;
+    QStringList m_texts;
+    QList<IsbnPresence> m_answers;
+};
+
+} // namespace mossbank
