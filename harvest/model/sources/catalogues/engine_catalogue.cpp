@@ -38,29 +38,53 @@ QStringList EngineCatalogue::fieldLines(const QString &page, PageSteps &steps) c
     const QString dataRow = QStringLiteral("<td VALIGN=\"TOP\" ALIGN=\"center\" NOWRAP=\"center\"><font color=\"red\">");
     const QString controlRow =
         QStringLiteral("<td VALIGN=\"TOP\" ALIGN=\"CENTER\" NOWRAP=\"TRUE\" width=\"40px\"><font color=\"red\">");
-    // The font and span tags of a cell left out, in one pass (any other markup stays for the check).
-    const auto unwrapped = [](const QString &cell) {
-        if (!cell.contains(QLatin1Char('<')))
+    // The font and span tags of a cell left out, in one pass (any other markup stays for the check):
+    // the text between two such tags is copied as one piece, their names compared by hand.
+    const auto wrapperEnd = [](QStringView s, qsizetype i) -> qsizetype {
+        const qsizetype at = i + (i + 1 < s.size() && s[i + 1] == u'/' ? 2 : 1);
+        if (at + 4 > s.size())
+            return -1;
+        const auto is = [&](const char *name) {
+            for (int k = 0; k < 4; ++k) {
+                const char16_t c = s[at + k].unicode();
+                // U+017F (long s) folds to "s", as a case-blind comparison takes it.
+                if ((c | 0x20) != char16_t(name[k]) && !(c == 0x017F && name[k] == 's'))
+                    return false;
+            }
+            return true;
+        };
+        if (!is("font") && !is("span"))
+            return -1;
+        if (!(at + 4 == s.size() || s[at + 4] == u'>' || s[at + 4].unicode() <= 0x20))
+            return -1;
+        for (qsizetype k = i + 1; k < s.size(); ++k) {
+            if (s[k] == u'>')
+                return k;
+            if (s[k] == u'<')
+                return -1;
+        }
+        return -1;
+    };
+    const auto unwrapped = [&wrapperEnd](const QString &cell) {
+        const QStringView s(cell);
+        qsizetype at = s.indexOf(u'<');
+        if (at < 0)
             return cell;
         QString out;
-        out.reserve(cell.size());
-        const QStringView s(cell);
-        for (qsizetype i = 0; i < s.size();) {
-            if (s[i] == u'<') {
-                const QStringView name = s.mid(i + (i + 1 < s.size() && s[i + 1] == u'/' ? 2 : 1));
-                const qsizetype n = name.startsWith(QLatin1String("font"), Qt::CaseInsensitive)   ? 4
-                                    : name.startsWith(QLatin1String("span"), Qt::CaseInsensitive) ? 4
-                                                                                                   : 0;
-                const qsizetype close = n > 0 && (name.size() == n || name[n] == u'>' || name[n].unicode() <= 0x20)
-                                            ? s.indexOf(u'>', i)
-                                            : -1;
-                if (close >= 0 && s.mid(i + 1, close - i - 1).indexOf(u'<') < 0) {
-                    i = close + 1;
-                    continue;
-                }
-            }
-            out += s[i++];
+        qsizetype from = 0;
+        for (; at >= 0; at = s.indexOf(u'<', at + 1)) {
+            const qsizetype close = wrapperEnd(s, at);
+            if (close < 0)
+                continue;
+            if (out.isNull())
+                out.reserve(cell.size());
+            out.append(s.mid(from, at - from));
+            from = close + 1;
+            at = close;
         }
+        if (from == 0)
+            return cell;
+        out.append(s.mid(from));
         return out;
     };
     qsizetype end = 0;
