@@ -67,12 +67,12 @@ QStringList EngineCatalogue::fieldLines(const QString &page, PageSteps &steps) c
     };
     const auto unwrapped = [&wrapperEnd](const QString &cell) {
         const QStringView s(cell);
-        qsizetype at = s.indexOf(u'<');
+        qsizetype at = nextOf(s, 0, u'<');
         if (at < 0)
             return cell;
         QString out;
         qsizetype from = 0;
-        for (; at >= 0; at = s.indexOf(u'<', at + 1)) {
+        for (; at >= 0; at = nextOf(s, at + 1, u'<')) {
             const qsizetype close = wrapperEnd(s, at);
             if (close < 0)
                 continue;

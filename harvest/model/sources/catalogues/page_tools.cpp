@@ -58,7 +58,7 @@ bool isCellLetter(QChar c)
 // The next `<tr` element from `from`, any case; -1 when none.
 qsizetype findRowOpen(QStringView s, qsizetype from)
 {
-    for (qsizetype at = s.indexOf(u'<', from); at >= 0; at = s.indexOf(u'<', at + 1))
+    for (qsizetype at = nextOf(s, from, u'<'); at >= 0; at = nextOf(s, at + 1, u'<'))
         if (at + 2 < s.size() && isLetter(s[at + 1], u't') && isLetter(s[at + 2], u'r') && nameEndsAt(s, at + 3))
             return at;
     return -1;
@@ -67,7 +67,7 @@ qsizetype findRowOpen(QStringView s, qsizetype from)
 // The next `</tr` from `from`, any case; -1 when none.
 qsizetype findRowClose(QStringView s, qsizetype from)
 {
-    for (qsizetype at = s.indexOf(u'<', from); at >= 0; at = s.indexOf(u'<', at + 1))
+    for (qsizetype at = nextOf(s, from, u'<'); at >= 0; at = nextOf(s, at + 1, u'<'))
         if (at + 3 < s.size() && s[at + 1] == u'/' && isLetter(s[at + 2], u't') && isLetter(s[at + 3], u'r'))
             return at;
     return -1;
@@ -76,7 +76,7 @@ qsizetype findRowClose(QStringView s, qsizetype from)
 // The next `<td` or `<th` from `from`, any case; -1 when none.
 qsizetype findCellOpen(QStringView s, qsizetype from)
 {
-    for (qsizetype at = s.indexOf(u'<', from); at >= 0; at = s.indexOf(u'<', at + 1))
+    for (qsizetype at = nextOf(s, from, u'<'); at >= 0; at = nextOf(s, at + 1, u'<'))
         if (at + 2 < s.size() && isLetter(s[at + 1], u't') && isCellLetter(s[at + 2]) && nameEndsAt(s, at + 3))
             return at;
     return -1;
@@ -85,7 +85,7 @@ qsizetype findCellOpen(QStringView s, qsizetype from)
 // The next `</td` or `</th` from `from`, any case; -1 when none.
 qsizetype findCellClose(QStringView s, qsizetype from)
 {
-    for (qsizetype at = s.indexOf(u'<', from); at >= 0; at = s.indexOf(u'<', at + 1))
+    for (qsizetype at = nextOf(s, from, u'<'); at >= 0; at = nextOf(s, at + 1, u'<'))
         if (at + 3 < s.size() && s[at + 1] == u'/' && isLetter(s[at + 2], u't') && isCellLetter(s[at + 3]))
             return at;
     return -1;
@@ -94,7 +94,7 @@ qsizetype findCellClose(QStringView s, qsizetype from)
 // The next `<td` from `from`, any case (name end not asked, as a plain search for it); -1 when none.
 qsizetype findDataCellText(QStringView s, qsizetype from)
 {
-    for (qsizetype at = s.indexOf(u'<', from); at >= 0; at = s.indexOf(u'<', at + 1))
+    for (qsizetype at = nextOf(s, from, u'<'); at >= 0; at = nextOf(s, at + 1, u'<'))
         if (at + 2 < s.size() && isLetter(s[at + 1], u't') && isLetter(s[at + 2], u'd'))
             return at;
     return -1;
@@ -140,9 +140,9 @@ TableRow rowCells(QStringView body)
             throw CatalogueParseError(QStringLiteral("행 표시 없음: ") + StrTrim(gap).left(60));
         if (open < 0)
             return cells;
-        const qsizetype openEnd = body.indexOf(u'>', open);
+        const qsizetype openEnd = nextOf(body, open, u'>');
         const qsizetype close = openEnd < 0 ? -1 : findCellClose(body, openEnd + 1);
-        const qsizetype closeEnd = close < 0 ? -1 : body.indexOf(u'>', close);
+        const qsizetype closeEnd = close < 0 ? -1 : nextOf(body, close, u'>');
         if (closeEnd < 0)
             throw CatalogueParseError(QStringLiteral("셀이 닫히지 않음: ") + StrTrim(body.mid(open, 60)));
         cells.append(cellText(body.mid(openEnd + 1, close - openEnd - 1)));
@@ -164,7 +164,7 @@ QList<TableRow> tableRows(const QString &cut, PageSteps &steps)
         return rows;
     }
     while (at >= 0) {
-        const qsizetype openEnd = s.indexOf(u'>', at);
+        const qsizetype openEnd = nextOf(s, at, u'>');
         if (openEnd < 0)
             throw CatalogueParseError(QStringLiteral("행 표시 없음: ") + StrTrim(s.mid(at, 60)));
         const qsizetype next = findRowOpen(s, openEnd + 1);
