@@ -168,12 +168,12 @@ public:
     void readColumns(const TMARC &marc, CatalogueRecord &out) const override
     {
         out.isbn = isbnColumn(out.marc);
-        out.title = columnItem(marc, "245", "a");
-        out.author = columnItem(marc, "245", "c");
-        out.publisher = columnItem(marc, "264", "b");
-        out.year = columnItem(marc, "264", "c");
+        out.title = columnItem(marc, QStringLiteral("245"), QStringLiteral("a"));
+        out.author = columnItem(marc, QStringLiteral("245"), QStringLiteral("c"));
+        out.publisher = columnItem(marc, QStringLiteral("264"), QStringLiteral("b"));
+        out.year = columnItem(marc, QStringLiteral("264"), QStringLiteral("c"));
         out.kdc = QString();
-        out.ddc = columnItem(marc, "082", "a");
+        out.ddc = columnItem(marc, QStringLiteral("082"), QStringLiteral("a"));
     }
 };
 
