@@ -145,7 +145,8 @@ public:
                     if (!subfields && !xml.hasError())
                         throw CatalogueParseError(QStringLiteral("XML Load error:datafield %1에 subfield 요소 없음")
                                                       .arg(tag.left(10)));
-                    data.append(line + QLatin1Char('%'));
+                    line += QLatin1Char('%');
+                    data.append(std::move(line));
                 }
             } else if (token == QXmlStreamReader::EndElement) {
                 if (depth == recordDepth)
