@@ -250,15 +250,18 @@ QString IsbnCleanText(QStringView typed)
         }
     if (clean)
         return typed.toString();
-    QString out;
-    out.reserve(typed.size());
+    // Written in place and cut to length: a call per character cost more than the cleaning.
+    QString out(typed.size(), Qt::Uninitialized);
+    QChar *to = out.data();
+    qsizetype n = 0;
     for (QChar ch : typed) {
         const char16_t c = ch.unicode();
         if (isFiller(c))
             continue;
         const char16_t folded = isbnChar(c);
-        out.append(QChar(folded ? folded : c));
+        to[n++] = QChar(folded ? folded : c);
     }
+    out.truncate(n);
     return out;
 }
 

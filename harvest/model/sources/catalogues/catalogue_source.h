@@ -67,7 +67,7 @@ protected:
     // holds none; never the record model's cut at the first hyphen or blank.
     static QString isbnColumn(const QString &marcText);
     // One subfield of the record text, trimmed, as a grid column reads it.
-    static QString columnItem(const TMARC &marc, const char *tag, const char *sub);
+    static QString columnItem(const TMARC &marc, const QString &tag, const QString &sub);
 
 private:
     CatalogueInfo m_info;

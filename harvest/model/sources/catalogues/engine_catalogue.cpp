@@ -38,9 +38,54 @@ QStringList EngineCatalogue::fieldLines(const QString &page, PageSteps &steps) c
     const QString dataRow = QStringLiteral("<td VALIGN=\"TOP\" ALIGN=\"center\" NOWRAP=\"center\"><font color=\"red\">");
     const QString controlRow =
         QStringLiteral("<td VALIGN=\"TOP\" ALIGN=\"CENTER\" NOWRAP=\"TRUE\" width=\"40px\"><font color=\"red\">");
-    static const QRegularExpression wrappers(QStringLiteral("</?(font|span)\\b[^<>]*>"), QRegularExpression::CaseInsensitiveOption);
-    const auto unwrapped = [](const QString &cell) {
-        return cell.contains(QLatin1Char('<')) ? QString(cell).remove(wrappers) : cell;
+    // The font and span tags of a cell left out, in one pass (any other markup stays for the check):
+    // the text between two such tags is copied as one piece, their names compared by hand.
+    const auto wrapperEnd = [](QStringView s, qsizetype i) -> qsizetype {
+        const qsizetype at = i + (i + 1 < s.size() && s[i + 1] == u'/' ? 2 : 1);
+        if (at + 4 > s.size())
+            return -1;
+        const auto is = [&](const char *name) {
+            for (int k = 0; k < 4; ++k) {
+                const char16_t c = s[at + k].unicode();
+                // U+017F (long s) folds to "s", as a case-blind comparison takes it.
+                if ((c | 0x20) != char16_t(name[k]) && !(c == 0x017F && name[k] == 's'))
+                    return false;
+            }
+            return true;
+        };
+        if (!is("font") && !is("span"))
+            return -1;
+        if (!(at + 4 == s.size() || s[at + 4] == u'>' || s[at + 4].unicode() <= 0x20))
+            return -1;
+        for (qsizetype k = i + 1; k < s.size(); ++k) {
+            if (s[k] == u'>')
+                return k;
+            if (s[k] == u'<')
+                return -1;
+        }
+        return -1;
+    };
+    const auto unwrapped = [&wrapperEnd](const QString &cell) {
+        const QStringView s(cell);
+        qsizetype at = nextOf(s, 0, u'<');
+        if (at < 0)
+            return cell;
+        QString out;
+        qsizetype from = 0;
+        for (; at >= 0; at = nextOf(s, at + 1, u'<')) {
+            const qsizetype close = wrapperEnd(s, at);
+            if (close < 0)
+                continue;
+            if (out.isNull())
+                out.reserve(cell.size());
+            out.append(s.mid(from, at - from));
+            from = close + 1;
+            at = close;
+        }
+        if (from == 0)
+            return cell;
+        out.append(s.mid(from));
+        return out;
     };
     qsizetype end = 0;
     const QString cut = cutOrFail(page, QStringLiteral("LDR"), QStringLiteral("</table>"), true, &end);

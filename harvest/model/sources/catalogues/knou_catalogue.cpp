@@ -64,6 +64,7 @@ public:
         while (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
         QStringList fields;
+        fields.reserve(lines.size());
         for (const QString &raw : std::as_const(lines)) {
             steps.advance(raw.size());
             const QString line = DecodeHtmlEntities(checkedCell(raw));
@@ -95,7 +96,11 @@ public:
                 field = line;
                 field.remove(QLatin1Char(' '));
             }
-            out.append(guardMarks(field) + QLatin1Char('%'));
+            // Room for the closing "%" first: the guard keeps the text where it has no mark to guard.
+            field.reserve(field.size() + 1);
+            field = guardMarks(std::move(field));
+            field += QLatin1Char('%');
+            out.append(std::move(field));
         }
         return out;
     }

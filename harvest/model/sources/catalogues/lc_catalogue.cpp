@@ -145,7 +145,8 @@ public:
                     if (!subfields && !xml.hasError())
                         throw CatalogueParseError(QStringLiteral("XML Load error:datafield %1에 subfield 요소 없음")
                                                       .arg(tag.left(10)));
-                    data.append(line + QLatin1Char('%'));
+                    line += QLatin1Char('%');
+                    data.append(std::move(line));
                 }
             } else if (token == QXmlStreamReader::EndElement) {
                 if (depth == recordDepth)
@@ -168,12 +169,12 @@ public:
     void readColumns(const TMARC &marc, CatalogueRecord &out) const override
     {
         out.isbn = isbnColumn(out.marc);
-        out.title = columnItem(marc, "245", "a");
-        out.author = columnItem(marc, "245", "c");
-        out.publisher = columnItem(marc, "264", "b");
-        out.year = columnItem(marc, "264", "c");
+        out.title = columnItem(marc, QStringLiteral("245"), QStringLiteral("a"));
+        out.author = columnItem(marc, QStringLiteral("245"), QStringLiteral("c"));
+        out.publisher = columnItem(marc, QStringLiteral("264"), QStringLiteral("b"));
+        out.year = columnItem(marc, QStringLiteral("264"), QStringLiteral("c"));
         out.kdc = QString();
-        out.ddc = columnItem(marc, "082", "a");
+        out.ddc = columnItem(marc, QStringLiteral("082"), QStringLiteral("a"));
     }
 };
 

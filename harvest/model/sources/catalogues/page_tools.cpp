@@ -40,27 +40,44 @@ bool nameEndsAt(QStringView s, qsizetype at)
     return at >= s.size() || s[at] == u'>' || s[at] == u'/' || s[at].unicode() <= 0x20;
 }
 
-// The next `<tr` element from `from`, any case; -1 when none.
-qsizetype findRowOpen(QStringView s, qsizetype from)
+// An ASCII letter in either case against its lower case (no other character folds to the letters
+// the row and cell tags use).
+bool isLetter(QChar c, char16_t lower)
 {
-    for (qsizetype at = s.indexOf(QLatin1StringView("<tr"), from, Qt::CaseInsensitive); at >= 0;
-         at = s.indexOf(QLatin1StringView("<tr"), at + 1, Qt::CaseInsensitive))
-        if (nameEndsAt(s, at + 3))
-            return at;
-    return -1;
+    return (c.unicode() | 0x20) == lower;
 }
 
 bool isCellLetter(QChar c)
 {
-    return c == u'd' || c == u'D' || c == u'h' || c == u'H';
+    return isLetter(c, u'd') || isLetter(c, u'h');
 }
 
-// The next `<td` or `<th` from `from`, any case; -1 when none. One scan for "<t".
+// The tag scans below look for "<" alone (a plain character search, fast) and compare the name
+// after it by hand: a case-blind search of the page for each name was the parsers' largest cost.
+
+// The next `<tr` element from `from`, any case; -1 when none.
+qsizetype findRowOpen(QStringView s, qsizetype from)
+{
+    for (qsizetype at = nextOf(s, from, u'<'); at >= 0; at = nextOf(s, at + 1, u'<'))
+        if (at + 2 < s.size() && isLetter(s[at + 1], u't') && isLetter(s[at + 2], u'r') && nameEndsAt(s, at + 3))
+            return at;
+    return -1;
+}
+
+// The next `</tr` from `from`, any case; -1 when none.
+qsizetype findRowClose(QStringView s, qsizetype from)
+{
+    for (qsizetype at = nextOf(s, from, u'<'); at >= 0; at = nextOf(s, at + 1, u'<'))
+        if (at + 3 < s.size() && s[at + 1] == u'/' && isLetter(s[at + 2], u't') && isLetter(s[at + 3], u'r'))
+            return at;
+    return -1;
+}
+
+// The next `<td` or `<th` from `from`, any case; -1 when none.
 qsizetype findCellOpen(QStringView s, qsizetype from)
 {
-    for (qsizetype at = s.indexOf(QLatin1StringView("<t"), from, Qt::CaseInsensitive); at >= 0;
-         at = s.indexOf(QLatin1StringView("<t"), at + 1, Qt::CaseInsensitive))
-        if (at + 2 < s.size() && isCellLetter(s[at + 2]) && nameEndsAt(s, at + 3))
+    for (qsizetype at = nextOf(s, from, u'<'); at >= 0; at = nextOf(s, at + 1, u'<'))
+        if (at + 2 < s.size() && isLetter(s[at + 1], u't') && isCellLetter(s[at + 2]) && nameEndsAt(s, at + 3))
             return at;
     return -1;
 }
@@ -68,9 +85,17 @@ qsizetype findCellOpen(QStringView s, qsizetype from)
 // The next `</td` or `</th` from `from`, any case; -1 when none.
 qsizetype findCellClose(QStringView s, qsizetype from)
 {
-    for (qsizetype at = s.indexOf(QLatin1StringView("</t"), from, Qt::CaseInsensitive); at >= 0;
-         at = s.indexOf(QLatin1StringView("</t"), at + 1, Qt::CaseInsensitive))
-        if (at + 3 < s.size() && isCellLetter(s[at + 3]))
+    for (qsizetype at = nextOf(s, from, u'<'); at >= 0; at = nextOf(s, at + 1, u'<'))
+        if (at + 3 < s.size() && s[at + 1] == u'/' && isLetter(s[at + 2], u't') && isCellLetter(s[at + 3]))
+            return at;
+    return -1;
+}
+
+// The next `<td` from `from`, any case (name end not asked, as a plain search for it); -1 when none.
+qsizetype findDataCellText(QStringView s, qsizetype from)
+{
+    for (qsizetype at = nextOf(s, from, u'<'); at >= 0; at = nextOf(s, at + 1, u'<'))
+        if (at + 2 < s.size() && isLetter(s[at + 1], u't') && isLetter(s[at + 2], u'd'))
             return at;
     return -1;
 }
@@ -115,9 +140,9 @@ TableRow rowCells(QStringView body)
             throw CatalogueParseError(QStringLiteral("행 표시 없음: ") + StrTrim(gap).left(60));
         if (open < 0)
             return cells;
-        const qsizetype openEnd = body.indexOf(u'>', open);
+        const qsizetype openEnd = nextOf(body, open, u'>');
         const qsizetype close = openEnd < 0 ? -1 : findCellClose(body, openEnd + 1);
-        const qsizetype closeEnd = close < 0 ? -1 : body.indexOf(u'>', close);
+        const qsizetype closeEnd = close < 0 ? -1 : nextOf(body, close, u'>');
         if (closeEnd < 0)
             throw CatalogueParseError(QStringLiteral("셀이 닫히지 않음: ") + StrTrim(body.mid(open, 60)));
         cells.append(cellText(body.mid(openEnd + 1, close - openEnd - 1)));
@@ -134,19 +159,19 @@ QList<TableRow> tableRows(const QString &cut, PageSteps &steps)
     qsizetype at = findRowOpen(s, 0);
     if (at < 0) {
         // Header cells alone are a table without rows; data cells without rows are markup changed.
-        if (s.indexOf(QLatin1StringView("<td"), 0, Qt::CaseInsensitive) >= 0)
+        if (findDataCellText(s, 0) >= 0)
             throw CatalogueParseError(QStringLiteral("행 표시 없음"));
         return rows;
     }
     while (at >= 0) {
-        const qsizetype openEnd = s.indexOf(u'>', at);
+        const qsizetype openEnd = nextOf(s, at, u'>');
         if (openEnd < 0)
             throw CatalogueParseError(QStringLiteral("행 표시 없음: ") + StrTrim(s.mid(at, 60)));
         const qsizetype next = findRowOpen(s, openEnd + 1);
         const qsizetype limit = next < 0 ? s.size() : next;
         // The row's end is searched for only up to the next row: a page without row ends stays linear.
         const QStringView rest = s.mid(openEnd + 1, limit - openEnd - 1);
-        const qsizetype close = rest.indexOf(QLatin1StringView("</tr"), 0, Qt::CaseInsensitive);
+        const qsizetype close = findRowClose(rest, 0);
         rows.append(rowCells(close < 0 ? rest : rest.left(close)));
         steps.advance(limit - at);
         at = next;

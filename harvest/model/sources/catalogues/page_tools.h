@@ -8,6 +8,7 @@
 #include <QStringMatcher>
 #include <QStringView>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace mossbank {
@@ -26,6 +27,20 @@ inline QString removeAll(QString text, const QString &what)
 // The same with a matcher made once, for the long markers searched for in every line of a page:
 // every occurrence in the text as given, left to right, as QString::remove takes them.
 QString removeAll(const QString &text, const QStringMatcher &what);
+
+// The next `c` in `s` from `from`, -1 when none. The markup the parsers walk has its "<" and ">" a
+// few characters apart, where a library search costs more to call than the characters it reads: the
+// first few are looked at here, a longer stretch is left to the library's search.
+inline qsizetype nextOf(QStringView s, qsizetype from, char16_t c)
+{
+    const qsizetype n = s.size();
+    const QChar *d = s.data();
+    const qsizetype near = std::min(n, from + 24);
+    for (qsizetype i = from; i < near; ++i)
+        if (d[i].unicode() == c)
+            return i;
+    return near < n ? s.indexOf(QChar(c), near) : -1;
+}
 
 // The text between start and end (start kept when asked); a missing marker fails the parse.
 // `endAt`, when given, receives where the end marker stands in the page.

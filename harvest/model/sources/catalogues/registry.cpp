@@ -23,9 +23,9 @@ const CatalogueSource &catalogueSource(Catalogue id)
     return *catalogueSources().at(int(id));
 }
 
-QString CatalogueSource::columnItem(const TMARC &marc, const char *tag, const char *sub)
+QString CatalogueSource::columnItem(const TMARC &marc, const QString &tag, const QString &sub)
 {
-    return StrTrim(marc.GetTagItem(QString::fromLatin1(tag), QString::fromLatin1(sub), false));
+    return StrTrim(marc.GetTagItem(tag, sub, false));
 }
 
 QString CatalogueSource::isbnColumn(const QString &marcText)
@@ -38,12 +38,12 @@ QString CatalogueSource::isbnColumn(const QString &marcText)
 void CatalogueSource::readColumns(const TMARC &marc, CatalogueRecord &out) const
 {
     out.isbn = isbnColumn(out.marc);
-    out.title = columnItem(marc, "245", "a");
-    out.author = columnItem(marc, "245", "d");
-    out.publisher = columnItem(marc, "260", "b");
-    out.year = columnItem(marc, "260", "c");
-    out.kdc = columnItem(marc, "056", "a");
-    out.ddc = columnItem(marc, "082", "a");
+    out.title = columnItem(marc, QStringLiteral("245"), QStringLiteral("a"));
+    out.author = columnItem(marc, QStringLiteral("245"), QStringLiteral("d"));
+    out.publisher = columnItem(marc, QStringLiteral("260"), QStringLiteral("b"));
+    out.year = columnItem(marc, QStringLiteral("260"), QStringLiteral("c"));
+    out.kdc = columnItem(marc, QStringLiteral("056"), QStringLiteral("a"));
+    out.ddc = columnItem(marc, QStringLiteral("082"), QStringLiteral("a"));
 }
 
 } // namespace mossbank
