@@ -778,13 +778,12 @@ QList<IsbnPresence> MarcTextStore::isbnPresence(const QStringList &texts, const 
             const bool weigh = split || (first + i < weighed.size() && weighed.at(first + i));
             asked << QStringLiteral("select %1 as i, %2 as w, :f%1 as t").arg(i).arg(weigh ? 1 : 0);
         }
-        QString sql = QStringLiteral("select x.i, hex(weight_string(x.k)), x.s from (select a.i, a.k,"
-                                     " count(*) over (partition by a.k) n, max(a.w) over (partition by a.k) w,"
-                                     " exists(select 1 from MARCTEXT m where m.ISBN = a.k");
-        if (!company.isEmpty())
-            sql += QStringLiteral(" and m.COMPANY = :company");
-        sql += QStringLiteral(") s from (select b.i, b.w, %1 as k from (%2) b) a) x where x.n > 1 or x.w = 1 or x.s = 1")
-                   .arg(collation.asColumn(QStringLiteral("b.t")), asked.join(QStringLiteral(" union all ")));
+        const QString exists = QStringLiteral("exists(select 1 from MARCTEXT m where m.ISBN = g.k%1)")
+                                   .arg(company.isEmpty() ? QString() : QStringLiteral(" and m.COMPANY = :company"));
+        const QString sql = QStringLiteral("select g.ids, hex(weight_string(g.k)), %1 from (select group_concat(a.i) ids,"
+                                           " count(*) n, max(a.w) w, min(a.k) k from (select b.i, b.w, %2 as k from (%3) b) a"
+                                           " group by a.k) g where g.n > 1 or g.w = 1 or %1")
+                                .arg(exists, collation.asColumn(QStringLiteral("b.t")), asked.join(QStringLiteral(" union all ")));
         SqlStatement q(m_db, sql);
         bindForms(q, part);
         if (!company.isEmpty())
@@ -792,12 +791,16 @@ QList<IsbnPresence> MarcTextStore::isbnPresence(const QStringList &texts, const 
         q.exec();
         QList<IsbnPresence> answers(part.size());
         while (q.next()) {
-            const int i = q.value(0).toInt();
-            IsbnPresence &a = answers[i];
-            a.weight = q.value(1).toString();
-            a.weighed = true;
-            // A blank text is never a stored book's.
-            a.stored = q.value(2).toInt() != 0 && !part.at(i).trimmed().isEmpty();
+            const QString weight = q.value(1).toString();
+            const bool stored = q.value(2).toInt() != 0;
+            for (QStringView place : q.value(0).toString().tokenize(u',')) {
+                const int i = place.toInt();
+                IsbnPresence &a = answers[i];
+                a.weight = weight;
+                a.weighed = true;
+                // A blank text is never a stored book's.
+                a.stored = stored && !part.at(i).trimmed().isEmpty();
+            }
         }
         out << answers;
     }

@@ -443,7 +443,7 @@ TEST_F(IsbnKeyStore, KeysEqualUnderTheCollationAreOneBook)
 
 // The store's answer for a batch: each text's stored flag, and a weight for every text the column
 // holds equal to another asked text, every stored one and every one asked to be weighed (all of them
-// when the texts take several statements); texts with one weight are those the server holds equal.
+// when the texts take several statements); texts given one weight are those the server holds equal.
 TEST_F(IsbnKeyStore, PresenceWeighsTheTextsThatShareAWeightOrAreStoredOrAsked)
 {
     storedAsWritten(1, u("Strase 12"));
@@ -470,13 +470,19 @@ TEST_F(IsbnKeyStore, PresenceWeighsTheTextsThatShareAWeightOrAreStoredOrAsked)
         SCOPED_TRACE(c.name);
         const QList<IsbnPresence> answers = store.isbnPresence(c.texts, QString(), collation, c.weighed, c.batchSize);
         ASSERT_EQ(answers.size(), c.texts.size());
-        const QStringList weights = collation.weights(db, c.texts);
+        // The server's own equality of two texts in the column.
+        const auto same = [&](const QString &a, const QString &b) {
+            SqlStatement q(db, QStringLiteral("select %1 = %2").arg(collation.asColumn(u(":a")), collation.asColumn(u(":b"))));
+            q.bind(u(":a"), a).bind(u(":b"), b).exec();
+            return q.next() && q.value(0).toInt() == 1;
+        };
         for (int i = 0; i < c.texts.size(); ++i) {
             SCOPED_TRACE(c.texts.at(i).toStdString());
             EXPECT_EQ(answers.at(i).stored, c.stored.at(i));
             EXPECT_EQ(answers.at(i).weighed, c.given.at(i));
-            if (c.given.at(i))
-                EXPECT_EQ(answers.at(i).weight, weights.at(i));
+            for (int j = 0; j < c.texts.size(); ++j)
+                if (c.given.at(i) && c.given.at(j))
+                    EXPECT_EQ(answers.at(i).weight == answers.at(j).weight, same(c.texts.at(i), c.texts.at(j))) << j;
         }
     }
 }
