@@ -2,9 +2,15 @@
 // test server ("mossbank_bench_upload", MOSSBANK_BENCH_UPLOAD_DB): 100,000 UTF-8 records from
 // make_marc_file.py read into upload rows, then MarcStoreUploader. Run 1 inserts every record for
 // the benchmark's company, run 2 uploads the same file again and overwrites them. Each run prints
-// seconds, records a second and statements. Connection: MOSSBANK_DB_* of the test server.
+// seconds, records a second and statements. Then the upload's ISBN lookup alone over the same rows,
+// batch by batch as the upload asks: the stored texts only (as the upload once asked, each form as
+// typed and upper-cased), the batch's texts grouped by the server as the ISBN column compares them
+// (as the upload asks now), and every text answered with its weight; each prints wall and client CPU
+// seconds. Connection: MOSSBANK_DB_* of the test server.
 #include "bench_support.h"
 #include "benchmarks/bench_database.h"
+#include "core/isbn.h"
+#include "marclist/model/isbn_weights.h"
 #include "marclist/model/marc_store_uploader.h"
 #include "marclist/model/upload_grid_rows.h"
 #include "platform/db_settings.h"
@@ -18,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace mossbank;
 
@@ -105,10 +112,55 @@ void run(benchmark::State &state, bool fresh)
 void BM_UploadInsert(benchmark::State &state) { run(state, true); }
 void BM_UploadOverwrite(benchmark::State &state) { run(state, false); }
 
+enum class Lookup { StoredOnly, Grouped, EveryText };
+
+void lookup(benchmark::State &state, Lookup how)
+{
+    MarcTextStore store(g_db);
+    const ColumnCollation collation = store.isbnCollation();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const std::clock_t cpu = std::clock();
+        qint64 answered = 0;
+        for (qsizetype first = 0; first < g_rows.size(); first += MarcStoreUploader::kBatchRows) {
+            const qsizetype last = qMin(g_rows.size(), first + MarcStoreUploader::kBatchRows);
+            if (how == Lookup::StoredOnly) {
+                QStringList asked;
+                for (qsizetype i = first; i < last; ++i)
+                    for (const QString &f : isbnForms(g_rows.at(i).isbn.trimmed()))
+                        asked << f << f.toUpper();
+                answered += store.presentIsbns(asked, kCompany).size();
+                continue;
+            }
+            IsbnWeights weights;
+            for (qsizetype i = first; i < last; ++i) {
+                const QString typed = g_rows.at(i).isbn.trimmed();
+                weights.ask(isbnForms(typed), how == Lookup::EveryText);
+                weights.ask({IsbnStoredText(typed)}, how == Lookup::EveryText);
+            }
+            weights.read(store, kCompany, collation);
+            answered += weights.stored().size();
+        }
+        std::printf("ISBN lookup, %s: %.2f s wall, %.2f s client CPU (%lld stored)\n",
+                    how == Lookup::StoredOnly  ? "stored texts only"
+                    : how == Lookup::Grouped   ? "grouped by the server"
+                                               : "every text weighed",
+                    t.elapsed() / 1000.0, double(std::clock() - cpu) / CLOCKS_PER_SEC, answered);
+    }
+}
+
+void BM_LookupStoredOnly(benchmark::State &state) { lookup(state, Lookup::StoredOnly); }
+void BM_LookupGrouped(benchmark::State &state) { lookup(state, Lookup::Grouped); }
+void BM_LookupEveryText(benchmark::State &state) { lookup(state, Lookup::EveryText); }
+
 } // namespace
 
 BENCHMARK(BM_UploadInsert)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_UploadOverwrite)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_LookupStoredOnly)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_LookupGrouped)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_LookupEveryText)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char **argv)
 {

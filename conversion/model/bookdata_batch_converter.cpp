@@ -85,8 +85,11 @@ int BookDataBatchConverter::writeBatch(QList<Pending> &rows, int first, int last
             // which it holds: the batch groups and matches by those weights, so two texts are one book
             // here exactly when they are one in the column.
             IsbnWeights weights;
-            for (int i = first; i < last; ++i)
-                weights.ask(rows.at(i).forms + QStringList{rows.at(i).key});
+            // The keys are weighed: an insert's is kept for the run's later batches.
+            for (int i = first; i < last; ++i) {
+                weights.ask(rows.at(i).forms);
+                weights.ask({rows.at(i).key}, true);
+            }
             weights.read(store, QString(), m_collation);
             ++statements;
             QSet<QString> present = weights.stored();

@@ -5,18 +5,29 @@
 
 namespace mossbank {
 
-void IsbnWeights::ask(const QStringList &texts)
+void IsbnWeights::ask(const QStringList &texts, bool weighed)
 {
-    for (const QString &t : texts)
-        if (!m_at.contains(t)) {
-            m_at.insert(t, int(m_texts.size()));
-            m_texts << t;
+    for (const QString &t : texts) {
+        const auto it = m_at.constFind(t);
+        if (it != m_at.constEnd()) {
+            if (weighed)
+                m_weighed[*it] = true;
+            continue;
         }
+        m_at.insert(t, int(m_texts.size()));
+        m_texts << t;
+        m_weighed << weighed;
+    }
 }
 
 void IsbnWeights::read(MarcTextStore &store, const QString &company, const ColumnCollation &collation)
 {
-    m_answers = store.isbnPresence(m_texts, company, collation);
+    m_answers = store.isbnPresence(m_texts, company, collation, m_weighed);
+    // A text left unweighed is equal in the column to no other asked text: a key of its own stands
+    // for it, apart from every weight (hexadecimal digits only).
+    for (qsizetype i = 0; i < m_answers.size(); ++i)
+        if (!m_answers.at(i).weighed)
+            m_answers[i].weight = u'~' + m_texts.at(i);
 }
 
 const QString &IsbnWeights::weightOf(const QString &text) const

@@ -14,12 +14,14 @@ namespace mossbank {
 
 class IsbnWeights {
 public:
-    // Adds texts to ask (each once; blank ones are never stored).
-    void ask(const QStringList &texts);
+    // Adds texts to ask (each once; blank ones are never stored). A weighed text's weight is the
+    // server's whatever the batch holds, so it can be kept and met by later batches; any other's
+    // stands for it in this batch alone.
+    void ask(const QStringList &texts, bool weighed = false);
     // Asks the server for every text added (rows of `company`, or of any when it is empty).
     void read(MarcTextStore &store, const QString &company, const ColumnCollation &collation);
 
-    // The weight of a text asked.
+    // The weight of a text asked (within this batch: texts the column holds equal have one).
     const QString &weightOf(const QString &text) const;
     // The weights of the asked texts the store holds.
     QSet<QString> stored() const;
@@ -29,6 +31,7 @@ public:
 private:
     QHash<QString, int> m_at;
     QStringList m_texts;
+    QList<bool> m_weighed;
     QList<IsbnPresence> m_answers;
 };
 

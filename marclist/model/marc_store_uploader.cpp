@@ -271,7 +271,8 @@ void MarcStoreUploader::runBatch(const QList<UploadRow> &rows, const QList<Plann
         }
     }
     if (!updates.isEmpty()) {
-        result.statements += m_store.updateCompanyIsbnFormsJoined(updateForms, updates, m_company, m_today);
+        result.statements += m_store.updateCompanyIsbnFormsJoined(updateForms, updates, m_company, m_today, m_collation,
+                                                                 true); // the plan left each weight to one update
         result.updated += int(updates.size());
     }
     for (const Planned &p : planned) {

@@ -758,22 +758,32 @@ ColumnCollation MarcTextStore::isbnCollation()
 }
 
 QList<IsbnPresence> MarcTextStore::isbnPresence(const QStringList &texts, const QString &company,
-                                                const ColumnCollation &collation, int batchSize)
+                                                const ColumnCollation &collation, const QList<bool> &weighed,
+                                                int batchSize)
 {
     QList<IsbnPresence> out;
     out.reserve(texts.size());
     batchSize = qMax(1, batchSize);
+    // Texts split over several statements are each weighed: a text alone in its statement may equal
+    // one in another.
+    const bool split = texts.size() > batchSize;
     for (qsizetype first = 0; first < texts.size(); first += batchSize) {
         const QStringList part = texts.mid(first, batchSize);
-        // Each text in the column's character set and collation, so the lookup and the weight are
-        // the column's, whatever the connection's.
+        // Each text in the column's character set and collation, so the lookup and the grouping are
+        // the column's, whatever the connection's. The server groups the texts as the column
+        // compares them and answers only for those stored, those the column holds equal to another
+        // asked text and those the caller wants weighed: most of a batch's texts are none of these.
         QStringList asked;
-        for (int i = 0; i < part.size(); ++i)
-            asked << QStringLiteral("select %1 as i, %2 as k").arg(i).arg(collation.asColumn(QStringLiteral(":f%1").arg(i)));
-        QString sql = QStringLiteral("select w.i, hex(weight_string(w.k)), exists(select 1 from MARCTEXT m where m.ISBN = w.k");
-        if (!company.isEmpty())
-            sql += QStringLiteral(" and m.COMPANY = :company");
-        sql += QStringLiteral(") from (%1) w").arg(asked.join(QStringLiteral(" union all ")));
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            const bool weigh = split || (first + i < weighed.size() && weighed.at(first + i));
+            asked << QStringLiteral("select %1 as i, %2 as w, :f%1 as t").arg(i).arg(weigh ? 1 : 0);
+        }
+        const QString exists = QStringLiteral("exists(select 1 from MARCTEXT m where m.ISBN = g.k%1)")
+                                   .arg(company.isEmpty() ? QString() : QStringLiteral(" and m.COMPANY = :company"));
+        const QString sql = QStringLiteral("select g.ids, hex(weight_string(g.k)), %1 from (select group_concat(a.i) ids,"
+                                           " count(*) n, max(a.w) w, min(a.k) k from (select b.i, b.w, %2 as k from (%3) b) a"
+                                           " group by a.k) g where g.n > 1 or g.w = 1 or %1")
+                                .arg(exists, collation.asColumn(QStringLiteral("b.t")), asked.join(QStringLiteral(" union all ")));
         SqlStatement q(m_db, sql);
         bindForms(q, part);
         if (!company.isEmpty())
@@ -781,14 +791,17 @@ QList<IsbnPresence> MarcTextStore::isbnPresence(const QStringList &texts, const 
         q.exec();
         QList<IsbnPresence> answers(part.size());
         while (q.next()) {
-            IsbnPresence &a = answers[q.value(0).toInt()];
-            a.weight = q.value(1).toString();
-            // A blank text is never a stored book's.
-            a.stored = q.value(2).toInt() != 0;
+            const QString weight = q.value(1).toString();
+            const bool stored = q.value(2).toInt() != 0;
+            for (QStringView place : q.value(0).toString().tokenize(u',')) {
+                const int i = place.toInt();
+                IsbnPresence &a = answers[i];
+                a.weight = weight;
+                a.weighed = true;
+                // A blank text is never a stored book's.
+                a.stored = stored && !part.at(i).trimmed().isEmpty();
+            }
         }
-        for (int i = 0; i < part.size(); ++i)
-            if (part.at(i).trimmed().isEmpty())
-                answers[i].stored = false;
         out << answers;
     }
     return out;
@@ -938,38 +951,64 @@ std::optional<RegisteredRow> MarcTextStore::unownedRow(qint64 no)
 }
 
 int MarcTextStore::updateCompanyIsbnFormsJoined(const QList<QStringList> &forms, const QList<MarcTextValues> &values,
-                                                const QString &company, const QString &editDate)
+                                                const QString &company, const QString &editDate,
+                                                ColumnCollation collation, bool onePerWeight)
 {
-    // One entry per form, the last lister's: the join must match each stored row once. Forms are
-    // compared as the ISBN column compares them (case-blind).
+    QStringList listed;
+    for (const QStringList &entry : forms)
+        listed << entry;
+    listed.removeDuplicates();
+    if (listed.isEmpty())
+        return 0;
+    int statements = 0;
+    if (!collation.isValid()) {
+        collation = isbnCollation();
+        ++statements;
+    }
+    // One entry per form as the ISBN column compares them, the last lister's: the join must match
+    // each stored row once. The server weighs the forms, so the grouping is the column's.
+    QHash<QString, QString> weightOf;
+    if (listed.size() > 1 && !onePerWeight) {
+        const QStringList weights = collation.weights(m_db, listed);
+        statements += int((listed.size() + 499) / 500);
+        for (qsizetype i = 0; i < listed.size(); ++i)
+            weightOf.insert(listed.at(i), weights.at(i));
+    }
     QHash<QString, int> lastOf;
     QStringList order;
     for (int i = 0; i < forms.size(); ++i)
         for (const QString &f : forms.at(i)) {
-            const QString key = f.toUpper();
+            const QString key = weightOf.value(f, f);
             if (!lastOf.contains(key))
                 order << f;
             lastOf.insert(key, i);
         }
-    if (order.isEmpty())
-        return 0;
-    // The session table has the store's widths and collations, so values and comparisons behave
-    // as in the store. It is emptied before each use, so it need not take part in the transaction:
-    // MyISAM empties it at once, where an InnoDB one piles up deleted rows batch after batch.
+    // The session table has the store's widths, and FORM the ISBN column's character set and
+    // collation, so values and comparisons behave as in the store. It is emptied before each use,
+    // so it need not take part in the transaction: MyISAM empties it at once, where an InnoDB one
+    // piles up deleted rows batch after batch. A table left by a call under another collation is
+    // made afresh.
+    if (m_overwriteCollation != collation.collation()) {
+        SqlStatement::run(m_db, QStringLiteral("DROP TEMPORARY TABLE IF EXISTS MARCTEXT_OVERWRITE"));
+        ++statements;
+        m_overwriteCollation = collation.collation();
+    }
     SqlStatement::run(m_db, QStringLiteral(
                                 "CREATE TEMPORARY TABLE IF NOT EXISTS MARCTEXT_OVERWRITE ("
-                                " FORM VARCHAR(100) NOT NULL PRIMARY KEY, TITLE VARCHAR(400) NULL, ITITLE VARCHAR(400) NULL,"
+                                " FORM VARCHAR(100) CHARACTER SET %1 COLLATE %2 NOT NULL PRIMARY KEY,"
+                                " TITLE VARCHAR(400) NULL, ITITLE VARCHAR(400) NULL,"
                                 " AUTHOR VARCHAR(100) NULL, PUBLISHER VARCHAR(100) NULL, PUBYEAR VARCHAR(100) NULL,"
                                 " MARCFILE MEDIUMTEXT CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL"
-                                ") ENGINE=MyISAM DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci"));
+                                ") ENGINE=MyISAM DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci")
+                                .arg(collation.charset(), collation.collation()));
     SqlStatement::run(m_db, QStringLiteral("DELETE FROM MARCTEXT_OVERWRITE"));
-    int statements = 2;
+    statements += 2;
     {
         BulkInsert bulk(m_db, QStringLiteral("MARCTEXT_OVERWRITE"),
                         {QStringLiteral("FORM"), QStringLiteral("TITLE"), QStringLiteral("ITITLE"), QStringLiteral("AUTHOR"),
                          QStringLiteral("PUBLISHER"), QStringLiteral("PUBYEAR"), QStringLiteral("MARCFILE")});
         for (const QString &f : order) {
-            const MarcTextValues &v = values.at(lastOf.value(f.toUpper()));
+            const MarcTextValues &v = values.at(lastOf.value(weightOf.value(f, f)));
             bulk.add({f, v.title, v.ititle, v.author, v.publisher, v.pubYear, v.marc});
         }
         bulk.flush();

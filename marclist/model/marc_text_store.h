@@ -34,10 +34,11 @@ struct MarcTextQuery {
     bool isEmpty() const;
 };
 
-// A text as the ISBN column holds it: its weight under the column's collation, and whether a row is
-// stored under it.
+// A text as the ISBN column holds it: its weight under the column's collation (when `weighed`, see
+// isbnPresence; a blank text's is empty), and whether a row is stored under it.
 struct IsbnPresence {
     QString weight;
+    bool weighed = false;
     bool stored = false;
 };
 
@@ -116,19 +117,25 @@ public:
     QSet<QString> presentIsbns(const QStringList &isbns, const QString &company, int batchSize = 500);
     // The ISBN column's character set and collation, as the server declares them.
     ColumnCollation isbnCollation();
-    // For each text, in order: its weight under the ISBN column's collation (texts the column holds
-    // equal have one weight) and whether a row (of `company`, or any) is stored under it. Blank texts
-    // are never stored; `batchSize` texts per statement.
+    // For each text, in order: whether a row (of `company`, or any) is stored under it and its weight
+    // under the ISBN column's collation (texts the column holds equal have one weight). The weight is
+    // given for a stored text, one the column holds equal to another of `texts`, one whose place in
+    // `weighed` is true, and for every text when they take more than one statement; any other is
+    // left unweighed, as the column holds that text equal to none of the others. Blank texts are never
+    // stored; `batchSize` texts per statement.
     QList<IsbnPresence> isbnPresence(const QStringList &texts, const QString &company, const ColumnCollation &collation,
-                                     int batchSize = 500);
+                                     const QList<bool> &weighed = {}, int batchSize = 2000);
     // Rows numbered `firstNo` upward in list order, as multi-row inserts; returns the statements sent.
     // `firstNo` comes from the MarcTextNumbering whose transaction this runs in.
     int insertRows(qint64 firstNo, const QList<MarcTextValues> &rows, const QString &regDate, const QString &company);
     // The company's rows stored under any of forms[i] take values[i] but ISBN and GUBUN (NO, REGDATE,
     // GUBUN stay), for many entries at once in one joined update: the values go into a session table first. A form several entries list takes the last entry's
     // values, as one update per entry in list order leaves it. Returns the statements sent.
+    // Forms are grouped as the ISBN column compares them (`collation`, read from the server when not
+    // given), the server weighing them unless the caller says no two forms listed are equal there.
     int updateCompanyIsbnFormsJoined(const QList<QStringList> &forms, const QList<MarcTextValues> &values,
-                                     const QString &company, const QString &editDate);
+                                     const QString &company, const QString &editDate, ColumnCollation collation = {},
+                                     bool onePerWeight = false);
 
     // The batch converter's statements (rows without an owner: COMPANY stays null).
     // Rows numbered `firstNo` upward in list order with their ISBN_ETC (isbnEtc[i] is rows[i]'s), as
@@ -157,6 +164,7 @@ private:
     Page searchPageOnce(const MarcTextQuery &query, int limit, bool countStore);
 
     QSqlDatabase m_db;
+    QString m_overwriteCollation; // FORM's collation in the session table this store made, if any
 };
 
 // MARCFILE as it came from the driver (bytes or text), as text: NULL as a null text, '' as an

@@ -25,6 +25,8 @@
 #include "tests/conversion/bookdata_test_rows.h"
 #include "tests/support/test_database.h"
 
+#include <functional>
+
 namespace {
 
 using namespace mossbank;
@@ -436,6 +438,107 @@ TEST_F(IsbnKeyStore, KeysEqualUnderTheCollationAreOneBook)
                 EXPECT_EQ(records(QStringLiteral("C1")), c.books) << "upload " << run;
             }
         }
+    }
+}
+
+// The store's answer for a batch: each text's stored flag, and a weight for every text the column
+// holds equal to another asked text, every stored one and every one asked to be weighed (all of them
+// when the texts take several statements); texts given one weight are those the server holds equal.
+TEST_F(IsbnKeyStore, PresenceWeighsTheTextsThatShareAWeightOrAreStoredOrAsked)
+{
+    storedAsWritten(1, u("Strase 12"));
+    storedAsWritten(2, u("9788912345679"));
+    struct Case {
+        const char *name;
+        QStringList texts;
+        QList<bool> weighed;
+        QList<bool> stored, given; // by text: stored, weight given
+        int batchSize;
+    };
+    const Case cases[] = {
+        {"AloneUnweighed", {u("9791112345678"), u("8976543059")}, {}, {false, false}, {false, false}, 2000},
+        {"AloneWeighed", {u("9791112345678"), u("8976543059")}, {false, true}, {false, false}, {false, true}, 2000},
+        {"Stored", {u("9788912345679"), u("8912345672")}, {}, {true, false}, {true, false}, 2000},
+        {"EqualInTheColumn", {u("Café 12"), u("CAFE 12"), u("Cafe 13")}, {}, {false, false, false}, {true, true, false}, 2000},
+        {"EqualToAStoredOne", {u("Straße 12"), u("STRASE 12"), u("Strasse 12")}, {}, {true, true, false}, {true, true, false}, 2000},
+        {"OverSeveralStatements", {u("Café 12"), u("9791112345678"), u("CAFE 12")}, {}, {false, false, false}, {true, true, true}, 2},
+        {"Blank", {u(""), u(" ")}, {}, {false, false}, {true, true}, 2000},
+    };
+    MarcTextStore store(db);
+    const ColumnCollation collation = store.isbnCollation();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<IsbnPresence> answers = store.isbnPresence(c.texts, QString(), collation, c.weighed, c.batchSize);
+        ASSERT_EQ(answers.size(), c.texts.size());
+        // The server's own equality of two texts in the column.
+        const auto same = [&](const QString &a, const QString &b) {
+            SqlStatement q(db, QStringLiteral("select %1 = %2").arg(collation.asColumn(u(":a")), collation.asColumn(u(":b"))));
+            q.bind(u(":a"), a).bind(u(":b"), b).exec();
+            return q.next() && q.value(0).toInt() == 1;
+        };
+        for (int i = 0; i < c.texts.size(); ++i) {
+            SCOPED_TRACE(c.texts.at(i).toStdString());
+            EXPECT_EQ(answers.at(i).stored, c.stored.at(i));
+            EXPECT_EQ(answers.at(i).weighed, c.given.at(i));
+            for (int j = 0; j < c.texts.size(); ++j)
+                if (c.given.at(i) && c.given.at(j))
+                    EXPECT_EQ(answers.at(i).weight == answers.at(j).weight, same(c.texts.at(i), c.texts.at(j))) << j;
+        }
+    }
+}
+
+// The upload's joined overwrite groups its forms as the ISBN column compares them, whatever that
+// column's collation: a form several entries list, in the column's sense, takes the last entry's
+// values, and forms the column holds apart each take their own.
+TEST_F(IsbnKeyStore, JoinedOverwriteGroupsFormsAsTheColumnCompares)
+{
+    struct Case {
+        const char *name;
+        const char *collation; // the ISBN column's for the case
+        QStringList forms;     // entry i lists forms[i], titled "entry i"
+        QStringList stored;    // the company's rows, by ISBN
+        QStringList titles;    // the rows' titles afterwards
+    };
+    const Case cases[] = {
+        // "ß" is "s" to utf8mb4_general_ci, "SS" to an upper-casing of the program's.
+        {"EqualInTheColumn", "utf8mb4_general_ci", {u("Strase 12"), u("Straße 12")}, {u("Strase 12")}, {u("entry 1")}},
+        {"ApartInTheColumn", "utf8mb4_general_ci", {u("Straße 12"), u("Strasse 12")}, {u("Straße 12"), u("Strasse 12")},
+         {u("entry 0"), u("entry 1")}},
+        // Under utf8mb4_unicode_ci "ß" is "ss".
+        {"AnotherCollation", "utf8mb4_unicode_ci", {u("Strasse 12"), u("Straße 12"), u("Strase 12")},
+         {u("Strasse 12"), u("Strase 12")}, {u("entry 1"), u("entry 2")}},
+    };
+    const auto setCollation = [&](const char *collation) {
+        SqlStatement::run(db, QStringLiteral("alter table MARCTEXT modify ISBN VARCHAR(100) CHARACTER SET utf8mb4 COLLATE %1 NULL")
+                                  .arg(QString::fromLatin1(collation)));
+    };
+    struct Restore {
+        std::function<void()> f;
+        ~Restore() { f(); }
+    } restore{[&] { setCollation("utf8mb4_general_ci"); }};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearTables({QStringLiteral("MARCTEXT")});
+        setCollation(c.collation);
+        for (int i = 0; i < c.stored.size(); ++i) {
+            storedAsWritten(i + 1, c.stored.at(i));
+            SqlStatement::run(db, QStringLiteral("update MARCTEXT set COMPANY = 'C1'"));
+        }
+        MarcTextStore store(db);
+        QList<QStringList> forms;
+        QList<MarcTextValues> values;
+        for (int i = 0; i < c.forms.size(); ++i) {
+            forms << QStringList{c.forms.at(i)};
+            const QString title = QStringLiteral("entry %1").arg(i);
+            values << MarcTextValues{u(""), title, title, u("저자"), u("출판"), u("2026"), u("M"), title + u'%'};
+        }
+        for (const ColumnCollation &given : {ColumnCollation(), store.isbnCollation()})
+            ASSERT_NO_THROW(store.updateCompanyIsbnFormsJoined(forms, values, u("C1"), u("20261212"), given));
+        SqlStatement q = SqlStatement::run(db, QStringLiteral("select TITLE from MARCTEXT order by NO"));
+        QStringList titles;
+        while (q.next())
+            titles << q.value(0).toString();
+        EXPECT_EQ(titles, c.titles);
     }
 }
 
