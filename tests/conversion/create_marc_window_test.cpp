@@ -340,7 +340,7 @@ TEST_F(CreateMarcWindow, ABookWithoutAnIsbnIsNeverFiledOverAnother)
 {
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     int ibno = 4;
-    for (const char *typed : {"ISBN미상", "없음"}) {
+    for (const char *typed : {"ISBN미상", "없음", "ISBN0"}) {
         SCOPED_TRACE(typed);
         exec(QStringLiteral("delete from MARCFILE"));
         exec(QStringLiteral("delete from MARCSCH"));
