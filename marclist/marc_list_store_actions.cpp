@@ -310,7 +310,7 @@ QString MarcListStoreActions::applyRow(int pageNo, int row, const QString &marcT
         page.grid->setCell(mgcIsbn, row, storedIsbn);
     }
     // A row without a store number lives in the grid only: the grid holding it is its save.
-    const bool gridOnly = storeNumberOf(page.grid->cell(mgcSno, row)).kind == StoreNumber::None;
+    const bool gridOnly = gridHoldsItsSave(pageNo, page.grid->cell(mgcSno, row));
     m_window->setStatusText(1, kApplyGridOnly); // until the store has it
     bool stored = false;
     if (page.storeBox->isChecked())

@@ -480,7 +480,7 @@ bool TfrmMarcDown::writeRecordById(int pageNo, quint64 rowId, const QString &mar
     if (auto *projects = findChild<ProjectActions *>(); projects && pageNo == 3 && projects->projectOpen())
         projects->markEdited(row);
     else
-        setRowSaved(pageNo, rowId, storeNumberOf(pw.controls.grid->cell(mgcSno, row)).kind == StoreNumber::None);
+        setRowSaved(pageNo, rowId, gridHoldsItsSave(pageNo, pw.controls.grid->cell(mgcSno, row)));
     if (pw.memoRowId == rowId)
         setMemoText(pageNo, marcText, rowId);
     return true;

@@ -197,6 +197,9 @@ void ProjectActions::setOrderCaptions()
 
 void ProjectActions::Button8Click()
 {
+    // A new sheet drops the records looked up for this one.
+    if (!mayDropRegistrationRows())
+        return;
     ExcelLoadSettings settings;
     settings.parent = m_window;
     settings.onCount = [this](int rows) { OrderCountLabel->setText(QString::number(rows)); };
@@ -216,6 +219,7 @@ void ProjectActions::Button8Click()
     }
     // Records looked up for another sheet do not belong to this one.
     m_window->page(2).grid->clearRows();
+    m_window->pages().at(2).dirtyRows.clear();
     RecordCountLabel->setText(QStringLiteral("0"));
 }
 
@@ -225,8 +229,11 @@ void ProjectActions::Button9Click()
         dialogs().message(m_window, QStringLiteral("검색할 자료가 없습니다."));
         return;
     }
+    if (!mayDropRegistrationRows())
+        return;
     Grid *grid = m_window->page(2).grid;
     grid->clearRows();
+    m_window->pages().at(2).dirtyRows.clear();
     RecordCountLabel->setText(QStringLiteral("0"));
     const int lines = AdvStringGrid5->rowCount() - 1;
     ProjectGauge->setRange(0, qMax(1, AdvStringGrid5->rowCount()));
@@ -341,6 +348,8 @@ void ProjectActions::Button12Click()
         }
     }
     ProjectStatusLabel->setText(QStringLiteral("업로드완료"));
+    // The project holds the page's records now, as the grid showed them.
+    m_window->pages().at(2).dirtyRows.clear();
     // The next registration gets a code of its own.
     newProjectCode(m_codeTime);
     if (m_generatedCode == code)
@@ -459,6 +468,11 @@ bool ProjectActions::mayDropEdits()
     // The page's own unsaved rows (a store save declined, a cell or memo not applied) count too.
     const bool unsaved = hasUnsavedProjectEdits() || m_window->hasUnsavedRows(3);
     return !unsaved || dialogs().question(m_window, kAskDropEdits) == Dialogs::Yes;
+}
+
+bool ProjectActions::mayDropRegistrationRows()
+{
+    return !m_window->hasUnsavedRows(2) || dialogs().question(m_window, kAskDropEdits) == Dialogs::Yes;
 }
 
 void ProjectActions::Button13Click()

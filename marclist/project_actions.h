@@ -61,6 +61,8 @@ private:
     void loadRecords(const QString &code);
     // Asks before dropping unsaved page-3 edits; true to go on.
     bool mayDropEdits();
+    // The same for the registration page's records, before a new sheet or lookup replaces them.
+    bool mayDropRegistrationRows();
     QSqlDatabase db() const;
     template <class Handler>
     QPushButton *pageButton(QWidget *parent, const QString &caption, const QString &name, Handler handler);

@@ -56,4 +56,11 @@ struct StoreNumber {
 // Blank or "0": not stored; a whole number above 0: that row; anything else: invalid.
 StoreNumber storeNumberOf(const QString &sno);
 
+// Whether the grid holding a row's record is its save: so for a row without a store number, except
+// on the project registration page (2), whose rows are saved when the project is registered.
+inline bool gridHoldsItsSave(int page, const QString &sno)
+{
+    return page != 2 && storeNumberOf(sno).kind == StoreNumber::None;
+}
+
 } // namespace mossbank

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextCursor>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -579,6 +580,62 @@ TEST_F(EditorTest, AnEditorSaveLeftInAProjectRowIsAskedAboutUntilTheProjectSaves
         EXPECT_TRUE(g->cell(mgcMarc, 1).contains(u("새 제목")));
         delete editor;
     }
+}
+
+// On the registration page a line without a stored record keeps the editor's record only in the
+// grid until the project is registered: a close, a new look-up or a new sheet asks first.
+TEST_F(EditorTest, AnEditorSaveOnARegistrationLineIsAskedAboutUntilTheProjectIsRegistered)
+{
+    clearTables({QStringLiteral("projectMng"), QStringLiteral("project_excel"), QStringLiteral("project_tmpMarc")});
+    window->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(2);
+    Grid *sheet = window->findChild<Grid *>(QStringLiteral("AdvStringGrid5"));
+    sheet->setRowCount(2);
+    sheet->setCell(0, 1, u("1"));
+    sheet->setCell(1, 1, u("9788900000011")); // stored nowhere
+    window->findChild<QLabel *>(QStringLiteral("OrderCountLabel"))->setText(u("1"));
+    window->findChild<QLineEdit *>(QStringLiteral("ProjectNameEdit"))->setText(u("시립도서관"));
+    const QString code = window->findChild<QLineEdit *>(QStringLiteral("ProjectCodeEdit"))->text();
+    const auto button = [&](const char *name) { window->findChild<QPushButton *>(QString::fromLatin1(name))->click(); };
+    button("Button9");
+    Grid *g = window->page(2).grid;
+    ASSERT_EQ(g->rowCount(), 2);
+    EXPECT_TRUE(g->cell(mgcSno, 1).isEmpty());
+    g->setCurrentRow(1);
+    TfrmMakeMarc *editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->recordMemo()->setPlainText(u("24510▼a새 제목▲"));
+    click(editor, "SaveButton");
+    EXPECT_EQ(scriptedDialogs().messages(), QStringList{kApplyGridOnly});
+    EXPECT_TRUE(g->cell(mgcMarc, 1).contains(u("새 제목")));
+
+    const QString askClose = u("저장하지 않은 변경 내용이 있습니다. 창을 닫으시겠습니까?");
+    const QString askDrop = u("저장하지 않은 변경 내용이 있습니다. 계속하시겠습니까?");
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        QString asked;
+    } drops[] = {
+        {"close", [&] { EXPECT_FALSE(window->close()); }, askClose},
+        {"a new look-up", [&] { button("Button9"); }, askDrop},
+        {"a new sheet", [&] { button("Button8"); }, askDrop},
+    };
+    for (const auto &d : drops) {
+        SCOPED_TRACE(d.what);
+        scriptedDialogs().reset();
+        scriptedDialogs().answerNo();
+        d.act();
+        EXPECT_EQ(scriptedDialogs().messages(), QStringList{d.asked});
+        EXPECT_TRUE(g->cell(mgcMarc, 1).contains(u("새 제목")));
+    }
+
+    // Registered, the record is the project's and nothing is left to ask about.
+    scriptedDialogs().reset();
+    button("Button12");
+    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("ProjectStatusLabel"))->text(), u("업로드완료"));
+    EXPECT_TRUE(scalar(QStringLiteral("select marctext from project_tmpMarc where projectcode = '%1'").arg(code)).toString().contains(u("새 제목")));
+    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_TRUE(scriptedDialogs().messages().isEmpty());
+    delete editor;
 }
 
 TEST_F(EditorTest, ASaveMeetsAThirdUsersChangeWhileItAsks)
