@@ -778,12 +778,14 @@ QList<IsbnPresence> MarcTextStore::isbnPresence(const QStringList &texts, const 
             const bool weigh = split || (first + i < weighed.size() && weighed.at(first + i));
             asked << QStringLiteral("select %1 as i, %2 as w, :f%1 as t").arg(i).arg(weigh ? 1 : 0);
         }
-        const QString exists = QStringLiteral("exists(select 1 from MARCTEXT m where m.ISBN = g.k%1)")
-                                   .arg(company.isEmpty() ? QString() : QStringLiteral(" and m.COMPANY = :company"));
-        const QString sql = QStringLiteral("select g.ids, hex(weight_string(g.k)), %1 from (select group_concat(a.i) ids,"
-                                           " count(*) n, max(a.w) w, min(a.k) k from (select b.i, b.w, %2 as k from (%3) b) a"
-                                           " group by a.k) g where g.n > 1 or g.w = 1 or %1")
-                                .arg(exists, collation.asColumn(QStringLiteral("b.t")), asked.join(QStringLiteral(" union all ")));
+        // Each text is looked up by the ISBN index through a left join: an EXISTS here lets the
+        // optimizer materialise the whole index for every batch once the store is large.
+        const QString sql = QStringLiteral("select g.ids, hex(weight_string(g.k)), g.s from (select group_concat(distinct a.i) ids,"
+                                           " count(distinct a.i) n, max(a.w) w, min(a.k) k, max(a.s) s from (select b.i, b.w, b.k,"
+                                           " m.ISBN is not null as s from (select i, w, %1 as k from (%2) c) b left join MARCTEXT m"
+                                           " on m.ISBN = b.k%3) a group by a.k) g where g.n > 1 or g.w = 1 or g.s")
+                                .arg(collation.asColumn(QStringLiteral("c.t")), asked.join(QStringLiteral(" union all ")),
+                                     company.isEmpty() ? QString() : QStringLiteral(" and m.COMPANY = :company"));
         SqlStatement q(m_db, sql);
         bindForms(q, part);
         if (!company.isEmpty())
