@@ -654,6 +654,32 @@ QList<FoundWrite> findSqlWrites(const QString &path, const QString &text)
         const QString statement = code.mid(from, i - from);
         for (const SqlWrite &w : writesInSql(statement))
             out.append({path, lineOf(text, from + w.at), QString(), w.what, statement});
+        // A statement held in a quoted text for EXECUTE IMMEDIATE or PREPARE runs as any other.
+        static const QRegularExpression held(QStringLiteral("^\\s*(SET\\s+@|PREPARE\\s+\\w+\\s+FROM\\b|EXECUTE\\s+IMMEDIATE\\b)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        if (held.match(statement).hasMatch()) {
+            for (int q = from; q < i; ++q) {
+                if (code[q] != u'\'') // a quote in a comment opens nothing
+                    continue;
+                // The quoted text, '' and \' read as the quote they stand for; each kept at its place.
+                QString inner(i - q, u' ');
+                int j = q + 1;
+                for (; j < i; ++j) {
+                    if ((text[j] == u'\'' && j + 1 < i && text[j + 1] == u'\'') || text[j] == u'\\') {
+                        inner[j - q] = text[j + 1];
+                        ++j;
+                    } else if (text[j] == u'\'') {
+                        break;
+                    } else {
+                        inner[j - q] = text[j];
+                    }
+                }
+                const QString heldSql = lexSql(inner.left(j - q));
+                for (const SqlWrite &w : writesInSql(heldSql))
+                    out.append({path, lineOf(text, q + w.at), QString(), w.what, heldSql});
+                q = j;
+            }
+        }
         from = i + 1;
     }
     return out;

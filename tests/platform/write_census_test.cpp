@@ -55,6 +55,9 @@ const Listed kCensus[] = {
     // the schema
     {"db/schema.sql", "", "upsert NUMBER_GIVEN", kNumberMark},
     {"db/schema.sql", "", "upsert NUMBER_GIVEN", kNumberMark},
+    {"db/schema.sql", "", "upsert NUMBER_GIVEN", kNumberMark},
+    {"db/schema.sql", "", "upsert NUMBER_GIVEN", kNumberMark},
+    {"db/schema.sql", "", "upsert NUMBER_GIVEN", kNumberMark},
     {"db/schema.sql", "", "upsert MOSSBANK_SCHEMA", kVersionStamp},
     // not-found search terms
     {"harvest/model/not_found_term_store.cpp", "NotFoundTermStore::loadAndMark", "update NOT_SEARCHTOLBRIN", kNotFoundTerms},
@@ -227,6 +230,9 @@ TEST(WriteCensusTest, TheReaderListsEveryShapeOfWrite)
         QStringLiteral("shapes.cpp:106 throughPointers | call updateWhileSeen | -"),
         QStringLiteral("shapes.sql:3  | update Stamp | -"),
         QStringLiteral("shapes.sql:4  | upsert Stamp | -"),
+        QStringLiteral("shapes.sql:7  | update Held | -"),
+        QStringLiteral("shapes.sql:9  | delete from Direct | -"),
+        QStringLiteral("shapes.sql:10  | upsert Prepared | -"),
     };
     EXPECT_EQ(found, expected);
 }
