@@ -416,8 +416,13 @@ QString IsbnOfOlderKey(const QString &text)
     const QStringView first13 = QStringView(text).left(13), first10 = QStringView(text).left(10);
     if (n > 13 && validBookEan13(first13))
         return first13.toString();
-    // A 13-digit 978 or 979 text is a mistyped ISBN-13 rather than an ISBN-10 and three digits.
-    if (validIsbn10(first10) && !(n == 13 && (text.startsWith(u"978") || text.startsWith(u"979"))))
+    // A 13-digit 978 or 979 text is a mistyped ISBN-13 rather than an ISBN-10 and three digits, and
+    // one whose own check digit holds is a product's EAN-13 (a record, a DVD): another book's row
+    // must never be met under it.
+    const bool ownEan13 = allDigits(first13) && ean13Check(first13.left(12)) == first13[12];
+    if (n == 13 && (text.startsWith(u"978") || text.startsWith(u"979") || ownEan13))
+        return QString();
+    if (validIsbn10(first10))
         return Isbn10To13(first10.toString());
     return QString();
 }

@@ -207,7 +207,8 @@ TEST(Isbn, EarlierKeysNameTheirBook)
         {"89123456721", "9788912345679"},
         {"9788912345670", ""},               // a mistyped ISBN-13, not an ISBN-10 and three digits
         {"9788912345679", ""}, {"8912345672", ""}, {"8912345670100", ""}, {"UPC012345678905", ""},
-        {"89123456721X", ""}, {"", ""}};
+        {"89123456721X", ""}, {"", ""},
+        {"8801234562003", ""}}; // a product's EAN-13 whose first ten digits pass as an ISBN-10
     for (const auto &c : cases)
         EXPECT_EQ(IsbnOfOlderKey(QString::fromUtf8(c.text)), QString::fromUtf8(c.book)) << c.text;
 }
