@@ -39,18 +39,43 @@ qint64 insertNumbered(const QSqlDatabase &db, const QString &table, const QStrin
     }
 }
 
+namespace {
+constexpr int kNoSuchTable = 1146;
+} // namespace
+
+bool numberMarkKept(const QSqlDatabase &db)
+{
+    SqlStatement q = SqlStatement::run(db, QStringLiteral("SELECT count(*) FROM information_schema.TABLES"
+                                                          " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'NUMBER_GIVEN'"));
+    return q.next() && q.value(0).toLongLong() > 0;
+}
+
+// A database not yet brought up has no NUMBER_GIVEN: it numbers by the largest stored, as the programs
+// it was made for do, rather than refusing to store at all. (A failed statement leaves the rest of
+// its transaction as it was.)
 qint64 highestGiven(const QSqlDatabase &db, const QString &table)
 {
-    SqlStatement q(db, QStringLiteral("SELECT HIGHEST FROM NUMBER_GIVEN WHERE TABLE_NAME = :t"));
-    q.bind(QStringLiteral(":t"), table).exec();
-    return q.next() ? q.value(0).toLongLong() : 0;
+    try {
+        SqlStatement q(db, QStringLiteral("SELECT HIGHEST FROM NUMBER_GIVEN WHERE TABLE_NAME = :t"));
+        q.bind(QStringLiteral(":t"), table).exec();
+        return q.next() ? q.value(0).toLongLong() : 0;
+    } catch (const SqlError &e) {
+        if (e.code() != kNoSuchTable)
+            throw;
+        return 0;
+    }
 }
 
 void keepHighestGiven(const QSqlDatabase &db, const QString &table, qint64 number)
 {
-    SqlStatement q(db, QStringLiteral("INSERT INTO NUMBER_GIVEN (TABLE_NAME, HIGHEST) VALUES (:t, :n)"
-                                      " ON DUPLICATE KEY UPDATE HIGHEST = GREATEST(HIGHEST, VALUES(HIGHEST))"));
-    q.bind(QStringLiteral(":t"), table).bind(QStringLiteral(":n"), number).exec();
+    try {
+        SqlStatement q(db, QStringLiteral("INSERT INTO NUMBER_GIVEN (TABLE_NAME, HIGHEST) VALUES (:t, :n)"
+                                          " ON DUPLICATE KEY UPDATE HIGHEST = GREATEST(HIGHEST, VALUES(HIGHEST))"));
+        q.bind(QStringLiteral(":t"), table).bind(QStringLiteral(":n"), number).exec();
+    } catch (const SqlError &e) {
+        if (e.code() != kNoSuchTable)
+            throw;
+    }
 }
 
 QString insertWithFreshKey(const std::function<QString()> &makeKey,

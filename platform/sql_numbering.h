@@ -22,8 +22,12 @@ qint64 insertNumbered(const QSqlDatabase &db, const QString &table, const QStrin
 // mark raised to `number` (never lowered). Numberings whose numbers must never come back (a deleted
 // newest row's) read it beside the largest stored and raise it, both under their lock and in the
 // transaction of their inserts.
+// On a database not yet brought up to keep the mark (no NUMBER_GIVEN) the mark reads 0 and raising it
+// does nothing: numbers are the largest stored + 1 there, as its older programs give them.
 qint64 highestGiven(const QSqlDatabase &db, const QString &table);
 void keepHighestGiven(const QSqlDatabase &db, const QString &table, qint64 number);
+// Whether the database keeps the mark (has NUMBER_GIVEN).
+bool numberMarkKept(const QSqlDatabase &db);
 
 // For keys made from the clock ("od" + time...): calls `makeKey` afresh for every attempt.
 QString insertWithFreshKey(const std::function<QString()> &makeKey,

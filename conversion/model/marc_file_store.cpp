@@ -90,13 +90,14 @@ MarcFileStore::Created MarcFileStore::createIfAbsent(const MarcFileEntry &entry)
     Created result;
     if (keyed && countStored(m_db, forms) > 0)
         return result;
+    // Past the highest number ever given too, where the database keeps it (one not yet brought up
+    // numbers as its older programs do).
+    const QString given = numberMarkKept(m_db) ? QStringLiteral(" union all select HIGHEST from NUMBER_GIVEN where TABLE_NAME = 'MARCFILE'")
+                                               : QString();
     result.no = inTransaction(m_db, [&] {
         // Numbered past both tables: a MARCSCH row left without its record must not be paired anew;
         // and past the highest number ever given, so a deleted newest record's number never comes back.
-        return insertNumbered(
-            m_db,
-            QStringLiteral("(select NO from MARCFILE union all select NO from MARCSCH union all"
-                           " select HIGHEST from NUMBER_GIVEN where TABLE_NAME = 'MARCFILE') n"),
+        return insertNumbered(m_db, QStringLiteral("(select NO from MARCFILE union all select NO from MARCSCH%1) n").arg(given),
             QStringLiteral("NO"), [&](qint64 no) {
                 keepHighestGiven(m_db, QStringLiteral("MARCFILE"), no);
                 SqlStatement(m_db, QStringLiteral("insert into MARCFILE (NO, ISBN, GUBUN, REGDATE, MARCFILE) "

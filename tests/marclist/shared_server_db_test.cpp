@@ -7,6 +7,7 @@
 #include "platform/db_settings.h"
 #include "platform/sql_error.h"
 #include "platform/sql_named_lock.h"
+#include "platform/sql_numbering.h"
 #include "platform/sql_statement.h"
 #include "platform/sql_worker_pool.h"
 #include "session/schema_upgrade.h"
@@ -595,6 +596,34 @@ TEST_F(OlderStore, NumbersGivenBeforeTheUpgradeOrByAnOlderProgramNeverComeBack)
     older.close();
     older = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("older-program"));
+}
+
+// A database whose account may not bring it up keeps no mark of the numbers given: this program still
+// stores and deletes records there, numbering by the largest stored as the programs it was made for do.
+TEST_F(OlderStore, ADatabaseNotYetBroughtUpStillStoresAndDeletesRecords)
+{
+    makeOlderStore();
+    for (const char *t : {"MARCFILE", "MARCSCH"}) {
+        exec(QStringLiteral("DROP TRIGGER IF EXISTS %1_NUMBER_KEPT").arg(QLatin1String(t)));
+        exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    }
+    ASSERT_FALSE(numberMarkKept(db));
+    fill(50);
+    exec(u("insert into MARCFILE (NO, ISBN, MARCFILE) select seq, concat('97889', lpad(seq, 8, '0')), 'x' from seq_1_to_50"));
+    exec(u("insert into MARCSCH (NO, ISBN) select seq, concat('97889', lpad(seq, 8, '0')) from seq_1_to_50"));
+    MarcTextValues v;
+    v.isbn = QStringLiteral("9788900000017");
+    v.marc = u("245  $a새 책%");
+    MarcFileEntry e;
+    e.isbn = QStringLiteral("9788900000512");
+    e.record = QStringLiteral("record 51");
+    EXPECT_EQ(MarcTextStore(db).insert(v, QStringLiteral("20261212"), QStringLiteral("A")), 51);
+    EXPECT_EQ(MarcFileStore(db).createIfAbsent(e).no, 51);
+    EXPECT_EQ(MarcTextStore(db).remove(51, QStringLiteral("A"), v.marc), 1);
+    EXPECT_EQ(MarcFileStore(db).deleteNumbers({51}), QList<qint64>{51});
+    EXPECT_EQ(scalar(u("select count(*) from MARCTEXT where NO = 51")).toLongLong(), 0);
+    EXPECT_EQ(scalar(u("select count(*) from MARCFILE where NO = 51")).toLongLong(), 0);
+    EXPECT_FALSE(numberMarkKept(db));
 }
 
 // A table another user's transaction holds: the upgrade waits a few seconds for it, then the login
