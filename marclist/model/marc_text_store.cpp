@@ -17,6 +17,8 @@
 #include <QMutex>
 #include <QSet>
 
+#include <algorithm>
+
 #include <numeric>
 #include <random>
 
@@ -757,54 +759,125 @@ ColumnCollation MarcTextStore::isbnCollation()
     return ColumnCollation::of(m_db, QStringLiteral("MARCTEXT"), QStringLiteral("ISBN"));
 }
 
+namespace {
+
+// A text of ASCII digits alone: every collation holds it equal to itself alone among such texts.
+bool digitsOnly(const QString &t)
+{
+    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The digits a text would read as where a collation takes other forms of a digit (full-width ones)
+// for the digit and passes over other marks: the one text of digits alone it may be equal to.
+QString digitsWithin(const QString &t)
+{
+    QString out;
+    for (QChar c : t)
+        if (const int d = c.digitValue(); d >= 0 && d <= 9)
+            out += QChar(u'0' + d);
+    return out;
+}
+
+// The weight given to a text of digits alone, apart from every server weight (hexadecimal digits).
+QString digitsWeight(const QString &digits)
+{
+    return u'#' + digits;
+}
+
+} // namespace
+
 QList<IsbnPresence> MarcTextStore::isbnPresence(const QStringList &texts, const QString &company,
                                                 const ColumnCollation &collation, const QList<bool> &weighed,
                                                 int batchSize)
 {
-    QList<IsbnPresence> out;
-    out.reserve(texts.size());
+    QList<IsbnPresence> out(texts.size());
     batchSize = qMax(1, batchSize);
+    const QString ofCompany = company.isEmpty() ? QString() : QStringLiteral(" and m.COMPANY = :company");
+
+    // Most texts are digits alone (an ISBN's key and its other form). Each is its own weight, the same
+    // in every batch, and the server is only asked which it holds, as a plain indexed lookup.
+    QList<int> digitAt, otherAt;
+    for (int i = 0; i < texts.size(); ++i)
+        (digitsOnly(texts.at(i)) ? digitAt : otherAt) << i;
+    for (qsizetype first = 0; first < digitAt.size(); first += batchSize) {
+        const QList<int> at = digitAt.mid(first, batchSize);
+        QStringList part, asked;
+        for (int i = 0; i < at.size(); ++i) {
+            part << texts.at(at.at(i));
+            asked << QStringLiteral("select %1 as i, %2 as k").arg(i).arg(collation.asColumn(QStringLiteral(":f%1").arg(i)));
+        }
+        SqlStatement q(m_db, QStringLiteral("select distinct w.i from (%1) w join MARCTEXT m on m.ISBN = w.k%2")
+                                 .arg(asked.join(QStringLiteral(" union all ")), ofCompany));
+        bindForms(q, part);
+        if (!company.isEmpty())
+            q.bind(QStringLiteral(":company"), company);
+        q.exec();
+        for (int i : at) {
+            out[i].weight = digitsWeight(texts.at(i));
+            out[i].weighed = true;
+        }
+        while (q.next())
+            out[at.at(q.value(0).toInt())].stored = true;
+    }
+
+    // Any other text is weighed by the server. Each is asked beside the digits it may stand for: where
+    // the column holds the two equal, the text takes that digits' weight, as it would in any batch.
     // Texts split over several statements are each weighed: a text alone in its statement may equal
     // one in another.
-    const bool split = texts.size() > batchSize;
-    for (qsizetype first = 0; first < texts.size(); first += batchSize) {
-        const QStringList part = texts.mid(first, batchSize);
+    const bool split = otherAt.size() > batchSize;
+    for (qsizetype first = 0; first < otherAt.size(); first += batchSize) {
+        const QList<int> at = otherAt.mid(first, batchSize);
+        QStringList part; // the texts, then the digits some of them may stand for
+        QList<bool> weigh;
+        QHash<QString, int> digitsPlace;
+        for (int i : at) {
+            part << texts.at(i);
+            weigh << (split || (i < weighed.size() && weighed.at(i)));
+        }
+        for (int i : at)
+            if (const QString d = digitsWithin(texts.at(i)); !d.isEmpty() && !digitsPlace.contains(d)) {
+                digitsPlace.insert(d, int(part.size()));
+                part << d;
+                weigh << false;
+            }
         // Each text in the column's character set and collation, so the lookup and the grouping are
         // the column's, whatever the connection's. The server groups the texts as the column
         // compares them and answers only for those stored, those the column holds equal to another
         // asked text and those the caller wants weighed: most of a batch's texts are none of these.
         QStringList asked;
-        for (qsizetype i = 0; i < part.size(); ++i) {
-            const bool weigh = split || (first + i < weighed.size() && weighed.at(first + i));
-            asked << QStringLiteral("select %1 as i, %2 as w, :f%1 as t").arg(i).arg(weigh ? 1 : 0);
-        }
+        for (qsizetype i = 0; i < part.size(); ++i)
+            asked << QStringLiteral("select %1 as i, %2 as w, :f%1 as t").arg(i).arg(weigh.at(i) ? 1 : 0);
         // Each text is looked up by the ISBN index through a left join: an EXISTS here lets the
         // optimizer materialise the whole index for every batch once the store is large.
         const QString sql = QStringLiteral("select g.ids, hex(weight_string(g.k)), g.s from (select group_concat(distinct a.i) ids,"
                                            " count(distinct a.i) n, max(a.w) w, min(a.k) k, max(a.s) s from (select b.i, b.w, b.k,"
                                            " m.ISBN is not null as s from (select i, w, %1 as k from (%2) c) b left join MARCTEXT m"
                                            " on m.ISBN = b.k%3) a group by a.k) g where g.n > 1 or g.w = 1 or g.s")
-                                .arg(collation.asColumn(QStringLiteral("c.t")), asked.join(QStringLiteral(" union all ")),
-                                     company.isEmpty() ? QString() : QStringLiteral(" and m.COMPANY = :company"));
+                                .arg(collation.asColumn(QStringLiteral("c.t")), asked.join(QStringLiteral(" union all ")), ofCompany);
         SqlStatement q(m_db, sql);
         bindForms(q, part);
         if (!company.isEmpty())
             q.bind(QStringLiteral(":company"), company);
         q.exec();
-        QList<IsbnPresence> answers(part.size());
         while (q.next()) {
-            const QString weight = q.value(1).toString();
+            QList<int> places;
+            for (QStringView place : q.value(0).toString().tokenize(u','))
+                places << place.toInt();
+            QString weight = q.value(1).toString();
+            for (int p : places)
+                if (p >= at.size())
+                    weight = digitsWeight(part.at(p));
             const bool stored = q.value(2).toInt() != 0;
-            for (QStringView place : q.value(0).toString().tokenize(u',')) {
-                const int i = place.toInt();
-                IsbnPresence &a = answers[i];
+            for (int p : places) {
+                if (p >= at.size())
+                    continue;
+                IsbnPresence &a = out[at.at(p)];
                 a.weight = weight;
                 a.weighed = true;
                 // A blank text is never a stored book's.
-                a.stored = stored && !part.at(i).trimmed().isEmpty();
+                a.stored = stored && !part.at(p).trimmed().isEmpty();
             }
         }
-        out << answers;
     }
     return out;
 }

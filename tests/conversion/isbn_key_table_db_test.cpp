@@ -456,12 +456,13 @@ TEST_F(IsbnKeyStore, PresenceWeighsTheTextsThatShareAWeightOrAreStoredOrAsked)
         int batchSize;
     };
     const Case cases[] = {
-        {"AloneUnweighed", {u("9791112345678"), u("8976543059")}, {}, {false, false}, {false, false}, 2000},
-        {"AloneWeighed", {u("9791112345678"), u("8976543059")}, {false, true}, {false, false}, {false, true}, 2000},
-        {"Stored", {u("9788912345679"), u("8912345672")}, {}, {true, false}, {true, false}, 2000},
+        {"AloneUnweighed", {u("ISBN미상"), u("UPC 12")}, {}, {false, false}, {false, false}, 2000},
+        {"AloneWeighed", {u("ISBN미상"), u("UPC 12")}, {false, true}, {false, false}, {false, true}, 2000},
+        // A text of digits alone always has its weight.
+        {"Stored", {u("9788912345679"), u("8912345672")}, {}, {true, false}, {true, true}, 2000},
         {"EqualInTheColumn", {u("Café 12"), u("CAFE 12"), u("Cafe 13")}, {}, {false, false, false}, {true, true, false}, 2000},
         {"EqualToAStoredOne", {u("Straße 12"), u("STRASE 12"), u("Strasse 12")}, {}, {true, true, false}, {true, true, false}, 2000},
-        {"OverSeveralStatements", {u("Café 12"), u("9791112345678"), u("CAFE 12")}, {}, {false, false, false}, {true, true, true}, 2},
+        {"OverSeveralStatements", {u("Café 12"), u("UPC 12"), u("CAFE 12")}, {}, {false, false, false}, {true, true, true}, 2},
         {"Blank", {u(""), u(" ")}, {}, {false, false}, {true, true}, 2000},
     };
     MarcTextStore store(db);
@@ -483,6 +484,48 @@ TEST_F(IsbnKeyStore, PresenceWeighsTheTextsThatShareAWeightOrAreStoredOrAsked)
             for (int j = 0; j < c.texts.size(); ++j)
                 if (c.given.at(i) && c.given.at(j))
                     EXPECT_EQ(answers.at(i).weight == answers.at(j).weight, same(c.texts.at(i), c.texts.at(j))) << j;
+        }
+    }
+}
+
+// A text of digits alone is its own weight in every batch, and another text the column holds equal
+// to it (a padding blank, full-width digits where the collation folds them) takes the same weight,
+// whether or not both are asked in one statement.
+TEST_F(IsbnKeyStore, DigitsAreTheirOwnWeightAndMeetTheirOtherForms)
+{
+    const QStringList texts{u("8976543059"), u("８９７６５４３０５９"), u("8976543059 "), u("9791112345678"), u("UPC 8976543059")};
+    const auto setCollation = [&](const char *collation) {
+        SqlStatement::run(db, QStringLiteral("alter table MARCTEXT modify ISBN VARCHAR(100) CHARACTER SET utf8mb4 COLLATE %1 NULL")
+                                  .arg(QString::fromLatin1(collation)));
+    };
+    struct Restore {
+        std::function<void()> f;
+        ~Restore() { f(); }
+    } restore{[&] { setCollation("utf8mb4_general_ci"); }};
+    for (const char *collationName : {"utf8mb4_general_ci", "utf8mb4_unicode_ci"}) {
+        SCOPED_TRACE(collationName);
+        clearTables({QStringLiteral("MARCTEXT")});
+        setCollation(collationName);
+        storedAsWritten(1, u("8976543059"));
+        MarcTextStore store(db);
+        const ColumnCollation collation = store.isbnCollation();
+        const auto same = [&](const QString &a, const QString &b) {
+            SqlStatement q(db, QStringLiteral("select %1 = %2").arg(collation.asColumn(u(":a")), collation.asColumn(u(":b"))));
+            q.bind(u(":a"), a).bind(u(":b"), b).exec();
+            return q.next() && q.value(0).toInt() == 1;
+        };
+        // All in one statement, and each text alone in its own, weighed as the converter keeps a key.
+        const QList<IsbnPresence> together = store.isbnPresence(texts, QString(), collation, QList<bool>(texts.size(), true));
+        QList<IsbnPresence> alone;
+        for (const QString &t : texts)
+            alone << store.isbnPresence({t}, QString(), collation, {true}).first();
+        for (int i = 0; i < texts.size(); ++i) {
+            SCOPED_TRACE(texts.at(i).toStdString());
+            EXPECT_EQ(together.at(i).stored, same(texts.at(i), texts.at(0)));
+            EXPECT_EQ(together.at(i).weight, alone.at(i).weight);
+            EXPECT_EQ(together.at(i).stored, alone.at(i).stored);
+            for (int j = 0; j < texts.size(); ++j)
+                EXPECT_EQ(together.at(i).weight == together.at(j).weight, same(texts.at(i), texts.at(j))) << j;
         }
     }
 }
