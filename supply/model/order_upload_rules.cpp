@@ -29,7 +29,7 @@ QString orderIsbnText(const QString &cell)
     const QString compact = IsbnCleanText(trimmed);
     static const QRegularExpression isbn(QStringLiteral("^([0-9]{9}[0-9X]|[0-9]{13})$"));
     // Compacted only where that keeps the book: "8912345672 100" is an ISBN and a number, not 13 digits.
-    if (isbn.match(compact).hasMatch() && IsbnMatchKey(compact) == IsbnMatchKey(trimmed))
+    if (isbn.match(compact).hasMatch() && (compact == trimmed || IsbnMatchKey(compact) == IsbnMatchKey(trimmed)))
         return compact;
     return trimmed;
 }
