@@ -270,6 +270,27 @@ public:
                 ++i;
                 continue;
             }
+            // Inside a quoted value or past a tag's name nothing counts but the bytes up to the
+            // closing quote, a quote or ">": those runs are passed at once, not byte by byte.
+            if (m_state == Quoted || (m_state == Tag && !m_naming)) {
+                qsizetype end = i;
+                if (m_state == Quoted) {
+                    const auto *q = static_cast<const char *>(std::memchr(data + i, m_quote, size_t(n - i)));
+                    end = q ? qsizetype(q - data) : n;
+                } else {
+                    while (end < n && data[end] != '>' && data[end] != '"' && data[end] != '\'')
+                        ++end;
+                }
+                if (end > i) {
+                    m_count += end - i;
+                    m_prev2 = end - i >= 2 ? data[end - 2] : m_prev1;
+                    m_prev1 = data[end - 1];
+                    checkMarkupSize();
+                    i = end;
+                    if (i == n)
+                        return;
+                }
+            }
             step(data[i++]);
         }
     }
@@ -313,6 +334,11 @@ private:
         }
         m_prev2 = m_prev1;
         m_prev1 = c;
+        checkMarkupSize();
+    }
+
+    void checkMarkupSize() const
+    {
         if (m_count > kMaxMarkupBytes && m_state != Text)
             throw ReadError{QStringLiteral("통합 문서의 %1 부분에 %2 MB를 넘는 XML 요소가 있습니다 (실제 통합 문서보다 "
                                            "훨씬 큽니다)")
