@@ -804,7 +804,9 @@ QList<IsbnPresence> MarcTextStore::isbnPresence(const QStringList &texts, const 
         QStringList part, asked;
         for (int i = 0; i < at.size(); ++i) {
             part << texts.at(at.at(i));
-            asked << QStringLiteral("select %1 as i, %2 as k").arg(i).arg(collation.asColumn(QStringLiteral(":f%1").arg(i)));
+            // The first text's collation is the whole column's: the others follow it, unconverted.
+            asked << (i == 0 ? QStringLiteral("select 0 as i, %1 as k").arg(collation.asColumn(QStringLiteral(":f0")))
+                             : QStringLiteral("select %1 as i, :f%1 as k").arg(i));
         }
         SqlStatement q(m_db, QStringLiteral("select distinct w.i from (%1) w join MARCTEXT m on m.ISBN = w.k%2")
                                  .arg(asked.join(QStringLiteral(" union all ")), ofCompany));
