@@ -761,20 +761,35 @@ ColumnCollation MarcTextStore::isbnCollation()
 
 namespace {
 
-// A text of ASCII digits alone: every collation holds it equal to itself alone among such texts.
+// A text of ASCII digits alone, or of digits and a closing capital X (an ISBN-10's check
+// character): every collation holds it equal to itself alone among such texts.
 bool digitsOnly(const QString &t)
 {
-    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const qsizetype n = t.size();
+    if (n == 0 || (n == 1 && t[0] == u'X'))
+        return false;
+    for (qsizetype i = 0; i < n; ++i)
+        if (!(t[i] >= u'0' && t[i] <= u'9') && !(i == n - 1 && t[i] == u'X'))
+            return false;
+    return true;
 }
 
-// The digits a text would read as where a collation takes other forms of a digit (full-width ones)
-// for the digit and passes over other marks: the one text of digits alone it may be equal to.
+// The digits (and closing X) a text would read as where a collation takes other forms of a digit
+// (full-width ones) for the digit, "x" for "X" and passes over other marks: the one such text it
+// may be equal to.
 QString digitsWithin(const QString &t)
 {
     QString out;
     for (QChar c : t)
         if (const int d = c.digitValue(); d >= 0 && d <= 9)
             out += QChar(u'0' + d);
+    if (out.isEmpty())
+        return out;
+    qsizetype last = t.size() - 1;
+    while (last >= 0 && t[last].isSpace())
+        --last;
+    if (last >= 0 && (t[last] == u'x' || t[last] == u'X' || t[last] == QChar(0xFF58) || t[last] == QChar(0xFF38)))
+        out += u'X';
     return out;
 }
 

@@ -493,7 +493,8 @@ TEST_F(IsbnKeyStore, PresenceWeighsTheTextsThatShareAWeightOrAreStoredOrAsked)
 // whether or not both are asked in one statement.
 TEST_F(IsbnKeyStore, DigitsAreTheirOwnWeightAndMeetTheirOtherForms)
 {
-    const QStringList texts{u("8976543059"), u("８９７６５４３０５９"), u("8976543059 "), u("9791112345678"), u("UPC 8976543059")};
+    const QStringList texts{u("8976543059"), u("８９７６５４３０５９"), u("8976543059 "), u("9791112345678"), u("UPC 8976543059"),
+                            u("897654305X"), u("897654305x"), u("８９７６５４３０５Ｘ")};
     const auto setCollation = [&](const char *collation) {
         SqlStatement::run(db, QStringLiteral("alter table MARCTEXT modify ISBN VARCHAR(100) CHARACTER SET utf8mb4 COLLATE %1 NULL")
                                   .arg(QString::fromLatin1(collation)));
