@@ -17,10 +17,9 @@ namespace mossbank {
 namespace {
 // The texts a row's ISBN is looked up by: its key's forms, or, for a text that holds no ISBN, the
 // text a writer stores for it (a company's second such record is left out).
-QStringList askedForms(const QString &typed, const OlderIsbnTexts &older)
+QStringList askedForms(const QString &typed, const QString &key, const OlderIsbnTexts &older)
 {
     QStringList forms;
-    const QString key = IsbnMatchKey(typed);
     if (key.isEmpty()) {
         if (const QString stored = IsbnStoredText(typed); !stored.isEmpty())
             forms << stored;
@@ -57,14 +56,14 @@ QList<bool> storedIsbnRows(MarcTextStore &store, const QStringList &isbns)
     QStringList lookup;
     for (const QString &isbn : isbns)
         if (!isbn.trimmed().isEmpty())
-            lookup << askedForms(isbn, older);
+            lookup << askedForms(isbn, IsbnMatchKey(isbn), older);
     const QSet<QString> present = store.presentIsbns(lookup, QString());
     QList<bool> out;
     out.reserve(isbns.size());
     for (const QString &isbn : isbns) {
         bool found = false;
         if (!isbn.trimmed().isEmpty())
-            for (const QString &f : askedForms(isbn, older))
+            for (const QString &f : askedForms(isbn, IsbnMatchKey(isbn), older))
                 found = found || present.contains(f);
         out << found;
     }
@@ -107,18 +106,20 @@ QList<MarcStoreUploader::Planned> MarcStoreUploader::plan(const QList<UploadRow>
     // company holds: rows are one book exactly when the column holds their texts equal.
     IsbnWeights weights;
     QList<QStringList> asked;
-    QStringList stored;
+    QStringList stored, keys;
     for (int i = first; i < last; ++i) {
-        asked << askedForms(rows.at(i).isbn.trimmed(), m_older);
+        const QString typed = rows.at(i).isbn.trimmed();
+        keys << IsbnMatchKey(typed);
+        asked << askedForms(typed, keys.last(), m_older);
         stored << storedIsbnOf(rows.at(i));
-        weights.ask(asked.last() + QStringList{stored.last()});
+        weights.ask(asked.last());
+        weights.ask({stored.last()});
     }
     weights.read(m_store, m_company, m_collation);
     QSet<QString> present = weights.stored();
     QList<Planned> out;
     for (int i = first; i < last; ++i) {
-        const QString typed = rows.at(i).isbn.trimmed();
-        const QString key = IsbnMatchKey(typed);
+        const QString &key = keys.at(i - first);
         const QString &asStored = stored.at(i - first);
         // A text without an ISBN ("ISBN미상", "0") is held under the text stored for it, never a key.
         if (asStored.isEmpty()) {
@@ -131,7 +132,7 @@ QList<MarcStoreUploader::Planned> MarcStoreUploader::plan(const QList<UploadRow>
             out.append({i, UploadDecision::Insert, forms});
             present.insert(weights.weightOf(asStored));
         } else if (key.size() == 10 || key.size() == 13) {
-            out.append({i, UploadDecision::Update, m_older.with(isbnForms(typed), key)});
+            out.append({i, UploadDecision::Update, asked.at(i - first)}); // the key's forms and older texts
         } else {
             out.append({i, UploadDecision::LeftOut, forms});
         }

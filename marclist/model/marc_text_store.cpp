@@ -1047,10 +1047,12 @@ int MarcTextStore::updateCompanyIsbnFormsJoined(const QList<QStringList> &forms,
                                                 ColumnCollation collation, bool onePerWeight)
 {
     QStringList listed;
-    for (const QStringList &entry : forms)
-        listed << entry;
-    listed.removeDuplicates();
-    if (listed.isEmpty())
+    if (!onePerWeight) {
+        for (const QStringList &entry : forms)
+            listed << entry;
+        listed.removeDuplicates();
+    }
+    if (std::all_of(forms.begin(), forms.end(), [](const QStringList &entry) { return entry.isEmpty(); }))
         return 0;
     int statements = 0;
     if (!collation.isValid()) {
