@@ -25,7 +25,6 @@
 #include "tests/conversion/bookdata_test_rows.h"
 #include "tests/support/test_database.h"
 
-#include <functional>
 
 namespace {
 
@@ -175,6 +174,21 @@ protected:
                                           " values (:bno, '1', :isbn, :title, '2026-12-10 10:00:00')"));
         q.bind(QStringLiteral(":bno"), bno).bind(QStringLiteral(":isbn"), isbn).bind(QStringLiteral(":title"), u("서명")).exec();
     }
+    void TearDown() override
+    {
+        // The next test finds the column as the schema makes it.
+        if (m_collationChanged)
+            setIsbnCollation("utf8mb4_general_ci");
+        DatabaseTest::TearDown();
+    }
+    // The ISBN column under another collation, as a site's database may have it.
+    void setIsbnCollation(const char *collation)
+    {
+        m_collationChanged = true;
+        SqlStatement::run(db, QStringLiteral("alter table MARCTEXT modify ISBN VARCHAR(100) CHARACTER SET utf8mb4 COLLATE %1 NULL")
+                                  .arg(QString::fromLatin1(collation)));
+    }
+    bool m_collationChanged = false;
     // A record as an earlier run wrote it: unowned, kind "9", under the ISBN as written.
     void storedAsWritten(qint64 no, const QString &isbn)
     {
@@ -495,18 +509,10 @@ TEST_F(IsbnKeyStore, DigitsAreTheirOwnWeightAndMeetTheirOtherForms)
 {
     const QStringList texts{u("8976543059"), u("８９７６５４３０５９"), u("8976543059 "), u("9791112345678"), u("UPC 8976543059"),
                             u("897654305X"), u("897654305x"), u("８９７６５４３０５Ｘ")};
-    const auto setCollation = [&](const char *collation) {
-        SqlStatement::run(db, QStringLiteral("alter table MARCTEXT modify ISBN VARCHAR(100) CHARACTER SET utf8mb4 COLLATE %1 NULL")
-                                  .arg(QString::fromLatin1(collation)));
-    };
-    struct Restore {
-        std::function<void()> f;
-        ~Restore() { f(); }
-    } restore{[&] { setCollation("utf8mb4_general_ci"); }};
     for (const char *collationName : {"utf8mb4_general_ci", "utf8mb4_unicode_ci"}) {
         SCOPED_TRACE(collationName);
         clearTables({QStringLiteral("MARCTEXT")});
-        setCollation(collationName);
+        setIsbnCollation(collationName);
         storedAsWritten(1, u("8976543059"));
         MarcTextStore store(db);
         const ColumnCollation collation = store.isbnCollation();
@@ -552,18 +558,10 @@ TEST_F(IsbnKeyStore, JoinedOverwriteGroupsFormsAsTheColumnCompares)
         {"AnotherCollation", "utf8mb4_unicode_ci", {u("Strasse 12"), u("Straße 12"), u("Strase 12")},
          {u("Strasse 12"), u("Strase 12")}, {u("entry 1"), u("entry 2")}},
     };
-    const auto setCollation = [&](const char *collation) {
-        SqlStatement::run(db, QStringLiteral("alter table MARCTEXT modify ISBN VARCHAR(100) CHARACTER SET utf8mb4 COLLATE %1 NULL")
-                                  .arg(QString::fromLatin1(collation)));
-    };
-    struct Restore {
-        std::function<void()> f;
-        ~Restore() { f(); }
-    } restore{[&] { setCollation("utf8mb4_general_ci"); }};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         clearTables({QStringLiteral("MARCTEXT")});
-        setCollation(c.collation);
+        setIsbnCollation(c.collation);
         for (int i = 0; i < c.stored.size(); ++i) {
             storedAsWritten(i + 1, c.stored.at(i));
             SqlStatement::run(db, QStringLiteral("update MARCTEXT set COMPANY = 'C1'"));
