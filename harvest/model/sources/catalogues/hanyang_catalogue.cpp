@@ -49,18 +49,11 @@ public:
         qsizetype end = 0;
         const QString cut = cutOrFail(page, QStringLiteral("<TBODY>"), QStringLiteral("</TBODY>"), false, &end);
         requireNoTagCellsAfter(page, end, QLatin1StringView("<TH>"), QLatin1StringView("</TH>"));
-        QStringList out;
-        for (const TableRow &row : tableRows(cut, steps)) {
-            QString tagCell, indCell, content;
-            if (!fieldCells(row, tagCell, indCell, content))
-                continue;
-            steps.advance(content.size());
-            const QString tag = DecodeHtmlEntities(checkedTagCell(StrTrim(tagCell)));
+        return fieldLinesOf(cut, steps, [&](const QString &tag, QString &indCell, QString &content) {
             const QString ind = fieldIndicators(tag, DecodeHtmlEntities(checkedCell(indCell)));
             content = tidySubfieldBlanks(DecodeHtmlEntities(checkedCell(StrTrim(content))), tag);
-            out.append(tag + ind + guardMarks(content) + QLatin1Char('%'));
-        }
-        return out;
+            return tag + ind + guardMarks(content) + QLatin1Char('%');
+        });
     }
 };
 

@@ -46,18 +46,11 @@ public:
         const QString cut = cutOrFail(page, QStringLiteral("LDR"), QStringLiteral("</tbody>"), true, &end);
         requireNoTagCellsAfter(page, end, QLatin1StringView("<th>"), QLatin1StringView("</th>"));
         const QString tabs = QStringLiteral("\t\t");
-        QStringList out;
-        for (const TableRow &row : tableRows(cut, steps)) {
-            QString tagCell, indCell, content;
-            if (!fieldCells(row, tagCell, indCell, content))
-                continue;
-            steps.advance(content.size());
-            const QString tag = DecodeHtmlEntities(checkedTagCell(StrTrim(tagCell)));
+        return fieldLinesOf(cut, steps, [&](const QString &tag, QString &indCell, QString &content) {
             const QString ind = fieldIndicators(tag, DecodeHtmlEntities(checkedCell(removeAll(indCell, tabs))));
             content = tidySubfieldBlanks(DecodeHtmlEntities(checkedCell(StrTrim(content))), tag);
-            out.append(tag + ind + guardMarks(content) + QLatin1Char('%'));
-        }
-        return out;
+            return tag + ind + guardMarks(content) + QLatin1Char('%');
+        });
     }
 };
 

@@ -59,19 +59,12 @@ public:
         qsizetype end = 0;
         const QString cut = cutOrFail(page, header, QStringLiteral("</tbody>"), false, &end);
         requireNoRowsAfter(page, end, {header, contentCell});
-        QStringList out;
-        for (const TableRow &row : tableRows(cut, steps)) {
-            QString tagCell, indCell, content;
-            if (!fieldCells(row, tagCell, indCell, content))
-                continue;
-            steps.advance(content.size());
-            const QString tag = DecodeHtmlEntities(checkedTagCell(StrTrim(tagCell)));
+        return fieldLinesOf(cut, steps, [&](const QString &tag, QString &indCell, QString &content) {
             const QString ind = fieldIndicators(tag, DecodeHtmlEntities(checkedCell(indCell)));
             content = nationalContent(checkedCell(StrTrim(content)));
             content.remove(QChar(0x25B2)).remove(QChar(0x25A0)); // "▲", "■"
-            out.append(tag + ind + content + QLatin1Char('%'));
-        }
-        return out;
+            return tag + ind + content + QLatin1Char('%');
+        });
     }
 
     bool marksAfterSort() const override { return false; }

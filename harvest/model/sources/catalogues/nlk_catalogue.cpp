@@ -55,13 +55,7 @@ public:
         qsizetype end = 0;
         const QString cut = cutOrFail(page, header, QStringLiteral("</tbody>"), true, &end);
         requireNoRowsAfter(page, end, {header, contentCell});
-        QStringList out;
-        for (const TableRow &row : tableRows(cut, steps)) {
-            QString tagCell, indCell, content;
-            if (!fieldCells(row, tagCell, indCell, content))
-                continue;
-            steps.advance(content.size());
-            const QString tag = DecodeHtmlEntities(checkedTagCell(StrTrim(tagCell)));
+        return fieldLinesOf(cut, steps, [&](const QString &tag, QString &indCell, QString &content) {
             indCell.remove(QLatin1Char(' '));
             const QString ind = fieldIndicators(tag, DecodeHtmlEntities(checkedCell(StrTrim(indCell))));
             // The value stands in a paragraph of the cell.
@@ -76,9 +70,8 @@ public:
             if (recordEnd >= 0)
                 content.remove(recordEnd, 1);
             content = nationalContent(content);
-            out.append(tag + ind + content + QLatin1Char('%'));
-        }
-        return out;
+            return tag + ind + content + QLatin1Char('%');
+        });
     }
 
     bool marksAfterSort() const override { return false; }

@@ -195,6 +195,21 @@ bool fieldCells(const TableRow &row, QString &tag, QString &ind, QString &conten
     return true;
 }
 
+QStringList fieldLinesOf(const QString &cut, PageSteps &steps,
+                         const std::function<QString(const QString &tag, QString &ind, QString &content)> &line)
+{
+    QStringList out;
+    for (const TableRow &row : tableRows(cut, steps)) {
+        QString tagCell, indCell, content;
+        if (!fieldCells(row, tagCell, indCell, content))
+            continue;
+        steps.advance(content.size());
+        const QString tag = DecodeHtmlEntities(checkedTagCell(StrTrim(tagCell)));
+        out.append(line(tag, indCell, content));
+    }
+    return out;
+}
+
 QString fieldIndicators(const QString &tag, const QString &ind)
 {
     if (!ind.isEmpty() || tag.startsWith(QLatin1String("00")) || tag.compare(QLatin1String("LDR"), Qt::CaseInsensitive) == 0)

@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 
 namespace mossbank {
@@ -68,6 +69,12 @@ QList<TableRow> tableRows(const QString &cut, PageSteps &steps);
 // field (its content missing, the table cut or changed) and fails the parse naming it; a row of more
 // cells is markup the parser does not know. An empty row is passed over (false).
 bool fieldCells(const TableRow &row, QString &tag, QString &ind, QString &content);
+
+// The field lines of a record table cut, one per row read by fieldCells: each row's tag cell is
+// checked and decoded, the step counts its content, and `line` makes the line from the tag and the
+// row's indicator and content cells as the page gives them (undecoded).
+QStringList fieldLinesOf(const QString &cut, PageSteps &steps,
+                         const std::function<QString(const QString &tag, QString &ind, QString &content)> &line);
 
 // Indicators of a data field given as an empty cell are two blanks (a page written without the
 // blanks between its tags); a control field (00x, LDR) has none.
