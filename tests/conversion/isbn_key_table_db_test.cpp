@@ -181,6 +181,18 @@ protected:
             setIsbnCollation("utf8mb4_general_ci");
         DatabaseTest::TearDown();
     }
+    // The editor's count of a book saved as `key`, the search by it and the upload's marks each meet
+    // the one row stored, whatever text it was stored under.
+    void expectOneRowMetBy(const QString &key)
+    {
+        MarcTextStore store(db);
+        const OlderIsbnTexts texts = OlderIsbnTexts::read(db);
+        EXPECT_EQ(store.countIsbnForms(texts.with(isbnForms(key), key)), 1);
+        MarcTextQuery q;
+        q.isbns = texts.with(isbnForms(key), key);
+        EXPECT_EQ(store.searchPage(q).rows.size(), 1);
+        EXPECT_EQ(storedIsbnRows(store, {key}), QList<bool>{true});
+    }
     // The ISBN column under another collation, as a site's database may have it.
     void setIsbnCollation(const char *collation)
     {
@@ -358,13 +370,7 @@ TEST_F(IsbnKeyStore, OlderRowsOfTheBookAreMet)
         for (bool overwrite : {false, true})
             ASSERT_FALSE(convert(overwrite).failed);
         EXPECT_EQ(isbns(), QStringList{u(o)});
-        MarcTextStore store(db);
-        const OlderIsbnTexts texts = OlderIsbnTexts::read(db);
-        EXPECT_EQ(store.countIsbnForms(texts.with(isbnForms(key), key)), 1);
-        MarcTextQuery q;
-        q.isbns = texts.with(isbnForms(key), key);
-        EXPECT_EQ(store.searchPage(q).rows.size(), 1);
-        EXPECT_EQ(storedIsbnRows(store, {key}), QList<bool>{true});
+        expectOneRowMetBy(key);
 
         // A company's older row: the upload overwrites it, never inserts a second.
         SqlStatement::run(db, QStringLiteral("update MARCTEXT set COMPANY = 'C1'"));
@@ -608,17 +614,9 @@ TEST_F(IsbnKeyStore, RowsStoredUnderEarlierKeysAreMet)
         for (bool overwrite : {false, false, true})
             ASSERT_FALSE(convert(overwrite).failed);
         EXPECT_EQ(isbns(), QStringList{u(row.earlierKey)});
-        MarcTextStore store(db);
         const bool isbn = !IsbnMatchKey(u(row.typed)).isEmpty();
-        if (isbn) {
-            // The editor's count of a book saved as its key, the search by the key, the upload's marks.
-            const OlderIsbnTexts texts = OlderIsbnTexts::read(db);
-            EXPECT_EQ(store.countIsbnForms(texts.with(isbnForms(key), key)), 1);
-            MarcTextQuery q;
-            q.isbns = texts.with(isbnForms(key), key);
-            EXPECT_EQ(store.searchPage(q).rows.size(), 1);
-            EXPECT_EQ(storedIsbnRows(store, {key}), QList<bool>{true});
-        }
+        if (isbn)
+            expectOneRowMetBy(key);
         // A company's row of the book: the upload of its text, or of its key, inserts nothing.
         SqlStatement::run(db, QStringLiteral("update MARCTEXT set COMPANY = 'C1'"));
         for (const QString &typed : isbn ? QStringList{u(row.typed), key} : QStringList{u(row.typed)}) {
