@@ -85,12 +85,13 @@ SqlStatement::SqlStatement(const QSqlDatabase &db, const QString &sql)
     : m_query(reopened(db)), m_sql(sql), m_connection(db.connectionName())
 {
     toPositional(sql, m_positional, m_order, m_marks);
+    m_names = QSet<QString>(m_order.cbegin(), m_order.cend());
 }
 
 SqlStatement &SqlStatement::bind(const QString &name, const QVariant &value)
 {
     const QString key = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
-    if (!m_order.contains(key))
+    if (!m_names.contains(key))
         throw SqlUsageError(QStringLiteral("Parameter :%1 is not in the statement: %2").arg(key, m_sql));
     m_values.insert(key, value);
     return *this;

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QHash>
+#include <QSet>
 
 namespace mossbank {
 
@@ -57,6 +58,7 @@ private:
     QString m_sql;
     QString m_positional;
     QStringList m_order;
+    QSet<QString> m_names; // m_order's names, so a bind is checked without a walk over them
     QList<qsizetype> m_marks; // where each name stood in m_positional (its "?")
     QHash<QString, QVariant> m_values;
     QString m_executed;
