@@ -817,13 +817,17 @@ QList<IsbnPresence> MarcTextStore::isbnPresence(const QStringList &texts, const 
     for (qsizetype first = 0; first < digitAt.size(); first += batchSize) {
         const QList<int> at = digitAt.mid(first, batchSize);
         QStringList part, asked;
+        QHash<QString, QList<int>> placesOf;
         for (int i = 0; i < at.size(); ++i) {
             part << texts.at(at.at(i));
+            placesOf[part.last()] << at.at(i);
             // The first text's collation is the whole column's: the others follow it, unconverted.
-            asked << (i == 0 ? QStringLiteral("select 0 as i, %1 as k").arg(collation.asColumn(QStringLiteral(":f0")))
-                             : QStringLiteral("select %1 as i, :f%1 as k").arg(i));
+            // The server answers with the asked texts themselves (digits come back as sent): a
+            // position beside each would make the statement half as long again.
+            asked << (i == 0 ? QStringLiteral("select %1 as k").arg(collation.asColumn(QStringLiteral(":f0")))
+                             : QStringLiteral("select :f%1").arg(i));
         }
-        SqlStatement q(m_db, QStringLiteral("select distinct w.i from (%1) w join MARCTEXT m on m.ISBN = w.k%2")
+        SqlStatement q(m_db, QStringLiteral("select distinct w.k from (%1) w join MARCTEXT m on m.ISBN = w.k%2")
                                  .arg(asked.join(QStringLiteral(" union all ")), ofCompany));
         bindForms(q, part);
         if (!company.isEmpty())
@@ -833,8 +837,13 @@ QList<IsbnPresence> MarcTextStore::isbnPresence(const QStringList &texts, const 
             out[i].weight = digitsWeight(texts.at(i));
             out[i].weighed = true;
         }
-        while (q.next())
-            out[at.at(q.value(0).toInt())].stored = true;
+        while (q.next()) {
+            const auto places = placesOf.constFind(q.value(0).toString());
+            if (places == placesOf.constEnd())
+                throw DbError(QStringLiteral("The ISBN lookup answered with a text it was not asked"));
+            for (int i : *places)
+                out[i].stored = true;
+        }
     }
 
     // Any other text is weighed by the server. Each is asked beside the digits it may stand for: where
@@ -1077,44 +1086,62 @@ int MarcTextStore::updateCompanyIsbnFormsJoined(const QList<QStringList> &forms,
                 order << f;
             lastOf.insert(key, i);
         }
-    // The session table has the store's widths, and FORM the ISBN column's character set and
-    // collation, so values and comparisons behave as in the store. It is emptied before each use,
-    // so it need not take part in the transaction: MyISAM empties it at once, where an InnoDB one
-    // piles up deleted rows batch after batch. A table left by a call under another collation is
-    // made afresh.
+    // The session tables have the store's widths, and FORM the ISBN column's character set and
+    // collation, so values and comparisons behave as in the store. A record's values go over once,
+    // however many forms list it (an ISBN's two forms would send its MARC twice). They are emptied
+    // before each use, so they need not take part in the transaction: MyISAM empties them at once,
+    // where InnoDB ones pile up deleted rows batch after batch. Tables left by a call under another
+    // collation are made afresh.
     if (m_overwriteCollation != collation.collation()) {
         SqlStatement::run(m_db, QStringLiteral("DROP TEMPORARY TABLE IF EXISTS MARCTEXT_OVERWRITE"));
         ++statements;
         m_overwriteCollation = collation.collation();
     }
+    SqlStatement::run(m_db, QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS MARCTEXT_OVERWRITE ("
+                                           " FORM VARCHAR(100) CHARACTER SET %1 COLLATE %2 NOT NULL PRIMARY KEY,"
+                                           " ENTRY INT NOT NULL"
+                                           ") ENGINE=MyISAM DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci")
+                                .arg(collation.charset(), collation.collation()));
     SqlStatement::run(m_db, QStringLiteral(
-                                "CREATE TEMPORARY TABLE IF NOT EXISTS MARCTEXT_OVERWRITE ("
-                                " FORM VARCHAR(100) CHARACTER SET %1 COLLATE %2 NOT NULL PRIMARY KEY,"
+                                "CREATE TEMPORARY TABLE IF NOT EXISTS MARCTEXT_OVERWRITE_VALUES ("
+                                " ENTRY INT NOT NULL PRIMARY KEY,"
                                 " TITLE VARCHAR(400) NULL, ITITLE VARCHAR(400) NULL,"
                                 " AUTHOR VARCHAR(100) NULL, PUBLISHER VARCHAR(100) NULL, PUBYEAR VARCHAR(100) NULL,"
                                 " MARCFILE MEDIUMTEXT CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL"
-                                ") ENGINE=MyISAM DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci")
-                                .arg(collation.charset(), collation.collation()));
+                                ") ENGINE=MyISAM DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci"));
     SqlStatement::run(m_db, QStringLiteral("DELETE FROM MARCTEXT_OVERWRITE"));
-    statements += 2;
+    SqlStatement::run(m_db, QStringLiteral("DELETE FROM MARCTEXT_OVERWRITE_VALUES"));
+    statements += 4;
     {
-        BulkInsert bulk(m_db, QStringLiteral("MARCTEXT_OVERWRITE"),
-                        {QStringLiteral("FORM"), QStringLiteral("TITLE"), QStringLiteral("ITITLE"), QStringLiteral("AUTHOR"),
-                         QStringLiteral("PUBLISHER"), QStringLiteral("PUBYEAR"), QStringLiteral("MARCFILE")});
+        BulkInsert bulk(m_db, QStringLiteral("MARCTEXT_OVERWRITE"), {QStringLiteral("FORM"), QStringLiteral("ENTRY")});
+        QList<int> entries;
         for (const QString &f : order) {
-            const MarcTextValues &v = values.at(lastOf.value(weightOf.value(f, f)));
-            bulk.add({f, v.title, v.ititle, v.author, v.publisher, v.pubYear, v.marc});
+            const int entry = lastOf.value(weightOf.value(f, f));
+            bulk.add({f, entry});
+            entries << entry;
         }
         bulk.flush();
         statements += bulk.statements();
+        std::sort(entries.begin(), entries.end());
+        entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+        BulkInsert valuesBulk(m_db, QStringLiteral("MARCTEXT_OVERWRITE_VALUES"),
+                              {QStringLiteral("ENTRY"), QStringLiteral("TITLE"), QStringLiteral("ITITLE"), QStringLiteral("AUTHOR"),
+                               QStringLiteral("PUBLISHER"), QStringLiteral("PUBYEAR"), QStringLiteral("MARCFILE")});
+        for (int entry : std::as_const(entries)) {
+            const MarcTextValues &v = values.at(entry);
+            valuesBulk.add({entry, v.title, v.ititle, v.author, v.publisher, v.pubYear, v.marc});
+        }
+        valuesBulk.flush();
+        statements += valuesBulk.statements();
     }
     // The batch's few forms drive the join, each found through the ISBN index; the other way round
     // the server would walk every row the company holds for each batch.
     SqlStatement q(m_db, QStringLiteral("update MARCTEXT_OVERWRITE u straight_join MARCTEXT m"
                                         " on m.ISBN = u.FORM and m.COMPANY = :COMPANY"
-                                        " set m.TITLE = u.TITLE, m.ITITLE = u.ITITLE, m.AUTHOR = u.AUTHOR,"
-                                        " m.PUBLISHER = u.PUBLISHER, m.PUBYEAR = u.PUBYEAR, m.EDITDATE = :EDITDATE,"
-                                        " m.MARCFILE = u.MARCFILE"));
+                                        " straight_join MARCTEXT_OVERWRITE_VALUES v on v.ENTRY = u.ENTRY"
+                                        " set m.TITLE = v.TITLE, m.ITITLE = v.ITITLE, m.AUTHOR = v.AUTHOR,"
+                                        " m.PUBLISHER = v.PUBLISHER, m.PUBYEAR = v.PUBYEAR, m.EDITDATE = :EDITDATE,"
+                                        " m.MARCFILE = v.MARCFILE"));
     q.bind(QStringLiteral(":EDITDATE"), editDate).bind(QStringLiteral(":COMPANY"), company);
     q.exec();
     return statements + 1;

@@ -515,30 +515,35 @@ TEST_F(IsbnKeyStore, DigitsAreTheirOwnWeightAndMeetTheirOtherForms)
 {
     const QStringList texts{u("8976543059"), u("８９７６５４３０５９"), u("8976543059 "), u("9791112345678"), u("UPC 8976543059"),
                             u("897654305X"), u("897654305x"), u("８９７６５４３０５Ｘ")};
+    // The row is also stored under texts other than the digits asked, which the column may hold
+    // equal to them: the lookup answers with the row's own text then.
+    const QStringList storedTexts{u("8976543059"), u("８９７６５４３０５９"), u("8976543059 "), u("897654305x")};
     for (const char *collationName : {"utf8mb4_general_ci", "utf8mb4_unicode_ci"}) {
-        SCOPED_TRACE(collationName);
-        clearTables({QStringLiteral("MARCTEXT")});
-        setIsbnCollation(collationName);
-        storedAsWritten(1, u("8976543059"));
-        MarcTextStore store(db);
-        const ColumnCollation collation = store.isbnCollation();
-        const auto same = [&](const QString &a, const QString &b) {
-            SqlStatement q(db, QStringLiteral("select %1 = %2").arg(collation.asColumn(u(":a")), collation.asColumn(u(":b"))));
-            q.bind(u(":a"), a).bind(u(":b"), b).exec();
-            return q.next() && q.value(0).toInt() == 1;
-        };
-        // All in one statement, and each text alone in its own, weighed as the converter keeps a key.
-        const QList<IsbnPresence> together = store.isbnPresence(texts, QString(), collation, QList<bool>(texts.size(), true));
-        QList<IsbnPresence> alone;
-        for (const QString &t : texts)
-            alone << store.isbnPresence({t}, QString(), collation, {true}).first();
-        for (int i = 0; i < texts.size(); ++i) {
-            SCOPED_TRACE(texts.at(i).toStdString());
-            EXPECT_EQ(together.at(i).stored, same(texts.at(i), texts.at(0)));
-            EXPECT_EQ(together.at(i).weight, alone.at(i).weight);
-            EXPECT_EQ(together.at(i).stored, alone.at(i).stored);
-            for (int j = 0; j < texts.size(); ++j)
-                EXPECT_EQ(together.at(i).weight == together.at(j).weight, same(texts.at(i), texts.at(j))) << j;
+        for (const QString &storedText : storedTexts) {
+            SCOPED_TRACE(std::string(collationName) + " stored as " + storedText.toStdString());
+            clearTables({QStringLiteral("MARCTEXT")});
+            setIsbnCollation(collationName);
+            storedAsWritten(1, storedText);
+            MarcTextStore store(db);
+            const ColumnCollation collation = store.isbnCollation();
+            const auto same = [&](const QString &a, const QString &b) {
+                SqlStatement q(db, QStringLiteral("select %1 = %2").arg(collation.asColumn(u(":a")), collation.asColumn(u(":b"))));
+                q.bind(u(":a"), a).bind(u(":b"), b).exec();
+                return q.next() && q.value(0).toInt() == 1;
+            };
+            // All in one statement, and each text alone in its own, weighed as the converter keeps a key.
+            const QList<IsbnPresence> together = store.isbnPresence(texts, QString(), collation, QList<bool>(texts.size(), true));
+            QList<IsbnPresence> alone;
+            for (const QString &t : texts)
+                alone << store.isbnPresence({t}, QString(), collation, {true}).first();
+            for (int i = 0; i < texts.size(); ++i) {
+                SCOPED_TRACE(texts.at(i).toStdString());
+                EXPECT_EQ(together.at(i).stored, same(texts.at(i), storedText));
+                EXPECT_EQ(together.at(i).weight, alone.at(i).weight);
+                EXPECT_EQ(together.at(i).stored, alone.at(i).stored);
+                for (int j = 0; j < texts.size(); ++j)
+                    EXPECT_EQ(together.at(i).weight == together.at(j).weight, same(texts.at(i), texts.at(j))) << j;
+            }
         }
     }
 }

@@ -73,6 +73,7 @@ const Listed kCensus[] = {
     {"marclist/model/marc_text_store.cpp", "MarcTextStore::overwriteIsbnForms", "update MARCTEXT", kChosenOverwrite},
     {"marclist/model/marc_text_store.cpp", "MarcTextStore::overwriteUnowned", "update MARCTEXT", nullptr},
     {"marclist/model/marc_text_store.cpp", "MarcTextStore::updateCompanyIsbnFormsJoined", "delete from MARCTEXT_OVERWRITE", kTemporaryTable},
+    {"marclist/model/marc_text_store.cpp", "MarcTextStore::updateCompanyIsbnFormsJoined", "delete from MARCTEXT_OVERWRITE_VALUES", kTemporaryTable},
     // the upload's overwrite of the company's own rows of each ISBN, joined from its temporary table
     {"marclist/model/marc_text_store.cpp", "MarcTextStore::updateCompanyIsbnFormsJoined", "update MARCTEXT_OVERWRITE", kChosenOverwrite},
     // projects and work lists
