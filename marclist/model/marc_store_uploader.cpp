@@ -53,20 +53,17 @@ QString storedIsbnOf(const UploadRow &row)
 QList<bool> storedIsbnRows(MarcTextStore &store, const QStringList &isbns)
 {
     const OlderIsbnTexts older = OlderIsbnTexts::read(store.database());
+    QList<QStringList> forms;
     QStringList lookup;
-    for (const QString &isbn : isbns)
-        if (!isbn.trimmed().isEmpty())
-            lookup << askedForms(isbn, IsbnMatchKey(isbn), older);
+    for (const QString &isbn : isbns) {
+        forms << (isbn.trimmed().isEmpty() ? QStringList() : askedForms(isbn, IsbnMatchKey(isbn), older));
+        lookup << forms.last();
+    }
     const QSet<QString> present = store.presentIsbns(lookup, QString());
     QList<bool> out;
     out.reserve(isbns.size());
-    for (const QString &isbn : isbns) {
-        bool found = false;
-        if (!isbn.trimmed().isEmpty())
-            for (const QString &f : askedForms(isbn, IsbnMatchKey(isbn), older))
-                found = found || present.contains(f);
-        out << found;
-    }
+    for (const QStringList &f : std::as_const(forms))
+        out << std::any_of(f.begin(), f.end(), [&](const QString &form) { return present.contains(form); });
     return out;
 }
 
@@ -77,11 +74,16 @@ MarcStoreUploader::MarcStoreUploader(QSqlDatabase db, QString company, QDate tod
 
 MarcTextValues MarcStoreUploader::valuesOf(const UploadRow &row)
 {
+    return valuesOf(row, storedIsbnOf(row));
+}
+
+MarcTextValues MarcStoreUploader::valuesOf(const UploadRow &row, const QString &storedIsbn)
+{
     MarcTextValues v;
     // Blank values are stored as empty texts, never as NULL. A cell edited by hand is stored under
     // the one key, as the cells the grid fills are.
     const auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
-    v.isbn = storedIsbnOf(row);
+    v.isbn = storedIsbn;
     v.title = StrLeftWhole(row.title.trimmed(), kStoreTitleLength);
     v.ititle = StrLeftWhole(MakeIndexTitle(row.title.trimmed()), kStoreTitleLength);
     v.author = StrLeftWhole(row.author.trimmed(), kStoreNameLength);
@@ -123,18 +125,18 @@ QList<MarcStoreUploader::Planned> MarcStoreUploader::plan(const QList<UploadRow>
         const QString &asStored = stored.at(i - first);
         // A text without an ISBN ("ISBN미상", "0") is held under the text stored for it, never a key.
         if (asStored.isEmpty()) {
-            out.append({i, UploadDecision::Insert, {}});
+            out.append({i, UploadDecision::Insert, {}, asStored});
             continue;
         }
         // The text the row is stored under is asked too: a company's row stored by an earlier upload is met.
         const QStringList forms = asked.at(i - first) + QStringList{asStored};
         if (!weights.anyIn(forms, present)) {
-            out.append({i, UploadDecision::Insert, forms});
+            out.append({i, UploadDecision::Insert, forms, asStored});
             present.insert(weights.weightOf(asStored));
         } else if (key.size() == 10 || key.size() == 13) {
-            out.append({i, UploadDecision::Update, asked.at(i - first)}); // the key's forms and older texts
+            out.append({i, UploadDecision::Update, asked.at(i - first), asStored}); // the key's forms and older texts
         } else {
-            out.append({i, UploadDecision::LeftOut, forms});
+            out.append({i, UploadDecision::LeftOut, forms, asStored});
         }
     }
     // A stored row matched by several updates takes the last one's values: each weight is left
@@ -234,9 +236,7 @@ UploadResult MarcStoreUploader::upload(const QList<UploadRow> &rows)
                     break;
                 }
             }
-            if (!result.failed) {
-                // The batch failed but every row alone went through: nothing is missing.
-            }
+            // Where every row alone went through, nothing of the batch is missing.
         }
         first = last;
         if (result.failed)
@@ -257,7 +257,7 @@ void MarcStoreUploader::runBatch(const QList<UploadRow> &rows, const QList<Plann
     QList<MarcTextValues> inserts;
     for (const Planned &p : planned)
         if (p.decision == UploadDecision::Insert)
-            inserts << valuesOf(rows.at(p.index));
+            inserts << valuesOf(rows.at(p.index), p.stored);
     if (!inserts.isEmpty()) {
         const qint64 first = numbering.take(inserts.size());
         result.statements += 1 + m_store.insertRows(first, inserts, m_today, m_company);
@@ -268,7 +268,7 @@ void MarcStoreUploader::runBatch(const QList<UploadRow> &rows, const QList<Plann
     for (const Planned &p : planned) {
         if (p.decision == UploadDecision::Update) {
             updateForms << p.forms;
-            updates << valuesOf(rows.at(p.index));
+            updates << valuesOf(rows.at(p.index), p.stored);
         }
     }
     if (!updates.isEmpty()) {

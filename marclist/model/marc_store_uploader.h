@@ -73,7 +73,9 @@ private:
         int index;
         UploadDecision decision;
         QStringList forms;
+        QString stored; // the ISBN as the row is stored (valuesOf's), made once by the plan
     };
+    static MarcTextValues valuesOf(const UploadRow &row, const QString &storedIsbn);
     // Decides the batch's rows against the stored ISBNs; adds what inserts make present.
     QList<Planned> plan(const QList<UploadRow> &rows, int first, int last);
     void runBatch(const QList<UploadRow> &rows, const QList<Planned> &planned, UploadResult &result,

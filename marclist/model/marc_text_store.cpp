@@ -18,7 +18,6 @@
 #include <QSet>
 
 #include <algorithm>
-
 #include <numeric>
 #include <random>
 
@@ -1071,7 +1070,7 @@ int MarcTextStore::updateCompanyIsbnFormsJoined(const QList<QStringList> &forms,
     // One entry per form as the ISBN column compares them, the last lister's: the join must match
     // each stored row once. The server weighs the forms, so the grouping is the column's.
     QHash<QString, QString> weightOf;
-    if (listed.size() > 1 && !onePerWeight) {
+    if (listed.size() > 1) {
         const QStringList weights = collation.weights(m_db, listed);
         statements += int((listed.size() + 499) / 500);
         for (qsizetype i = 0; i < listed.size(); ++i)
